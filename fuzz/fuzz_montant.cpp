@@ -18,7 +18,7 @@ ORV_FUZZ_TARGET(montant)
         return 0;
     }
     ORV_FUZZ_CHECK(m->dansLesLimites(), texte);
-    ORV_FUZZ_CHECK(m->enEuros() == v, texte);
+    ORV_FUZZ_CHECK(double(m->enCentimes()) / 100.0 == v, texte);
     ORV_FUZZ_CHECK(orv::Montant::lire(m->texteSql()) == m, texte);
     ORV_FUZZ_CHECK(orv::Montant::lire(m->texteAffiche()) == m, texte);
 

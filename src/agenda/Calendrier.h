@@ -167,8 +167,6 @@ public:
     std::array<bool, 42> celluleVisible{};
     std::array<QString, 42> numJour;
     std::array<QList<LigneJourMois>, 31> lignesMois;
-    // TextesLignes(d - 1) of the month: the day's lines as the page prints them.
-    QString texteJourMois(int jour) const;
 
     // Planning view.
     QList<LigneListePlanning> listePlanning;

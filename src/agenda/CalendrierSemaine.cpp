@@ -195,16 +195,6 @@ void Calendrier::prechargerSocietes(const QList<qint32>& nums)
     }
 }
 
-QString Calendrier::texteJourMois(int jour) const
-{
-    if (jour < 1 || jour > 31)
-        return QString();
-    QString t;
-    for (const LigneJourMois& l : lignesMois[jour - 1])
-        t += l.societe + QStringLiteral(" - ") + l.type() + QStringLiteral("<br>");
-    return t;
-}
-
 void Calendrier::ChargerCalendrier()
 {
     MajDepuisChargement = false;

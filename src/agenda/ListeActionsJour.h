@@ -84,8 +84,6 @@ public:
     int topActionsRestantes() const;
     // Top of the undated tasks' frame after a build, from its current top.
     int topCadreListeTaches(int topActuel) const;
-    // Whether frame 0 is empty ("Pas d'action programmée ce jour").
-    bool aucuneAction() const { return !cadres[0].visible; }
 
 private:
     bool remplir(int i, bool avecBouclage);

@@ -114,20 +114,6 @@ FusionLettre fusionProgramme()
     };
 }
 
-int imprimerLettresTraitementTexte(const TreeNodes& arbre, const platform::TextControl& modele,
-                                   platform::TextControl& lettre, platform::TextControl& brouillon,
-                                   const std::function<bool()>& actif,
-                                   const std::function<void(platform::TextControl&)>& imprimer)
-{
-    return imprimerLettresSurImprimante(arbre, modele, lettre, brouillon, actif,
-                                        [&imprimer](platform::TextControl& tx) {
-                                            if (imprimer)
-                                                imprimer(tx);
-                                            return PrintOutcome::Printed;
-                                        })
-        .imprimees;
-}
-
 PrintOutcome imprimerLettrePagePrinter(platform::TextControl& lettre)
 {
     return pagePrinter().printPainted(lettre.currentPages(),

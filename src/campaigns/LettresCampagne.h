@@ -61,14 +61,8 @@ FusionLettre fusionProgramme();
 // Word-processing letters: for each letter node, while `actif` answers true before it, the
 // document `modele` copied into `lettre`, its merge fields filled for the contact (through
 // `brouillon`), or from the line's fields without a contact number, then `imprimer` (one job
-// per letter). Returns the number of letters printed.
-int imprimerLettresTraitementTexte(const TreeNodes& arbre, const platform::TextControl& modele,
-                                   platform::TextControl& lettre, platform::TextControl& brouillon,
-                                   const std::function<bool()>& actif,
-                                   const std::function<void(platform::TextControl&)>& imprimer);
-
-// The word-processing letters on a printer that answers for each job: they stop at the first
-// job the printer refuses (the user told once). `refusees` says whether that happened.
+// per letter), on a printer that answers for each job: they stop at the first job the printer
+// refuses (the user told once). `refusees` says whether that happened.
 struct ResultatLettres {
     int imprimees = 0;
     bool refusees = false;

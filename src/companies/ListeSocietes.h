@@ -129,8 +129,6 @@ bool contient(const QString& liste, qint64 numSoc);
 void AjoutAlerte(qint32 numSoc);
 // A company with no pending action left.
 void SupprAlerte(qint32 numSoc);
-// Empties both lists.
-void ReinitAlertes();
 QString actions();
 QString mails();
 }

@@ -46,12 +46,6 @@ void SupprAlerte(qint32 numSoc)
     state().setField(fields::FormProspect::ListeAlertesActions, liste);
 }
 
-void ReinitAlertes()
-{
-    state().setField(fields::FormProspect::ListeAlertesActions, QString());
-    state().setField(fields::FormProspect::ListeAlertesMails, QString());
-}
-
 }
 
 void ListeSocietes::AfficherSymboles()

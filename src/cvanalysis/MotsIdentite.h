@@ -13,7 +13,6 @@ bool EstMotNom(QStringView mot);
 
 // "DE", "LE" or "EL" in any case.
 bool EstParticule(QStringView mot);
-inline bool EstParticuleNom(QStringView mot) { return EstParticule(mot); }
 
 // The word names a kind of street ("RUE", "Bd", "lotissement"...).
 bool EstMotVoie(QStringView mot);
@@ -30,7 +29,6 @@ QString ExtraireCPVille(QStringView ligne);
 QString ExtraireTelephone(QStringView ligne, QStringView pays = {});
 // The same number as written, before it is shown grouped (`unMorceau`: written in one piece).
 QString numeroEcrit(QStringView ligne, bool* unMorceau = nullptr);
-inline QString ExtraireTelephoneLigne(QStringView ligne) { return ExtraireTelephone(ligne); }
 
 // The text, in its search form, is the name of a known town ("Villeurbanne", "Saint-Étienne"):
 // enough to take a town that a CV writes without its postcode.

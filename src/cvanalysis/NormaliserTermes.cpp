@@ -73,6 +73,17 @@ constexpr QStringView kListeSimple[] = {
     u"COMPETENCE;", u"PROFESSIONNEL;", u"EXPERIENCE;", u"NIVEAU;",
 };
 static_assert(std::size(kListeSimple) == 301);
+// Each item is a term and its replacement, split at its one ";".
+static_assert([] {
+    for (QStringView item : kListeSimple) {
+        int separateurs = 0;
+        for (qsizetype i = 0; i < item.size(); ++i)
+            separateurs += item[i] == u';';
+        if (separateurs != 1)
+            return false;
+    }
+    return true;
+}());
 
 // Endings folded at the end of every word (each pattern ends with the blank after the word).
 constexpr std::array<std::pair<QStringView, QStringView>, 13> kTerminaisons = {{
@@ -508,7 +519,6 @@ QString calculer(const QString& texte, bool sansPaires)
 
 }
 
-std::span<const QStringView> ListeSimple() { return kListeSimple; }
 
 void oublierDernierNormaliserTermes() { memoire() = Memoire{}; }
 

@@ -1,7 +1,6 @@
 #pragma once
 #include <QString>
 #include <QStringView>
-#include <span>
 
 // The matching normal form: two texts speak of the same thing when their normal forms
 // share words. Every term match of the program (word index, searches, dictionaries,
@@ -14,10 +13,6 @@ namespace orv {
 // empty text. The last input and its result are remembered: repeating a text (case and
 // surrounding blanks aside) costs one comparison.
 QString NormaliserTermes(const QString& texte, bool sansPaires = false);
-
-// The term table, item by item: a term, ";" and its replacement (empty: the term is
-// dropped). Applied in this order; the order matters.
-std::span<const QStringView> ListeSimple();
 
 // Forgets the remembered last input of NormaliserTermes.
 void oublierDernierNormaliserTermes();

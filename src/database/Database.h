@@ -155,7 +155,7 @@ private:
 };
 
 // A record set: rows of a statement read one at a time, with the current row's fields
-// by name (without case) or by position, moves, a find on the rows, and writes of one
+// by name (without case) or by position, moves, and writes of one
 // row through bound INSERT/UPDATE/DELETE statements when it reads one table. Small results
 // are read whole when opened; large SQLite results are streamed and run again to move back
 // (the rows then show the base as it is now).
@@ -167,22 +167,13 @@ public:
 
     // Position.
     bool Eof() const;
-    bool Bof() const;
     bool MoveNext();
-    bool MovePrevious();
     bool MoveFirst();
     bool MoveLast();
     // Number of rows of the whole set, whatever the position (which it does not change).
     int RecordCount();
-    // Current position from 0, or -1 before the first / at the end.
+    // Current position from 0, or -1 at the end.
     int position() const;
-
-    // Finds a row by a criterion in the program's dialect ("Num = 12",
-    // "Nom = 'O''Brien' and Actif = True", "NomDocument like '*.pdf'"). NoMatch() tells
-    // whether the last find failed; the position is then unchanged.
-    bool FindFirst(const QString& criterion);
-    bool FindNext(const QString& criterion);
-    bool NoMatch() const;
 
     // Fields of the current row.
     int fieldCount() const;

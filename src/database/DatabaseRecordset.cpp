@@ -1,6 +1,5 @@
 #include "database/DatabaseState.h"
 
-#include "database/Criterion.h"
 #include "database/SqlDate.h"
 #include "shared/Helpers.h"
 
@@ -274,13 +273,6 @@ bool Recordset::Eof() const
     return d_->atEnd();
 }
 
-bool Recordset::Bof() const
-{
-    if (!d_ || !d_->open)
-        return true;
-    return d_->bof || (d_->pos == 0 && d_->rows.empty() && !d_->active);
-}
-
 bool Recordset::MoveNext()
 {
     if (!isOpen()) {
@@ -292,11 +284,6 @@ bool Recordset::MoveNext()
     if (d_->afterDelete) {
         d_->afterDelete = false;
     } else {
-        if (d_->bof) {
-            d_->bof = false;
-            d_->pos = 0;
-            return !Eof();
-        }
         if (Eof()) {
             d_->setError(DbErr::NoCurrentRecord);
             return false;
@@ -309,34 +296,12 @@ bool Recordset::MoveNext()
     return !Eof();
 }
 
-bool Recordset::MovePrevious()
-{
-    if (!isOpen())
-        return false;
-    if (d_->options & ForwardOnly) {
-        d_->setError(DbErr::NotUpdatable, QStringLiteral("Déplacement arrière impossible."));
-        return false;
-    }
-    d_->mode = RecordsetData::None;
-    d_->afterDelete = false;
-    if (d_->pos == 0) {
-        d_->bof = true;
-        return false;
-    }
-    const int target = std::min(d_->pos, d_->fetchedEnd()) - 1;
-    if (target < d_->base && !d_->seek(target))
-        return false;
-    d_->pos = target;
-    return true;
-}
-
 bool Recordset::MoveFirst()
 {
     if (!isOpen())
         return false;
     d_->mode = RecordsetData::None;
     d_->afterDelete = false;
-    d_->bof = false;
     if (d_->options & ForwardOnly) {
         if (d_->base > 0) {
             d_->setError(DbErr::NotUpdatable, QStringLiteral("Déplacement arrière impossible."));
@@ -357,7 +322,6 @@ bool Recordset::MoveLast()
         return false;
     d_->mode = RecordsetData::None;
     d_->afterDelete = false;
-    d_->bof = false;
     while (d_->fetchOne()) {
         if (d_->streaming) {
             const int passed = d_->fetchedEnd() - 1 - d_->base;
@@ -388,66 +352,10 @@ int Recordset::RecordCount()
 
 int Recordset::position() const
 {
-    if (!d_ || !d_->open || d_->bof || d_->atEnd())
+    if (!d_ || !d_->open || d_->atEnd())
         return -1;
     return d_->pos;
 }
-
-namespace {
-
-// Finds the first row from `start` that meets the criterion; the position is kept when none.
-bool findFrom(RecordsetData* d, const Criterion& c, int start)
-{
-    const int original = d->pos;
-    for (int i = start; d->seek(i); ++i) {
-        if (c.matches(d->rowValues(i - d->base))) {
-            d->pos = i;
-            d->bof = false;
-            d->afterDelete = false;
-            d->noMatch = false;
-            return true;
-        }
-    }
-    d->noMatch = true;
-    if (original < d->base)
-        d->seek(original);
-    d->pos = original;
-    return false;
-}
-
-}
-
-bool Recordset::FindFirst(const QString& criterion)
-{
-    if (!isOpen())
-        return false;
-    if (d_->options & ForwardOnly) {
-        d_->setError(DbErr::NotUpdatable, QStringLiteral("Recherche impossible sur ce jeu."));
-        return false;
-    }
-    QString why;
-    const Criterion c = Criterion::compile(criterion, d_->names, &why);
-    if (!c.isValid()) {
-        d_->setError(DbErr::SyntaxError, why);
-        return false;
-    }
-    return findFrom(d_.get(), c, 0);
-}
-
-bool Recordset::FindNext(const QString& criterion)
-{
-    if (!isOpen())
-        return false;
-    QString why;
-    const Criterion c = Criterion::compile(criterion, d_->names, &why);
-    if (!c.isValid()) {
-        d_->setError(DbErr::SyntaxError, why);
-        return false;
-    }
-    return findFrom(d_.get(), c, d_->bof ? 0 : d_->pos + (d_->afterDelete ? 0 : 1));
-}
-
-bool Recordset::NoMatch() const { return d_ && d_->noMatch; }
 
 int Recordset::fieldCount() const { return d_ ? int(d_->names.size()) : 0; }
 

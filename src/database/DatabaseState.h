@@ -136,9 +136,7 @@ struct RecordsetData {
     int base = 0;
     bool streaming = false;  // a large SQLite result: only rows from the current one are kept
     int pos = 0;             // current row number; == total at the end
-    bool bof = false;        // before the first row (MovePrevious past it)
     bool afterDelete = false;
-    bool noMatch = false;
     DbError error;
     qint64 lastInsertId = 0;
 
@@ -172,8 +170,8 @@ struct RecordsetData {
     QList<QVariant> rowValues(int rowIndex) const;
     int fetchedEnd() const { return base + int(rows.size()); }
     bool atEnd() const { return pos >= fetchedEnd() && !active; }
-    // A row to read or change: not before the first, not after the last, not just deleted.
-    bool hasCurrentRow() const { return !(bof || afterDelete || atEnd() || pos < base); }
+    // A row to read or change: not after the last, not just deleted.
+    bool hasCurrentRow() const { return !(afterDelete || atEnd() || pos < base); }
     void setError(int number, const QString& text = {})
     {
         error = DbError::make(number, text.isEmpty() ? dbErrorText(number) : text);

@@ -430,31 +430,6 @@ Database OuvrirBase()
     return openLocalFile(false);
 }
 
-std::optional<qint32> MaxNum(const QString& table)
-{
-    Database& db = BaseCommune();
-    if (!db.isOpen()) {
-        db.setLastError(DbError::make(DbErr::ObjectClosed, dbErrorText(DbErr::ObjectClosed)));
-        return std::nullopt;
-    }
-    // The table name is the caller's own word, never outside text: refuse anything else.
-    for (QChar c : table) {
-        if (!c.isLetterOrNumber() && c != QLatin1Char('_')) {
-            db.setLastError(DbError::make(DbErr::UnknownTable,
-                                          QStringLiteral("Nom de table incorrect : %1").arg(table)));
-            return std::nullopt;
-        }
-    }
-    const QVariant v = db.scalar(QStringLiteral("Select Max(Num) from ") + table);
-    if (db.lastError().isError())
-        return std::nullopt;
-    if (!v.isValid() || v.isNull()) {
-        db.setLastError(DbError::make(94, QStringLiteral("Utilisation incorrecte de Null")));
-        return std::nullopt;
-    }
-    return qint32(v.toLongLong());
-}
-
 bool TableExiste(const QString& table)
 {
     Database& db = BaseCommune();

@@ -30,11 +30,6 @@ Database OuvrirBase();
 // data folder.
 bool EstMySQL();
 
-// The largest Num of the table, read on BaseCommune; nothing (the reason in
-// BaseCommune().lastError()) on a closed base, an unknown table or an empty table.
-// Keys of new rows come from Recordset::lastInsertId(), never from here.
-std::optional<qint32> MaxNum(const QString& table);
-
 // Whether the base has a table of that name (compared without case). Closes BaseCommune.
 bool TableExiste(const QString& table);
 

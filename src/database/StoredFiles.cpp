@@ -331,19 +331,6 @@ bool SauverChampDansFichier(const Recordset& rs, const QString& champ, const QSt
     return platform::commitSaveFile(f);
 }
 
-QByteArray LireChampOctets(const Recordset& rs, const QString& champ, DbError* erreur)
-{
-    const QVariant v = rs.value(champ);
-    if (v.typeId() != QMetaType::QByteArray) {
-        if (erreur)
-            *erreur = DbError::make(1001, QStringLiteral("Field doesn't support GetChunk method."));
-        return {};
-    }
-    if (erreur)
-        *erreur = {};
-    return v.toByteArray();
-}
-
 QString RecupFicOdbc(const QString& sql, const QVariantList& valeurs, const QString& nom,
                      const QString& dossier)
 {
@@ -386,34 +373,6 @@ QString RecupFicAoOdbc(qint32 numero, const QString& nom)
         return {};
     return RecupFicOdbc(QStringLiteral("Select * from DocumentsAo where Num = ? and NomDocument = ?"),
                         {numero, nom}, nom, QString());
-}
-
-QString RecupPjMailOdbc(qint32 numero, const QString& nom, const QString& dossier)
-{
-    if (nom.isEmpty() || numero == 0)
-        return {};
-    return RecupFicOdbc(QStringLiteral("Select * from PjMails where Num = ?"), {numero}, nom, dossier);
-}
-
-QByteArray RecupEmlOdbc(qint32 numero, const QString& nom)
-{
-    DbError error;
-    Database cn = openConnection(&error);
-    Recordset rs;
-    if (!cn.isNull())
-        rs = cn.openRecordset(
-            QStringLiteral("Select Contenu from PjMails where NumMsg = ? and NomDocument = ?"),
-            {numero, nom + QStringLiteral(".eml")}, ReadOnly | ForwardOnly, StatementForm::MySql);
-    if (cn.isNull() || !rs.isOpen()) {
-        logDbError(kLabel, cn.isNull() ? error : rs.error());
-        AfficherMessage(msgLoadError(), 0);
-        return {};
-    }
-    if (rs.Eof())
-        return {};
-    DbError e;
-    const QByteArray bytes = LireChampOctets(rs, QStringLiteral("Contenu"), &e);
-    return e.isError() ? QByteArray() : bytes;
 }
 
 }

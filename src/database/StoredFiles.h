@@ -40,16 +40,10 @@ QString RecupFicOdbc(const QString& sql, const QVariantList& valeurs, const QStr
                      const QString& dossier);
 QString RecupFicSocOdbc(qint32 numero, const QString& nom);
 QString RecupFicAoOdbc(qint32 numero, const QString& nom);
-QString RecupPjMailOdbc(qint32 numero, const QString& nom, const QString& dossier);
-
-// The bytes of the stored message "<nom>.eml" of a message; empty when missing or on error.
-QByteArray RecupEmlOdbc(qint32 numero, const QString& nom);
 
 // Writes a binary or long-text field of the current row to a file (a field of another kind
 // writes an empty file). Returns false when the file cannot be written.
 bool SauverChampDansFichier(const Recordset& rs, const QString& champ, const QString& chemin);
-// The whole content of a binary field; error 1001 for a field of another kind.
-QByteArray LireChampOctets(const Recordset& rs, const QString& champ, DbError* erreur = nullptr);
 
 // Logs an error of a connection or record set as the driver errors of an operation.
 void journaliserErreurBase(const QString& label, const DbError& e);

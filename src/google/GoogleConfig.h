@@ -3,7 +3,7 @@
 
 // Where the installation reaches Google: the OAuth client of the installed application and the
 // consent, token and API addresses. Values of the installation (QSettings "Orvelle", group
-// "Installation", beside MotDePasseBase), the same for every user; there is no built-in client
+// "Installation"), the same for every user; there is no built-in client
 // id or secret (README: how to register one). Tests point the addresses at a local fake.
 namespace orv::google {
 

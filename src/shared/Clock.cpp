@@ -20,6 +20,5 @@ void Clock::advance(qint64 milliseconds)
         fixed() = fixed()->addMSecs(milliseconds);
 }
 void Clock::useSystem() { fixed().reset(); }
-bool Clock::isFixed() { return fixed().has_value(); }
 
 }

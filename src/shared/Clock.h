@@ -17,7 +17,6 @@ public:
     static void setFixed(const QDateTime& at);
     static void advance(qint64 milliseconds);
     static void useSystem();
-    static bool isFixed();
 };
 
 // Sets the clock for the lifetime of the object, then gives the system clock back.

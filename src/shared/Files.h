@@ -60,14 +60,6 @@ QString DossierDonnees();
 // Always true here: there is one profile layout.
 bool EstProgramData();
 
-// A name "tmp<n><extension>" that no file of the temporary folder bears yet. `dossier`
-// receives the temporary folder with a trailing "/", `nom` the file name.
-void NomFichierTemporaire(const QString& extension, QString& dossier, QString& nom);
-
-// Full path of the program that the desktop opens files with that extension with
-// ("doc" or ".doc"), or an empty text.
-QString ProgrammeAssocie(const QString& extension);
-
 // Path of a special folder by its shell number (5 = the user's documents, 0 and 16 =
 // desktop, 35 = common application data...), or an empty text for a number without one.
 QString DossierSpecial(int numero);

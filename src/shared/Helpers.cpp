@@ -119,10 +119,6 @@ qint64 arrondiPair(double v)
     return qint64(std::nearbyint(v));  // the default rounding mode sends halves to the even number
 }
 
-int CompterCaractere(QStringView texte, QChar caractere) { return int(texte.count(caractere)); }
-
-qint32 PlancherZero(qint32 valeur) { return valeur > 0 ? valeur : 0; }
-
 QString Traduire(const QString& texte) { return texte; }
 QString TraduireLibelle(const QString& texte) { return texte; }
 

@@ -41,12 +41,6 @@ qint64 arrondiPair(double v);
 // A count as a message writes it, digits in groups of three: "104 857 600".
 QString nombreEnClair(qint64 n);
 
-// How many times `caractere` occurs in the text (exact comparison).
-int CompterCaractere(QStringView texte, QChar caractere);
-
-// The value when above 0, else 0.
-qint32 PlancherZero(qint32 valeur);
-
 // Translation hooks: shown texts pass through them; today they give the text back.
 QString Traduire(const QString& texte);
 QString TraduireLibelle(const QString& texte);

@@ -75,8 +75,6 @@ public:
     constexpr qint64 enCentimes() const { return c_; }
     constexpr bool estNul() const { return c_ == 0; }
     constexpr bool dansLesLimites() const { return c_ >= -kMaxCentimes && c_ <= kMaxCentimes; }
-    // The nearest binary value, for the embedded base's REAL columns and for charts.
-    double enEuros() const { return double(c_) / 100.0; }
 
     // This amount times numerateur / denominateur, rounded once to the cent. Nothing when the
     // denominator is zero or the result is beyond `kMaxCentimes`.

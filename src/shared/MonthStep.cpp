@@ -38,8 +38,6 @@ QDate stepMonth(QDate d, int delta)
 }
 }
 
-QDateTime DateReference() { return reference(); }
-
 void setDateReference(const QDateTime& date) { reference() = date; }
 
 bool dateReferenceEmpty()

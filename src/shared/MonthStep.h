@@ -9,7 +9,6 @@ namespace orv {
 // The program-wide date whose day of the month the month stepping keeps: the day the user
 // last chose in the action list's calendar. A null value (or the zero date 30/12/1899
 // 00:00 of older data) means "no date yet".
-QDateTime DateReference();
 void setDateReference(const QDateTime& date);
 inline void setDateReference(QDate date) { setDateReference(date.startOfDay()); }
 bool dateReferenceEmpty();

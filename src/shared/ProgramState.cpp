@@ -65,15 +65,6 @@ int ProgramState::settingInt(const QString& key, int defaultValue) const
     return ok ? v : defaultValue;
 }
 
-QStringList ProgramState::settingKeys() const
-{
-    QStringList keys;
-    keys.reserve(settings_.size());
-    for (const Entry& e : settings_)
-        keys.append(e.key);
-    return keys;
-}
-
 QVariant ProgramState::field(const QString& name) const { return fields_.value(fold(name)); }
 
 QString ProgramState::fieldText(const QString& name) const { return field(name).toString(); }

@@ -56,8 +56,6 @@ public:
     // Whether a stored setting text says "on" ("1", "-1", "Vrai"…), as settingOn reads it.
     static bool textSaysOn(const QString& text);
     int settingInt(const QString& key, int defaultValue = 0) const;
-    // Keys in the order they were first set.
-    QStringList settingKeys() const;
 
     // Fields that windows publish for each other, by "Window.Field" (e.g. "FormCV.Num",
     // "FormProspect.NumSoc", "FormCV.Visible"). Names compare without case.

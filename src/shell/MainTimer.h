@@ -52,7 +52,6 @@ public:
     bool terminerSansAttendre();
 
     int compteur() const { return compteur_; }
-    void setCompteur(int c) { compteur_ = c; }
 
 private:
     void blocPeriodique(int entrees);

@@ -87,13 +87,6 @@ Semaines activiteHebdomadaire(Database& db, const QString& utilisateur, const QD
     return s;
 }
 
-QString texteActions(qint64 n)
-{
-    if (n <= 0)
-        return QStringLiteral("Vous n'avez aucune action programmée pour aujourd'hui");
-    return QStringLiteral("Vous avez %1 actions programmées pour aujourd'hui").arg(n);
-}
-
 QString texteCandidatures(qint64 n)
 {
     return (n < 0 ? QString() : QString::number(n))

@@ -42,8 +42,7 @@ struct Semaines {
 };
 Semaines activiteHebdomadaire(Database& db, const QString& utilisateur, const QDateTime& maintenant);
 
-// Label6 and Label2 (the French texts before translation).
-QString texteActions(qint64 n);
+// Label2 (the French text before translation).
 QString texteCandidatures(qint64 n);  // n < 0: the count could not be read
 
 // The trend T, from −100 to 100 (0 without any action), and its picture number 1 to 4.

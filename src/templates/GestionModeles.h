@@ -98,7 +98,6 @@ public:
     // ---- state of the window
     Modele* modele() const { return modele_.get(); }
     Modele* copie() const { return copie_.get(); }
-    int optionEnregistree() const { return option_; }
     bool accesCV() const { return accesCV_; }
     void setAccesCV(bool on) { accesCV_ = on; }
     const QStringList& listeModelesGen() const { return listeGen_; }

@@ -25,15 +25,6 @@ bool echecEnregistrement(const DbError& erreur)
 
 }
 
-QString Modele::GetDocType() const
-{
-    if (TypeModele >= ModeleEmail && TypeModele <= ModelePhoning)
-        return QStringLiteral("HtmlDocument");
-    if (TypeModele == ModeleTraitementTexte || TypeModele == ModeleTraitementTexte2)
-        return QStringLiteral("TxDocument");
-    return {};
-}
-
 bool Modele::Save()
 {
     qint32 num = 0;

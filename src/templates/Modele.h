@@ -40,9 +40,6 @@ public:
     QString Contenu;
     QString Sujet;
 
-    // "HtmlDocument" for kinds 0 to 3, "TxDocument" for 4 and 5, "" otherwise.
-    QString GetDocType() const;
-
     // Stores the template under its name (SaveModele) and, on success, takes the key of
     // its row into Num and raises Saved.
     bool Save();

@@ -89,7 +89,6 @@ public:
     std::function<void(int page)> pageAffichee;
 
     // ---- Filling and saving ----
-    bool remplissage() const { return remplissage_; }
     void ChargerDepuisPrincipale();
     FinEnregistrement enregistrer();
 

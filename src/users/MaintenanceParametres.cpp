@@ -256,11 +256,7 @@ void operationMaintenance(EditionParametres& e, const QString& nom, Qt::MouseBut
                    : demanderOui("Cette opération effectue un réafectation des documents aux candidats"))
             h.rattraperPiecesJointes(rapide);
     } else if (nom == um("Label23")) {
-        if (!EstMySQL())
-            AfficherMessage(um("Vous ne pouvez pas lancer cette opération dans votre configuration actuelle"), 0);
-        else if (demanderOui("Cette opération peut prendre plusieurs heures et recopie tous les documents joints "
-                             "dans la base MySQL. Confirmez-vous ?"))
-            RepriseFichiersODBC();
+        DemanderRepriseFichiersODBC();
     } else if (nom == um("Label18")) {
         reinitialiserCache(e);
     } else if (nom == um("ToutPurger")) {

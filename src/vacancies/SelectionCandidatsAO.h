@@ -115,8 +115,6 @@ public:
     MenuSelection NodeClick(const QString& cle);
 
     PointeurSelection pointeur() const { return pointeur_; }
-    bool glissementEnCours() const { return !texteGlisse_.isEmpty(); }
-    qint64 NumCVEnCours() const { return numCVEnCours_; }
     const QString& GroupeEnCours() const { return groupeEnCours_; }
     bool ClicDroit() const { return clicDroit_; }
 

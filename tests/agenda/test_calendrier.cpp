@@ -89,6 +89,22 @@ protected:
     }
 };
 
+// The lines a day of the month shows on the printed page; empty for a day without any.
+QString lignesJourImprimees(Calendrier& c, int jour)
+{
+    const QString page = c.pageImpression();
+    const QString debut = QStringLiteral("<td valign=top>%1</font>\r\n").arg(jour);
+    qsizetype i = page.indexOf(debut);
+    if (i < 0)
+        return QString();
+    i += debut.size();
+    const QString ouvre = QStringLiteral("<table width=100%><tr bgcolor=#D0D0D0><font size=1>");
+    if (!QStringView(page).sliced(i).startsWith(ouvre))
+        return QString();
+    i += ouvre.size();
+    return page.mid(i, page.indexOf(QStringLiteral("</font></tr></table>"), i) - i);
+}
+
 }  // namespace
 
 // ---- week ----------------------------------------------------------------------------------
@@ -343,10 +359,10 @@ TEST_P(Calendrier_, MonthBoxesStackAndLines)
     // The pile at the bottom: the box under the later one is kept without being shown.
     EXPECT_TRUE(cadreDe(c, six[1])->couvert);
     EXPECT_FALSE(cadreDe(c, six[0])->couvert);
-    EXPECT_EQ(c.texteJourMois(5), u"Alpha - Bon de commande / Devis<br>Beta - Rendez-vous / Entretien<br>");
-    EXPECT_EQ(c.texteJourMois(12).count(u"<br>"), 6);
-    EXPECT_TRUE(c.texteJourMois(12).startsWith(u" - "));
-    EXPECT_TRUE(c.texteJourMois(6).isEmpty());  // a note is not scheduled
+    EXPECT_EQ(lignesJourImprimees(c, 5), u"Alpha - Bon de commande / Devis<br>Beta - Rendez-vous / Entretien<br>");
+    EXPECT_EQ(lignesJourImprimees(c, 12).count(u"<br>"), 6);
+    EXPECT_TRUE(lignesJourImprimees(c, 12).startsWith(u" - "));
+    EXPECT_TRUE(lignesJourImprimees(c, 6).isEmpty());  // a note is not scheduled
     // A creation after the date counts as done.
     Calendrier aFaire;
     aFaire.ModeVue = 1;

@@ -183,10 +183,9 @@ TEST_F(ListeJour, FramesFollowTheCategoriesAndTheCount)
 
     ListeActionsJour vide;
     vide.construire({}, {}, QDate(2026, 3, 18), QStringLiteral("Paul"));
-    EXPECT_TRUE(vide.aucuneAction());
     EXPECT_EQ(vide.actionsRestantes(), QString());
     for (const CadreAction& c : vide.cadres)
-        EXPECT_FALSE(c.visible);
+        EXPECT_FALSE(c.visible);  // frame 0 hidden: the window says "Pas d'action programmée ce jour"
 
     // Seven actions: five frames, the caption at its lowest place.
     QList<LigneAction> sept;

@@ -110,7 +110,7 @@ TEST_P(Panneau, DayListFromTheBase)
     ASSERT_TRUE(p.cliquerJour(cellule));
     EXPECT_EQ(p.dateEnCours, QDate(2026, 3, 19));
     EXPECT_EQ(p.liste.total(), 1);
-    EXPECT_EQ(DateReference().date(), QDate(2026, 3, 19));
+    EXPECT_EQ(MoisSuivant(QDate(2026, 3, 1)), QDate(2026, 4, 19));  // the month step keeps the clicked day
     EXPECT_FALSE(p.cliquerJour(0));
 
     // A mark that disagrees with the day's rows is rebuilt at once.

@@ -101,16 +101,18 @@ TEST(LettresCampagne, WordProcessingLettersFilledFromTheLine)
     for (const char* k : {"a", "b", "c"})
         arbre.setChecked(QString::fromLatin1(k), true);
     QStringList textes;
-    const int n = imprimerLettresTraitementTexte(arbre, modele, lettre, brouillon, {},
-                                                 [&](platform::TextControl& tx) { textes << tx.text(); });
+    const auto noter = [&](platform::TextControl& tx) {
+        textes << tx.text();
+        return PrintOutcome::Printed;
+    };
+    const int n = imprimerLettresSurImprimante(arbre, modele, lettre, brouillon, {}, noter).imprimees;
     EXPECT_EQ(n, 2);
     EXPECT_EQ(textes, (QStringList{QStringLiteral("Anne|ROUX|Lyon|31/01/2027|"), QStringLiteral("|MARTIN|Paris|31/01/2027|")}))
         << "a single word is the surname; the previous first name does not stay";
     // Stopped before the second letter.
     int restantes = 1;
     textes.clear();
-    imprimerLettresTraitementTexte(arbre, modele, lettre, brouillon, [&] { return restantes-- > 0; },
-                                   [&](platform::TextControl& tx) { textes << tx.text(); });
+    imprimerLettresSurImprimante(arbre, modele, lettre, brouillon, [&] { return restantes-- > 0; }, noter);
     EXPECT_EQ(textes.size(), 1);
     Clock::useSystem();
 }

@@ -272,14 +272,8 @@ TEST(EditionChamps, FieldReactions)
     EXPECT_EQ(e.champ(QStringLiteral("Age")), QStringLiteral("40")) << "a refused date leaves the age";
 }
 
-TEST(EditionChamps, MobileNumbersAndLayoutOfTheOriginalText)
+TEST(EditionChamps, LayoutOfTheOriginalText)
 {
-    const std::pair<const char*, bool> numeros[] = {
-        {"0612345678", true}, {"07 12 34 56 78", true}, {"+33(0)612345678", true}, {"+33612345678", true},
-        {"+33712345678", true}, {"0145454545", false}, {"+33 6 12 34 56 78", false}, {"0444444444", false}};
-    for (const auto& [n, mobile] : numeros)
-        EXPECT_EQ(EditionCV::estNumeroMobile(QString::fromLatin1(n)), mobile) << n;
-
     EXPECT_EQ(EditionCV::disposerTexteOriginal(QStringLiteral("\r\n\r\nAaaa bbb\r\n  Aaaa bbb \r\n\r\n\r\nBbbb ccc")),
               QStringLiteral("Aaaa bbb\r\n\r\nBbbb ccc\r\n"));
 }

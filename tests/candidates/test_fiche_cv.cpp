@@ -75,17 +75,6 @@ TEST(ChampsCV, ValueListHeightsAndFree4Cleaning)
 
 // --- Colours, view texts -------------------------------------------------------------------
 
-TEST(VueCV, ColourValuesBothWays)
-{
-    EXPECT_EQ(MyGetColor(1, 2, 3), 197121);
-    EXPECT_EQ(MyGetColor(255, 255, 255), 16777215);
-    int r = 0, v = 0, b = 0;
-    MyGetRVB(197121, r, v, b);
-    EXPECT_EQ((std::array{r, v, b}), (std::array{1, 2, 3}));
-    MyGetRVB(MyGetColor(200, 17, 90), r, v, b);
-    EXPECT_EQ((std::array{r, v, b}), (std::array{200, 17, 90}));
-}
-
 TEST(VueCV, TheTextChosenForTheView)
 {
     const QString recu = QStringLiteral("Texte complet du CV tel qu'il a été reçu, assez long pour compter.");

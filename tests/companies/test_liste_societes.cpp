@@ -22,6 +22,13 @@ using namespace orv::liste_soc;
 
 namespace {
 
+// No company in either alert list, as on a fresh start.
+void sansAlertes()
+{
+    state().setField(fields::FormProspect::ListeAlertesActions, QString());
+    state().setField(fields::FormProspect::ListeAlertesMails, QString());
+}
+
 // Rights text with every right held except those listed.
 QString droitsSauf(std::initializer_list<int> refuses)
 {
@@ -118,9 +125,6 @@ TEST(Alertes, ListsOfNumbersBetweenBlanks)
     EXPECT_TRUE(contient(actions(), 12));
     EXPECT_TRUE(contient(actions(), 56));
     EXPECT_FALSE(contient(actions(), 34));
-    ReinitAlertes();
-    EXPECT_TRUE(actions().isEmpty());
-    EXPECT_TRUE(mails().isEmpty());
     state().reset();
 }
 
@@ -502,14 +506,14 @@ TEST_P(Societes, AlertSymbols)
         {1, s(ancien), ImageSociete, ImageGroupe},
     };
     for (const auto& c : cas) {
-        alertes_soc::ReinitAlertes();
+        sansAlertes();
         construireAJour(c.mode);
         EXPECT_EQ(arbre.image(c.cle), c.image) << "mode " << c.mode << " " << c.cle.toStdString();
         if (c.groupe >= 0) {
             EXPECT_EQ(arbre.image(arbre.parentKey(c.cle)), c.groupe) << "mode " << c.mode;
         }
     }
-    alertes_soc::ReinitAlertes();
+    sansAlertes();
     construire(3);
     bool contactVu = false;
     for (int i = 1; i <= arbre.count(); ++i)
@@ -521,7 +525,7 @@ TEST_P(Societes, AlertSymbols)
 
     // "Depuis 5 jours" reaches an e-mail of three days ago.
     state().setSetting(QStringLiteral("JoursMails"), QStringLiteral("5"));
-    alertes_soc::ReinitAlertes();
+    sansAlertes();
     construireAJour(1);
     EXPECT_EQ(arbre.image(s(ancien)), ImageMail);
     EXPECT_EQ(arbre.image(QStringLiteral("AUTRES")), ImageGroupeMail);

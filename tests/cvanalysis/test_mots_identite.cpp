@@ -29,7 +29,7 @@ TEST_F(MotsIdentiteTest, NameWords)
 TEST_F(MotsIdentiteTest, ParticlesAndStreetWords)
 {
     EXPECT_TRUE(EstParticule(u8("de")));
-    EXPECT_TRUE(EstParticuleNom(u8("El")));
+    EXPECT_TRUE(EstParticule(u8("El")));
     EXPECT_TRUE(EstParticule(u8("LE")));
     EXPECT_FALSE(EstParticule(u8("des")));
     EXPECT_FALSE(EstParticule(u8("la")));
@@ -108,7 +108,7 @@ TEST_F(MotsIdentiteTest, PhoneLines)
         EXPECT_EQ(ExtraireTelephone(u8(c.ligne)), u8(c.attendu)) << c.ligne;
 
     // A number written in one piece goes through the phone formatter (display form).
-    const QString mobile = ExtraireTelephoneLigne(u8("MOBILE 0612345678"));
+    const QString mobile = ExtraireTelephone(u8("MOBILE 0612345678"));
     EXPECT_FALSE(mobile.isEmpty());
     EXPECT_TRUE(mobile.startsWith(QLatin1Char('+'))) << mobile.toStdString();
     EXPECT_LE(mobile.size(), 20);

@@ -91,18 +91,21 @@ TEST_F(NormaliserTermesTest, RepeatedTextIsServedFromTheLastResult)
     EXPECT_EQ(NormaliserTermes(QStringLiteral("Directeur du projet")), QStringLiteral("DIRECTEUR PROJET"));
 }
 
-TEST_F(NormaliserTermesTest, PairTableHasItsFixedEntries)
+// Entries of the term table seen through the normal form, where their order shows: the
+// first entry ("LA POSTE") before the dropped "LA", the dropped "DE" before "CHEF PROJET",
+// the doubled blank folded, and the last entry ("NIVEAU", dropped).
+TEST_F(NormaliserTermesTest, TermTableEntriesInTheirOrder)
 {
-    const auto liste = ListeSimple();
-    ASSERT_EQ(liste.size(), 301u);
-    EXPECT_EQ(liste[0], u"LA POSTE;LAPOSTE");
-    EXPECT_EQ(liste[34], u"LA;");
-    EXPECT_EQ(liste[205], u"  ; ");
-    EXPECT_EQ(liste[206], u"CHEF PROJET;CP");
-    EXPECT_EQ(liste[287], u"BASE DONNE;BDONNE");
-    EXPECT_EQ(liste[300], u"NIVEAU;");
-    for (QStringView item : liste)
-        EXPECT_EQ(item.count(u';'), 1) << item.toString().toStdString();
+    const Cas cas[] = {
+        {"la poste", "LAPOSTE"},
+        {"la direction", "DIRECTION"},
+        {"chef  projet", "CP"},
+        {"niveau anglais", "ANGLAIS"},
+    };
+    for (const Cas& c : cas) {
+        oublierDernierNormaliserTermes();
+        EXPECT_EQ(NormaliserTermes(QString::fromUtf8(c.texte)), QString::fromUtf8(c.attendu)) << c.texte;
+    }
 }
 
 }

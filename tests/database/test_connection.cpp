@@ -7,7 +7,6 @@
 #include "TestEnv.h"
 #include "database/ConnectionFile.h"
 #include "database/ConnectionText.h"
-#include "database/InstallSettings.h"
 #include "database/SharedDatabase.h"
 #include "platform/Paths.h"
 #include "shared/Files.h"
@@ -210,12 +209,6 @@ TEST_F(ConnectionFile, AProtectedPasswordIsReadBackInClear)
     writeFile(withoutPort);
     ChargerConnexionODBC();
     EXPECT_EQ(connexion(), withoutPort);
-}
-
-TEST(InstallSettings, DefaultsAreTheBuiltInValues)
-{
-    EXPECT_EQ(MotDePasseBase(), QStringLiteral("505020206060"));
-    EXPECT_EQ(MotDePasseOleDb(), QStringLiteral("505020"));
 }
 
 TEST(ConnectionText, RequiredSslRefusesAnUnencryptedSession)

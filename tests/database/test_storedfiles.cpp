@@ -16,6 +16,9 @@ using namespace orv;
 
 namespace {
 
+// A mail's attachment by its row, as the mailbox opens one.
+const QString kPieceParNum = QStringLiteral("Select * from PjMails where Num = ?");
+
 class StoredFiles : public test::EngineTest {
 protected:
     void SetUp() override
@@ -58,6 +61,13 @@ protected:
         for (; !rs.Eof(); rs.MoveNext())
             out << rs.text(0);
         return out;
+    }
+    // The stored message "<nom>.eml" of message `numMsg`, as the mailbox reads it back.
+    QByteArray emlStocke(qint32 numMsg, const QString& nom)
+    {
+        return db.scalar(QStringLiteral("Select Contenu from PjMails where NumMsg = ? and NomDocument = ?"),
+                         {numMsg, nom + QStringLiteral(".eml")})
+            .toByteArray();
     }
     QString source;
 };
@@ -195,15 +205,15 @@ TEST_P(StoredFiles, MailFilesGoOnlyOnceSaved)
     const QString eml = file(QStringLiteral("message 12.eml"), "From: a@b\r\n\r\ncorps");
     AjoutPjMailODBC(12, eml, 1, 1);
     EXPECT_FALSE(QFile::exists(eml));
-    EXPECT_EQ(RecupEmlOdbc(12, QStringLiteral("message 12")), QByteArray("From: a@b\r\n\r\ncorps"));
-    EXPECT_TRUE(RecupEmlOdbc(12, QStringLiteral("autre")).isEmpty());
+    EXPECT_EQ(emlStocke(12, QStringLiteral("message 12")), QByteArray("From: a@b\r\n\r\ncorps"));
+    EXPECT_TRUE(emlStocke(12, QStringLiteral("autre")).isEmpty());
 
     // Same name in an unattended run: kept, and the source stays in place.
     state().Commande = QStringLiteral("Auto");
     const QString again = file(QStringLiteral("message 12.eml"), "autre");
     AjoutPjMailODBC(12, again, 1, 1);
     EXPECT_TRUE(QFile::exists(again));
-    EXPECT_EQ(RecupEmlOdbc(12, QStringLiteral("message 12")), QByteArray("From: a@b\r\n\r\ncorps"));
+    EXPECT_EQ(emlStocke(12, QStringLiteral("message 12")), QByteArray("From: a@b\r\n\r\ncorps"));
 }
 
 TEST_P(StoredFiles, FetchWritesTheContentUnderASafeName)
@@ -214,13 +224,13 @@ TEST_P(StoredFiles, FetchWritesTheContentUnderASafeName)
     AjoutPjMailODBC(5, file(QStringLiteral("piece.bin"), exact), 1, 1);
     const QVariant key = db.scalar(QStringLiteral("Select Num from PjMails"));
     const QString dest = test::freshFolder(QStringLiteral("dest"));
-    const QString path = RecupPjMailOdbc(key.toInt(), QStringLiteral("../../évasion.bin"), dest);
+    const QString path = RecupFicOdbc(kPieceParNum, {key.toInt()}, QStringLiteral("../../évasion.bin"), dest);
     EXPECT_EQ(path, QDir(dest).filePath(QStringLiteral("évasion.bin")));
     EXPECT_EQ(test::readAll(path), exact);
 
     // A missing row: an empty result, no message, and the earlier copy gone.
     MessageRecorder box;
-    EXPECT_TRUE(RecupPjMailOdbc(key.toInt() + 100, QStringLiteral("évasion.bin"), dest).isEmpty());
+    EXPECT_TRUE(RecupFicOdbc(kPieceParNum, {key.toInt() + 100}, QStringLiteral("évasion.bin"), dest).isEmpty());
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(box.shown.isEmpty());
     EXPECT_TRUE(RecupFicSocOdbc(0, QStringLiteral("x")).isEmpty());

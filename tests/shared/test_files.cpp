@@ -263,44 +263,6 @@ TEST(Files, FolderAccessLeavesTheUsersFilesAlone)
     EXPECT_FALSE(DossierAccessible(QString()));
 }
 
-TEST(Files, TemporaryNameSkipsExistingFiles)
-{
-    QString dossier, nom;
-    NomFichierTemporaire(QStringLiteral("doc"), dossier, nom);
-    EXPECT_EQ(dossier, platform::privateTempFolder() + QLatin1Char('/'));
-    const QString first = nom;
-    writeBytes(dossier + first, "x");
-    NomFichierTemporaire(QStringLiteral(".doc"), dossier, nom);
-    EXPECT_NE(nom, first);
-    EXPECT_FALSE(QFileInfo::exists(dossier + nom));
-    EXPECT_TRUE(nom.startsWith(QStringLiteral("tmp")) && nom.endsWith(QStringLiteral(".doc")));
-    if (first == QStringLiteral("tmp0.doc")) {
-        EXPECT_EQ(nom, QStringLiteral("tmp1.doc"));
-    }
-    QFile::remove(dossier + first);
-}
-
-TEST(Files, AssociatedProgramFollowsTheDesktopDefaults)
-{
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    const QString apps = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                         + QStringLiteral("/applications");
-    ASSERT_TRUE(config.startsWith(test::sandboxRoot()));
-    ASSERT_TRUE(apps.startsWith(test::sandboxRoot()));
-    QDir().mkpath(config);
-    QDir().mkpath(apps);
-    writeBytes(config + QStringLiteral("/mimeapps.list"),
-               "[Added Associations]\napplication/msword=other.desktop;\n"
-               "[Default Applications]\napplication/msword=orvtest-missing.desktop;orvtest-writer.desktop;\n");
-    writeBytes(apps + QStringLiteral("/orvtest-writer.desktop"),
-               "[Desktop Entry]\nType=Application\nName=Writer\nExec=sh -c true %U\n");
-    EXPECT_EQ(ProgrammeAssocie(QStringLiteral("doc")), QStandardPaths::findExecutable(QStringLiteral("sh")));
-    EXPECT_EQ(ProgrammeAssocie(QStringLiteral(".doc")), QStandardPaths::findExecutable(QStringLiteral("sh")));
-    EXPECT_EQ(ProgrammeAssocie(QStringLiteral("zzorvq")), QString());
-    QFile::remove(config + QStringLiteral("/mimeapps.list"));
-    QFile::remove(apps + QStringLiteral("/orvtest-writer.desktop"));
-}
-
 TEST(Files, SpecialFolders)
 {
     EXPECT_EQ(DossierSpecial(5), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));

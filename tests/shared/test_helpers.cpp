@@ -51,14 +51,6 @@ TEST(Helpers, NumberWithDecimalCommaRoundsTiesToEven)
 
 TEST(Helpers, SmallOperations)
 {
-    EXPECT_EQ(CompterCaractere(u"C:\\Données\\CV", u'\\'), 2);
-    EXPECT_EQ(CompterCaractere(u"abc", u'\\'), 0);
-    EXPECT_EQ(CompterCaractere(u"aAa", u'a'), 2);
-    EXPECT_EQ(CompterCaractere(QString(40000, u';'), u';'), 40000);
-    EXPECT_EQ(PlancherZero(5), 5);
-    EXPECT_EQ(PlancherZero(0), 0);
-    EXPECT_EQ(PlancherZero(-3), 0);
-    EXPECT_EQ(PlancherZero(std::numeric_limits<qint32>::min()), 0);
     for (const QString& t : {QString(), QStringLiteral("Entretien d'embauche")}) {
         EXPECT_EQ(Traduire(t), t);
         EXPECT_EQ(TraduireLibelle(t), t);

@@ -57,7 +57,7 @@ TEST(Montant, AgreesWithValeurNumerique)
             EXPECT_TRUE(v == 0.0 || std::abs(v) >= 9999999999999.99) << t.toStdString();
             continue;
         }
-        EXPECT_EQ(m->enEuros(), v) << t.toStdString();
+        EXPECT_EQ(double(m->enCentimes()) / 100.0, v) << t.toStdString();
     }
 }
 

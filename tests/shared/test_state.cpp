@@ -7,13 +7,13 @@
 
 using namespace orv;
 
-TEST(ProgramState, SettingsIgnoreCaseAndKeepFirstSpelling)
+TEST(ProgramState, SettingsIgnoreCase)
 {
     ProgramState s;
     s.setSetting(QStringLiteral("ModeRapide"), QStringLiteral("1"));
     s.setSetting(QStringLiteral("moderapide"), QStringLiteral("0"));
     EXPECT_EQ(s.setting(QStringLiteral("MODERAPIDE")), QStringLiteral("0"));
-    EXPECT_EQ(s.settingKeys(), QStringList{QStringLiteral("ModeRapide")});
+    EXPECT_TRUE(s.hasSetting(QStringLiteral("modeRAPIDE")));
     EXPECT_EQ(s.setting(QStringLiteral("Absent")), QString());
     EXPECT_FALSE(s.hasSetting(QStringLiteral("Absent")));
 }
@@ -44,7 +44,7 @@ TEST(ProgramState, RemovingASettingKeepsTheOthersReachable)
     s.removeSetting(QStringLiteral("a"));
     EXPECT_EQ(s.setting(QStringLiteral("B")), QStringLiteral("b"));
     EXPECT_EQ(s.setting(QStringLiteral("C")), QStringLiteral("c"));
-    EXPECT_EQ(s.settingKeys(), (QStringList{QStringLiteral("B"), QStringLiteral("C")}));
+    EXPECT_FALSE(s.hasSetting(QStringLiteral("A")));
 }
 
 TEST(ProgramState, WindowFields)
@@ -68,7 +68,8 @@ TEST(Clock, FixedAndAdvanced)
         EXPECT_EQ(Clock::time(), QTime(9, 31));
         EXPECT_EQ(Clock::today(), QDate(2024, 3, 5));
     }
-    EXPECT_FALSE(Clock::isFixed());
+    // Out of its scope the clock is the system's again.
+    EXPECT_LE(qAbs(Clock::now().secsTo(QDateTime::currentDateTime())), 5);
 }
 
 TEST(MessageBox, DefaultAnswersAndRecorder)

@@ -75,6 +75,7 @@ TEST_P(Noeuds, MarksAreKeptPerNode)
     a.setExpanded(QStringLiteral("G"), true);
     a.setText(QStringLiteral("s1"), QStringLiteral("UN Jean"));
     EXPECT_EQ(a.foreColor(QStringLiteral("s1")), 15089293);
+    static_assert(couleurRGB(1, 2, 3) == 197121 && couleurRGB(255, 255, 255) == 16777215);
     EXPECT_EQ(a.backColor(QStringLiteral("s1")), couleurRGB(192, 192, 192));
     EXPECT_TRUE(a.bold(QStringLiteral("s1")));
     EXPECT_TRUE(a.expanded(QStringLiteral("G")));

@@ -39,7 +39,8 @@ protected:
     {
         state().reset();
         qunsetenv("SESSIONNAME");  // the console: fades and the version check
-        Accueil::setVersionProgramme({5, 10, 3});
+        ancienneVersion = QCoreApplication::applicationVersion();
+        QCoreApplication::setApplicationVersion(QStringLiteral("5.10.3"));
         Accueil::setOuvreurAdresse([this](const QString& a) {
             ouvertes.append(a);
             return true;
@@ -64,6 +65,7 @@ protected:
         Accueil::setOuvreurAdresse({});
         setMessageHandler(ancien);
         adresses(QString(), QString());
+        QCoreApplication::setApplicationVersion(ancienneVersion);
         state().reset();
     }
     // Loads the splash and waits for the version page's answer.
@@ -80,6 +82,7 @@ protected:
     QStringList demandes, questions, ouvertes;
     int reponse = ReponseNon;
     MessageHandler ancien;
+    QString ancienneVersion;
 };
 
 }

@@ -130,9 +130,6 @@ TEST(TableauAccueil, GuideLinksActOnlyFromTheLocalGuide)
 
 TEST(TableauAccueil, LineTexts)
 {
-    EXPECT_EQ(texteActions(0), QStringLiteral("Vous n'avez aucune action programmée pour aujourd'hui"));
-    EXPECT_EQ(texteActions(-1), texteActions(0));
-    EXPECT_EQ(texteActions(3), QStringLiteral("Vous avez 3 actions programmées pour aujourd'hui"));
     EXPECT_EQ(texteCandidatures(0), QStringLiteral("0 nouvelles candidatures reçues/intégrées durant les 5 derniers jours."));
     EXPECT_EQ(texteCandidatures(-1), QStringLiteral(" nouvelles candidatures reçues/intégrées durant les 5 derniers jours."));
 }

@@ -31,6 +31,13 @@ MainTimer makeTimer(Recorded& r)
     return MainTimer(std::move(h));
 }
 
+// The counter only moves by ticks: tick until it reads `n` (each tick below the period adds one).
+void tickTo(MainTimer& t, int n)
+{
+    while (t.compteur() < n)
+        t.tick();
+}
+
 class TimerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -105,7 +112,7 @@ TEST_F(TimerTest, ACopyWithoutFooterEndsEveryFifteenTicksButNotWhileABoxWaits)
     EXPECT_FALSE(state().Terminer);
 
     state().setField(QStringLiteral("FormMsgBox.Visible"), false);
-    t.setCompteur(0);
+    ASSERT_EQ(t.compteur() % 15, 0);  // 30 ticks: the next check is fifteen ticks away
     for (int i = 0; i < 14; ++i)
         t.tick();
     EXPECT_FALSE(state().Terminer);
@@ -126,7 +133,7 @@ TEST_F(TimerTest, PeriodicBlockRunsOnTheTickAfterThePeriod)
 {
     Recorded r;
     MainTimer t = makeTimer(r);
-    t.setCompteur(2500);
+    tickTo(t, 2500);
     t.tick();  // raises it to P + 1
     EXPECT_EQ(r.alerts, 0);
     t.tick();
@@ -137,12 +144,12 @@ TEST_F(TimerTest, PeriodicBlockRunsOnTheTickAfterThePeriod)
     // Enough copies: none started; a data folder that is not local: no alerts.
     r.copies = 5;
     state().Chemin = QStringLiteral("smb://serveur/orvelle");
-    t.setCompteur(2501);
+    tickTo(t, 2501);
     t.tick();
     EXPECT_EQ(r.alerts, 1);
     EXPECT_EQ(r.started, 1);
     r.copies = 4;
-    t.setCompteur(2501);
+    tickTo(t, 2501);
     t.tick();
     EXPECT_EQ(r.started, 2);
 }
@@ -152,14 +159,14 @@ TEST_F(TimerTest, AProgressCounterOrAnImportWindowSkipsThePeriodicBlock)
     Recorded r;
     MainTimer t = makeTimer(r);
     state().setField(QStringLiteral("FormBasDePage.InfoSysteme"), QStringLiteral("12/40"));
-    t.setCompteur(2501);
+    tickTo(t, 2501);
     t.tick();
     EXPECT_EQ(r.alerts + r.started, 0);
     EXPECT_EQ(t.compteur(), 0);  // the next try is one period later
 
     state().setField(QStringLiteral("FormBasDePage.InfoSysteme"), QString());
     state().setField(QStringLiteral("FormAssistImport.Visible"), true);
-    t.setCompteur(2501);
+    tickTo(t, 2501);
     t.tick();
     EXPECT_EQ(r.alerts + r.started, 0);
 }

@@ -250,7 +250,6 @@ TEST_P(GestionTest, OpeningPicksTheEditorOfEachType)
         g->fNomModele = QString::fromUtf8(c.nom);
         g->ComposerModele();
         EXPECT_EQ(g->EditorMode, c.editeur) << c.nom;
-        EXPECT_EQ(g->optionEnregistree(), c.option) << c.nom;
         EXPECT_EQ(vue.marquee, c.option) << c.nom;
         EXPECT_EQ(vue.offre, c.offre) << c.nom;
         EXPECT_EQ(vue.nom, QString::fromUtf8(c.nom));
@@ -304,7 +303,7 @@ TEST_P(GestionTest, UpgradeKeepsABackupAndMakesFields)
               QStringLiteral("<p>Cher #titre# #Nom#</p>"));
     EXPECT_EQ(db.scalar(QStringLiteral("select TypeModele from Modeles where Num = ?"), {num}).toString(), QStringLiteral("4"));
     EXPECT_EQ(g->EditorMode, 1);
-    EXPECT_EQ(g->optionEnregistree(), 1);
+    EXPECT_EQ(vue.marquee, 1);
     EXPECT_EQ(g->tx().text().trimmed(), QStringLiteral("Cher [titre] [nom], modifié"));
     EXPECT_EQ(g->tx().pageSetup().height, 16837);
     EXPECT_FALSE(g->ModeleModifie());

@@ -70,7 +70,6 @@ TEST_P(ModeleStore, SavesOneRowPerNameAndReadsItBack)
     EXPECT_EQ(lu->TypeModele, ModeleSms);
     EXPECT_EQ(lu->Contenu, QStringLiteral("Rappel #date#"));
     EXPECT_EQ(lu->Utilisateur, QStringLiteral("Paul"));
-    EXPECT_EQ(lu->GetDocType(), QString());
     EXPECT_FALSE(GetModele(QStringLiteral("Inconnu")));
     EXPECT_EQ(db.scalar(QStringLiteral("select TypeModele from Modeles")).toString(), QStringLiteral("6"));
 }
@@ -87,7 +86,7 @@ TEST_P(ModeleStore, LongNamesAndSubjectsAreCutAndKeepTheirRow)
     std::unique_ptr<Modele> lu = GetModele(nom);
     ASSERT_TRUE(lu);
     EXPECT_EQ(lu->Contenu, QStringLiteral("b"));
-    EXPECT_EQ(lu->GetDocType(), QStringLiteral("HtmlDocument"));
+    EXPECT_EQ(lu->TypeModele, ModeleHtml);
 }
 
 TEST_P(ModeleStore, ARowNeverSavedByAUserBelongsToSystem)
@@ -97,7 +96,7 @@ TEST_P(ModeleStore, ARowNeverSavedByAUserBelongsToSystem)
     std::unique_ptr<Modele> lu = GetModele(QStringLiteral("Lettre"));
     ASSERT_TRUE(lu);
     EXPECT_EQ(lu->Utilisateur, QStringLiteral("System"));
-    EXPECT_EQ(lu->GetDocType(), QStringLiteral("TxDocument"));
+    EXPECT_EQ(lu->TypeModele, ModeleTraitementTexte);
     EXPECT_TRUE(lu->Save());
     EXPECT_EQ(GetModele(QStringLiteral("Lettre"))->Utilisateur, QStringLiteral("Claire Martin"));
 }

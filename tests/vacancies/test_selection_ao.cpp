@@ -279,7 +279,6 @@ TEST_P(SelectionAO, DropOnAnotherGroupMovesTheCandidate)
     state().setField(liste_cv::ChampAffectations, QStringLiteral(" "));
 
     glisser(QStringLiteral("s5"), QString::fromUtf8("Candidats Placés"));
-    EXPECT_FALSE(sel.glissementEnCours());
     EXPECT_EQ(sel.pointeur(), PointeurSelection::Normal);
     EXPECT_EQ(liens(5), QStringList{QString::fromUtf8("Candidats Placés:Anne d'Arc:10:00")});
     const QStringList ev = evenements(5);
@@ -289,7 +288,6 @@ TEST_P(SelectionAO, DropOnAnotherGroupMovesTheCandidate)
     EXPECT_EQ(ev[1], QStringLiteral("Référence interne : 123\r\nautre"));
     EXPECT_EQ(arbre.parentKey(QStringLiteral("s5")), QString::fromUtf8("Candidats Placés"));
     EXPECT_EQ(state().fieldText(liste_cv::ChampAffectations), QStringLiteral("  5 "));
-    EXPECT_EQ(sel.NumCVEnCours(), 5);
     // The placement window, then the group's mail, then trigger 8 with the vacancy's contact.
     EXPECT_EQ(appels, (QStringList{QStringLiteral("placement cv5 soc3 ao12"), QString::fromUtf8("mail cv5 Candidats Placés"),
                                    QString::fromUtf8("trigger 8 cv5 ao12 soc3 contact8 Candidats Placés")}));
@@ -330,7 +328,7 @@ TEST_P(SelectionAO, GesturesThatChangeNothing)
     };
     for (const auto& c : cas) {
         glisser(QString::fromUtf8(c.de), QString::fromUtf8(c.vers));
-        EXPECT_FALSE(sel.glissementEnCours()) << c.pourquoi;
+        EXPECT_EQ(sel.pointeur(), PointeurSelection::Normal) << c.pourquoi;
         EXPECT_EQ(vueArbre(), avant) << c.pourquoi;
     }
     EXPECT_EQ(liens(5), QStringList{QStringLiteral("Pressentis:Bruno:09:01")});
@@ -347,9 +345,9 @@ TEST_P(SelectionAO, GesturesThatChangeNothing)
     // The right button and several buttons do nothing; a plain move ends the drag.
     sel.MouseMove(2, QStringLiteral("Retenus"));
     sel.MouseMove(3, QStringLiteral("Retenus"));
-    EXPECT_TRUE(sel.glissementEnCours());
+    EXPECT_NE(sel.pointeur(), PointeurSelection::Normal);
     sel.MouseMove(0, QStringLiteral("s5"));
-    EXPECT_FALSE(sel.glissementEnCours());
+    EXPECT_EQ(sel.pointeur(), PointeurSelection::Normal);
     EXPECT_EQ(liens(5).size(), 1);
 }
 
@@ -368,7 +366,7 @@ TEST_P(SelectionAO, AFailedInsertKeepsTheOldLink)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(selection_ao::MessageEchec));
     EXPECT_TRUE(appels.isEmpty());
-    EXPECT_FALSE(sel.glissementEnCours());
+    EXPECT_EQ(sel.pointeur(), PointeurSelection::Normal);
 
     // The same through the category menu.
     sel.MouseDown(2);
@@ -390,8 +388,7 @@ TEST_P(SelectionAO, CandidateMenuCommands)
     sel.MouseDown(1);
     EXPECT_EQ(sel.NodeClick(QStringLiteral("s5")), MenuSelection::Aucun);
     sel.MouseDown(2);
-    ASSERT_EQ(sel.NodeClick(QStringLiteral("s5")), MenuSelection::Candidat);
-    EXPECT_EQ(sel.NumCVEnCours(), 5);
+    ASSERT_EQ(sel.NodeClick(QStringLiteral("s5")), MenuSelection::Candidat);  // the menu acts on cv5 below
     const QList<bool> coches = sel.coches();
     ASSERT_EQ(coches.size(), 8);
     EXPECT_TRUE(coches[7]);

@@ -136,13 +136,6 @@ QString EditionCV::mobileAEnregistrer() const
     return affiche == mobileCharge_ ? mobileStocke_ : affiche;
 }
 
-bool EditionCV::estNumeroMobile(const QString& numero)
-{
-    return numero.startsWith(QStringLiteral("06")) || numero.startsWith(QStringLiteral("07"))
-        || numero.contains(QStringLiteral(")6")) || numero.contains(QStringLiteral(")7"))
-        || numero.left(4).contains(QStringLiteral("336")) || numero.left(4).contains(QStringLiteral("337"));
-}
-
 void EditionCV::poserIndicateur(int i, bool rempli)
 {
     if (!aIndicateur(i))

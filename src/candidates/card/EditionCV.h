@@ -64,7 +64,6 @@ public:
 
     // The CV text as the load lays it out: trimmed lines, repeats dropped, headings set apart.
     static QString disposerTexteOriginal(const QString& texte);
-    static bool estNumeroMobile(const QString& numero);
     static QString libelleSituation(const QString& code);
 
     // Loads the candidate of a CV number; false when there is no such row.

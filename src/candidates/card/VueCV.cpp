@@ -34,18 +34,6 @@ QString dateTexte(const QVariant& v)
 
 }  // namespace
 
-qint32 MyGetColor(int r, int v, int b)
-{
-    return static_cast<qint32>(b) * 65536 + static_cast<qint32>(v) * 256 + static_cast<qint32>(r);
-}
-
-void MyGetRVB(qint32 couleur, int& r, int& v, int& b)
-{
-    b = couleur / 65536;
-    v = (couleur / 256) & 255;
-    r = couleur & 255;
-}
-
 QStringList sectionsVue(const QString& contenuCV)
 {
     QStringList s = (contenuCV + QString(13, QLatin1Char('|'))).split(QLatin1Char('|'));

@@ -32,10 +32,6 @@ inline const QString MessageVueEnUsage =
 inline const QString MessageAffectationsEnUsage = QStringLiteral("Le fichier de prévisualisation des affectations");
 }
 
-// Colours as the program stores them: blue × 65536 + green × 256 + red.
-qint32 MyGetColor(int r, int v, int b);
-void MyGetRVB(qint32 couleur, int& r, int& v, int& b);
-
 // The sections of a CV content: at least nine, missing ones empty.
 QStringList sectionsVue(const QString& contenuCV);
 // The CV text the view shows. May replace a too short section 8 in `sections`.

@@ -26,7 +26,6 @@
 #include "shared/Logs.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
-#include "shared/settings/KeysConnexion.h"
 #include "shared/TextForms.h"
 #include "shared/Yield.h"
 #include "shell/FormAssistImportFields.h"
@@ -425,29 +424,6 @@ bool IntegrationCVpourSynchro(const std::function<bool(const QString&)>& supprim
             prise.rendre(chemin, f + QStringLiteral(".old"));
     }
     return true;
-}
-
-void SupprInconsistantsODBC()
-{
-    Database base = baseIntake();
-    if (base.isNull() || !base.open() || !base.isMySql()
-        || !state().setting(keys::ODBCcheminPJ).contains(QLatin1String("(MySQL)")))
-        return;
-    QList<qint64> orphelins;
-    {
-        Recordset rs = base.openRecordset(
-            QStringLiteral("Select Numsoc from CV where NumSoc not in (Select NumSoc from Documents)"), {}, ReadOnly);
-        for (; rs.isOpen() && !rs.Eof(); rs.MoveNext())
-            orphelins << rs.value(0).toLongLong();
-    }
-    for (qint64 n : orphelins) {
-        base.execute(QStringLiteral("Delete From Evenements where NumSoc = ?"), {n});
-        base.execute(QStringLiteral("Delete From Contacts where NumSoc = ?"), {n});
-        base.execute(QStringLiteral("Delete From CV where NumSoc = ?"), {n});
-        base.execute(QStringLiteral("Delete From Societes where Num = ?"), {n});
-        AfficherInfo(QStringLiteral("Suppr Doc0 ") + QString::number(n));
-        processPendingEvents();
-    }
 }
 
 }

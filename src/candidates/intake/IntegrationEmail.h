@@ -42,7 +42,4 @@ void setAvantMarquage(std::function<void()> f);
 bool IntegrationCVpourSynchro();
 bool IntegrationCVpourSynchro(const std::function<bool(const QString& chemin)>& supprimer);
 
-// MySQL base keeping its files: removes the candidates that have no stored document.
-void SupprInconsistantsODBC();
-
 }

@@ -50,7 +50,6 @@ public:
     static TransfertInternet& programme();
 
     // Seconds a whole transfer may take; kept from one operation to the next until set again.
-    int requestTimeout() const { return delai_; }
     void setRequestTimeout(int secondes) { delai_ = secondes > 0 ? secondes : DelaiParDefaut; }
     static constexpr int DelaiParDefaut = 60;
 

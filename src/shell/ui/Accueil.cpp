@@ -33,7 +33,6 @@ namespace orv {
 namespace {
 
 QPointer<Accueil> g_splash;
-std::optional<version::Version> g_version;
 std::function<bool(const QString&)> g_ouvrir;
 
 const QColor kGrisSplash(64, 64, 64);
@@ -66,15 +65,8 @@ QPixmap imageDepart()
 
 version::Version Accueil::versionProgramme()
 {
-    if (g_version)
-        return *g_version;
     const QStringList p = QCoreApplication::applicationVersion().split(QLatin1Char('.'));
     return {p.value(0).toInt(), p.value(1).toInt(), p.value(2).toInt()};
-}
-
-void Accueil::setVersionProgramme(const version::Version& v)
-{
-    g_version = v;
 }
 
 Accueil::Accueil(QWidget* parent)

@@ -32,9 +32,8 @@ public:
     // True while the version page is being read.
     bool verificationEnCours() const { return verification_; }
 
-    // The program's version (the application version "a.b.c"); tests set another.
+    // The program's version: the application version "a.b.c" that main() sets.
     static version::Version versionProgramme();
-    static void setVersionProgramme(const version::Version& v);
     // What opens the updater's address (the desktop's handler unless tests set another).
     static void setOuvreurAdresse(std::function<bool(const QString&)> ouvrir);
 

@@ -94,7 +94,10 @@ TEST(CVWebFetch, TimeOutAndCancelEndATransferThatHangs)
     ReponseWeb r = inet.openUrl(url);
     EXPECT_FALSE(r.ok);
     EXPECT_LT(t.elapsed(), 10000);
-    EXPECT_EQ(inet.requestTimeout(), 1);  // kept for the next operation
+    // The delay is kept for the next operation (the default would wait a minute).
+    t.restart();
+    EXPECT_FALSE(inet.openUrl(url).ok);
+    EXPECT_LT(t.elapsed(), 10000);
 
     inet.setRequestTimeout(90);
     bool secondRefuse = false;
