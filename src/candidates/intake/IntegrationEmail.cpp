@@ -44,8 +44,6 @@ Database& baseDonnee()
     return *b;
 }
 
-Database baseIntake() { return baseDonnee().isNull() ? OuvrirBase() : baseDonnee(); }
-
 // The queue is read and marked through a connection of the intake's own: the CV analysis
 // closes the shared base object when it is done with each CV, and on a server that object is
 // the very one OuvrirBase hands out, so the intake's next statement would find it closed.
