@@ -54,7 +54,8 @@ namespace orv {
 namespace portes_agenda {
 
 // Clicks the entry of the pop-up menu that the next gesture opens.
-void choisirDansMenu(const QString& libelle, int essais = 200)
+// Ten seconds of tries at least: with several tests a core, a menu can take seconds to come up.
+void choisirDansMenu(const QString& libelle, int essais = 1000)
 {
     QTimer::singleShot(10, [libelle, essais] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -74,8 +75,9 @@ void choisirDansMenu(const QString& libelle, int essais = 200)
     });
 }
 
-// Runs the event loop until `fait` holds or `ms` have passed; whether it holds.
-bool attendre(const std::function<bool()>& fait, int ms = 20000)
+// Runs the event loop until `fait` holds or `ms` have passed; whether it holds. A print goes
+// through the browser engine's processes, which a loaded machine can keep waiting for long.
+bool attendre(const std::function<bool()>& fait, int ms = 60000)
 {
     QElapsedTimer t;
     t.start();

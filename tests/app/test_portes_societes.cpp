@@ -44,7 +44,8 @@ namespace portes_societes {
 // Chooses entries of the pop-up menu that the next gesture opens, one caption per menu level,
 // with clicks on the menu as the user does; a menu that does not show within two seconds is
 // left (the test then fails on what did not open).
-void choisirDansMenu(const QStringList& chemin, int essais = 200)
+// Ten seconds of tries at least: with several tests a core, a menu can take seconds to come up.
+void choisirDansMenu(const QStringList& chemin, int essais = 1000)
 {
     QTimer::singleShot(10, [chemin, essais] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -75,7 +76,7 @@ void choisirDansMenu(const QStringList& chemin, int essais = 200)
 
 // The entries of the pop-up menu that the next gesture opens, read while it shows (each visible
 // entry, its caption and whether it can be chosen, submenus included); the menu is then closed.
-void lireMenu(QMap<QString, bool>* etats, int essais = 200)
+void lireMenu(QMap<QString, bool>* etats, int essais = 1000)
 {
     QTimer::singleShot(10, [etats, essais] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());

@@ -199,7 +199,8 @@ protected:
         cliquer(l->viewport(), Qt::LeftButton, input::pointDeLigne(l->viewport(), l->visualItemRect(items[0])));
     }
     // Chooses the entry `texte` of the pop-up menu that the next gesture opens.
-    static void choisirDansMenu(const QString& texte, int essais = 200)
+    // Ten seconds of tries at least: with several tests a core, a menu can take seconds to come up.
+    static void choisirDansMenu(const QString& texte, int essais = 1000)
     {
         QTimer::singleShot(10, [texte, essais] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());

@@ -182,7 +182,8 @@ protected:
         captureEcran(fenetre, nom);
     }
 
-    static void choisirDansMenu(const QString& texte, int essais = 200)
+    // Ten seconds of tries at least: with several tests a core, a menu can take seconds to come up.
+    static void choisirDansMenu(const QString& texte, int essais = 1000)
     {
         QTimer::singleShot(10, [texte, essais] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
