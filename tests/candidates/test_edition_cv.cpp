@@ -49,8 +49,9 @@ protected:
     {
         const QString t = texteCV(QStringLiteral("Anne"), QStringLiteral("MORVAN"),
                                   QStringLiteral("anne.morvan@orange.fr"), QStringLiteral("35000 Rennes"));
-        assistImport().ModifNomFic(ecrire(QStringLiteral("morvan.txt"), t));
-        EXPECT_EQ(assistImport().AnalyseCV(t, false), statut::Cree);
+        ProvenanceCV fichier;
+        fichier.chemin = fichier.nomInitial = ecrire(QStringLiteral("morvan.txt"), t);
+        EXPECT_EQ(assistImport().AnalyseCV(t, fichier).statut, statut::Cree);
         return compter(QStringLiteral("select Num from CV"));
     }
 };
