@@ -278,7 +278,7 @@ QString IntegrerMailCandidature(Database base, const EtatMessagerie& etat)
     ProvenanceCV provenance;
     provenance.fichierMail = fichier;
     const CandidatAnalyse candidat = assistImport().AnalyseCV(lectureFic(fichier), provenance);
-    const QString resultat = candidat.statut;
+    const QString resultat = candidat.message;
     state().setField(fields::FormAssistImport::Visible, false);
     if (!resultat.contains(QStringLiteral("Ignoré")) && !resultat.contains(QStringLiteral("ni lettre"))) {
         // The candidate's folder is named by its company number alone.

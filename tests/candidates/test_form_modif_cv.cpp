@@ -200,7 +200,7 @@ TEST_F(FenetreTest, PastedCvAndTheSameCvFromItsFileGiveTheSameIdentity)
         const QString chemin = copier(QStringLiteral("cv/") + QString::fromLatin1(nom), QString::fromLatin1(nom));
         ProvenanceCV fichier;
         fichier.chemin = fichier.nomInitial = chemin;
-        ASSERT_EQ(assistImport().AnalyseCV(lectureFic(chemin), fichier).statut, statut::Cree) << nom;
+        ASSERT_EQ(assistImport().AnalyseCV(lectureFic(chemin), fichier).message, statut::Cree) << nom;
         const QStringList depuisFichier = identite();
         vider();
 

@@ -156,7 +156,7 @@ TEST_F(ImportTest, APassKeepsOneConnectionToTheSharedBaseAndClosesItAtTheEnd)
                   .AnalyseCV(texteCV(QStringLiteral("Marc"), QStringLiteral("ROUSSEL"), QStringLiteral("marc.roussel@free.fr"),
                                      QStringLiteral("31000 Toulouse")),
                              ProvenanceCV())
-                  .statut,
+                  .message,
               statut::Cree);
     EXPECT_FALSE(BaseCommune().isOpen());
     ASSERT_TRUE(db.open());

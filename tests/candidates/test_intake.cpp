@@ -22,7 +22,7 @@ class AnalyseTest : public IntakeTest {
 protected:
     QString analyser(const QString& chemin, const QString& texteLu)
     {
-        return assistImport().AnalyseCV(texteLu, ProvenanceCV::fichier(chemin)).statut;
+        return assistImport().AnalyseCV(texteLu, ProvenanceCV::fichier(chemin)).message;
     }
 };
 
@@ -45,7 +45,7 @@ TEST_F(AnalyseTest, RejectedTextsAreCopiedAsideAndWriteNothing)
     // A forced integration goes on even with a short or unreadable text.
     ProvenanceCV reprise;
     reprise.rattrapage = true;
-    EXPECT_NE(assistImport().AnalyseCV(QStringLiteral("abc"), reprise).statut, statut::Illisible);
+    EXPECT_NE(assistImport().AnalyseCV(QStringLiteral("abc"), reprise).message, statut::Illisible);
     EXPECT_EQ(compter(QStringLiteral("select count(*) from CV where Nom like 'RECETTE*'")), 0);
 }
 
@@ -55,7 +55,7 @@ TEST_F(AnalyseTest, AOnePageCvInThePlainWordsOfItsTradeIsTakenIn)
 {
     platform::setProgramFolder(QStringLiteral(ORV_BIN_DIR));
     const QString fichier = copier(QStringLiteral("monde/cv/a07.pdf"), QStringLiteral("dubois.pdf"));
-    EXPECT_EQ(assistImport().IntegrerCV(fichier).statut, statut::Cree);
+    EXPECT_EQ(assistImport().IntegrerCV(fichier).message, statut::Cree);
     EXPECT_EQ(texte(QStringLiteral("select Nom from CV")), QStringLiteral("DUBOIS"));
     EXPECT_EQ(texte(QStringLiteral("select Fonction from CV")), QStringLiteral("ASSISTANTE ADMINISTRATIVE"));
     EXPECT_EQ(texte(QStringLiteral("select NomFichier from CV")), QStringLiteral("dubois.pdf"));
@@ -66,7 +66,7 @@ TEST_F(AnalyseTest, AOnePageCvInThePlainWordsOfItsTradeIsTakenIn)
 TEST_F(AnalyseTest, NewCandidateIsThreeLinkedRowsAnEventItsFolderAndItsWords)
 {
     const QString fichier = copier(QStringLiteral("cv/01_assistante_paris.txt"), QStringLiteral("garnier.txt"));
-    EXPECT_EQ(assistImport().IntegrerCV(fichier).statut, statut::Cree);
+    EXPECT_EQ(assistImport().IntegrerCV(fichier).message, statut::Cree);
 
     ASSERT_EQ(compter(QStringLiteral("select count(*) from CV")), 1);
     const int numCV = compter(QStringLiteral("select Num from CV"));
@@ -99,7 +99,7 @@ TEST_F(AnalyseTest, NewCandidateIsThreeLinkedRowsAnEventItsFolderAndItsWords)
     EXPECT_EQ(state().fieldText(QStringLiteral("FormMessagerie.numsocMail")), QString::number(numSoc));
 
     // The same file again: a duplicate, nothing new.
-    EXPECT_EQ(assistImport().IntegrerCV(fichier).statut, statut::DejaPresent);
+    EXPECT_EQ(assistImport().IntegrerCV(fichier).message, statut::DejaPresent);
     EXPECT_EQ(compter(QStringLiteral("select count(*) from CV")), 1);
     EXPECT_EQ(compter(QStringLiteral("select count(*) from Societes")), 1);
     EXPECT_EQ(assistImport().Label1(), QStringLiteral("Doublon"));
@@ -111,7 +111,11 @@ TEST_F(AnalyseTest, FailedCreationLeavesNothingBehindAndSetsTheFileAside)
     ASSERT_TRUE(db.execute(QStringLiteral("DROP TABLE Contacts"), {}, StatementForm::Native));
     const QString fichier = copier(QStringLiteral("cv/01_assistante_paris.txt"), QStringLiteral("echec.txt"));
     state().setField(QStringLiteral("Principale.NumSoc"), 77);  // an earlier candidate
-    EXPECT_EQ(assistImport().IntegrerCV(fichier).statut, QString());
+    const CandidatAnalyse r = assistImport().IntegrerCV(fichier);
+    EXPECT_EQ(r.message, QString());
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.errorText.isEmpty()) << "the base's error goes with the result";
+    EXPECT_EQ(r.numSoc, 0);
     EXPECT_EQ(compter(QStringLiteral("select count(*) from CV")), 0);
     EXPECT_EQ(compter(QStringLiteral("select count(*) from Societes")), 0);
     EXPECT_EQ(compter(QStringLiteral("select count(*) from Evenements")), 0);
@@ -233,7 +237,7 @@ TEST_F(AnalyseTest, TheRecordReturnedIsTheCandidateWrittenAndTheProvenanceIsTheC
     ProvenanceCV dossier = ProvenanceCV::fichier(fichier);
     dossier.source = SourceDossier;
     const CandidatAnalyse cree = assistImport().AnalyseCV(premier, dossier);
-    ASSERT_EQ(cree.statut, statut::Cree);
+    ASSERT_EQ(cree.message, statut::Cree);
     EXPECT_EQ(cree.num, compter(QStringLiteral("select Num from CV")));
     EXPECT_EQ(cree.numSoc, compter(QStringLiteral("select NumSoc from CV")));
     EXPECT_EQ(cree.numContact, compter(QStringLiteral("select NumContact from CV")));
@@ -256,7 +260,7 @@ TEST_F(AnalyseTest, TheRecordReturnedIsTheCandidateWrittenAndTheProvenanceIsTheC
     for (const Cas& c : refus) {
         SCOPED_TRACE(c.cas);
         const CandidatAnalyse r = assistImport().AnalyseCV(c.texte, ProvenanceCV::fichier(ecrire(QStringLiteral("x.txt"), c.texte)));
-        EXPECT_EQ(r.statut, c.statut);
+        EXPECT_EQ(r.message, c.statut);
         EXPECT_EQ(r.num, 0);
         EXPECT_EQ(r.numSoc, 0);
         EXPECT_EQ(r.numContact, 0);
@@ -270,7 +274,7 @@ TEST_F(AnalyseTest, TheRecordReturnedIsTheCandidateWrittenAndTheProvenanceIsTheC
     ProvenanceCV sansMaj = ProvenanceCV::fichier(ecrire(QStringLiteral("v2/morvan.txt"), second));
     sansMaj.majAutorisee = false;
     const CandidatAnalyse r = assistImport().AnalyseCV(second, sansMaj);
-    EXPECT_EQ(r.statut, statut::MajDisponible);
+    EXPECT_EQ(r.message, statut::MajDisponible);
     EXPECT_EQ(r.numSoc, cree.numSoc);
     EXPECT_EQ(r.num, 0);
     EXPECT_FALSE(texte(QStringLiteral("select ContenuCV from CV")).contains(QStringLiteral("Permis B")));
@@ -282,7 +286,7 @@ TEST_F(AnalyseTest, TheRecordReturnedIsTheCandidateWrittenAndTheProvenanceIsTheC
     ProvenanceCV mail;
     mail.fichierMail = QDir(sources).filePath(QStringLiteral("ContenuMail12.txt"));
     const CandidatAnalyse m = assistImport().AnalyseCV(message, mail);
-    ASSERT_EQ(m.statut, statut::Cree);
+    ASSERT_EQ(m.message, statut::Cree);
     EXPECT_EQ(texte(QStringLiteral("select NomFichier from CV where Num = ?"), {m.num}), QStringLiteral("ContenuMail12.txt"));
     EXPECT_FALSE(QFileInfo::exists(QDir(chemin).filePath(QStringLiteral("PJ/S%1/morvan.txt").arg(m.numSoc))));
 }

@@ -28,7 +28,7 @@ protected:
     QString analyser(const QString& nom, const QString& texte)
     {
         AssistImport& a = assistImport();
-        return a.AnalyseCV(texte, ProvenanceCV::fichier(ecrire(nom, texte))).statut;
+        return a.AnalyseCV(texte, ProvenanceCV::fichier(ecrire(nom, texte))).message;
     }
     QByteArray journal() const { return test::readAll(QDir(chemin).filePath(QStringLiteral("PJ/MajClient.txt"))); }
 };

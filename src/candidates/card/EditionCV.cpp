@@ -529,7 +529,7 @@ ResultatEnregistrement EditionCV::creer(Database& db)
                              champs_.value(QString::fromLatin1(c)));
         // The analysis reads the text as the live analysis did.
         const CandidatAnalyse candidat = a.AnalyseCV(texteAnalysable(sections_[8]), provenance);
-        const QString& s = candidat.statut;
+        const QString& s = candidat.message;
         if (s == statut::Cree) {
             const qint64 num = candidat.num;
             champs_[QStringLiteral("Num")] = QString::number(num);
@@ -549,8 +549,10 @@ ResultatEnregistrement EditionCV::creer(Database& db)
             const ResultatEnregistrement r = mettreAJour(db);
             return r.ok ? ResultatEnregistrement(Outcome::success()) : r;
         }
+        // The base's refusal keeps its error; the analysis logged it, so no label goes with it.
         if (s.isEmpty())
-            return Outcome::refusal(QStringLiteral("Problème de création du CV : ") + a.Label1());
+            return Outcome::failure(QStringLiteral("Problème de création du CV : ") + a.Label1(), QString(),
+                                    candidat.errorNumber, candidat.errorText);
         return Outcome::refusal(QStringLiteral("Non intégré : ") + s);
     }
 

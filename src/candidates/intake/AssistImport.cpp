@@ -17,6 +17,7 @@
 #include "cvanalysis/ScoreCV.h"
 #include "cvanalysis/SectionsCV.h"
 #include "cvanalysis/SiteEmploi.h"
+#include "database/DbError.h"
 #include "database/JournalSynchro.h"
 #include "database/Schema.h"
 #include "database/SharedDatabase.h"
@@ -47,6 +48,9 @@ namespace orv {
 namespace {
 
 const QString kLabelAnalyse = QStringLiteral("AnalyseCV");
+// The error log's labels of the base's refusals.
+const QString kLabelCreation = QStringLiteral("AnalyseCV.Creation");
+const QString kLabelMajDisponible = QStringLiteral("analyseCV-CVMajdisp");
 
 // Boxes of the field record besides one per column of the CV row: the contact's and the
 // company's, and the objectives section.
@@ -471,8 +475,13 @@ CandidatAnalyse AssistImport::AnalyseCV(const QString& texte, const ProvenanceCV
 {
     prov_ = provenance;
     ecrits_.clear();
+    echecBase_ = Outcome();
+    const QString s = analyser(texte);
     CandidatAnalyse r;
-    r.statut = analyser(texte);
+    if (s.isEmpty())
+        static_cast<Outcome&>(r) = echecBase_;
+    else
+        static_cast<Outcome&>(r) = statut::avecEvenement(s) ? Outcome::success(s) : Outcome::refusal(s);
     for (const QString& b : {QStringLiteral("Nom"), QStringLiteral("Prenom"), QStringLiteral("Num"),
                              QStringLiteral("NumSoc")})
         state().setField(QStringLiteral("FormAssistImport.") + b, champs_.value(b));
@@ -482,12 +491,13 @@ CandidatAnalyse AssistImport::AnalyseCV(const QString& texte, const ProvenanceCV
         if (!it.key().startsWith(QStringLiteral("Num")))
             r.champs.insert(it.key(), it.value());
     // Numbers only of a candidate the base holds: a refused text keeps the boxes of the one before.
-    if (statut::avecEvenement(r.statut)) {
+    if (r.ok) {
         r.num = champs_.value(QStringLiteral("Num")).toLongLong();
         r.numSoc = champs_.value(QStringLiteral("NumSoc")).toLongLong();
         r.numContact = champs_.value(QStringLiteral("NumContact")).toLongLong();
     }
     prov_ = ProvenanceCV();
+    echecBase_ = Outcome();
     return r;
 }
 
@@ -672,6 +682,7 @@ QString AssistImport::integrer(const QString& texte, const QString& travail)
         JournalActivite(QStringLiteral("Erreur Intégration - base occupée(") + prov_.chemin
                         + QStringLiteral(") Err:") + db.lastError().description);
         noterBaseRefusee(db, db.lastError());
+        echecBase_ = baseFailure(QString(), QString(), db.lastError());
         mettreDeCote(QStringLiteral("ErreurInt"), QString());
         return finCommune(QString(), false);
     }
@@ -680,6 +691,7 @@ QString AssistImport::integrer(const QString& texte, const QString& travail)
         // Never take an earlier analysis's rows for this candidate.
         JournalActivite(QStringLiteral("Erreur Intégration - recherche doublon(") + prov_.chemin
                         + QStringLiteral(") Err:") + db.lastError().description);
+        echecBase_ = baseFailure(QString(), QString(), db.lastError());
         ecriture.annuler();
         mettreDeCote(QStringLiteral("ErreurInt"), QString());
         return finCommune(QString(), false);
@@ -954,6 +966,7 @@ QString AssistImport::mettreAJour(Database& db, Ecriture& ecriture, const Doublo
         const DbError e = db.lastError();
         ecriture.annuler();
         noterBaseRefusee(db, e);
+        echecBase_ = baseFailure(QString(), QString(), e);
         JournalActivite(QStringLiteral("Erreur Intégration - Erreur MAJ CV(") + prov_.chemin
                         + QStringLiteral(") Err:") + QString::number(e.number) + u':' + e.description);
         mettreDeCote(QStringLiteral("ErreurInt"), QString());
@@ -1073,9 +1086,9 @@ QString AssistImport::placerMiseAJour(Database& db, qint64 numSoc, bool majOk, c
             const QString detail =
                 QStringLiteral("Mise à jour disponible, CV ajouté au PJ du candidat. Fichier : ")
                 + champs_.value(QStringLiteral("NomFichier"));
+            // The update stays available without its event: logged, not told.
             if (!insererEvenement(db, numSoc, now, now, QStringLiteral("Systeme"), detail))
-                JournaliserErreur(QStringLiteral("analyseCV-CVMajdisp"),
-                                  int(db.lastError().number), db.lastError().description);
+                baseFailure(QString(), kLabelMajDisponible, db.lastError()).log();
             setLabel1(QStringLiteral("MAJ Disponible"));
             resultat = statut::MajDisponible;
         } else {
@@ -1218,8 +1231,9 @@ QString AssistImport::creer(Database& db, Ecriture& ecriture, const QString& tex
         if (e.isError())
             noterBaseRefusee(db, e);
         JournalActivite(ligne);
-        if (!e.description.isEmpty())
-            JournaliserErreur(QStringLiteral("AnalyseCV.Creation"), int(e.number), e.description);
+        // Logged when the base said why.
+        echecBase_ = baseFailure(QString(), e.description.isEmpty() ? QString() : kLabelCreation, e);
+        echecBase_.log();
         mettreDeCote(QStringLiteral("ErreurInt"), QString());
         if (state().Commande.isEmpty())
             setLabel1(QStringLiteral("Erreur Intégration"));

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "database/Database.h"
+#include "shared/Outcome.h"
 
 // The CV integration engine of the import assistant: one CV text (or covering letter) in,
 // a candidate created or updated, its record out. Every intake goes through AnalyseCV: files,
@@ -80,9 +81,11 @@ struct ProvenanceCV {
     static ProvenanceCV fichier(const QString& chemin);
 };
 
-// What an analysis made of its text.
-struct CandidatAnalyse {
-    QString statut;       // one of statut::, or "" when the base did not take it
+// What an analysis made of its text. Its `message` is the status, one of statut::, which
+// callers compare whole and show as it stands; `ok` when the base holds the candidate
+// (created, updated or met again), a refusal for a text set aside. A text the base did not
+// take has an empty status and carries the base's error; the engine logged it already.
+struct CandidatAnalyse : Outcome {
     qint64 num = 0;       // the CV row written (created or rewritten); 0 when none was
     qint64 numSoc = 0;    // the candidate's company, created or found; 0 without a candidate
     qint64 numContact = 0;  // the contact row created; 0 otherwise
@@ -181,6 +184,7 @@ private:
 
     QHash<QString, QString> champs_;
     QHash<QString, QString> ecrits_;  // the boxes a creation wrote its rows from
+    Outcome echecBase_;               // why the base did not take the analysis under way
     ProvenanceCV prov_;               // the analysis under way's
     QString label_;
     Database base_;

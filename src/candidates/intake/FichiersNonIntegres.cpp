@@ -49,7 +49,7 @@ ResultatForcer forcerCreation(const QString& chemin, const QString& cleKO, TreeN
     ProvenanceCV provenance;
     provenance.rattrapage = true;
     const CandidatAnalyse candidat = a.AnalyseCV(texte, provenance);
-    r.statut = candidat.statut;
+    r.statut = candidat.message;
     const qint64 num = candidat.num;
     if (num > 0 && !r.statut.contains(QStringLiteral("Ignoré"))) {
         r.num = num;

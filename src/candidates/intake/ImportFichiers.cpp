@@ -122,7 +122,7 @@ int PasseImport::executer()
         } else {
             const QString texte = lectureFic(chemin);
             if (!ecritureRefusee())  // a text the disk had no room for is not analysed
-                s = a.AnalyseCV(texte, provenance).statut;
+                s = a.AnalyseCV(texte, provenance).message;
         }
         // A disk that refuses writes refuses them for the next files too: the pass stops there,
         // and the file's line says why rather than calling it unreadable.

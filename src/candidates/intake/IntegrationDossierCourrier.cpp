@@ -207,7 +207,7 @@ QStringList passeDossierCourrier(const platform::MaildirStore& store, const QStr
                     QFile::copy(chemin, QDir(illisibles).filePath(QStringLiteral("(NCV)") + QFileInfo(chemin).fileName()));
                 } else {
                     candidat = a.AnalyseCV(contenu, provenance);
-                    s = candidat.statut;
+                    s = candidat.message;
                     if (statut::avecEvenement(s)) {
                         Database base = OuvrirBase();
                         const qint64 numSoc = candidat.numSoc;

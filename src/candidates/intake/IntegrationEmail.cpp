@@ -108,7 +108,7 @@ QString traiterPiece(const QString& chemin, const QString& nom, EcrituresPiece& 
         s = QStringLiteral("Ni CV ni Lettre");
     } else {
         candidat = a.AnalyseCV(texte, provenance);
-        s = candidat.statut;
+        s = candidat.message;
     }
     JournaliserDebug(kDebugEmail, QStringLiteral("Res"), s);
     if (FormVisible(fields::FormBasDePage::Window))
@@ -409,7 +409,7 @@ bool IntegrationCVpourSynchro(const std::function<bool(const QString&)>& supprim
         provenance.chemin = provenance.nomInitial = chemin;
         const QString texte = lectureFic(chemin);
         // A text the disk had no room for is not the CV's fault: it is not analysed at all.
-        const QString s = ecritureRefusee() ? QString() : assistImport().AnalyseCV(texte, provenance).statut;
+        const QString s = ecritureRefusee() ? QString() : assistImport().AnalyseCV(texte, provenance).message;
         // The file leaves the queue only once its candidate or its set-aside copy is written.
         // An empty status is an analysis the base could not take: the file is the only copy of
         // that CV, so it waits for the next run; when the disk refused a write, so do the others.
