@@ -84,7 +84,8 @@ struct ProvenanceCV {
 // What an analysis made of its text. Its `message` is the status, one of statut::, which
 // callers compare whole and show as it stands; `ok` when the base holds the candidate
 // (created, updated or met again), a refusal for a text set aside. A text the base did not
-// take has an empty status and carries the base's error; the engine logged it already.
+// take has an empty status and carries the base's error, which the engine has written in its
+// journals already (the activity journal, and the error log for a refused creation).
 struct CandidatAnalyse : Outcome {
     qint64 num = 0;       // the CV row written (created or rewritten); 0 when none was
     qint64 numSoc = 0;    // the candidate's company, created or found; 0 without a candidate
