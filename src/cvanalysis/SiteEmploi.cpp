@@ -5,7 +5,9 @@
 
 namespace orv {
 
-QString DetecterSiteEmploi(const QString& texte)
+QString DetecterSiteEmploi(const QString& texte) { return DetecterSiteEmploiForme(NormaliserMajuscules(texte)); }
+
+QString DetecterSiteEmploiForme(const QString& forme)
 {
     // The site that publishes CVs under its own web domain sits at 25th place; its name
     // holds a dot, which the search form never keeps inside a word, so it is left out.
@@ -19,7 +21,7 @@ QString DetecterSiteEmploi(const QString& texte)
         u"direct-emploi",  u"candidat-online", u"cyber-emploi",       u"stage-fr",
         u"kapstages",      u"afij",           u"jobstage",            u"jobtech",
         u"jobingenieur",   u"hays"};
-    const QString copy = cvtext::lower(NormaliserMajuscules(texte));
+    const QString copy = cvtext::lower(forme);
     if (copy.isEmpty())
         return QString();
     QString cherche;

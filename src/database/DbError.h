@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "database/Engine.h"
+#include "shared/Outcome.h"
 
 // Database errors, numbered as the program's error handlers test them: the numbers of the
 // Access engine the program was written for, whichever engine reported the error.
@@ -66,5 +67,11 @@ DbError mapSqliteError(int code, const QString& text);
 
 // The engine-independent description of an error number ("Aucun enregistrement en cours").
 QString dbErrorText(int number);
+
+// A failure of the base told to the user by `message` and logged under `label` with its error.
+inline Outcome baseFailure(const QString& message, const QString& label, const DbError& e)
+{
+    return Outcome::failure(message, label, e.number, e.description);
+}
 
 }

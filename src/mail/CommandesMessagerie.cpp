@@ -275,16 +275,15 @@ QString IntegrerMailCandidature(Database base, const EtatMessagerie& etat)
     const QString fichier = fichierTemporaireMessagerie(nomFichier);
     QFile::remove(fichier);
     EcrireFichier(fichier, texte, 0);
-    state().setField(fields::FormMessagerie::nomficTxt, fichier);
-    state().setField(fields::FormMessagerie::vmailTexte, true);
-    const QString resultat = assistImport().AnalyseCV(lectureFic(fichier), false);
-    state().setField(fields::FormMessagerie::vmailTexte, false);
+    ProvenanceCV provenance;
+    provenance.fichierMail = fichier;
+    const CandidatAnalyse candidat = assistImport().AnalyseCV(lectureFic(fichier), provenance);
+    const QString resultat = candidat.message;
     state().setField(fields::FormAssistImport::Visible, false);
     if (!resultat.contains(QStringLiteral("Ignoré")) && !resultat.contains(QStringLiteral("ni lettre"))) {
         // The candidate's folder is named by its company number alone.
-        bool ok = false;
-        const qint64 numSoc = state().fieldText(fields::FormMessagerie::numsocMail).trimmed().toLongLong(&ok);
-        if (ok && numSoc > 0) {
+        const qint64 numSoc = candidat.numSoc;
+        if (numSoc > 0) {
             const QString dossier = QDir(state().Chemin).filePath(QStringLiteral("PJ/S") + QString::number(numSoc));
             QDir().mkpath(dossier);
             const QString copie = QDir(dossier).filePath(nomFichier);

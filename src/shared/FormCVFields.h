@@ -35,8 +35,6 @@ inline const QString Free4 = QStringLiteral("FormCV.Free4");
 inline const QString CouleurRecherche = QStringLiteral("FormCV.CouleurRecherche");
 // Whether the card's tree of the candidate's files shows.
 inline const QString TTView0Visible = QStringLiteral("FormCV.TTView0Visible");
-// Whether an import may update an existing candidate (the card's copy of CVMAJOK).
-inline const QString vCVMAJOK = QStringLiteral("FormCV.vCVMAJOK");
 // The contact of the company of the candidate shown.
 inline const QString NumContact = QStringLiteral("FormCV.NumContact");
 // The vacancies the candidate shown is assigned to.

@@ -1,8 +1,7 @@
 #pragma once
 #include <QString>
 
-// Fields of the mailbox window that other modules read or write: the hand-over to the CV
-// analysis of a message's text.
+// Fields of the mailbox window that other modules read or write.
 // Every module names them through these constants, so that a misspelt name fails to build.
 namespace orv::fields::FormMessagerie {
 
@@ -10,10 +9,6 @@ inline const QString Window = QStringLiteral("FormMessagerie");  // for FormVisi
 inline const QString Visible = QStringLiteral("FormMessagerie.Visible");
 // True while "Réanalyser candidature" runs: the CV analysis leaves the shared base open.
 inline const QString reanalPJ = QStringLiteral("FormMessagerie.reanalPJ");
-// True while the CV analysis is fed with the text of a message.
-inline const QString vmailTexte = QStringLiteral("FormMessagerie.vmailTexte");
-// The message-text file handed to the analysis.
-inline const QString nomficTxt = QStringLiteral("FormMessagerie.nomficTxt");
 // The company number of the candidate the last analysis wrote.
 inline const QString numsocMail = QStringLiteral("FormMessagerie.numsocMail");
 

@@ -79,13 +79,11 @@ TEST_P(CreationMoteurs, ACvBecomesOneCandidateOnceOnBothEngines)
                           + QStringLiteral("- Tenue de la comptabilité générale et des déclarations fiscales") + crlf
                           + QStringLiteral("FORMATION") + crlf + QStringLiteral("2014 : Master Comptabilité - Université de Genève")
                           + crlf + QStringLiteral("LANGUES") + crlf + QStringLiteral("Anglais : courant") + crlf;
-    a.ModifNomFic(QString());
-    EXPECT_EQ(a.AnalyseCV(texte, false), statut::Cree);
+    EXPECT_EQ(a.AnalyseCV(texte, ProvenanceCV()).message, statut::Cree);
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from CV where NumSoc > 0 and NumContact > 0")).toInt(), 1);
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Evenements where Detail = ?"),
                         {QStringLiteral("Création candidat par analyse CV (Copier/coller ou Internet)")}).toInt(), 1);
-    a.ModifNomFic(QString());
-    EXPECT_EQ(a.AnalyseCV(texte, false), statut::DejaPresent);
+    EXPECT_EQ(a.AnalyseCV(texte, ProvenanceCV()).message, statut::DejaPresent);
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from CV")).toInt(), 1);
     a.reset();
     state().reset();
@@ -146,8 +144,7 @@ TEST_P(LongsMoteurs, ASecondImportOfLongKeysCreatesNoCandidate)
             state().setField(QStringLiteral("FormModifCV.CP"), QStringLiteral("69003"));
         }
         for (int passe = 0; passe < 2; ++passe) {
-            a.ModifNomFic(QString());
-            EXPECT_EQ(a.AnalyseCV(texte, false), passe == 0 ? statut::Cree : statut::DejaPresent)
+            EXPECT_EQ(a.AnalyseCV(texte, ProvenanceCV()).message, passe == 0 ? statut::Cree : statut::DejaPresent)
                 << "import " << passe + 1;
         }
         EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from CV")).toInt(), 1);

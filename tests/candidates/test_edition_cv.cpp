@@ -18,6 +18,7 @@
 #include "candidates/card/EditionCV.h"
 #include "candidates/intake/ImportFichiers.h"
 #include "candidates/card/ui/FormModifCV.h"
+#include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/Phone.h"
 #include "shell/ShellServices.h"
@@ -49,8 +50,9 @@ protected:
     {
         const QString t = texteCV(QStringLiteral("Anne"), QStringLiteral("MORVAN"),
                                   QStringLiteral("anne.morvan@orange.fr"), QStringLiteral("35000 Rennes"));
-        assistImport().ModifNomFic(ecrire(QStringLiteral("morvan.txt"), t));
-        EXPECT_EQ(assistImport().AnalyseCV(t, false), statut::Cree);
+        ProvenanceCV fichier;
+        fichier.chemin = fichier.nomInitial = ecrire(QStringLiteral("morvan.txt"), t);
+        EXPECT_EQ(assistImport().AnalyseCV(t, fichier).message, statut::Cree);
         return compter(QStringLiteral("select Num from CV"));
     }
 };
@@ -586,4 +588,30 @@ TEST_F(EditionTest, WordsTheBaseRefusesFailTheWholeSave)
     EXPECT_TRUE(r.message.startsWith(QStringLiteral("Problème de mise à jour du CV : "))) << r.message.toStdString();
     EXPECT_EQ(texte(QStringLiteral("select Ville from Societes where Num = (select NumSoc from CV)")), ville);
     EXPECT_FALSE(texte(QStringLiteral("select ContenuCV from CV")).contains(QStringLiteral("Apiculture")));
+}
+
+// A pasted CV the base refuses to create: the window is told the analysis's own words with the
+// base's error, and the error log holds the analysis's line once, whoever called it.
+TEST_F(EditionTest, ACreationTheBaseRefusesIsToldByTheWindowAndLoggedOnceByTheAnalysis)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("create trigger refus before insert on Contacts begin "
+                                          "select raise(abort, 'refus'); end"),
+                           {}, StatementForm::Native));
+    EditionCV e;
+    e.setChamp(QStringLiteral("Nom"), QStringLiteral("MORVAN"));
+    e.setChamp(QStringLiteral("Prenom"), QStringLiteral("Anne"));
+    e.setChamp(QStringLiteral("CP"), QStringLiteral("35000"));
+    e.setSection(8, texteCV(QStringLiteral("Anne"), QStringLiteral("MORVAN"), QStringLiteral("anne.morvan@orange.fr"),
+                            QStringLiteral("35000 Rennes")));
+    const QString journal = errorLogPath(Clock::today());
+    const qsizetype avant = test::readAll(journal).size();
+    const ResultatEnregistrement r = e.enregistrer(db);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, QStringLiteral("Problème de création du CV : Erreur Intégration"));
+    EXPECT_FALSE(r.errorText.isEmpty()) << "the base's error reaches the window's result";
+    EXPECT_TRUE(r.label.isEmpty()) << "the analysis logged it already";
+    EXPECT_EQ(compter(QStringLiteral("select count(*) from CV")), 0);
+    const QByteArray ajoute = test::readAll(journal).mid(avant);
+    EXPECT_EQ(ajoute.count("Error in AnalyseCV.Creation"), 1) << ajoute.toStdString();
+    EXPECT_EQ(ajoute.count("Error in "), 1) << ajoute.toStdString();
 }

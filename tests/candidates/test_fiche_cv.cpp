@@ -360,7 +360,7 @@ TEST_P(FicheBase, SectionEightRebuiltAndTheCommentFromTheLatestEvent)
     EXPECT_TRUE(fiche.SectionsCV[8].startsWith(QStringLiteral("Luc DURAND\r\nComptable\r\nCompétences\r\nSage")));
     EXPECT_EQ(fiche.champ(QStringLiteral("Free4")), QStringLiteral("01/01/2030 : Entretien prévu"));
     // The comment counts as a change of the panel and is stored when the card is left.
-    ASSERT_TRUE(EnregistrerAutresInfos(fiche, db));
+    ASSERT_TRUE(EnregistrerAutresInfos(fiche, db).ok);
     EXPECT_EQ(db.scalar(QStringLiteral("select Free4 from CV where Num = ?"), {n}).toString(),
               QStringLiteral("01/01/2030 : Entretien prévu"));
 
@@ -390,9 +390,9 @@ TEST_P(FicheBase, TwoWorkstationsKeepEachOthersPanelChanges)
     autreFiche.setBase([&] { return autre; });
     autreFiche.AfficherItem(n);
     fiche.setChamp(QStringLiteral("Mobilite"), QStringLiteral("Nationale"));
-    ASSERT_TRUE(EnregistrerAutresInfos(fiche, db));
+    ASSERT_TRUE(EnregistrerAutresInfos(fiche, db).ok);
     autreFiche.setChamp(QStringLiteral("SocieteActuelle"), QStringLiteral("Dupont & Fils"));
-    ASSERT_TRUE(EnregistrerAutresInfos(autreFiche, autre));
+    ASSERT_TRUE(EnregistrerAutresInfos(autreFiche, autre).ok);
     EXPECT_EQ(db.scalar(QStringLiteral("select Mobilite from CV where Num = ?"), {n}).toString(), QStringLiteral("Nationale"));
     EXPECT_EQ(db.scalar(QStringLiteral("select SocieteActuelle from CV where Num = ?"), {n}).toString(),
               QStringLiteral("Dupont & Fils"));
@@ -413,7 +413,7 @@ TEST_P(FicheBase, TheSamePanelFieldChangedOnBothIsAskedAbout)
         fiche.setChamp(QStringLiteral("Pretentions"), QStringLiteral("48 000"));
         fiche.setChamp(QStringLiteral("Free2"), QStringLiteral("Télétravail"));
         MessageRecorder boites(reponse);
-        ASSERT_TRUE(EnregistrerAutresInfos(fiche, db));
+        ASSERT_TRUE(EnregistrerAutresInfos(fiche, db).ok);
         ASSERT_EQ(boites.shown.size(), 1);
         EXPECT_TRUE(boites.shown[0].texte.contains(QStringLiteral("« Mobilité » a été modifié sur un autre poste")))
             << boites.shown[0].texte.toStdString();
@@ -428,7 +428,7 @@ TEST_P(FicheBase, TheSamePanelFieldChangedOnBothIsAskedAbout)
         }
         // The card stands for the base now: the next test asks and writes nothing.
         boites.shown.clear();
-        EXPECT_TRUE(EnregistrerAutresInfos(fiche, db));
+        EXPECT_TRUE(EnregistrerAutresInfos(fiche, db).ok);
         EXPECT_TRUE(boites.shown.isEmpty());
     }
 }
@@ -439,7 +439,7 @@ TEST_P(FicheBase, ThePanelIsStoredOnceChangedAndTheClaimKeepsItsValue)
     fiche.AfficherItem(n);
     // Shown as "45 K€", unchanged, while another field changes.
     fiche.setChamp(QStringLiteral("Mobilite"), QStringLiteral("Nationale"));
-    ASSERT_TRUE(EnregistrerAutresInfos(fiche, db));
+    ASSERT_TRUE(EnregistrerAutresInfos(fiche, db).ok);
     EXPECT_EQ(db.scalar(QStringLiteral("select Pretentions from CV where Num = ?"), {n}).toLongLong(), 45000);
     EXPECT_EQ(db.scalar(QStringLiteral("select Mobilite from CV where Num = ?"), {n}).toString(), QStringLiteral("Nationale"));
 
@@ -449,21 +449,22 @@ TEST_P(FicheBase, ThePanelIsStoredOnceChangedAndTheClaimKeepsItsValue)
     } cas[] = {{"350 €/J", 350}, {"45 000", 45000}, {"n.c.", 0}, {"", 0}, {"52 K€", 52000}};
     for (const auto& c : cas) {
         fiche.setChamp(QStringLiteral("Pretentions"), QString::fromUtf8(c.texte));
-        ASSERT_TRUE(EnregistrerAutresInfos(fiche, db));
+        ASSERT_TRUE(EnregistrerAutresInfos(fiche, db).ok);
         EXPECT_EQ(db.scalar(QStringLiteral("select Pretentions from CV where Num = ?"), {n}).toLongLong(), c.stocke) << c.texte;
     }
 
     // A failed save is told and tried again at the next test.
-    int echecs = 0;
     fiche.setChamp(QStringLiteral("Free2"), QStringLiteral("Télétravail"));
     Database absente;
-    EXPECT_FALSE(EnregistrerAutresInfos(fiche, absente, [&] { ++echecs; }));
-    EXPECT_EQ(echecs, 1);
-    ASSERT_TRUE(EnregistrerAutresInfos(fiche, db));
+    const Outcome echec = EnregistrerAutresInfos(fiche, absente);
+    EXPECT_FALSE(echec.ok);
+    EXPECT_EQ(echec.message, champs_cv::MessageEchec);
+    ASSERT_TRUE(EnregistrerAutresInfos(fiche, db).ok);
     EXPECT_EQ(db.scalar(QStringLiteral("select Free2 from CV where Num = ?"), {n}).toString(), QStringLiteral("Télétravail"));
-    // Nothing changed: no statement at all (a missing base would fail).
-    EXPECT_TRUE(EnregistrerAutresInfos(fiche, absente, [&] { ++echecs; }));
-    EXPECT_EQ(echecs, 1);
+    // Nothing changed: no statement at all (a missing base would fail), nothing to tell.
+    const Outcome rien = EnregistrerAutresInfos(fiche, absente);
+    EXPECT_TRUE(rien.ok);
+    EXPECT_TRUE(rien.message.isEmpty());
 }
 
 // Every column with a place in the panel is written by its save and shown again from the
@@ -487,7 +488,7 @@ TEST_P(FicheBase, EveryPanelColumnIsWrittenAndReadBack)
         essayees << nom;
     }
     fiche.setChamp(QStringLiteral("DateIntegration"), QStringLiteral("01/01/2001"));
-    ASSERT_TRUE(EnregistrerAutresInfos(fiche, db));
+    ASSERT_TRUE(EnregistrerAutresInfos(fiche, db).ok);
 
     FicheCV relue;
     relue.setBase([this] { return db; });

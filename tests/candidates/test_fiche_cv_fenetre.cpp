@@ -6,6 +6,7 @@
 #include "WindowInput.h"
 #include "TestEnv.h"
 
+#include "candidates/card/ChampsCV.h"
 #include "candidates/card/CrochetsCarteCV.h"
 #include "candidates/card/ui/ActionsCarteCV.h"
 #include "candidates/card/ui/BarreOutilsCV.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/TextControlView.h"
 #include "platform/TextControl.h"
 #include "shared/Clock.h"
+#include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/Twips.h"
@@ -151,6 +153,43 @@ TEST_F(CarteCV, AClickShowsTheCandidateAndLeavingTheCardSavesThePanel)
     // The claim shown as "45 K€" kept its value.
     EXPECT_EQ(colonne(QStringLiteral("Pretentions"), a), QStringLiteral("45000"));
     EXPECT_EQ(fiche->champ(QStringLiteral("Mobilite"))->text(), QString());
+}
+
+// A panel the base refuses: leaving the card tells the save's message in a box and writes
+// nothing in the base nor in the error log (the panel's failures were never filed there);
+// once the base takes it, a leave saves and tells nothing.
+TEST_F(CarteCV, APanelTheBaseRefusesIsToldInABoxAndAPanelItTakesIsSavedSilently)
+{
+    const qint64 a = candidat(QStringLiteral("DURAND"), contenu(kRecu));
+    const qint64 b = candidat(QStringLiteral("MARTIN"), contenu(kRecu));
+    montrer();
+    FicheCVWidget* fiche = ficheCV();
+    ASSERT_TRUE(fiche);
+    cliquer(a);
+    ASSERT_TRUE(db.execute(QStringLiteral("create trigger refus before update of Mobilite on CV "
+                                          "begin select raise(abort, 'refus'); end"),
+                           {}, StatementForm::Native));
+    QLineEdit* mobilite = fiche->champ(QStringLiteral("Mobilite"));
+    input::mouseClick(mobilite, Qt::LeftButton);
+    input::keyClicks(mobilite, QStringLiteral("Nationale"));
+
+    const QString journal = errorLogPath(Clock::today());
+    const qsizetype avant = test::readAll(journal).size();
+    MessageRecorder boites;
+    cliquer(b);
+    ASSERT_EQ(boites.shown.size(), 1);
+    EXPECT_EQ(boites.shown[0].texte, champs_cv::MessageEchec);
+    EXPECT_EQ(colonne(QStringLiteral("Mobilite"), a), QString());
+    EXPECT_EQ(test::readAll(journal).mid(avant), QByteArray());
+
+    ASSERT_TRUE(db.execute(QStringLiteral("drop trigger refus"), {}, StatementForm::Native));
+    boites.shown.clear();
+    cliquer(a);
+    input::mouseClick(mobilite, Qt::LeftButton);
+    input::keyClicks(mobilite, QStringLiteral("Nationale"));
+    cliquer(b);
+    EXPECT_TRUE(boites.shown.isEmpty());
+    EXPECT_EQ(colonne(QStringLiteral("Mobilite"), a), QStringLiteral("Nationale"));
 }
 
 TEST_F(CarteCV, TheSliderStoresTheEducationLevel)

@@ -198,8 +198,9 @@ TEST_F(FenetreTest, PastedCvAndTheSameCvFromItsFileGiveTheSameIdentity)
     for (const char* nom : corpus) {
         vider();
         const QString chemin = copier(QStringLiteral("cv/") + QString::fromLatin1(nom), QString::fromLatin1(nom));
-        assistImport().ModifNomFic(chemin);
-        ASSERT_EQ(assistImport().AnalyseCV(lectureFic(chemin), false), statut::Cree) << nom;
+        ProvenanceCV fichier;
+        fichier.chemin = fichier.nomInitial = chemin;
+        ASSERT_EQ(assistImport().AnalyseCV(lectureFic(chemin), fichier).message, statut::Cree) << nom;
         const QStringList depuisFichier = identite();
         vider();
 

@@ -152,10 +152,11 @@ TEST_F(ImportTest, APassKeepsOneConnectionToTheSharedBaseAndClosesItAtTheEnd)
 
     // One analysis alone closes it, as it always did.
     db.close();
-    assistImport().ModifNomFic(QString());
-    EXPECT_EQ(assistImport().AnalyseCV(texteCV(QStringLiteral("Marc"), QStringLiteral("ROUSSEL"),
-                                               QStringLiteral("marc.roussel@free.fr"), QStringLiteral("31000 Toulouse")),
-                                       false),
+    EXPECT_EQ(assistImport()
+                  .AnalyseCV(texteCV(QStringLiteral("Marc"), QStringLiteral("ROUSSEL"), QStringLiteral("marc.roussel@free.fr"),
+                                     QStringLiteral("31000 Toulouse")),
+                             ProvenanceCV())
+                  .message,
               statut::Cree);
     EXPECT_FALSE(BaseCommune().isOpen());
     ASSERT_TRUE(db.open());

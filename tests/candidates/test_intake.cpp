@@ -22,10 +22,7 @@ class AnalyseTest : public IntakeTest {
 protected:
     QString analyser(const QString& chemin, const QString& texteLu)
     {
-        AssistImport& a = assistImport();
-        a.CheminCV = chemin;
-        a.NomFichierInitial = QFileInfo(chemin).fileName();
-        return a.AnalyseCV(texteLu, false);
+        return assistImport().AnalyseCV(texteLu, ProvenanceCV::fichier(chemin)).message;
     }
 };
 
@@ -46,8 +43,9 @@ TEST_F(AnalyseTest, RejectedTextsAreCopiedAsideAndWriteNothing)
     EXPECT_EQ(assistImport().Label1(), QStringLiteral("Ni CV ni Lettre"));
 
     // A forced integration goes on even with a short or unreadable text.
-    assistImport().ModifNomFic(QString());
-    EXPECT_NE(assistImport().AnalyseCV(QStringLiteral("abc"), true), statut::Illisible);
+    ProvenanceCV reprise;
+    reprise.rattrapage = true;
+    EXPECT_NE(assistImport().AnalyseCV(QStringLiteral("abc"), reprise).message, statut::Illisible);
     EXPECT_EQ(compter(QStringLiteral("select count(*) from CV where Nom like 'RECETTE*'")), 0);
 }
 
@@ -57,7 +55,7 @@ TEST_F(AnalyseTest, AOnePageCvInThePlainWordsOfItsTradeIsTakenIn)
 {
     platform::setProgramFolder(QStringLiteral(ORV_BIN_DIR));
     const QString fichier = copier(QStringLiteral("monde/cv/a07.pdf"), QStringLiteral("dubois.pdf"));
-    EXPECT_EQ(assistImport().IntegrerCV(fichier), statut::Cree);
+    EXPECT_EQ(assistImport().IntegrerCV(fichier).message, statut::Cree);
     EXPECT_EQ(texte(QStringLiteral("select Nom from CV")), QStringLiteral("DUBOIS"));
     EXPECT_EQ(texte(QStringLiteral("select Fonction from CV")), QStringLiteral("ASSISTANTE ADMINISTRATIVE"));
     EXPECT_EQ(texte(QStringLiteral("select NomFichier from CV")), QStringLiteral("dubois.pdf"));
@@ -68,7 +66,7 @@ TEST_F(AnalyseTest, AOnePageCvInThePlainWordsOfItsTradeIsTakenIn)
 TEST_F(AnalyseTest, NewCandidateIsThreeLinkedRowsAnEventItsFolderAndItsWords)
 {
     const QString fichier = copier(QStringLiteral("cv/01_assistante_paris.txt"), QStringLiteral("garnier.txt"));
-    EXPECT_EQ(assistImport().IntegrerCV(fichier), statut::Cree);
+    EXPECT_EQ(assistImport().IntegrerCV(fichier).message, statut::Cree);
 
     ASSERT_EQ(compter(QStringLiteral("select count(*) from CV")), 1);
     const int numCV = compter(QStringLiteral("select Num from CV"));
@@ -101,7 +99,7 @@ TEST_F(AnalyseTest, NewCandidateIsThreeLinkedRowsAnEventItsFolderAndItsWords)
     EXPECT_EQ(state().fieldText(QStringLiteral("FormMessagerie.numsocMail")), QString::number(numSoc));
 
     // The same file again: a duplicate, nothing new.
-    EXPECT_EQ(assistImport().IntegrerCV(fichier), statut::DejaPresent);
+    EXPECT_EQ(assistImport().IntegrerCV(fichier).message, statut::DejaPresent);
     EXPECT_EQ(compter(QStringLiteral("select count(*) from CV")), 1);
     EXPECT_EQ(compter(QStringLiteral("select count(*) from Societes")), 1);
     EXPECT_EQ(assistImport().Label1(), QStringLiteral("Doublon"));
@@ -113,7 +111,11 @@ TEST_F(AnalyseTest, FailedCreationLeavesNothingBehindAndSetsTheFileAside)
     ASSERT_TRUE(db.execute(QStringLiteral("DROP TABLE Contacts"), {}, StatementForm::Native));
     const QString fichier = copier(QStringLiteral("cv/01_assistante_paris.txt"), QStringLiteral("echec.txt"));
     state().setField(QStringLiteral("Principale.NumSoc"), 77);  // an earlier candidate
-    EXPECT_EQ(assistImport().IntegrerCV(fichier), QString());
+    const CandidatAnalyse r = assistImport().IntegrerCV(fichier);
+    EXPECT_EQ(r.message, QString());
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.errorText.isEmpty()) << "the base's error goes with the result";
+    EXPECT_EQ(r.numSoc, 0);
     EXPECT_EQ(compter(QStringLiteral("select count(*) from CV")), 0);
     EXPECT_EQ(compter(QStringLiteral("select count(*) from Societes")), 0);
     EXPECT_EQ(compter(QStringLiteral("select count(*) from Evenements")), 0);
@@ -222,4 +224,69 @@ TEST_F(AnalyseTest, FailedUpdateIsReportedAsAFailure)
     EXPECT_EQ(analyser(ecrire(QStringLiteral("b/lebrun.txt"), second), second), QString());
     EXPECT_FALSE(texte(QStringLiteral("select ContenuCV from CV")).contains(QStringLiteral("Nouveau poste")))
         << "the row change is rolled back with its event";
+}
+
+// What the analysis gives back is the candidate the base holds, and a text it refuses gives no
+// number of the one before; where the text came from is the caller's word alone.
+TEST_F(AnalyseTest, TheRecordReturnedIsTheCandidateWrittenAndTheProvenanceIsTheCallers)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    const QString premier = texteCV(QStringLiteral("Anne"), QStringLiteral("MORVAN"),
+                                    QStringLiteral("anne.morvan@orange.fr"), QStringLiteral("35000 Rennes"));
+    const QString fichier = ecrire(QStringLiteral("lot7/morvan.txt"), premier);
+    ProvenanceCV dossier = ProvenanceCV::fichier(fichier);
+    dossier.source = SourceDossier;
+    const CandidatAnalyse cree = assistImport().AnalyseCV(premier, dossier);
+    ASSERT_EQ(cree.message, statut::Cree);
+    EXPECT_EQ(cree.num, compter(QStringLiteral("select Num from CV")));
+    EXPECT_EQ(cree.numSoc, compter(QStringLiteral("select NumSoc from CV")));
+    EXPECT_EQ(cree.numContact, compter(QStringLiteral("select NumContact from CV")));
+    EXPECT_EQ(cree.champs.value(QStringLiteral("Nom")), QStringLiteral("MORVAN"));
+    // The boxes as the row was written from them: the folder's status and the source's origin.
+    EXPECT_EQ(cree.champs.value(QStringLiteral("StatutCV")), texte(QStringLiteral("select StatutCV from CV")));
+    EXPECT_TRUE(cree.champs.value(QStringLiteral("StatutCV")).endsWith(QStringLiteral(" LOT7")));
+    EXPECT_EQ(cree.champs.value(QStringLiteral("OrigineCV")), QStringLiteral("Local"));
+    EXPECT_EQ(assistImport().SourceChoisie, SourceFichiers) << "the window's choice is not the caller's";
+
+    // Refused texts: the status alone, no number of the candidate before.
+    struct Cas {
+        const char* cas;
+        QString texte;
+        QString statut;
+    };
+    const Cas refus[] = {{"too short", QStringLiteral("abcde"), statut::Illisible},
+                         {"neither CV nor letter", QStringLiteral("Recette : faire fondre le beurre, ajouter le sucre et les oeufs."),
+                          statut::NiCVNiLettre}};
+    for (const Cas& c : refus) {
+        SCOPED_TRACE(c.cas);
+        const CandidatAnalyse r = assistImport().AnalyseCV(c.texte, ProvenanceCV::fichier(ecrire(QStringLiteral("x.txt"), c.texte)));
+        EXPECT_EQ(r.message, c.statut);
+        EXPECT_EQ(r.num, 0);
+        EXPECT_EQ(r.numSoc, 0);
+        EXPECT_EQ(r.numContact, 0);
+    }
+
+    // An update the caller forbids leaves the row as it was whatever the setting says; the
+    // found candidate's company is given, no CV row was written.
+    state().setSetting(QStringLiteral("CVMAJOK"), QStringLiteral("1"));
+    ASSERT_TRUE(db.execute(QStringLiteral("update CV set DateModification = ?"), {QDateTime(QDate(2025, 1, 10), QTime(0, 0))}));
+    const QString second = premier + QStringLiteral("Permis B, disponible immédiatement") + crlf;
+    ProvenanceCV sansMaj = ProvenanceCV::fichier(ecrire(QStringLiteral("v2/morvan.txt"), second));
+    sansMaj.majAutorisee = false;
+    const CandidatAnalyse r = assistImport().AnalyseCV(second, sansMaj);
+    EXPECT_EQ(r.message, statut::MajDisponible);
+    EXPECT_EQ(r.numSoc, cree.numSoc);
+    EXPECT_EQ(r.num, 0);
+    EXPECT_FALSE(texte(QStringLiteral("select ContenuCV from CV")).contains(QStringLiteral("Permis B")));
+
+    // A message's text analysed after a file takes nothing of that file: its own name, and no
+    // copy of the earlier CV in the new candidate's folder.
+    const QString message = texteCV(QStringLiteral("Paul"), QStringLiteral("LEBRUN"),
+                                    QStringLiteral("paul.lebrun@free.fr"), QStringLiteral("44000 Nantes"));
+    ProvenanceCV mail;
+    mail.fichierMail = QDir(sources).filePath(QStringLiteral("ContenuMail12.txt"));
+    const CandidatAnalyse m = assistImport().AnalyseCV(message, mail);
+    ASSERT_EQ(m.message, statut::Cree);
+    EXPECT_EQ(texte(QStringLiteral("select NomFichier from CV where Num = ?"), {m.num}), QStringLiteral("ContenuMail12.txt"));
+    EXPECT_FALSE(QFileInfo::exists(QDir(chemin).filePath(QStringLiteral("PJ/S%1/morvan.txt").arg(m.numSoc))));
 }

@@ -28,9 +28,7 @@ protected:
     QString analyser(const QString& nom, const QString& texte)
     {
         AssistImport& a = assistImport();
-        a.CheminCV = ecrire(nom, texte);
-        a.NomFichierInitial = QFileInfo(a.CheminCV).fileName();
-        return a.AnalyseCV(texte, false);
+        return a.AnalyseCV(texte, ProvenanceCV::fichier(ecrire(nom, texte))).message;
     }
     QByteArray journal() const { return test::readAll(QDir(chemin).filePath(QStringLiteral("PJ/MajClient.txt"))); }
 };

@@ -122,32 +122,32 @@ QProcessEnvironment PosteDistant::environnement() const
 
 bool PosteDistant::demarrerEcran()
 {
-    // A display number nobody holds: its lock file is the X server's own.
-    for (int n = 90; n < 190 && !xvfb_; ++n) {
-        if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-            continue;
-        auto x = std::make_unique<QProcess>();
-        x->setStandardOutputFile(QDir(dossier_).filePath(QStringLiteral("xvfb.log")));
-        x->setStandardErrorFile(QDir(dossier_).filePath(QStringLiteral("xvfb.log")), QIODevice::Append);
-        x->setChildProcessModifier([] { ::setsid(); });
-        x->start(outil(QStringLiteral("Xvfb")), {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
-                                                 QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                                 QStringLiteral("-noreset")});
-        if (!x->waitForStarted(5000))
-            continue;
-        const QString prise = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
-        if (!attendreQue([&] { return QFileInfo::exists(prise) || x->state() == QProcess::NotRunning; }, 10000)
-            || x->state() == QProcess::NotRunning) {
-            arreterGroupe(x.get());
-            continue;
-        }
-        display_ = n;
-        xvfb_ = std::move(x);
-    }
-    if (!xvfb_) {
+    // The X server takes a free display number itself and tells it (-displayfd). A number
+    // chosen here by its lock file, then taken once its socket showed, could be the one
+    // another workstation's server (of this run or of another run on the machine) took in
+    // between: ours, refused, went away unnoticed, and both programs drew on one screen and
+    // took each other's clicks.
+    auto x = std::make_unique<QProcess>();
+    x->setStandardErrorFile(QDir(dossier_).filePath(QStringLiteral("xvfb.log")));
+    x->setChildProcessModifier([] { ::setsid(); });
+    x->start(outil(QStringLiteral("Xvfb")), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                             QStringLiteral("0"), QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
+                                             QStringLiteral("tcp"), QStringLiteral("-noreset")});
+    QByteArray annonce;
+    const auto numeroDit = [&] {
+        x->waitForReadyRead(50);
+        annonce += x->readAllStandardOutput();
+        return annonce.contains('\n') || x->state() == QProcess::NotRunning;
+    };
+    bool nombre = false;
+    const int n = x->waitForStarted(5000) && attendreQue(numeroDit, 15000, 1) ? annonce.trimmed().toInt(&nombre) : 0;
+    if (!nombre || x->state() == QProcess::NotRunning) {
+        arreterGroupe(x.get());
         erreur_ = QStringLiteral("Xvfb did not start");
         return false;
     }
+    display_ = n;
+    xvfb_ = std::move(x);
     wm_ = std::make_unique<QProcess>();
     wm_->setProcessEnvironment(environnement());
     wm_->setStandardOutputFile(QDir(dossier_).filePath(QStringLiteral("openbox.log")));

@@ -9,13 +9,13 @@ for outil in Xvfb openbox xwininfo xprop; do
 done
 dossier=$(mktemp -d)
 trap 'kill ${wm:-} ${xvfb:-} 2>/dev/null; wait 2>/dev/null; rm -rf "$dossier"' EXIT
-# A display number of our own: the first one whose lock file is free.
-for n in $(seq 90 140); do
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { ecran=$n; break; }
-done
-Xvfb ":$ecran" -screen 0 1366x768x24 -dpi 96 -nolisten tcp >"$dossier/xvfb.log" 2>&1 &
+# A display number of our own, which the X server takes and tells itself (-displayfd): a
+# number found free here could be taken by another run's server before ours started.
+Xvfb -displayfd 3 -screen 0 1366x768x24 -dpi 96 -nolisten tcp 3>"$dossier/ecran" >"$dossier/xvfb.log" 2>&1 &
 xvfb=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$ecran" ] && break; sleep 0.1; done
+for _ in $(seq 100); do [ -s "$dossier/ecran" ] && break; sleep 0.1; done
+ecran=$(tr -d '[:space:]' <"$dossier/ecran")
+[ -n "$ecran" ] || { echo "Xvfb did not start:"; cat "$dossier/xvfb.log"; exit 1; }
 HOME="$dossier" DISPLAY=":$ecran" openbox --sm-disable >"$dossier/openbox.log" 2>&1 &
 wm=$!
 sleep 1

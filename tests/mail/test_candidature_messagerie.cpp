@@ -55,7 +55,6 @@ TEST_P(CandidatureMessagerie, TextIntakeFilesTheTextWithTheCandidateOnly)
     etat.NumEnCours = num;  // shown, not loaded as a mail object: the stored text is analysed
     etat.MessageAffiche = true;
     const QString resultat = IntegrerMailCandidature(db, etat);
-    EXPECT_FALSE(state().fieldOn(fields::FormMessagerie::vmailTexte));
     EXPECT_TRUE(fichiersTexteMail(platform::privateTempFolder()).isEmpty());  // the work file is gone
     if (GetParam() == Engine::MySQL) {
         // Not offered on a server: nothing analysed, nothing written.

@@ -3,6 +3,7 @@
 #include "shared/Clock.h"
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
+#include "shared/Outcome.h"
 #include "shared/ProgramState.h"
 
 #include <QDir>
@@ -50,6 +51,30 @@ TEST_F(Logs, ErrorEntryCreatesTheFolderAndTheDayFile)
                          "  -2147467259, Erreur \xE2\x82\xAC \xC5\x81\xC3\xB3" "d\xC5\xBA \xF0\x9F\x98\x80\r\n"
                          "  15/12/2026 09:05:08\r\n"
                          "\r\n"));
+}
+
+// An outcome is logged by the engine only when the base refused: a success or a refusal the
+// user is told of leaves the error log as it was, whatever its message.
+TEST_F(Logs, AnOutcomeLogsOnlyAFailureOfTheBaseUnderItsLabel)
+{
+    FixedClock clock(at);
+    const Outcome quiets[] = {Outcome::success(QStringLiteral("Création effectuée")),
+                              Outcome::refusal(QStringLiteral("Ce candidat existe déjà dans la base")),
+                              Outcome::failure(QStringLiteral("sans étiquette"), QString(), 5, QStringLiteral("d"))};
+    for (const Outcome& o : quiets)
+        o.log();
+    EXPECT_FALSE(QFileInfo::exists(errorLogPath(at.date())));
+    EXPECT_TRUE(quiets[0].ok);
+    EXPECT_FALSE(quiets[1].ok);
+
+    const Outcome echec = Outcome::failure(QStringLiteral("Problème de mise à jour du CV : disque plein"),
+                                           QStringLiteral("FormModifCV.Valider"), 13, QStringLiteral("disque plein"));
+    EXPECT_FALSE(echec.ok);
+    echec.log();
+    EXPECT_EQ(test::readAll(errorLogPath(at.date())), QByteArray("Error in FormModifCV.Valider\r\n"
+                                                                 "  13, disque plein\r\n"
+                                                                 "  15/12/2026 09:05:07\r\n"
+                                                                 "\r\n"));
 }
 
 TEST_F(Logs, MidnightStillShowsTheTimeAndANewDayStartsANewFile)

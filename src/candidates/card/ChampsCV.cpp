@@ -135,14 +135,14 @@ ValeursColonnes colonnesAutresInfos(const FicheCV& fiche, const std::function<QS
 
 }
 
-bool EnregistrerAutresInfos(FicheCV& fiche, Database& db, const std::function<void()>& echec)
+Outcome EnregistrerAutresInfos(FicheCV& fiche, Database& db)
 {
     const QString instantane = fiche.texteInstantane();
     if (instantane.isEmpty() || instantane == fiche.AutresInfosInitiales)
-        return true;
+        return Outcome::success();
     const qint64 num = fiche.num();
     if (num <= 0)
-        return true;
+        return Outcome::success();
     fiche.setChamp(QStringLiteral("Free4"), free4Nettoye(fiche.champ(QStringLiteral("Free4"))));
     const ValeursColonnes colonnes =
         colonnesAutresInfos(fiche, [&](const QString& n) { return fiche.champ(n); });
@@ -159,17 +159,14 @@ bool EnregistrerAutresInfos(FicheCV& fiche, Database& db, const std::function<vo
     }
     // A base that cannot be reached: told once by the opening or here, the card keeps what
     // was typed and the next test saves it.
-    if (!db) {
-        if (!serveurInjoignable() && echec)
-            echec();
-        return false;
-    }
+    if (!db)
+        return Outcome::refusal(serveurInjoignable() ? QString() : champs_cv::MessageEchec);
     const auto r = chargees.enregistrer(db, QStringLiteral("CV"), num, colonnes, QStringLiteral("Num = ?"), {num},
                                         libelleChampAutresInfos);
     if (!r.ecrit) {
-        if (!notePerteServeur(r.erreur) && echec)
-            echec();
-        return false;
+        // No label: the panel's failures were never filed in the error log.
+        return Outcome::failure(notePerteServeur(r.erreur) ? QString() : champs_cv::MessageEchec, QString(),
+                                r.erreur.number, r.erreur.description);
     }
     // The fields whose other workstation's value the user took show what the base holds.
     bool pretentionsReprises = false;
@@ -191,7 +188,7 @@ bool EnregistrerAutresInfos(FicheCV& fiche, Database& db, const std::function<vo
     fiche.AutresInfosInitiales = fiche.texteInstantane();
     fiche.AutresInfosStockees = chargees.stockees();
     NoterModificationSynchro(QStringLiteral("CV"), static_cast<qint32>(num), QStringLiteral("M"));
-    return true;
+    return Outcome::success();
 }
 
 QString libelleChampAutresInfos(const QString& colonne)

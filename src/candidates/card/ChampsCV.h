@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "database/Database.h"
+#include "shared/Outcome.h"
 
 // The panel "Autres informations" of the candidate card without its window: the value lists
 // of its fields, the storing of the panel (EnregistrerAutresInfos, run by the change test
@@ -44,9 +45,10 @@ QString free4Nettoye(const QString& texte);
 // The change test and the save: when the panel's snapshot text differs from the one taken
 // at the last display or save, stores the panel of the candidate on the card with one bound
 // update. The snapshot is taken once the update succeeded, so a failed save is tried again
-// at the next test. `echec` is told of a failure (the window shows the message and its
-// border). Returns false when an update failed.
-bool EnregistrerAutresInfos(FicheCV& fiche, Database& db, const std::function<void()>& echec = {});
+// at the next test. A failure carries `champs_cv::MessageEchec`, which the window shows with
+// its border, and the base's error; none when the lost server or the unreachable base was
+// told already. The save writes no error log.
+Outcome EnregistrerAutresInfos(FicheCV& fiche, Database& db);
 // A field of the panel as the card names it.
 QString libelleChampAutresInfos(const QString& colonne);
 

@@ -36,6 +36,9 @@
 namespace orv {
 
 namespace {
+// The error log's label of a save the base refused.
+const QString kLabelValider = QStringLiteral("FormModifCV.Valider");
+
 // The fields read from the row, in an order where a field's reaction comes before the field
 // it would rewrite (CP before CPays).
 const QStringList& champsCV()
@@ -492,7 +495,7 @@ QString EditionCV::texteAEnregistrer(const QString& nom) const
 ResultatEnregistrement EditionCV::enregistrer(Database& db)
 {
     if (!ADroit(13))
-        return {false, QStringLiteral("Vous n'avez pas le droit de créer/modifier un CV")};
+        return Outcome::refusal(QStringLiteral("Vous n'avez pas le droit de créer/modifier un CV"));
     const QString dn = champs_.value(QStringLiteral("DateNaissance"));
     if (!dn.isEmpty() && (dn.size() <= 5 || !EstDate(dn)))
         champs_[QStringLiteral("DateNaissance")].clear();
@@ -512,15 +515,16 @@ ResultatEnregistrement EditionCV::creer(Database& db)
     if (sections_[8].size() >= 150) {
         // A real CV text: the intake engine creates the candidate, with its duplicate search.
         AssistImport& a = assistImport();
-        a.SourceChoisie = SourceSaisieManuelle;
-        a.ModifNomFic(QString());
+        ProvenanceCV provenance;
+        provenance.source = SourceSaisieManuelle;
         for (const char* c : {"Nom", "Prenom", "Email", "CP"})
             state().setField(QStringLiteral("FormModifCV.") + QString::fromLatin1(c),
                              champs_.value(QString::fromLatin1(c)));
         // The analysis reads the text as the live analysis did.
-        const QString s = a.AnalyseCV(texteAnalysable(sections_[8]), false);
+        const CandidatAnalyse candidat = a.AnalyseCV(texteAnalysable(sections_[8]), provenance);
+        const QString& s = candidat.message;
         if (s == statut::Cree) {
-            const qint64 num = a.champ(QStringLiteral("Num")).toLongLong();
+            const qint64 num = candidat.num;
             champs_[QStringLiteral("Num")] = QString::number(num);
             if (import)
                 ecrireIntegrationOrv5();
@@ -530,21 +534,19 @@ ResultatEnregistrement EditionCV::creer(Database& db)
             // boxes show, corrections included, is written over it.
             if (!db.isOpen())
                 db = OuvrirBase();
-            Recordset rs = db.isNull() ? Recordset()
-                                       : db.openRecordset(QStringLiteral("Select NumSoc, NumContact, Sexe from CV where Num = ?"),
-                                                          {num}, ReadOnly);
-            if (!rs.isOpen() || rs.Eof())
-                return {false, QStringLiteral("Problème de création du CV : ") + db.lastError().description};
-            champs_[QStringLiteral("NumSoc")] = rs.text(QStringLiteral("NumSoc"));
-            numContactCV_ = rs.toLong(QStringLiteral("NumContact"));
-            sexeInitial_ = rs.text(QStringLiteral("Sexe"));
-            rs.Close();
+            if (db.isNull() || !db.isOpen())
+                return Outcome::refusal(QStringLiteral("Problème de création du CV : ") + db.lastError().description);
+            champs_[QStringLiteral("NumSoc")] = QString::number(candidat.numSoc);
+            numContactCV_ = candidat.numContact;
+            sexeInitial_ = candidat.champs.value(QStringLiteral("Sexe"));
             const ResultatEnregistrement r = mettreAJour(db);
-            return r.ok ? ResultatEnregistrement{true, QString()} : r;
+            return r.ok ? ResultatEnregistrement(Outcome::success()) : r;
         }
+        // The base's refusal keeps its error; the analysis logged it, so no label goes with it.
         if (s.isEmpty())
-            return {false, QStringLiteral("Problème de création du CV : ") + a.Label1()};
-        return {false, QStringLiteral("Non intégré : ") + s};
+            return Outcome::failure(QStringLiteral("Problème de création du CV : ") + a.Label1(), QString(),
+                                    candidat.errorNumber, candidat.errorText);
+        return Outcome::refusal(QStringLiteral("Non intégré : ") + s);
     }
 
     const QString nom = champs_.value(QStringLiteral("Nom"));
@@ -564,10 +566,10 @@ ResultatEnregistrement EditionCV::creer(Database& db)
     if (db.scalar(sql, v).toInt() > 0)
     {
         if (state().isInteractive())
-            return {false, QStringLiteral("Ce candidat existe déjà dans la base")};
+            return Outcome::refusal(QStringLiteral("Ce candidat existe déjà dans la base"));
         // A copy started with an argument reports to the import assistant and gives up the entry.
         assistImport().setLabel1(QStringLiteral("Non intégré : Doublon"));
-        return {false, QString(), true};
+        return {Outcome::refusal(QString()), true};
     }
 
     const QString contenu = contenuCV();
@@ -582,8 +584,9 @@ ResultatEnregistrement EditionCV::creer(Database& db)
     auto echec = [&] {
         const DbError e = db.lastError();
         db.rollback();
-        JournaliserErreur(QStringLiteral("FormModifCV.Valider"), int(e.number), e.description);
-        return ResultatEnregistrement{false, QStringLiteral("Problème de création du CV : ") + e.description};
+        const Outcome r = baseFailure(QStringLiteral("Problème de création du CV : ") + e.description, kLabelValider, e);
+        r.log();
+        return ResultatEnregistrement(r);
     };
     if (!db.beginTransaction())
         return echec();
@@ -645,7 +648,7 @@ ResultatEnregistrement EditionCV::creer(Database& db)
         ecrireIntegrationOrv5();
     if (!state().isInteractive())
         assistImport().setLabel1(QStringLiteral("Intégration terminée"));
-    return {true, state().isInteractive() ? QStringLiteral("Création effectuée") : QString()};
+    return Outcome::success(state().isInteractive() ? QStringLiteral("Création effectuée") : QString());
 }
 
 EditionCV::ColonnesMiseAJour EditionCV::colonnesMiseAJour() const
@@ -726,11 +729,11 @@ ResultatEnregistrement EditionCV::mettreAJour(Database& db)
     const qint64 numSoc = c("NumSoc").toLongLong();
     auto echecErreur = [&](const DbError& e) {
         db.rollback();
-        JournaliserErreur(QStringLiteral("FormModifCV.Valider"), int(e.number), e.description);
         // A server that went away is told once, as such; the window keeps what was typed.
-        if (notePerteServeur(e))
-            return ResultatEnregistrement{false, QString()};
-        return ResultatEnregistrement{false, QStringLiteral("Problème de mise à jour du CV : ") + e.description};
+        const Outcome r = baseFailure(notePerteServeur(e) ? QString() : QStringLiteral("Problème de mise à jour du CV : ") + e.description,
+                                      kLabelValider, e);
+        r.log();
+        return ResultatEnregistrement(r);
     };
     auto echec = [&] { return echecErreur(db.lastError()); };
     // Only what was changed in the window since the candidate was loaded is written: another
@@ -749,7 +752,7 @@ ResultatEnregistrement EditionCV::mettreAJour(Database& db)
         conflits << x.conflits;
     }
     if (p[0].ligneAbsente)
-        return {false, QStringLiteral("Ce candidat a été supprimé")};
+        return Outcome::refusal(QStringLiteral("Ce candidat a été supprimé"));
     const bool garder = garderMesValeurs(conflits);
     for (PreparationEnregistrement& x : p)
         x.choisir(garder);
@@ -805,7 +808,7 @@ ResultatEnregistrement EditionCV::mettreAJour(Database& db)
                 && v.colonne != QLatin1String("Remarques") && champs_.contains(v.colonne))
                 champs_[v.colonne] = texteValeur(v.valeur);
     NoterModificationSynchro(QStringLiteral("CV"), qint32(num), QStringLiteral("M"));
-    return {true, QString()};
+    return Outcome::success();
 }
 
 }

@@ -5,9 +5,11 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 #include "database/Database.h"
 #include "database/ValeursChargees.h"
+#include "shared/Outcome.h"
 
 // The candidate edit window's record, as plain logic: one candidate's fields and its nine
 // CV sections, loaded from its rows, re-analysed from the CV text, saved back.
@@ -18,9 +20,9 @@ inline const QString kContenuModifie = QStringLiteral("Contenu modifié");
 // What a section's indicator shows: filled, empty, or empty but optional.
 enum class Indicateur { Valider, Annuler, Point };
 
-struct ResultatEnregistrement {
-    bool ok = false;
-    QString message;  // what the user is told (empty when nothing is to be shown)
+// The save's outcome (what the user is told; the save logged its failure already).
+struct ResultatEnregistrement : Outcome {
+    ResultatEnregistrement(Outcome o = {}, bool masquerFenetre = false) : Outcome(std::move(o)), masquer(masquerFenetre) {}
     bool masquer = false;  // nothing written, yet the window closes (a duplicate in a copy with an argument)
 };
 

@@ -17,6 +17,7 @@
 #include "cvanalysis/ScoreCV.h"
 #include "cvanalysis/SectionsCV.h"
 #include "cvanalysis/SiteEmploi.h"
+#include "database/DbError.h"
 #include "database/JournalSynchro.h"
 #include "database/Schema.h"
 #include "database/SharedDatabase.h"
@@ -30,7 +31,6 @@
 #include "shared/Clock.h"
 #include "shared/EcrituresRefusees.h"
 #include "shared/Files.h"
-#include "shared/FormCVFields.h"
 #include "shared/FormMessagerieFields.h"
 #include "shared/Helpers.h"
 #include "shared/Logs.h"
@@ -48,21 +48,14 @@ namespace orv {
 namespace {
 
 const QString kLabelAnalyse = QStringLiteral("AnalyseCV");
+// The error log's labels of the base's refusals.
+const QString kLabelCreation = QStringLiteral("AnalyseCV.Creation");
+const QString kLabelMajDisponible = QStringLiteral("analyseCV-CVMajdisp");
 
 // Boxes of the field record besides one per column of the CV row: the contact's and the
 // company's, and the objectives section.
 const char* const kBoitesHorsCV[] = {"Titre",     "Adresse1", "Adresse2", "Ville",    "Pays",
                                      "Telephone", "Mobile",   "Email",    "Objectifs"};
-
-// The program was started to integrate a named file (its argument names a file, or holds
-// ":" as the first system's paths did).
-bool commandeEstFichier()
-{
-    const QString c = state().Commande;
-    if (c.isEmpty() || c == u"Auto" || c == u"Import" || c == u"Envoi")
-        return false;
-    return c.contains(u':') || QFileInfo::exists(c);
-}
 
 QString nomSeul(const QString& chemin)
 {
@@ -413,8 +406,8 @@ AssistImport& AssistImport::instance()
 void AssistImport::reset()
 {
     champs_.clear();
-    CheminCV.clear();
-    NomFichierInitial.clear();
+    prov_ = ProvenanceCV();
+    ecrits_.clear();
     SourceChoisie = 0;
     CVCree = false;
     Interruption = false;
@@ -429,18 +422,20 @@ void AssistImport::setLabel1(const QString& texte)
     state().setField(fields::FormAssistImport::Label1, texte);
 }
 
-void AssistImport::ModifNomFic(const QString& nomFichier)
+ProvenanceCV ProvenanceCV::fichier(const QString& chemin)
 {
-    CheminCV = nomFichier;
-    NomFichierInitial = nomFichier;
+    ProvenanceCV p;
+    p.chemin = chemin;
+    p.nomInitial = nomSeul(chemin);
+    return p;
 }
 
-QString AssistImport::IntegrerCV(const QString& chemin)
+CandidatAnalyse AssistImport::IntegrerCV(const QString& chemin, bool fichierCommande)
 {
     state().setField(fields::FormAssistImport::Visible, false);
-    CheminCV = chemin;
-    NomFichierInitial = nomSeul(chemin);
-    return AnalyseCV(lectureFic(chemin), false);
+    ProvenanceCV p = ProvenanceCV::fichier(chemin);
+    p.fichierCommande = fichierCommande;
+    return AnalyseCV(lectureFic(chemin), p);
 }
 
 void AssistImport::ViderChampsCV()
@@ -464,36 +459,56 @@ void AssistImport::setAvantIndexation(std::function<void()> f) { avantIndexation
 
 bool AssistImport::mettreDeCote(const QString& dossier, const QString& prefixe)
 {
-    const QFileInfo source(CheminCV);
-    if (CheminCV.isEmpty() || !source.isFile() || !source.isReadable())
+    const QFileInfo source(prov_.chemin);
+    if (prov_.chemin.isEmpty() || !source.isFile() || !source.isReadable())
         return true;
     const QString cible = QDir(platform::privateTempFolder()).filePath(dossier);
     QDir().mkpath(cible);
-    if (copierRemplacant(CheminCV, QDir(cible).filePath(prefixe + nomSeul(CheminCV))))
+    if (copierRemplacant(prov_.chemin, QDir(cible).filePath(prefixe + nomSeul(prov_.chemin))))
         return true;
     // The set-aside copy is what keeps a file the caller may now remove: its failure is told.
     noterCopieManquee(cible, source.size());
     return false;
 }
 
-QString AssistImport::AnalyseCV(const QString& texte, bool rattrapage)
+CandidatAnalyse AssistImport::AnalyseCV(const QString& texte, const ProvenanceCV& provenance)
 {
-    const QString s = analyser(texte, rattrapage);
+    prov_ = provenance;
+    ecrits_.clear();
+    echecBase_ = Outcome();
+    const QString s = analyser(texte);
+    CandidatAnalyse r;
+    if (s.isEmpty())
+        static_cast<Outcome&>(r) = echecBase_;
+    else
+        static_cast<Outcome&>(r) = statut::avecEvenement(s) ? Outcome::success(s) : Outcome::refusal(s);
     for (const QString& b : {QStringLiteral("Nom"), QStringLiteral("Prenom"), QStringLiteral("Num"),
                              QStringLiteral("NumSoc")})
         state().setField(QStringLiteral("FormAssistImport.") + b, champs_.value(b));
-    return s;
+    r.champs = champs_;
+    // The new rows' own values (status, origin, user, file name), their numbers as assigned.
+    for (auto it = ecrits_.cbegin(); it != ecrits_.cend(); ++it)
+        if (!it.key().startsWith(QStringLiteral("Num")))
+            r.champs.insert(it.key(), it.value());
+    // Numbers only of a candidate the base holds: a refused text keeps the boxes of the one before.
+    if (r.ok) {
+        r.num = champs_.value(QStringLiteral("Num")).toLongLong();
+        r.numSoc = champs_.value(QStringLiteral("NumSoc")).toLongLong();
+        r.numContact = champs_.value(QStringLiteral("NumContact")).toLongLong();
+    }
+    prov_ = ProvenanceCV();
+    echecBase_ = Outcome();
+    return r;
 }
 
-QString AssistImport::analyser(const QString& texte, bool rattrapage)
+QString AssistImport::analyser(const QString& texte)
 {
-    if (const std::optional<QString> refus = refuserTexte(texte, rattrapage))
+    if (const std::optional<QString> refus = refuserTexte(texte))
         return *refus;
     ViderChampsCV();
     QString travail = intake::texteDeTravail(texte);
-    const bool vmail = state().fieldOn(fields::FormMessagerie::vmailTexte);
-    const QString nomficTxt = state().fieldText(fields::FormMessagerie::nomficTxt);
-    champs_[QStringLiteral("NomFichier")] = vmail ? nomSeul(nomficTxt) : NomFichierInitial;
+    const bool vmail = !prov_.fichierMail.isEmpty();
+    champs_[QStringLiteral("NomFichier")] = vmail ? nomSeul(prov_.fichierMail) : prov_.nomInitial;
     const bool linkedIn = intake::estTexteLinkedIn(travail);
     if (linkedIn)
         travail = intake::reconstruireLinkedIn(travail);
@@ -506,8 +521,8 @@ QString AssistImport::analyser(const QString& texte, bool rattrapage)
     champs_[QStringLiteral("ContenuCV")] = contenu;
     champs_[QStringLiteral("Fonction")] = contenu.section(u'|', 0, 0);
     champs_[QStringLiteral("NomFichier")] =
-        vmail ? nomSeul(nomficTxt)
-              : (!CheminCV.isEmpty() && QFileInfo::exists(CheminCV) ? nomSeul(CheminCV) : QString());
+        vmail ? nomSeul(prov_.fichierMail)
+              : (!prov_.chemin.isEmpty() && QFileInfo::exists(prov_.chemin) ? nomSeul(prov_.chemin) : QString());
     if (champs_.value(QStringLiteral("Nom")) == u"???") {
         champs_[QStringLiteral("Nom")] = intake::nomDepuisFichier(champs_.value(QStringLiteral("NomFichier")));
         const QString email = champs_.value(QStringLiteral("Email"));
@@ -517,7 +532,7 @@ QString AssistImport::analyser(const QString& texte, bool rattrapage)
         champs_[QStringLiteral("Prenom")].clear();
     // Without a name nothing can tell the candidate apart.
     if (champs_.value(QStringLiteral("Nom")).isEmpty()
-        && champs_.value(QStringLiteral("Prenom")).isEmpty() && !rattrapage) {
+        && champs_.value(QStringLiteral("Prenom")).isEmpty() && !prov_.rattrapage) {
         setLabel1(QStringLiteral("Contenu illisible"));
         return finCommune(QString(), false);
     }
@@ -526,20 +541,21 @@ QString AssistImport::analyser(const QString& texte, bool rattrapage)
 }
 
 // A text too short, or neither a CV nor a letter, is set aside with its status.
-std::optional<QString> AssistImport::refuserTexte(const QString& texte, bool rattrapage)
+std::optional<QString> AssistImport::refuserTexte(const QString& texte)
 {
+    const bool rattrapage = prov_.rattrapage;
     const bool sansArgument = state().Commande.isEmpty();
     if (!rattrapage && texte.size() <= 5) {
         mettreDeCote(QStringLiteral("Illisibles"), QStringLiteral("(ILL)"));
-        JournalActivite(QStringLiteral("Ignoré, illisible (") + CheminCV + u')');
+        JournalActivite(QStringLiteral("Ignoré, illisible (") + prov_.chemin + u')');
         return statut::Illisible;
     }
-    const bool estCV = EstCV(texte, CheminCV);
-    const bool estLettre = EstLettreMotivation(texte, CheminCV);
-    if (!commandeEstFichier() && !estCV && !estLettre && !rattrapage
-        && SourceChoisie != SourceSaisieManuelle) {
+    const bool estCV = EstCV(texte, prov_.chemin);
+    const bool estLettre = EstLettreMotivation(texte, prov_.chemin);
+    if (!prov_.fichierCommande && !estCV && !estLettre && !rattrapage
+        && prov_.source != SourceSaisieManuelle) {
         mettreDeCote(QStringLiteral("Illisibles"), QStringLiteral("(NCV)"));
-        JournalActivite(QStringLiteral("Ignoré, Ni CV ni lettre (") + CheminCV + u')');
+        JournalActivite(QStringLiteral("Ignoré, Ni CV ni lettre (") + prov_.chemin + u')');
         if (sansArgument)
             setLabel1(QStringLiteral("Ni CV ni Lettre"));
         return statut::NiCVNiLettre;
@@ -586,8 +602,8 @@ QString AssistImport::lireIdentite(const QString& travail)
 QString AssistImport::dateDuCV(const QString& dateDuTexte) const
 {
     QString dateCV = dateDuTexte;
-    if (!CheminCV.isEmpty()) {
-        const QFileInfo fi(CheminCV);
+    if (!prov_.chemin.isEmpty()) {
+        const QFileInfo fi(prov_.chemin);
         const QDateTime ecrit = fi.exists() ? fi.lastModified() : QDateTime();
         if (ecrit.isValid()) {
             const QDateTime now = Clock::now();
@@ -604,8 +620,10 @@ QString AssistImport::dateDuCV(const QString& dateDuTexte) const
 void AssistImport::champsDuTexte(const QString& travail)
 {
     champs_[QStringLiteral("DateIntegration")] = dateTexte(Clock::today());
-    QString origine = QStringLiteral("Local (") + CheminCV.left(2) + u')';
-    const QString site = DetecterSiteEmploi(travail);
+    QString origine = QStringLiteral("Local (") + prov_.chemin.left(2) + u')';
+    // The search form is made once for the job board and the sectors.
+    const QString forme = NormaliserMajuscules(travail);
+    const QString site = DetecterSiteEmploiForme(forme);
     if (!site.isEmpty())
         origine = site;
     champs_[QStringLiteral("OrigineCV")] = origine;
@@ -613,7 +631,7 @@ void AssistImport::champsDuTexte(const QString& travail)
     champs_[QStringLiteral("StatutJuridique")] =
         travail.contains(QStringLiteral("reelance")) ? QStringLiteral("Indépendant") : QString();
     champs_[QStringLiteral("Utilisateur")] = state().Utilisateur;
-    const SecteursCV sect = CalculSecteurs(travail);
+    const SecteursCV sect = CalculSecteursForme(forme, travail.size());
     champs_[QStringLiteral("Secteur1")] = sect.Secteur1;
     champs_[QStringLiteral("Secteur2")] = sect.Secteur2;
     champs_[QStringLiteral("Pourcent1")] = sect.Pourcent1;
@@ -644,7 +662,7 @@ QString AssistImport::integrer(const QString& texte, const QString& travail)
     processPendingEvents();
     Database db = base();
     if (db.isNull() || !db.isOpen()) {
-        JournalActivite(QStringLiteral("Erreur Intégration - base inaccessible(") + CheminCV + u')');
+        JournalActivite(QStringLiteral("Erreur Intégration - base inaccessible(") + prov_.chemin + u')');
         mettreDeCote(QStringLiteral("ErreurInt"), QString());
         return finCommune(QString(), false);
     }
@@ -660,24 +678,26 @@ QString AssistImport::integrer(const QString& texte, const QString& travail)
     identites << QStringLiteral("cv-noms:") + noms.join(u'|');
     Ecriture ecriture(db, identites);
     if (!ecriture.ouverte()) {
-        JournalActivite(QStringLiteral("Erreur Intégration - base occupée(") + CheminCV
+        JournalActivite(QStringLiteral("Erreur Intégration - base occupée(") + prov_.chemin
                         + QStringLiteral(") Err:") + db.lastError().description);
         noterBaseRefusee(db, db.lastError());
+        echecBase_ = baseFailure(QString(), QString(), db.lastError());
         mettreDeCote(QStringLiteral("ErreurInt"), QString());
         return finCommune(QString(), false);
     }
     const DoublonTrouve d = RechercherDoublon(db);
     if (d.erreur) {
         // Never take an earlier analysis's rows for this candidate.
-        JournalActivite(QStringLiteral("Erreur Intégration - recherche doublon(") + CheminCV
+        JournalActivite(QStringLiteral("Erreur Intégration - recherche doublon(") + prov_.chemin
                         + QStringLiteral(") Err:") + db.lastError().description);
+        echecBase_ = baseFailure(QString(), QString(), db.lastError());
         ecriture.annuler();
         mettreDeCote(QStringLiteral("ErreurInt"), QString());
         return finCommune(QString(), false);
     }
     if (d.trouve)
-        return mettreAJour(db, ecriture, d, travail);
-    return creer(db, ecriture, texte, travail);
+        return mettreAJour(db, ecriture, d, {travail, EstLettreMotivation(travail, QString())});
+    return creer(db, ecriture, texte, {travail, EstLettreMotivation(travail, QString())});
 }
 
 // ---------------------------------------------------------------- duplicate search
@@ -876,7 +896,7 @@ namespace {
 // Whether the CV analysed replaces the one found: newer by more than a day, much longer, of
 // the other kind (CV or letter), or not the job board's offer page; a row without a date or
 // a content is always replaced.
-bool cvPlusRecent(const DoublonTrouve& d, const QDateTime& dateCV, const QString& travail)
+bool cvPlusRecent(const DoublonTrouve& d, const QDateTime& dateCV, const QString& travail, bool lettre)
 {
     const QString contenuTrouve = texteLigne(d.ligne, QStringLiteral("ContenuCV"));
     const QDate dateTrouvee = dateLigne(d.ligne, QStringLiteral("DateModification"));
@@ -884,15 +904,14 @@ bool cvPlusRecent(const DoublonTrouve& d, const QDateTime& dateCV, const QString
     if (!plusRecent)
         plusRecent = dateCV.date() > dateTrouvee.addDays(1)
                      || contenuTrouve.size() < travail.size() / 2.0
-                     || EstLettreMotivation(travail, QString())
-                            != EstLettreMotivation(contenuTrouve, QString())
+                     || lettre != EstLettreMotivation(contenuTrouve, QString())
                      || (contenuTrouve.contains(QStringLiteral("Offre Apec"))
                          && !travail.contains(QStringLiteral("Offre Apec")));
     return plusRecent;
 }
 }
 
-QString AssistImport::mettreAJour(Database& db, Ecriture& ecriture, const DoublonTrouve& d, const QString& travail)
+QString AssistImport::mettreAJour(Database& db, Ecriture& ecriture, const DoublonTrouve& d, const Travail& t)
 {
     const qint64 numSoc = texteLigne(d.ligne, QStringLiteral("NumSoc")).toLongLong();
     champs_[QStringLiteral("NumSoc")] = QString::number(numSoc);
@@ -900,13 +919,12 @@ QString AssistImport::mettreAJour(Database& db, Ecriture& ecriture, const Doublo
     state().setField(fields::Principale::NumCV, d.num);
     const QString nom = champs_.value(QStringLiteral("Nom"));
     const QString prenom = champs_.value(QStringLiteral("Prenom"));
-    const bool vmail = state().fieldOn(fields::FormMessagerie::vmailTexte);
-    const bool majOk = (state().field(fields::FormCV::vCVMAJOK).isValid()
-                            ? state().fieldInt(fields::FormCV::vCVMAJOK)
-                            : state().settingInt(keys::CVMAJOK)) != 0;
+    const bool vmail = !prov_.fichierMail.isEmpty();
+    const bool majOk = prov_.majAutorisee ? *prov_.majAutorisee : state().settingInt(keys::CVMAJOK) != 0;
 
     // A covering letter already recorded.
-    const bool lettre = EstLettreMotivation(travail, QString());
+    const QString& travail = t.texte;
+    const bool lettre = t.lettre;
     if (lettre) {
         const QVariant n = db.scalar(QStringLiteral("Select count(*) from Evenements where NumSoc = ? "
                                                     "and Detail like ?"),
@@ -918,7 +936,7 @@ QString AssistImport::mettreAJour(Database& db, Ecriture& ecriture, const Doublo
         }
     }
     const QDateTime dateCV = intake::dateDeChamp(champs_.value(QStringLiteral("DateModification")));
-    if (!cvPlusRecent(d, dateCV, travail))
+    if (!cvPlusRecent(d, dateCV, travail, lettre))
         return doublon(ecriture, d);
 
     const QDateTime now = Clock::now();
@@ -947,7 +965,8 @@ QString AssistImport::mettreAJour(Database& db, Ecriture& ecriture, const Doublo
         const DbError e = db.lastError();
         ecriture.annuler();
         noterBaseRefusee(db, e);
-        JournalActivite(QStringLiteral("Erreur Intégration - Erreur MAJ CV(") + CheminCV
+        echecBase_ = baseFailure(QString(), QString(), e);
+        JournalActivite(QStringLiteral("Erreur Intégration - Erreur MAJ CV(") + prov_.chemin
                         + QStringLiteral(") Err:") + QString::number(e.number) + u':' + e.description);
         mettreDeCote(QStringLiteral("ErreurInt"), QString());
         setLabel1(QStringLiteral("Erreur Intégration"));
@@ -956,7 +975,7 @@ QString AssistImport::mettreAJour(Database& db, Ecriture& ecriture, const Doublo
     }
     if (ecrit) {
         NoterModificationSynchro(QStringLiteral("CV"), qint32(d.num), QStringLiteral("M"));
-        JournalActivite(QStringLiteral("MAJ ") + prenom + u' ' + nom + u'(' + CheminCV + u')');
+        JournalActivite(QStringLiteral("MAJ ") + prenom + u' ' + nom + u'(' + prov_.chemin + u')');
     } else {
         champs_[QStringLiteral("Num")].clear();
     }
@@ -978,7 +997,7 @@ QString AssistImport::doublon(Ecriture& ecriture, const DoublonTrouve& d)
     const QString s = texteLigne(d.ligne, QStringLiteral("StatutCV")) == u"CV supprimés"
                           ? statut::CVSupprime
                           : statut::DejaPresent;
-    JournalActivite(QStringLiteral("Doublon : ") + prenom + u' ' + nom + u'(' + CheminCV + u')');
+    JournalActivite(QStringLiteral("Doublon : ") + prenom + u' ' + nom + u'(' + prov_.chemin + u')');
     setLabel1(QStringLiteral("Doublon"));
     if (state().Commande == u"Import" && FormVisible(fields::FormModifCV::Window))
         AfficherMessage(QStringLiteral("CV déjà présent dans la base"), 0);
@@ -1001,7 +1020,7 @@ bool AssistImport::ajouterLettre(Database& db, qint64 numSoc, const QDateTime& d
         ok = insererEvenement(db, numSoc, dateEvt, dateEvt, QStringLiteral("Systeme"), detail);
     ok = ok && insererEvenement(db, numSoc, now, now, state().Utilisateur,
                                 QStringLiteral("Ajout lettre de motivation (")
-                                    + nomSeul(CheminCV) + u')');
+                                    + nomSeul(prov_.chemin) + u')');
     return ok;
 }
 
@@ -1066,9 +1085,9 @@ QString AssistImport::placerMiseAJour(Database& db, qint64 numSoc, bool majOk, c
             const QString detail =
                 QStringLiteral("Mise à jour disponible, CV ajouté au PJ du candidat. Fichier : ")
                 + champs_.value(QStringLiteral("NomFichier"));
+            // The update stays available without its event: logged, not told.
             if (!insererEvenement(db, numSoc, now, now, QStringLiteral("Systeme"), detail))
-                JournaliserErreur(QStringLiteral("analyseCV-CVMajdisp"),
-                                  int(db.lastError().number), db.lastError().description);
+                baseFailure(QString(), kLabelMajDisponible, db.lastError()).log();
             setLabel1(QStringLiteral("MAJ Disponible"));
             resultat = statut::MajDisponible;
         } else {
@@ -1086,19 +1105,19 @@ bool AssistImport::placerFichier(Database& db, qint64 numSoc, bool& copieEchouee
     const QString dossier = QDir(state().Chemin).filePath(QStringLiteral("PJ/S") + QString::number(numSoc));
     if (!EstFichiersODBC())
         QDir().mkpath(dossier);
-    if (CheminCV.isEmpty() || !QFileInfo(CheminCV).isFile() || FormVisible(fields::FormModifCV::Window))
+    if (prov_.chemin.isEmpty() || !QFileInfo(prov_.chemin).isFile() || FormVisible(fields::FormModifCV::Window))
         return false;
     if (EstFichiersODBC()) {
-        AjoutFicODBC(qint32(numSoc), CheminCV, 0);
+        AjoutFicODBC(qint32(numSoc), prov_.chemin, 0);
         return true;
     }
-    const bool vmail = state().fieldOn(fields::FormMessagerie::vmailTexte);
-    QString nom = vmail ? nomSeul(state().fieldText(fields::FormMessagerie::nomficTxt)) : nomSeul(CheminCV);
-    QString destination = QDir(dossier).filePath(nomSeul(CheminCV));
+    const bool vmail = !prov_.fichierMail.isEmpty();
+    QString nom = vmail ? nomSeul(prov_.fichierMail) : nomSeul(prov_.chemin);
+    QString destination = QDir(dossier).filePath(nomSeul(prov_.chemin));
     champs_[QStringLiteral("NomFichier")] = nom;
-    debug(QStringLiteral("XCopy-source-maj"), CheminCV);
+    debug(QStringLiteral("XCopy-source-maj"), prov_.chemin);
     if (QFileInfo::exists(destination)) {
-        if (FichiersIdentiques(CheminCV, destination, true)) {
+        if (FichiersIdentiques(prov_.chemin, destination, true)) {
             debug(QStringLiteral("Contenus identiques - Skip"), QString());
             return false;
         }
@@ -1114,10 +1133,10 @@ bool AssistImport::placerFichier(Database& db, qint64 numSoc, bool& copieEchouee
         champs_[QStringLiteral("NomFichier")] = base + ext;
     }
     debug(QStringLiteral("XCopy-DEST-maj"), destination);
-    if (!CopierFichierProgression(CheminCV, destination)) {
+    if (!CopierFichierProgression(prov_.chemin, destination)) {
         // A file that could not be copied is never counted as stored.
         copieEchouee = true;
-        noterCopieManquee(QDir(state().Chemin).filePath(QStringLiteral("PJ")), QFileInfo(CheminCV).size());
+        noterCopieManquee(QDir(state().Chemin).filePath(QStringLiteral("PJ")), QFileInfo(prov_.chemin).size());
         if (lignesResultat < 20 && !vmail && !ecritureRefusee().manqueDePlace())
             AfficherMessage(QStringLiteral("Problème de recopie du fichier dans les documents joints. "
                                            "Vérifier que le fichier n'est pas en cours d'utilisation"),
@@ -1194,7 +1213,7 @@ bool insererContact(Database& db, const QHash<QString, QString>& b, qint64 numSo
 }
 }
 
-QString AssistImport::creer(Database& db, Ecriture& ecriture, const QString& texte, const QString& travail)
+QString AssistImport::creer(Database& db, Ecriture& ecriture, const QString& texte, const Travail& t)
 {
     CVCree = true;
     setLabel1(QStringLiteral("Création CV"));
@@ -1203,6 +1222,7 @@ QString AssistImport::creer(Database& db, Ecriture& ecriture, const QString& tex
     const QString nom = champs_.value(QStringLiteral("Nom"));
     const QString prenom = champs_.value(QStringLiteral("Prenom"));
     const QHash<QString, QString> b = boitesCreation(texte);
+    ecrits_ = b;
 
     auto echec = [&](const QString& ligne) {
         const DbError e = db.lastError();
@@ -1210,8 +1230,9 @@ QString AssistImport::creer(Database& db, Ecriture& ecriture, const QString& tex
         if (e.isError())
             noterBaseRefusee(db, e);
         JournalActivite(ligne);
-        if (!e.description.isEmpty())
-            JournaliserErreur(QStringLiteral("AnalyseCV.Creation"), int(e.number), e.description);
+        // Logged when the base said why.
+        echecBase_ = baseFailure(QString(), e.description.isEmpty() ? QString() : kLabelCreation, e);
+        echecBase_.log();
         mettreDeCote(QStringLiteral("ErreurInt"), QString());
         if (state().Commande.isEmpty())
             setLabel1(QStringLiteral("Erreur Intégration"));
@@ -1223,35 +1244,35 @@ QString AssistImport::creer(Database& db, Ecriture& ecriture, const QString& tex
 
     // A CV row that cannot be saved stops the creation: nothing may be linked to it.
     if (!insererLigneCV(db, b))
-        return echec(QStringLiteral("Erreur Intégration - Erreur création CV(") + CheminCV + u')');
+        return echec(QStringLiteral("Erreur Intégration - Erreur création CV(") + prov_.chemin + u')');
     const qint64 numCV = db.lastInsertId();
     if (!cleObtenue(numCV))
-        return echec(QStringLiteral("Erreur Intégration - Erreur création CV(") + CheminCV + u')');
+        return echec(QStringLiteral("Erreur Intégration - Erreur création CV(") + prov_.chemin + u')');
     champs_[QStringLiteral("Num")] = QString::number(numCV);
     debug(QStringLiteral("CV"), QString::number(numCV));
 
     if (!insererSociete(db, b, nom, prenom))
-        return echec(QStringLiteral("Erreur Intégration - Erreur création Société(") + CheminCV + u')');
+        return echec(QStringLiteral("Erreur Intégration - Erreur création Société(") + prov_.chemin + u')');
     const qint64 numSoc = db.lastInsertId();
     if (!cleObtenue(numSoc))
-        return echec(QStringLiteral("Erreur Intégration - Erreur création Société(") + CheminCV + u')');
+        return echec(QStringLiteral("Erreur Intégration - Erreur création Société(") + prov_.chemin + u')');
     champs_[QStringLiteral("NumSoc")] = QString::number(numSoc);
     debug(QStringLiteral("NumSoc"), QString::number(numSoc));
 
     setLabel1(QStringLiteral("Création contact correspondant"));
     processPendingEvents();
     if (!insererContact(db, b, numSoc, nom, prenom))
-        return echec(QStringLiteral("Erreur Intégration - Erreur création Contact(") + CheminCV + u')');
+        return echec(QStringLiteral("Erreur Intégration - Erreur création Contact(") + prov_.chemin + u')');
     const qint64 numContact = db.lastInsertId();
     if (!cleObtenue(numContact))
-        return echec(QStringLiteral("Erreur Intégration - Erreur création Contact(") + CheminCV + u')');
+        return echec(QStringLiteral("Erreur Intégration - Erreur création Contact(") + prov_.chemin + u')');
     champs_[QStringLiteral("NumContact")] = QString::number(numContact);
 
-    evenementCreation(db, numSoc, travail);
+    evenementCreation(db, numSoc, t);
 
     if (!db.execute(QStringLiteral("Update CV set NumContact = ?, NumSoc = ? where Num = ?"),
                     {numContact, numSoc, numCV}))
-        return echec(QStringLiteral("Erreur Intégration - Erreur MAJ CV(") + CheminCV
+        return echec(QStringLiteral("Erreur Intégration - Erreur MAJ CV(") + prov_.chemin
                      + QStringLiteral(") Err:") + QString::number(db.lastError().number) + u':'
                      + db.lastError().description);
 
@@ -1260,8 +1281,8 @@ QString AssistImport::creer(Database& db, Ecriture& ecriture, const QString& tex
     // The words go in with the rows: a candidate the base keeps is one the keyword search finds.
     setLabel1(QStringLiteral("MAJ Lexique"));
     processPendingEvents();
-    if (!MajLexiqueDansTransaction(db, travail, numCV, {}, true))
-        return echec(QStringLiteral("Erreur Intégration - Erreur MAJ Lexique(") + CheminCV
+    if (!MajLexiqueDansTransaction(db, t.texte, numCV, {}, true))
+        return echec(QStringLiteral("Erreur Intégration - Erreur MAJ Lexique(") + prov_.chemin
                      + QStringLiteral(") Err:") + db.lastError().description);
 
     // The documents go in before the commit, so that a failed commit takes them away again;
@@ -1277,20 +1298,20 @@ QString AssistImport::creer(Database& db, Ecriture& ecriture, const QString& tex
     };
     if (!classerDocuments(numSoc, copies)) {
         oterCopies();
-        return echec(QStringLiteral("Erreur Intégration - Erreur copie CV(") + CheminCV + QStringLiteral(") Err:")
+        return echec(QStringLiteral("Erreur Intégration - Erreur copie CV(") + prov_.chemin + QStringLiteral(") Err:")
                      + messageEcritureRefusee(ecritureRefusee()));
     }
     if (!ecriture.valider()) {
         const QString description = db.lastError().description;
         oterCopies();
-        return echec(QStringLiteral("Erreur Intégration - Erreur MAJ CV(") + CheminCV
+        return echec(QStringLiteral("Erreur Intégration - Erreur MAJ CV(") + prov_.chemin
                      + QStringLiteral(") Err:") + description);
     }
     state().setField(fields::Principale::NumCV, numCV);
     state().setField(fields::Principale::NumSoc, numSoc);
 
     setLabel1(QStringLiteral("Intégration terminé"));
-    JournalActivite(QStringLiteral("Création ") + prenom + u' ' + nom + u'(' + CheminCV + u')');
+    JournalActivite(QStringLiteral("Création ") + prenom + u' ' + nom + u'(' + prov_.chemin + u')');
     return finCommune(statut::Cree, true);
 }
 
@@ -1299,15 +1320,15 @@ QString AssistImport::creer(Database& db, Ecriture& ecriture, const QString& tex
 QHash<QString, QString> AssistImport::boitesCreation(const QString& texte) const
 {
     QHash<QString, QString> b = champs_;
-    if (SourceChoisie == SourceDossier)
-        b[QStringLiteral("StatutCV")] = intake::statutDepuisDossier(CheminCV);
+    if (prov_.source == SourceDossier)
+        b[QStringLiteral("StatutCV")] = intake::statutDepuisDossier(prov_.chemin);
     if (b.value(QStringLiteral("NomFichier")) == u"Orvelle.log")
         b[QStringLiteral("NomFichier")] = QStringLiteral("Internet");
-    if (SourceChoisie == SourceFichiers || SourceChoisie == SourceDossier)
+    if (prov_.source == SourceFichiers || prov_.source == SourceDossier)
         b[QStringLiteral("OrigineCV")] = QStringLiteral("Local");
-    else if (SourceChoisie == SourceOutlook || SourceChoisie == SourceEmailContinu)
+    else if (prov_.source == SourceOutlook || prov_.source == SourceEmailContinu)
         b[QStringLiteral("OrigineCV")] = QStringLiteral("E-mail ") + DetecterSiteEmploi(texte);
-    else if (SourceChoisie == SourceSaisieManuelle)
+    else if (prov_.source == SourceSaisieManuelle)
         b[QStringLiteral("OrigineCV")] = QStringLiteral("Copier/coller");
     if (state().settingInt(keys::ServicepourCV) == 1 && !state().MonService.isEmpty())
         b[QStringLiteral("Utilisateur")] = state().MonService;
@@ -1316,16 +1337,16 @@ QHash<QString, QString> AssistImport::boitesCreation(const QString& texte) const
     return b;
 }
 
-void AssistImport::evenementCreation(Database& db, qint64 numSoc, const QString& travail)
+void AssistImport::evenementCreation(Database& db, qint64 numSoc, const Travail& t)
 {
     const QDateTime now = Clock::now();
-    if (EstLettreMotivation(travail, QString())) {
+    if (t.lettre) {
         insererEvenement(db, numSoc, now, now, QStringLiteral("Systeme"),
-                         QStringLiteral("Création contact par analyse Lettre") + kCrLf + travail);
+                         QStringLiteral("Création contact par analyse Lettre") + kCrLf + t.texte);
     } else {
-        const QString origine = CheminCV.isEmpty()
+        const QString origine = prov_.chemin.isEmpty()
                                     ? QStringLiteral("Copier/coller ou Internet")
-                                    : (QFileInfo::exists(CheminCV) ? nomSeul(CheminCV) : QString());
+                                    : (QFileInfo::exists(prov_.chemin) ? nomSeul(prov_.chemin) : QString());
         insererEvenement(db, numSoc, now, now, state().Utilisateur,
                          QStringLiteral("Création candidat par analyse CV (") + origine + u')');
     }
@@ -1337,23 +1358,23 @@ bool AssistImport::classerDocuments(qint64 numSoc, QStringList& copies)
     const bool odbc = EstFichiersODBC();
     bool copieEchouee = false;
     if (odbc) {
-        if (!CheminCV.isEmpty() && QFileInfo(CheminCV).isFile())
-            AjoutFicODBC(qint32(numSoc), CheminCV, 0);
+        if (!prov_.chemin.isEmpty() && QFileInfo(prov_.chemin).isFile())
+            AjoutFicODBC(qint32(numSoc), prov_.chemin, 0);
     } else {
         debug(QStringLiteral("mkdir"), dossier);
         if (!QDir().mkpath(dossier))
             JournalActivite(QStringLiteral("Err Création rep. ") + dossier
                             + QStringLiteral(" Err = dossier impossible à créer"));
-        if (!CheminCV.isEmpty() && QFileInfo(CheminCV).isFile() && numSoc > 0) {
-            const QString dest = QDir(dossier).filePath(nomSeul(CheminCV));
-            debug(QStringLiteral("XCopy-source"), CheminCV);
+        if (!prov_.chemin.isEmpty() && QFileInfo(prov_.chemin).isFile() && numSoc > 0) {
+            const QString dest = QDir(dossier).filePath(nomSeul(prov_.chemin));
+            debug(QStringLiteral("XCopy-source"), prov_.chemin);
             debug(QStringLiteral("XCopy-DEST"), dest);
-            if (CopierFichierProgression(CheminCV, dest)) {
+            if (CopierFichierProgression(prov_.chemin, dest)) {
                 copies << dest;
             } else {
                 copieEchouee = true;
-                noterCopieManquee(QDir(state().Chemin).filePath(QStringLiteral("PJ")), QFileInfo(CheminCV).size());
-                JournalActivite(QStringLiteral("Err copie fic. ") + CheminCV
+                noterCopieManquee(QDir(state().Chemin).filePath(QStringLiteral("PJ")), QFileInfo(prov_.chemin).size());
+                JournalActivite(QStringLiteral("Err copie fic. ") + prov_.chemin
                                 + QStringLiteral(" Err = copie impossible"));
                 if (lignesResultat < 20 && !ecritureRefusee().manqueDePlace())
                     AfficherMessage(QStringLiteral("Problème de recopie du fichier dans les documents "
@@ -1366,7 +1387,7 @@ bool AssistImport::classerDocuments(qint64 numSoc, QStringList& copies)
     if (copieEchouee)
         return false;  // no photo without its CV; the common ending still runs
     // The photo: the first picture of a DOCX or ODT CV, read just before by the reader.
-    const QString bas = CheminCV.toLower();
+    const QString bas = prov_.chemin.toLower();
     if (bas.contains(QStringLiteral("docx"))) {
         const QFileInfoList l = QDir(docxMediaFolder())
                                     .entryInfoList({QStringLiteral("image1.*")}, QDir::Files,

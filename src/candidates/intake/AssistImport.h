@@ -9,16 +9,19 @@
 #include <optional>
 
 #include "database/Database.h"
+#include "shared/Outcome.h"
 
 // The CV integration engine of the import assistant: one CV text (or covering letter) in,
-// a candidate created or updated, a status text out. Every intake goes through AnalyseCV:
-// files, folder trees, e-mail attachments, the command line, the candidate edit window.
+// a candidate created or updated, its record out. Every intake goes through AnalyseCV: files,
+// folder trees, e-mail attachments, the mailbox's message text, web profiles, the command
+// line, the candidate edit window. Each says where its text came from (`ProvenanceCV`); the
+// engine reads none of that from the program state.
 //
-// The engine keeps the assistant's window-level values (the file of the analysis, the field
-// record `FrameCV`, the chosen source, the created flag) and publishes what other windows
-// read as fields of the program state: "FormAssistImport.Label1", "FormAssistImport.Num",
-// "FormAssistImport.NumSoc", "FormAssistImport.Nom", "FormAssistImport.Prenom",
-// "Principale.NumSoc", "Principale.NumCV" and "FormMessagerie.numsocMail".
+// The engine keeps the assistant's window-level values (the field record `FrameCV`, the source
+// the window chose, the created flag) and publishes what other windows read as fields of the
+// program state: "FormAssistImport.Label1", "FormAssistImport.Num", "FormAssistImport.NumSoc",
+// "FormAssistImport.Nom", "FormAssistImport.Prenom", "Principale.NumSoc", "Principale.NumCV"
+// and "FormMessagerie.numsocMail".
 namespace orv {
 
 // Status texts of AnalyseCV; callers compare them whole.
@@ -52,6 +55,44 @@ enum SourceCV : int {
     SourceDossier = 7,
 };
 
+// Where the text of one analysis came from.
+struct ProvenanceCV {
+    // The file read: set aside when refused, copied to the candidate's documents, its date
+    // the CV's. Empty for a text without a file.
+    QString chemin;
+    // The name the identity reading and the CV row start from: the file's own name, or the
+    // name an attachment arrived under.
+    QString nomInitial;
+    // The mailbox's text of a message, handed over as this file: its name is the CV's file
+    // name, a covering letter adds no event of its own and an update files no copy.
+    QString fichierMail;
+    // A re-analysis: a short text, or one that reads as neither CV nor letter, is taken all
+    // the same, and a text without a name too.
+    bool rattrapage = false;
+    // Whether a newer CV may rewrite the one found; unset, the setting "CVMAJOK" says.
+    std::optional<bool> majAutorisee;
+    // The assistant's source it came through (the folder source files the CV under its
+    // folder's name, each source gives its origin).
+    int source = SourceFichiers;
+    // The file the program was started with: taken even when it reads as neither CV nor letter.
+    bool fichierCommande = false;
+
+    // A file read whole, its name as the start of the identity reading.
+    static ProvenanceCV fichier(const QString& chemin);
+};
+
+// What an analysis made of its text. Its `message` is the status, one of statut::, which
+// callers compare whole and show as it stands; `ok` when the base holds the candidate
+// (created, updated or met again), a refusal for a text set aside. A text the base did not
+// take has an empty status and carries the base's error, which the engine has written in its
+// journals already (the activity journal, and the error log for a refused creation).
+struct CandidatAnalyse : Outcome {
+    qint64 num = 0;       // the CV row written (created or rewritten); 0 when none was
+    qint64 numSoc = 0;    // the candidate's company, created or found; 0 without a candidate
+    qint64 numContact = 0;  // the contact row created; 0 otherwise
+    QHash<QString, QString> champs;  // the field record, as the new rows were written from it
+};
+
 // The outcome of a duplicate search.
 struct DoublonTrouve {
     bool erreur = false;   // a query failed: nothing may be taken for the current candidate
@@ -68,12 +109,10 @@ public:
     // The base the engine writes to; a null object means the shared one (OuvrirBase).
     void setDatabase(const Database& db) { base_ = db; }
 
-    // Names the file of the next analysis (a full path, or "" for a text without a file).
-    void ModifNomFic(const QString& nomFichier);
-    // Integrates one file named on the command line.
-    QString IntegrerCV(const QString& chemin);
+    // Reads and integrates one file.
+    CandidatAnalyse IntegrerCV(const QString& chemin, bool fichierCommande = false);
     // The engine itself. Never fails towards its caller: the status says what happened.
-    QString AnalyseCV(const QString& texte, bool rattrapage);
+    CandidatAnalyse AnalyseCV(const QString& texte, const ProvenanceCV& provenance);
 
     // Empties every box of the field record.
     void ViderChampsCV();
@@ -83,9 +122,7 @@ public:
     void setChamp(const QString& nom, const QString& valeur) { champs_.insert(nom, valeur); }
     const QHash<QString, QString>& champs() const { return champs_; }
 
-    // Window-level values.
-    QString CheminCV;
-    QString NomFichierInitial;
+    // Window-level values: the source the assistant's first page chose.
     int SourceChoisie = 0;
     bool CVCree = false;
     bool Interruption = false;
@@ -117,30 +154,39 @@ public:
 
 private:
     class Ecriture;
+    // The text the writing steps work on, its header put first, and whether it reads as a
+    // covering letter: read once for every step that asks.
+    struct Travail {
+        QString texte;
+        bool lettre = false;
+    };
     Database base();
-    QString analyser(const QString& texte, bool rattrapage);
-    std::optional<QString> refuserTexte(const QString& texte, bool rattrapage);
+    QString analyser(const QString& texte);
+    std::optional<QString> refuserTexte(const QString& texte);
     QString lireIdentite(const QString& travail);
     QString dateDuCV(const QString& dateDuTexte) const;
     void champsDuTexte(const QString& travail);
     void completerChamps();
     QString integrer(const QString& texte, const QString& travail);
-    QString mettreAJour(Database& db, Ecriture& ecriture, const DoublonTrouve& d, const QString& travail);
+    QString mettreAJour(Database& db, Ecriture& ecriture, const DoublonTrouve& d, const Travail& travail);
     QString doublon(Ecriture& ecriture, const DoublonTrouve& d);
     bool ajouterLettre(Database& db, qint64 numSoc, const QDateTime& dateEvt, const QDateTime& now,
                        const QString& travail);
     bool reecrireCV(Database& db, const DoublonTrouve& d, qint64 numSoc, const QDateTime& dateCV,
                     const QDateTime& now);
     QString placerMiseAJour(Database& db, qint64 numSoc, bool majOk, const QDateTime& now, QString resultat);
-    QString creer(Database& db, Ecriture& ecriture, const QString& texte, const QString& travail);
+    QString creer(Database& db, Ecriture& ecriture, const QString& texte, const Travail& travail);
     QHash<QString, QString> boitesCreation(const QString& texte) const;
-    void evenementCreation(Database& db, qint64 numSoc, const QString& travail);
+    void evenementCreation(Database& db, qint64 numSoc, const Travail& travail);
     bool classerDocuments(qint64 numSoc, QStringList& copies);
     QString finCommune(const QString& statut, bool candidat);
     bool mettreDeCote(const QString& dossier, const QString& prefixe);
     bool placerFichier(Database& db, qint64 numSoc, bool& copieEchouee);
 
     QHash<QString, QString> champs_;
+    QHash<QString, QString> ecrits_;  // the boxes a creation wrote its rows from
+    Outcome echecBase_;               // why the base did not take the analysis under way
+    ProvenanceCV prov_;               // the analysis under way's
     QString label_;
     Database base_;
 };

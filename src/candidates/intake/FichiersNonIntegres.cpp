@@ -45,14 +45,16 @@ ResultatForcer forcerCreation(const QString& chemin, const QString& cleKO, TreeN
     AssistImport& a = assistImport();
     state().setField(QStringLiteral("FormAssistImport.QueDesCV"), 1);
     // The file is kept here once a candidate comes out; the analysis copies no other file.
-    a.ModifNomFic(QString());
     const QString texte = lectureFic(chemin);
-    r.statut = a.AnalyseCV(texte, true);
-    const qint64 num = a.champ(QStringLiteral("Num")).trimmed().toLongLong();
+    ProvenanceCV provenance;
+    provenance.rattrapage = true;
+    const CandidatAnalyse candidat = a.AnalyseCV(texte, provenance);
+    r.statut = candidat.message;
+    const qint64 num = candidat.num;
     if (num > 0 && !r.statut.contains(QStringLiteral("Ignoré"))) {
         r.num = num;
         Database db = OuvrirBase();
-        qint64 numSoc = a.champ(QStringLiteral("NumSoc")).trimmed().toLongLong();
+        qint64 numSoc = candidat.numSoc;
         if (numSoc <= 0 && db)
             numSoc = db.scalar(QStringLiteral("Select NumSoc from CV where Num = ?"), {num}).toLongLong();
         r.stocke = garderAvecCandidat(chemin, numSoc);

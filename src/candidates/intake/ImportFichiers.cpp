@@ -107,11 +107,13 @@ int PasseImport::executer()
     const int n = int(lignes_.size());
     for (int i = 0; i < n; ++i) {
         const QString chemin = lignes_[i];
-        a.CheminCV = chemin;
         a.setChamp(QStringLiteral("Nom"), QString());
         a.setChamp(QStringLiteral("Prenom"), QString());
         const QFileInfo fi(chemin);
-        a.NomFichierInitial = fi.exists() ? fi.fileName() : QString();
+        ProvenanceCV provenance;
+        provenance.chemin = chemin;
+        provenance.nomInitial = fi.exists() ? fi.fileName() : QString();
+        provenance.source = a.SourceChoisie;
         a.lignesResultat = int(lignes_.size());
         oublierEcrituresRefusees();
         QString s;
@@ -120,7 +122,7 @@ int PasseImport::executer()
         } else {
             const QString texte = lectureFic(chemin);
             if (!ecritureRefusee())  // a text the disk had no room for is not analysed
-                s = a.AnalyseCV(texte, false);
+                s = a.AnalyseCV(texte, provenance).message;
         }
         // A disk that refuses writes refuses them for the next files too: the pass stops there,
         // and the file's line says why rather than calling it unreadable.

@@ -187,9 +187,11 @@ QStringList passeDossierCourrier(const platform::MaildirStore& store, const QStr
             const QString nom = FiltrerCaracteres(nomPiece);
             m.setAttachmentName(p, nom);
             const QString chemin = m.saveAttachment(p, temp);
-            a.ModifNomFic(chemin);
-            a.NomFichierInitial = nom;
-            a.CheminCV = chemin;
+            ProvenanceCV provenance;
+            provenance.chemin = chemin;
+            provenance.nomInitial = nom;
+            provenance.source = a.SourceChoisie;
+            CandidatAnalyse candidat;
             QString s = statut::NiCVNiLettre;
             if (o.ligne)
                 o.ligne(QFileInfo(chemin).fileName().leftJustified(30, QLatin1Char(' '), true)
@@ -204,10 +206,11 @@ QStringList passeDossierCourrier(const platform::MaildirStore& store, const QStr
                     QDir().mkpath(illisibles);
                     QFile::copy(chemin, QDir(illisibles).filePath(QStringLiteral("(NCV)") + QFileInfo(chemin).fileName()));
                 } else {
-                    s = a.AnalyseCV(contenu, false);
+                    candidat = a.AnalyseCV(contenu, provenance);
+                    s = candidat.message;
                     if (statut::avecEvenement(s)) {
                         Database base = OuvrirBase();
-                        const qint64 numSoc = state().fieldText(QStringLiteral("FormAssistImport.NumSoc")).toLongLong();
+                        const qint64 numSoc = candidat.numSoc;
                         const QVariant deja = base.scalar(
                             QStringLiteral("Select Num from Evenements where NumSoc = ? and DateEvenement = ? and "
                                            "DateCreationEvt = ? and Utilisateur = 'Systeme' and Detail = ?"),
@@ -243,7 +246,6 @@ QStringList passeDossierCourrier(const platform::MaildirStore& store, const QStr
             return resultat;
         }
     }
-    a.CheminCV.clear();
     return resultat;
 }
 

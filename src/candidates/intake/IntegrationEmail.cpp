@@ -92,17 +92,21 @@ struct EcrituresPiece {
 QString traiterPiece(const QString& chemin, const QString& nom, EcrituresPiece& ecritures)
 {
     AssistImport& a = assistImport();
-    a.ModifNomFic(chemin);
+    ProvenanceCV provenance;
+    provenance.chemin = provenance.nomInitial = chemin;
     JournaliserDebug(kDebugEmail, QStringLiteral("Traitement-Fichier"), QStringLiteral("Debut"));
     const QString texte = lectureFic(chemin);
     // A text the disk had no room for is no unreadable CV: the caller keeps the application.
     if (ecritureRefusee())
         return QString();
     QString s;
-    if (!EstCV(texte, chemin) && !EstLettreMotivation(texte, chemin))
+    CandidatAnalyse candidat;
+    if (!EstCV(texte, chemin) && !EstLettreMotivation(texte, chemin)) {
         s = QStringLiteral("Ni CV ni Lettre");
-    else
-        s = a.AnalyseCV(texte, false);
+    } else {
+        candidat = a.AnalyseCV(texte, provenance);
+        s = candidat.message;
+    }
     JournaliserDebug(kDebugEmail, QStringLiteral("Res"), s);
     if (FormVisible(fields::FormBasDePage::Window))
         AfficherInfo(nom + QStringLiteral(" : ") + s);
@@ -111,14 +115,14 @@ QString traiterPiece(const QString& chemin, const QString& nom, EcrituresPiece& 
                       longTimeText(Clock::time()) + QStringLiteral(" : TRT CV ") + chemin + QLatin1Char(' ') + s, 1);
     if (statut::avecEvenement(s)) {
         ecritures.evenement = true;
-        ecritures.numSoc = state().fieldText(fields::Principale::NumSoc).toLongLong();
+        ecritures.numSoc = candidat.numSoc;
         // The candidate list is built from a cache: a new or changed candidate must show.
         if (s == statut::Cree || s.startsWith(QStringLiteral("Mis à jour")))
             ViderCacheCV();
     }
     if (s == statut::Cree) {
         ecritures.classer = true;
-        ecritures.numCV = state().fieldText(fields::Principale::NumCV).toLongLong();
+        ecritures.numCV = candidat.num;
     }
     JournaliserDebug(kDebugEmail, QStringLiteral("Traitement-Fichier"), QStringLiteral("Fin"));
     return s;
@@ -398,10 +402,11 @@ bool IntegrationCVpourSynchro(const std::function<bool(const QString&)>& supprim
             continue;
         const qint64 taille = QFileInfo(chemin).size();
         oublierEcrituresRefusees();
-        assistImport().ModifNomFic(chemin);
+        ProvenanceCV provenance;
+        provenance.chemin = provenance.nomInitial = chemin;
         const QString texte = lectureFic(chemin);
         // A text the disk had no room for is not the CV's fault: it is not analysed at all.
-        const QString s = ecritureRefusee() ? QString() : assistImport().AnalyseCV(texte, false);
+        const QString s = ecritureRefusee() ? QString() : assistImport().AnalyseCV(texte, provenance).message;
         // The file leaves the queue only once its candidate or its set-aside copy is written.
         // An empty status is an analysis the base could not take: the file is the only copy of
         // that CV, so it waits for the next run; when the disk refused a write, so do the others.

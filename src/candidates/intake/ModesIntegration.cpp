@@ -17,7 +17,7 @@ QString integrerFichierCommande(const QString& chemin)
     AssistImport& a = assistImport();
     a.CVCree = false;
     oublierEcrituresRefusees();
-    const QString s = a.IntegrerCV(chemin);
+    const QString s = a.IntegrerCV(chemin, true).message;
     if (a.CVCree) {
         ecrireIntegrationOrv5();
         a.CVCree = false;

@@ -73,10 +73,16 @@ QString pourcentTexte(double v)
 
 SecteursCV CalculSecteurs(const QString& texte)
 {
-    SecteursCV r;
     if (texte.size() <= 100)
+        return {};
+    return CalculSecteursForme(NormaliserMajuscules(texte), texte.size());
+}
+
+SecteursCV CalculSecteursForme(const QString& forme, qsizetype taille)
+{
+    SecteursCV r;
+    if (taille <= 100)
         return r;
-    const QString forme = NormaliserMajuscules(texte);
     int premier = 0, second = 0, troisieme = 0;
     for (const Ligne& l : lignes()) {
         int score = 0;

@@ -16,5 +16,8 @@ struct SecteursCV {
 // Keywords are matched whole (a blank on both sides) in the upper-case search form of the
 // text; a text of 100 characters or fewer scores nothing.
 SecteursCV CalculSecteurs(const QString& texte);
+// The same on the search form (`NormaliserMajuscules`) of a text of `taille` characters the
+// caller already made.
+SecteursCV CalculSecteursForme(const QString& forme, qsizetype taille);
 
 }

@@ -243,13 +243,15 @@ qint64 ModCVWeb::ImporterCVWeb(const QString& prenom, const QString& nom, const 
     // The shortcut's name comes from the page through the card: one safe base name.
     const QString nomRaccourci = safeBaseName(prenom + u'-' + nom + QStringLiteral(".url"));
     AssistImport& assistant = assistImport();
-    assistant.ModifNomFic(QString());
     TexteCVWeb = RemplacerEntitesCV(TexteCVWeb);
-    const QString statut = assistant.AnalyseCV(TexteCVWeb, true);
+    ProvenanceCV provenance;
+    provenance.rattrapage = true;
+    const CandidatAnalyse candidat = assistant.AnalyseCV(TexteCVWeb, provenance);
+    const QString statut = candidat.message;
     // An update of a known candidate or an ignored text adds nothing of the web page.
     if (!statut.startsWith(statut::Cree))
         return 0;
-    const qint64 num = outils_cv::numero(assistant.champ(QStringLiteral("Num")));
+    const qint64 num = candidat.num;
     if (num <= 0)
         return 0;
 

@@ -1039,11 +1039,11 @@ void FicheCVWidget::testerChangement()
     if (fiche_.texteInstantane() == fiche_.AutresInfosInitiales)
         return;
     Database db = base();
-    EnregistrerAutresInfos(fiche_, db, [this] {
+    if (const Outcome r = EnregistrerAutresInfos(fiche_, db); !r.message.isEmpty()) {
         frame2_->setStyleSheet(QStringLiteral("#Frame2 { border: 2px solid %1; }").arg(couleurCss(champs_cv::BordureErreur)));
-        AfficherMessage(champs_cv::MessageEchec, 0);
+        AfficherMessage(r.message, 0);
         frame2_->setStyleSheet(QStringLiteral("#Frame2 { border: 2px solid %1; }").arg(couleurCss(champs_cv::BordureNormale)));
-    });
+    }
     {
         const QSignalBlocker b(free4_);
         if (free4_->toPlainText() != fiche_.champ(QStringLiteral("Free4")))

@@ -604,7 +604,7 @@ bool FormModifCV::Valider_Click()
     // A base that cannot be opened was told by the opening (a server that does not answer is
     // told once): the window keeps what was typed.
     const ResultatEnregistrement r = db.isNull()
-        ? ResultatEnregistrement{false, serveurInjoignable() ? QString() : QStringLiteral("Erreur d'accès à la base")}
+        ? ResultatEnregistrement(Outcome::refusal(serveurInjoignable() ? QString() : QStringLiteral("Erreur d'accès à la base")))
         : edition_.enregistrer(db);
     if (!r.message.isEmpty())
         AfficherMessage(r.message, 0);

@@ -251,7 +251,6 @@ void FormAssistImport::BoutonOrv2_Click()
         return;
     AssistImport& a = assistImport();
     a.Interruption = false;
-    a.CheminCV.clear();
     const int source = a.SourceChoisie;
     if (source == SourceRepriseV4) {
         if (repriseVersionPrecedente)
