@@ -119,7 +119,10 @@ TEST_F(AnalyseTest, FailedCreationLeavesNothingBehindAndSetsTheFileAside)
     EXPECT_EQ(compter(QStringLiteral("select count(*) from CV")), 0);
     EXPECT_EQ(compter(QStringLiteral("select count(*) from Societes")), 0);
     EXPECT_EQ(compter(QStringLiteral("select count(*) from Evenements")), 0);
-    EXPECT_TRUE(QFileInfo::exists(QDir(platform::privateTempFolder()).filePath(QStringLiteral("ErreurInt/echec.txt"))));
+    const QString miseDeCote = QDir(platform::privateTempFolder()).filePath(QStringLiteral("ErreurInt/echec.txt"));
+    EXPECT_TRUE(QFileInfo::exists(miseDeCote));
+    // The candidate list of a later test of this program reads that folder.
+    QFile::remove(miseDeCote);
     EXPECT_FALSE(QFileInfo::exists(QDir(chemin).filePath(QStringLiteral("PJ/S1"))));
     // The mailbox must not file its message under the earlier candidate.
     EXPECT_EQ(state().fieldText(QStringLiteral("FormMessagerie.numsocMail")), QString());

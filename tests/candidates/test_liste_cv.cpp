@@ -37,6 +37,9 @@ protected:
         state().Chemin = test::freshFolder(QStringLiteral("data"));
         QDir().mkpath(state().Chemin + QStringLiteral("/PJ"));
         liste.setBase([this] { return db; });
+        // The list shows the files the intake set aside: none but those a test puts there.
+        for (const char* dossier : {"Illisibles", "ErreurInt"})
+            QDir(platform::privateTempFolder() + QLatin1Char('/') + QLatin1String(dossier)).removeRecursively();
     }
     void TearDown() override
     {
