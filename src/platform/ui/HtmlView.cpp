@@ -29,6 +29,7 @@
 #include <QWebEngineView>
 #include <unistd.h>
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -43,6 +44,22 @@ namespace {
 // of drawing (Qt's variables) stands.
 constexpr const char* kGlIntegration = "QT_XCB_GL_INTEGRATION";
 bool softwareDrawing = false;
+
+// Qt and the browser engine say at every start that the display's OpenGL is not there, which
+// is the choice above: not for the person at the terminal.
+QtMessageHandler handlerBeforeSoftwareDrawing = nullptr;
+
+void quietSoftwareDrawingNotices(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtWarningMsg
+        && (text.startsWith(u"QXcbIntegration: Cannot create platform OpenGL context")
+            || text.startsWith(u"No suitable graphics backend found")))
+        return;
+    if (handlerBeforeSoftwareDrawing)
+        handlerBeforeSoftwareDrawing(type, context, text);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
 
 bool hardwareGraphics()
 {
@@ -269,6 +286,7 @@ void HtmlView::prepareEngine()
             // Read once, when the application object connects to the display.
             qputenv(kGlIntegration, "none");
             softwareDrawing = true;
+            handlerBeforeSoftwareDrawing = qInstallMessageHandler(quietSoftwareDrawingNotices);
         }
     }
     prepareWebEngineStart();
