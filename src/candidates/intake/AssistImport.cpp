@@ -695,9 +695,10 @@ QString AssistImport::integrer(const QString& texte, const QString& travail)
         mettreDeCote(QStringLiteral("ErreurInt"), QString());
         return finCommune(QString(), false);
     }
+    const Travail t{travail, EstLettreMotivation(travail, QString())};
     if (d.trouve)
-        return mettreAJour(db, ecriture, d, {travail, EstLettreMotivation(travail, QString())});
-    return creer(db, ecriture, texte, {travail, EstLettreMotivation(travail, QString())});
+        return mettreAJour(db, ecriture, d, t);
+    return creer(db, ecriture, texte, t);
 }
 
 // ---------------------------------------------------------------- duplicate search
