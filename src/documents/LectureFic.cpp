@@ -62,8 +62,12 @@ QString readByFormat(const QString& path, OrigineTexte* origine)
     if (path.size() < 4)
         return QString();
     const QString key = path.right(4).toUpper();
-    if (key == u".DOC")
+    if (key == u".DOC") {
+        // Word processors' "Word" export (AbiWord's among them) writes RTF under this name.
+        if (QFile f(path); f.open(QIODevice::ReadOnly) && f.read(5) == "{\\rtf")
+            return LectureRtf(path);
         return LectureDoc(path, origine);
+    }
     if (key == u"DOCX")
         return wordAvailable() ? LectureDoc(path, origine) : LectureDocx(path, origine);
     if (key == u".RTF")

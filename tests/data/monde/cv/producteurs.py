@@ -437,7 +437,10 @@ A4 = (595.0, 842.0)
 def couper(texte, largeur, taille):
     """Lines no wider than the column, at an average glyph width of half the size."""
     import textwrap
-    return textwrap.wrap(texte, max(10, int(largeur / (taille * 0.52)))) or [""]
+    # A line ends at a blank only: an address or a surname is cut at its hyphen by the layouts
+    # that mean to cut it.
+    return textwrap.wrap(texte, max(10, int(largeur / (taille * 0.52))), break_on_hyphens=False,
+                         break_long_words=False) or [""]
 
 
 def placer(cv, espacer_titres=False):
