@@ -89,9 +89,37 @@ QString lignesDesSeparateurs(const QString& texte)
     return r;
 }
 
-AnalyseIdentite::AnalyseIdentite(const QString& texte, const YieldFn& yield)
+// A compound name that a narrow column cut at its hyphen ("Yannick DUBOIS-" / "LAMBERT"):
+// a short line ending in a letter and a hyphen, and a next line opening with a capital
+// letter, are one line, the hyphen kept. A word cut elsewhere than at its hyphen goes on in
+// small letters, and the document reader joins it already.
+static QString nomsCoupesAuTrait(const QString& texte)
+{
+    if (!texte.contains(u"-\r\n"))
+        return texte;
+    QStringList lignes = texte.split(CRLF);
+    bool joint = false;
+    for (qsizetype k = 0; k + 1 < lignes.size(); ++k) {
+        const QString& l = lignes[k];
+        const QString suivante = trimmed(lignes[k + 1]);
+        if (l.size() < 3 || !l.endsWith(u'-') || !l[l.size() - 2].isLetter() || suivante.isEmpty()
+            || !suivante[0].isUpper() || splitBlanks(l).size() > 4)
+            continue;
+        const QString premier = splitBlanks(suivante).value(0);
+        if (!std::all_of(premier.begin(), premier.end(), [](QChar c) { return c.isLetter(); })
+            || !EstMotNom(premier))
+            continue;
+        lignes[k] += suivante;
+        lignes.removeAt(k + 1);
+        joint = true;
+    }
+    return joint ? lignes.join(CRLF) : texte;
+}
+
+AnalyseIdentite::AnalyseIdentite(const QString& texteLu, const YieldFn& yield)
     : yield_(yield), annee_(currentYear())
 {
+    const QString texte = nomsCoupesAuTrait(texteLu);
     // A "|" would shift every field of the record; it is a blank for the parser, once
     // it has cut a one-line contact block into its items.
     source_ = texte;
@@ -128,6 +156,7 @@ QString AnalyseIdentite::executer()
     });
     nettoyageAdresse();
     numeros();
+    step([&] { traitDuNom(); });
     verificationNom();
     step([&] {
         if (f(C::DateModification).isEmpty())

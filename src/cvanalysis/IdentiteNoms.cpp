@@ -5,6 +5,7 @@
 #include "shared/TextForms.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <algorithm>
 
 // Surname and first name: from the head of the CV, from labelled lines, from the e-mail address
@@ -280,6 +281,9 @@ QString AnalyseIdentite::nomAvantIntitule(const QString& ligne) const
     bool confirme = false;
     for (qsizetype k = 0; k < titre; ++k) {
         const QString& m = w[k];
+        // The particles of a surname ("Damien LE BIHAN Technicien…", "Yann de La Tour").
+        if (k > 0 && k + 1 < titre && particuleNom(m))
+            continue;
         if (!EstMotNom(m) || !majusculeInitiale(m))
             return QString();
         confirme = confirme || EstPrenom(m) || indiceTient(NormaliserMajuscules(m))
@@ -663,12 +667,24 @@ void AnalyseIdentite::nomDeLAdresse()
     for (QChar& c : cle)
         if (!c.isLetter())
             c = u' ';
-    const QStringList cles = splitBlanks(cle);
+    QStringList cles = splitBlanks(cle);
+    // A compound surname keeps its hyphen in the address ("francois.poirier-dumas@…"): the
+    // address's two parts, hyphens kept, are compared letter for letter, without accents.
+    bool traits = false;
+    auto forme = [&](const QString& m) { return traits ? upper(SansAccents(m)) : NormaliserMajuscules(m); };
+    if (cles.size() != 2) {
+        const QString local = left(f(C::Email), pos(f(C::Email), u"@") - 1);
+        static const QRegularExpression points(QStringLiteral("[._]"));
+        cles = upper(SansAccents(local)).split(points, Qt::SkipEmptyParts);
+        traits = cles.size() == 2 && (cles[0].contains(u'-') || cles[1].contains(u'-'));
+        if (!traits)
+            return;
+    }
     if (cles.size() != 2 || cles[0].size() < 3 || cles[1].size() < 3 || cles[0] == cles[1])
         return;
     QString& nom = f(C::Nom);
     QString& prenom = f(C::Prenom);
-    const QString nomForme = NormaliserMajuscules(nom);
+    const QString nomForme = forme(nom);
     if (!nomForme.isEmpty() && (nomForme == cles[0] || nomForme == cles[1]))
         return;
     const QList<QStringView> lignes = QStringView(source_).split(u'\n');
@@ -681,8 +697,8 @@ void AnalyseIdentite::nomDeLAdresse()
             w += mots(k + 1);
         if (w.size() != 2)
             continue;
-        const QString a = NormaliserMajuscules(w[0]);
-        const QString b = NormaliserMajuscules(w[1]);
+        const QString a = forme(w[0]);
+        const QString b = forme(w[1]);
         if (!((a == cles[0] && b == cles[1]) || (a == cles[1] && b == cles[0])))
             continue;
         // The surname: the one word in capitals, else the address's second word.
@@ -692,6 +708,33 @@ void AnalyseIdentite::nomDeLAdresse()
         nom = upper(w[s]);
         prenom = w[1 - s];
         return;
+    }
+}
+
+// A compound surname whose hyphen the reading lost at a line's end ("ROYERDELORME", "DUBOIS-"
+// with "LAMBERT" read elsewhere): the e-mail address writes it whole ("royer-delorme@…"),
+// and the surname takes the address's hyphen and, when cut, the rest of its letters.
+void AnalyseIdentite::traitDuNom()
+{
+    QString& nom = f(C::Nom);
+    const QString& email = f(C::Email);
+    const qsizetype arobase = email.indexOf(u'@');
+    if (nom.size() < 3 || arobase < 3 || nom.contains(u' ') || (nom.contains(u'-') && !nom.endsWith(u'-')))
+        return;
+    static const QRegularExpression points(QStringLiteral("[._]"));
+    const QString lettres = upper(SansAccents(nom));
+    for (const QString& partie : upper(SansAccents(email.left(arobase))).split(points, Qt::SkipEmptyParts)) {
+        const qsizetype trait = partie.indexOf(u'-');
+        if (trait < 2 || trait + 2 >= partie.size() || partie.count(u'-') != 1)
+            continue;
+        if (nom.endsWith(u'-') && partie.startsWith(lettres)) {
+            nom += partie.mid(trait + 1);
+            return;
+        }
+        if (lettres.size() == nom.size() && QString(partie).remove(u'-') == lettres) {
+            nom.insert(trait, u'-');
+            return;
+        }
     }
 }
 

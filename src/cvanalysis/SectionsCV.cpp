@@ -376,12 +376,20 @@ QString intituleDeLigne(QStringView ligne, int section)
     }
     if (!anglais)
         return titre;
-    // The words that qualify an English title stand before it, up to a label or a date.
+    // The words that qualify an English title stand before it, up to a label, a date or the
+    // name: a header of two cells gives its row as one line ("Juliette PERRIN Sales manager"),
+    // and a word in capitals before a title that is not in capitals is the surname.
+    const QList<QStringView> ecrits = ligne.first(std::min(ligne.size(), coupe.size())).split(u' ', Qt::SkipEmptyParts);
+    const bool casse = ecrits.size() == mots.size();
+    // An acronym of two or three letters qualifies the title ("HR business partner").
+    auto enCapitales = [](QStringView m) { return m.size() > 3 && cvtext::upper(m) == m && cvtext::lower(m) != m; };
     qsizetype debut = i;
     while (debut > 0 && i - debut < 3) {
         const QStringView m = mots[debut - 1];
         const bool lettres = !m.isEmpty() && std::all_of(m.begin(), m.end(), [](QChar c) { return c.isLetter(); });
         if (!lettres || parmi(NormaliserMajuscules(m, forme), kEtiquettesTitre))
+            break;
+        if (casse && enCapitales(ecrits[debut - 1]) && !enCapitales(ecrits[i]))
             break;
         --debut;
     }

@@ -376,7 +376,12 @@ def html(cv, moteur):
         if deux or moteur != "abiword":
             h.append("<table class=\"entete%s\">" % bord)
             for k, (g, d) in enumerate(m["entete"]):
-                gg = "<h1>%s</h1>" % escape(g) if k == 0 else contact(g)
+                # AbiWord writes a heading inside a table cell as "<text:p>…</text:h>" in ODT
+                # now and then, which no reader opens: its name cell is a large bold paragraph.
+                if moteur == "abiword":
+                    gg = "<p><b><span style=\"font-size:18pt\">%s</span></b></p>" % escape(g) if k == 0 else contact(g)
+                else:
+                    gg = "<h1>%s</h1>" % escape(g) if k == 0 else contact(g)
                 if deux:
                     h.append("<tr><td>%s</td><td class=\"droite\">%s</td></tr>" % (gg, contact(d)))
                 else:
@@ -399,7 +404,9 @@ def html(cv, moteur):
     if m["cote"]:
         cote = []
         for k, x in enumerate(m["cote"]):
-            if k == 0 and x:
+            if k == 0 and x and moteur == "abiword":
+                cote.append("<p><b><span style=\"font-size:15pt\">%s</span></b></p>" % escape(x))
+            elif k == 0 and x:
                 cote.append("<h1 style=\"font-size:15pt\">%s</h1>" % escape(x))
             else:
                 cote.append("<p>%s</p>" % (contact(x) if x else "&nbsp;"))
