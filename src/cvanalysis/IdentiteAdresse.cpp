@@ -146,6 +146,26 @@ void AnalyseIdentite::adresseLigne(qsizetype i, const QString& c)
                     ville = avantVille;
                 }
             });
+            // The postcode ends the street line and the town opens the next one: a narrow
+            // column wrapped the address after the postcode ("66 rue Saint-Martin, 56100" /
+            // "Lorient").
+            step([&] {
+                if (surLaLigne)
+                    return;
+                const QStringList w = splitBlanks(c);
+                if (w.size() < 3 || w.last().size() != 5 || !EstGroupeChiffres(w.last()))
+                    return;
+                const QString& suivante = L(i + 1);
+                if (suivante.size() < 2 || suivante.size() >= 30 || leadingValue(suivante) != 0)
+                    return;
+                const QString v = villeSansNumero(suivante);
+                if (!EstMotNom(v) && !EstVilleConnue(v))
+                    return;
+                cp = w.last();
+                ville = v;
+                adresse1 = trimmed(QStringView(c).first(c.lastIndexOf(w.last())));
+                surLaLigne = true;
+            });
             for (qsizetype j = 1; j <= 4 && !surLaLigne; ++j) {
                 if (i + j >= lignes_.size())
                     break;
