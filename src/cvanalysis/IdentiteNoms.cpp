@@ -14,6 +14,18 @@ namespace orv::identitecv {
 
 using namespace cvtext;
 
+// A word in capitals without its accents, its hyphens kept (the search form parts a compound
+// at its hyphen).
+static QString formeAvecTraits(const QString& m)
+{
+    QString r;
+    r.reserve(m.size());
+    for (const QChar c : m.normalized(QString::NormalizationForm_D))
+        if (c.category() != QChar::Mark_NonSpacing)
+            r += c.toUpper();
+    return r;
+}
+
 bool AnalyseIdentite::majusculeInitiale(const QString& m) { return left(m, 1) == upper(left(m, 1)); }
 bool AnalyseIdentite::propre(const QString& m) { return m == NomPropre(m); }
 bool AnalyseIdentite::majuscules(const QString& m) { return m == upper(m); }
@@ -671,11 +683,11 @@ void AnalyseIdentite::nomDeLAdresse()
     // A compound surname keeps its hyphen in the address ("francois.poirier-dumas@…"): the
     // address's two parts, hyphens kept, are compared letter for letter, without accents.
     bool traits = false;
-    auto forme = [&](const QString& m) { return traits ? upper(SansAccents(m)) : NormaliserMajuscules(m); };
+    auto forme = [&](const QString& m) { return traits ? formeAvecTraits(m) : NormaliserMajuscules(m); };
     if (cles.size() != 2) {
         const QString local = left(f(C::Email), pos(f(C::Email), u"@") - 1);
         static const QRegularExpression points(QStringLiteral("[._]"));
-        cles = upper(SansAccents(local)).split(points, Qt::SkipEmptyParts);
+        cles = formeAvecTraits(local).split(points, Qt::SkipEmptyParts);
         traits = cles.size() == 2 && (cles[0].contains(u'-') || cles[1].contains(u'-'));
         if (!traits)
             return;
@@ -722,8 +734,8 @@ void AnalyseIdentite::traitDuNom()
     if (nom.size() < 3 || arobase < 3 || nom.contains(u' ') || (nom.contains(u'-') && !nom.endsWith(u'-')))
         return;
     static const QRegularExpression points(QStringLiteral("[._]"));
-    const QString lettres = upper(SansAccents(nom));
-    for (const QString& partie : upper(SansAccents(email.left(arobase))).split(points, Qt::SkipEmptyParts)) {
+    const QString lettres = formeAvecTraits(nom);
+    for (const QString& partie : formeAvecTraits(email.left(arobase)).split(points, Qt::SkipEmptyParts)) {
         const qsizetype trait = partie.indexOf(u'-');
         if (trait < 2 || trait + 2 >= partie.size() || partie.count(u'-') != 1)
             continue;
