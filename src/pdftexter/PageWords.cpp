@@ -168,6 +168,31 @@ bool isSmallLetter(char16_t c)
 }
 
 
+bool isCapital(char16_t c)
+{
+    if (c >= u'A' && c <= u'Z')
+        return true;
+    if (c >= 0xC0 && c <= 0xDE)
+        return c != 0xD7;
+    if (c >= 0x100 && c <= 0x17F)
+        return !(c & 1);
+    return (c >= 0x391 && c <= 0x3A9) || (c >= 0x410 && c <= 0x42F);
+}
+
+bool isLetterOf(char16_t c) { return isCapital(c) || isSmallLetter(c); }
+
+// Where `word` stands in `text` as a whole word (no letter touching it), from `from` on.
+std::size_t findWord(TextView text, TextView word, std::size_t from = 0)
+{
+    for (std::size_t at = text.find(word, from); at != TextView::npos; at = text.find(word, at + 1)) {
+        const bool before = at == 0 || !isLetterOf(text[at - 1]);
+        const std::size_t end = at + word.size();
+        if (before && (end == text.size() || !isLetterOf(text[end])))
+            return at;
+    }
+    return TextView::npos;
+}
+
 // The lines of a CR LF text, as views into it.
 std::vector<TextView> crLfLines(TextView text)
 {
@@ -1032,6 +1057,59 @@ Text ReadSideColumnFirst(const std::vector<PageLine>& lines)
             write(cut[k]);
     for (std::size_t k = end; k < cut.size(); ++k)
         write(cut[k]);
+    return out;
+}
+
+}
+
+namespace orv::pdftexter {
+
+Text KeepCutNames(TextView text, const std::vector<PageLine>& lines)
+{
+    Text out(text);
+    for (const PageLine& line : lines) {
+        if (line.words.empty())
+            continue;
+        const Text& first = line.words.back().text;
+        if (first.size() < 3 || first.back() != u'-' || !isCapital(first[0]) || !isLetterOf(first[first.size() - 2]))
+            continue;
+        // The line under it in the same column: its first word starts where a word of this
+        // line starts (the reading order may have run a line of the next column into it).
+        const PageWord& cut = line.words.back();
+        const double height = cut.bottom - cut.top;
+        const PageWord* below = nullptr;
+        for (const PageLine& other : lines) {
+            if (other.words.empty() || &other == &line)
+                continue;
+            const PageWord& start = other.words.front();
+            if (start.top <= cut.top || start.top - cut.top > 2 * height || start.left > cut.left
+                || std::none_of(line.words.begin(), line.words.end(), [&](const PageWord& w) {
+                       return std::abs(start.left - w.left) <= 0.5 * height;
+                   }))
+                continue;
+            // Of the columns under the line, the one nearest the cut word.
+            if (!below || start.left > below->left || (start.left == below->left && start.top < below->top))
+                below = &start;
+        }
+        if (!below || below->text.empty() || !isCapital(below->text[0])
+            || !std::all_of(below->text.begin(), below->text.end(), isLetterOf))
+            continue;
+        const Text whole = first + below->text;
+        if (findWord(out, whole) != TextView::npos)
+            continue;
+        const Text glued = first.substr(0, first.size() - 1) + below->text;
+        if (const std::size_t at = findWord(out, glued); at != TextView::npos) {
+            out.replace(at, glued.size(), whole);
+            continue;
+        }
+        for (std::size_t at = findWord(out, first); at != TextView::npos; at = findWord(out, first, at + 1)) {
+            const std::size_t end = at + first.size();
+            if (end == out.size() || out[end] == u'\r') {
+                out.insert(end, below->text);
+                break;
+            }
+        }
+    }
     return out;
 }
 

@@ -336,9 +336,10 @@ Text PdfEngine::pageText(TextOption option) const
         return hyphenated ? JoinHyphenatedLines(text, true) : text;
     const std::vector<PageLine> lines = BuildLines(textBoxes(*m_page, false, false));
     if (Text again = ReadSideColumnFirst(lines); !again.empty())
-        return JoinHyphenatedLines(again);
+        return KeepCutNames(JoinHyphenatedLines(again), lines);
     if (hyphenated)
         text = JoinHyphenatedLines(text, true);
+    text = KeepCutNames(text, lines);
     return MayHoldCutAddress(text) ? JoinCutAddresses(text, lines) : text;
 }
 
