@@ -1,5 +1,6 @@
 #include "cvanalysis/AnalyseIdentite.h"
 
+#include "cvanalysis/LignesCV.h"
 #include "cvanalysis/MotsIdentite.h"
 #include "shared/TextForms.h"
 
@@ -170,7 +171,12 @@ void AnalyseIdentite::adresseLigne(qsizetype i, const QString& c)
                 if (i + j >= lignes_.size())
                     break;
                 step([&] {
-                    const QString cpVille = cpVilleLigne(L(i + j));
+                    QString cpVille = cpVilleLigne(L(i + j));
+                    // A line too short for a postal line, the town's name short ("64000 PAU").
+                    const QString& l = L(i + j);
+                    if (cpVille.isEmpty() && l.indexOf(u' ') == 5 && EstGroupeChiffres(QStringView(l).first(5))
+                        && EstVilleConnue(QStringView(l).sliced(6)))
+                        cpVille = l;
                     if (!cpVille.isEmpty())
                         prendreCPVille(cpVille);
                     else if (!ExtraireAdresse(L(i + j)).isEmpty())
@@ -179,15 +185,22 @@ void AnalyseIdentite::adresseLigne(qsizetype i, const QString& c)
                 if (!ville.isEmpty())
                     break;
             }
+            // A heading or a birth line after the street names no town ("EXPERIENCE
+            // PROFESSIONNELLE", "DATE DE NAISSANCE").
+            auto pasUneVille = [](const QString& l) {
+                return EstTitreSection(l, 0.5) || holds(l, u"NAISSANCE") || l.startsWith(QLatin1String("NE LE"))
+                       || l.startsWith(QLatin1String("NEE LE")) || l.startsWith(QLatin1String("BORN"))
+                       || l.startsWith(QLatin1String("DATE "));
+            };
             step([&] {
                 const QString& l = L(i + 1);
-                if (ville.isEmpty() && l.size() > 3 && l.size() < 30 && leadingValue(l) == 0)
+                if (ville.isEmpty() && l.size() > 3 && l.size() < 30 && leadingValue(l) == 0 && !pasUneVille(l))
                     ville = villeSansNumero(l);
             });
             step([&] {
                 const QString& l = L(i + 2);
                 if (ville.isEmpty() && l.size() > 3 && l.size() < 30 && leadingValue(l) == 0
-                    && l != QLatin1String("MOBILE"))
+                    && l != QLatin1String("MOBILE") && !pasUneVille(l))
                     ville = villeSansNumero(l);
             });
             step([&] {

@@ -290,6 +290,14 @@ QString AnalyseIdentite::nomAvantIntitule(const QString& ligne) const
         ++titre;
     if (titre < 2 || titre > 4 || titre >= w.size())
         return QString();
+    // An English title opens with the words that qualify it ("Grégory LE CORRE Marketing
+    // manager"): a surname in capitals ends the name.
+    for (qsizetype k = titre - 2; k >= 1; --k) {
+        if (w[k].size() > 1 && majuscules(w[k]) && !majuscules(w[k + 1])) {
+            titre = k + 1;
+            break;
+        }
+    }
     bool confirme = false;
     for (qsizetype k = 0; k < titre; ++k) {
         const QString& m = w[k];

@@ -118,9 +118,12 @@ QString producteur(const QString& chemin, const QMap<QString, QString>& attendu)
 // so that no rule is written by looking at them.
 TEST_F(CvMonde, EveryIdentityFieldAndTheJobTitleOfCvsOtherToolsMade)
 {
-    const QDir dossier(dataFile(QStringLiteral("monde/cv")));
+    // ORV_MONDE_CV=<folder> reads the CVs of another folder instead: producteurs.py
+    // --regles-dans writes the first half's people there in every layout, to try a rule on.
+    const QString autre = qEnvironmentVariable("ORV_MONDE_CV");
+    const QDir dossier(autre.isEmpty() ? dataFile(QStringLiteral("monde/cv")) : autre);
     const QStringList attendus = dossier.entryList({QStringLiteral("*.expected")}, QDir::Files, QDir::Name);
-    ASSERT_GE(attendus.size(), 160);
+    ASSERT_GE(attendus.size(), autre.isEmpty() ? 160 : 1);
 
     constexpr int n = int(std::size(kChamps));
     constexpr int kModes = 2;

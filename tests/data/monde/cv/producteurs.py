@@ -27,6 +27,10 @@ the half rules are written against, and "reservee", the held-out half that no ru
 against (the corpus test prints the misses of the first half only). The .expected files hold
 "Champ=valeur" lines as make.py's do, plus Producteur= and Moitie=.
 
+`python3 producteurs.py --regles-dans DOSSIER` writes the people of the first half again, each
+in every layout of its producer, into DOSSIER: more CVs to try a rule on
+(ORV_MONDE_CV=DOSSIER build/bin/test_documents --gtest_filter='CvMonde.*').
+
 Only the committed files are read by the tests; run this to make them again (needs the
 packages above, node, and the npm packages installed where NODE_PATH points, e.g.
 `npm install --prefix /tmp/cvnpm pdfkit jspdf pdf-lib` then NODE_PATH=/tmp/cvnpm/node_modules):
@@ -43,6 +47,7 @@ import tempfile
 from html import escape
 
 ICI = os.path.dirname(os.path.abspath(__file__))
+SORTIE = ICI  # where the CVs and their truth go
 GRAINE = 8801
 
 # ---------------------------------------------------------------------------------------
@@ -342,7 +347,7 @@ def attendu(cv):
         if p["famille"][1]:
             l.append("NbEnfants=%d" % p["famille"][1])
     base = cv["fichier"].rsplit(".", 1)[0]
-    with open(os.path.join(ICI, base + ".expected"), "w", encoding="utf-8") as f:
+    with open(os.path.join(SORTIE, base + ".expected"), "w", encoding="utf-8") as f:
         f.write("\n".join(l) + "\n")
 
 
@@ -756,7 +761,7 @@ def fabriquer(cv, tmp, noeud):
     base = fichier.rsplit(".", 1)[0]
     if prod in ("pdfkit", "jspdf", "pdflib"):
         cv["corps_d_abord"] = prod == "jspdf"
-        noeud.append(dict(producteur=prod, sortie=os.path.join(ICI, fichier),
+        noeud.append(dict(producteur=prod, sortie=os.path.join(SORTIE, fichier),
                           items=placer(cv, espacer_titres=prod == "pdfkit")))
         return
     if prod == "cairo":
@@ -788,15 +793,39 @@ def fabriquer(cv, tmp, noeud):
         executer(["ps2pdf", ps, sortie], tmp)
     else:
         raise SystemExit("producteur inconnu : " + prod)
-    shutil.copyfile(sortie, os.path.join(ICI, fichier))
+    shutil.copyfile(sortie, os.path.join(SORTIE, fichier))
+
+
+def regles_dans_chaque_mise_en_page():
+    """The people of the half rules are written against, each in every layout of its
+    producer: more CVs to try a rule on, none of the held-out half's."""
+    for cv in tirer():
+        if cv["moitie"] != "regles":
+            continue
+        base, ext = cv["fichier"].rsplit(".", 1)
+        p = cv["personne"]
+        for layout in PRODUCTEURS[cv["producteur"]][1]:
+            if layout == cv["modele"]["layout"] or (layout == "nom_coupe" and "-" not in p["nom"]):
+                continue
+            yield dict(cv, fichier="%s-%s.%s" % (base, layout, ext),
+                       modele=modele(p, layout, random.Random(base + layout)))
 
 
 def main():
-    choisis = set(sys.argv[1:])
+    global SORTIE
+    args = sys.argv[1:]
+    cvs = tirer()
+    if args[:1] == ["--regles-dans"]:
+        # python3 producteurs.py --regles-dans DOSSIER [producteur…]
+        SORTIE = os.path.abspath(args[1])
+        os.makedirs(SORTIE, exist_ok=True)
+        args = args[2:]
+        cvs = list(regles_dans_chaque_mise_en_page())
+    choisis = set(args)
     os.environ.setdefault("SOURCE_DATE_EPOCH", "1767225600")
     noeud = []
     with tempfile.TemporaryDirectory() as tmp:
-        for cv in tirer():
+        for cv in cvs:
             if choisis and cv["producteur"] not in choisis:
                 continue
             fabriquer(cv, tmp, noeud)
