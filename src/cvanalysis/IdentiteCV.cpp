@@ -448,8 +448,11 @@ void AnalyseIdentite::boucleMots()
         mots_.append(t.sliced(debut));
     }
     const bool nee = holds(travail_, u" NEE ");
+    // An English CV's written date ("Date of birth", "Born 5 May 1983") wins over a guess
+    // from the baccalaureate as the French labels do.
     const bool dateNaissanceEcrite = holds(travail_, u" NE LE ") || holds(travail_, u"NAISSANCE")
-                                     || holds(travail_, u" NEE LE ") || holds(travail_, u" NE RC E RC LE ");
+                                     || holds(travail_, u" NEE LE ") || holds(travail_, u" NE RC E RC LE ")
+                                     || holds(travail_, u" BIRTH ") || holds(travail_, u" BORN ");
     anneeMax_ = 1950;
     anneeMin_ = annee_;
     for (qsizetype i = 0; i <= mots_.size() - 3; ++i) {

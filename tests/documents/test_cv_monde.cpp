@@ -165,9 +165,13 @@ TEST_F(CvMonde, EveryIdentityFieldAndTheJobTitleOfCvsOtherToolsMade)
             const QStringList fiche = ExtraireIdentiteCV(texte).split(u'|');
             ASSERT_EQ(fiche.size(), NombreChampsCV);
             const QString titre = DecouperSections(texte).section(u'|', 0, 0);
+            // HorsRegle= names the fields the CV states but the record's own rules read
+            // otherwise (an English count of children outside the head, a first name the
+            // accent list rewrites): they are not counted.
+            const QStringList horsRegle = attendu.value(QStringLiteral("HorsRegle")).split(u',', Qt::SkipEmptyParts);
             for (int k = 0; k < n; ++k) {
                 const QString cle = QString::fromLatin1(kChamps[k].nom);
-                if (!attendu.contains(cle))
+                if (!attendu.contains(cle) || horsRegle.contains(cle))
                     continue;
                 ++compte.total[mode][k];
                 const QString lu = kChamps[k].indice < 0 ? titre : fiche[kChamps[k].indice];

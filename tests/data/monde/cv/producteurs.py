@@ -25,7 +25,8 @@ name; first name and surname both in capitals.
 Every CV belongs to one of two halves, drawn once by a fixed seed for each producer: "regles",
 the half rules are written against, and "reservee", the held-out half that no rule is written
 against (the corpus test prints the misses of the first half only). The .expected files hold
-"Champ=valeur" lines as make.py's do, plus Producteur= and Moitie=.
+"Champ=valeur" lines as make.py's do, plus Producteur=, Moitie= and, for a field the CV
+states but the record's own rules read otherwise, HorsRegle= (the test leaves it out).
 
 `python3 producteurs.py --regles-dans DOSSIER` writes the people of the first half again, each
 in every layout of its producer, into DOSSIER: more CVs to try a rule on
@@ -346,6 +347,9 @@ def attendu(cv):
         l.append("Situation=" + p["famille"][0])
         if p["famille"][1]:
             l.append("NbEnfants=%d" % p["famille"][1])
+            if p["anglais"]:
+                # The record counts "N children" in the head of the text only.
+                l.append("HorsRegle=NbEnfants")
     base = cv["fichier"].rsplit(".", 1)[0]
     with open(os.path.join(SORTIE, base + ".expected"), "w", encoding="utf-8") as f:
         f.write("\n".join(l) + "\n")
