@@ -147,6 +147,13 @@ void AnalyseIdentite::adresseLigne(qsizetype i, const QString& c)
                     ville = avantVille;
                 }
             });
+            // A heading or a birth line after the street names no town ("EXPERIENCE
+            // PROFESSIONNELLE", "DATE DE NAISSANCE").
+            auto pasUneVille = [](const QString& l) {
+                return EstTitreSection(l, 0.5) || holds(l, u"NAISSANCE") || l.startsWith(QLatin1String("NE LE"))
+                       || l.startsWith(QLatin1String("NEE LE")) || l.startsWith(QLatin1String("BORN"))
+                       || l.startsWith(QLatin1String("DATE "));
+            };
             // The postcode ends the street line and the town opens the next one: a narrow
             // column wrapped the address after the postcode ("66 rue Saint-Martin, 56100" /
             // "Lorient").
@@ -177,6 +184,13 @@ void AnalyseIdentite::adresseLigne(qsizetype i, const QString& c)
                     if (cpVille.isEmpty() && l.indexOf(u' ') == 5 && EstGroupeChiffres(QStringView(l).first(5))
                         && EstVilleConnue(QStringView(l).sliced(6)))
                         cpVille = l;
+                    // The postcode alone, the town below it: a column too narrow for both.
+                    if (cpVille.isEmpty() && l.size() == 5 && EstGroupeChiffres(l) && i + j + 1 < lignes_.size()) {
+                        const QString& v = L(i + j + 1);
+                        if (v.size() > 1 && v.size() < 30 && leadingValue(v) == 0 && !pasUneVille(v)
+                            && (EstVilleConnue(v) || EstMotNom(villeSansNumero(v))))
+                            cpVille = l + QLatin1Char(' ') + v;
+                    }
                     if (!cpVille.isEmpty())
                         prendreCPVille(cpVille);
                     else if (!ExtraireAdresse(L(i + j)).isEmpty())
@@ -185,13 +199,6 @@ void AnalyseIdentite::adresseLigne(qsizetype i, const QString& c)
                 if (!ville.isEmpty())
                     break;
             }
-            // A heading or a birth line after the street names no town ("EXPERIENCE
-            // PROFESSIONNELLE", "DATE DE NAISSANCE").
-            auto pasUneVille = [](const QString& l) {
-                return EstTitreSection(l, 0.5) || holds(l, u"NAISSANCE") || l.startsWith(QLatin1String("NE LE"))
-                       || l.startsWith(QLatin1String("NEE LE")) || l.startsWith(QLatin1String("BORN"))
-                       || l.startsWith(QLatin1String("DATE "));
-            };
             step([&] {
                 const QString& l = L(i + 1);
                 if (ville.isEmpty() && l.size() > 3 && l.size() < 30 && leadingValue(l) == 0 && !pasUneVille(l))

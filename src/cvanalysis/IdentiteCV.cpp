@@ -12,6 +12,7 @@
 #include "shared/TextForms.h"
 #include "shell/FormAssistImportFields.h"
 
+#include <QRegularExpression>
 #include <QVarLengthArray>
 
 // The identity parser's pipeline: the steps over the whole text, the line and word loops that
@@ -116,10 +117,49 @@ static QString nomsCoupesAuTrait(const QString& texte)
     return joint ? lignes.join(CRLF) : texte;
 }
 
+// An e-mail address that a narrow column wrapped: after its "@" ("sarah.martin@" /
+// "exemple.fr"), or inside its name part ("pierre-louis.royer-delor" / "me@courriel.fr"),
+// a line of a word of the address's letters alone. The two pieces are one word again.
+static QString adressesCoupees(const QString& texte)
+{
+    if (!texte.contains(u'@'))
+        return texte;
+    static const QRegularExpression finAvantArobase(QStringLiteral("^[a-z0-9][a-z0-9._-]*[a-z0-9]@?$"));
+    static const QRegularExpression suiteDomaine(QStringLiteral("^[a-z0-9][a-z0-9-]*(\\.[a-z0-9-]+)*\\.[a-z]{2,}\\b"));
+    static const QRegularExpression suiteArobase(QStringLiteral("^[a-z0-9._-]*@[a-z0-9-]+\\."));
+    static const QStringView etiquettes[] = {u"email", u"e-mail", u"mail", u"courriel", u"mel"};
+    QStringList lignes = texte.split(CRLF);
+    bool joint = false;
+    for (qsizetype k = 0; k + 1 < lignes.size(); ++k) {
+        // The last word of the line (an icon or a label may stand before it).
+        const QString ligne = lignes[k];
+        const qsizetype blanc = ligne.lastIndexOf(u' ');
+        const QString fin = ligne.mid(blanc + 1);
+        if (fin.contains(u'@') && !fin.endsWith(u'@'))
+            continue;
+        if (!finAvantArobase.match(fin).hasMatch()
+            || std::find(std::begin(etiquettes), std::end(etiquettes), fin) != std::end(etiquettes))
+            continue;
+        const QString suivante = lignes[k + 1].trimmed();
+        const bool apres = fin.endsWith(u'@') && suiteDomaine.match(suivante).hasMatch();
+        // A name part holds letters and its own separators ("royer-delor"), never a phone's
+        // last group ("… 13 80" over "melissa.vidal@…").
+        const bool nomDAdresse = std::any_of(fin.begin(), fin.end(), [](QChar c) { return c.isLetter(); })
+                                 && (fin.contains(u'.') || fin.contains(u'-') || fin.contains(u'_'));
+        const bool avant = !fin.endsWith(u'@') && nomDAdresse && suiteArobase.match(suivante).hasMatch();
+        if (!apres && !avant)
+            continue;
+        lignes[k] = ligne + suivante;
+        lignes.removeAt(k + 1);
+        joint = true;
+    }
+    return joint ? lignes.join(CRLF) : texte;
+}
+
 AnalyseIdentite::AnalyseIdentite(const QString& texteLu, const YieldFn& yield)
     : yield_(yield), annee_(currentYear())
 {
-    const QString texte = nomsCoupesAuTrait(texteLu);
+    const QString texte = adressesCoupees(nomsCoupesAuTrait(texteLu));
     // A "|" would shift every field of the record; it is a blank for the parser, once
     // it has cut a one-line contact block into its items.
     source_ = texte;

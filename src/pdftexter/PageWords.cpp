@@ -644,6 +644,7 @@ TextView firstWord(TextView line, std::size_t start)
 bool holdsAt(TextView word) { return word.find(u'@') != TextView::npos; }
 
 char16_t lowerCase(char16_t c) { return char16_t(std::towlower(wint_t(c))); }
+char16_t upperCase(char16_t c) { return char16_t(std::towupper(wint_t(c))); }
 
 // The page's text in small letters, made the first time a compound is looked for: a
 // compound that the page writes whole somewhere ("Beaumont-Delorme" on the name line) keeps
@@ -664,7 +665,22 @@ public:
         Text word;
         for (char16_t c : compound)
             word.push_back(lowerCase(c));
-        return lower_.find(word) != Text::npos;
+        if (lower_.find(word) != Text::npos)
+            return true;
+        // A surname a narrow column cut at its hyphen too ("BRUNET-" over "LECOMTE", or
+        // "Brunet-" over "Lecomte"): the halves with their capitals, so that the address being
+        // joined is not taken for it.
+        const std::size_t hyphen = word.find(u'-');
+        if (hyphen == Text::npos || hyphen + 1 >= word.size())
+            return false;
+        Text proper = word, capitals = word;
+        proper.insert(hyphen + 1, u"\r\n");
+        capitals.insert(hyphen + 1, u"\r\n");
+        proper[0] = upperCase(proper[0]);
+        proper[hyphen + 3] = upperCase(proper[hyphen + 3]);
+        for (char16_t& c : capitals)
+            c = upperCase(c);
+        return text_.find(proper) != TextView::npos || text_.find(capitals) != TextView::npos;
     }
 
 private:
@@ -1071,7 +1087,7 @@ Text KeepCutNames(TextView text, const std::vector<PageLine>& lines)
         if (line.words.empty())
             continue;
         const Text& first = line.words.back().text;
-        if (first.size() < 3 || first.back() != u'-' || !isCapital(first[0]) || !isLetterOf(first[first.size() - 2]))
+        if (first.size() < 3 || first.back() != u'-' || !isLetterOf(first[first.size() - 2]))
             continue;
         // The line under it in the same column: its first word starts where a word of this
         // line starts (the reading order may have run a line of the next column into it).
@@ -1091,7 +1107,25 @@ Text KeepCutNames(TextView text, const std::vector<PageLine>& lines)
             if (!below || start.left > below->left || (start.left == below->left && start.top < below->top))
                 below = &start;
         }
-        if (!below || below->text.empty() || !isCapital(below->text[0])
+        if (!below || below->text.empty())
+            continue;
+        // An e-mail address cut at a hyphen of the name it holds ("gregory.millet-" over
+        // "rousseau@…"), which the engine joined without it: the hyphen goes back when the
+        // page writes that compound whole (the name, made whole above).
+        if (below->text.find(u'@') != Text::npos && first.find(u'@') == Text::npos) {
+            const Text glued = first.substr(0, first.size() - 1) + below->text;
+            const std::size_t at = out.find(glued);
+            if (at == Text::npos)
+                continue;
+            Text compound(lettersBefore(first, first.size() - 1));
+            compound.push_back(u'-');
+            compound.append(lettersFrom(below->text, 0));
+            CompoundLook look(out);
+            if (compound.size() > 4 && look.holds(compound))
+                out.insert(at + first.size() - 1, u"-");
+            continue;
+        }
+        if (!isCapital(first[0]) || !isCapital(below->text[0])
             || !std::all_of(below->text.begin(), below->text.end(), isLetterOf))
             continue;
         const Text whole = first + below->text;
@@ -1102,10 +1136,19 @@ Text KeepCutNames(TextView text, const std::vector<PageLine>& lines)
             out.replace(at, glued.size(), whole);
             continue;
         }
-        for (std::size_t at = findWord(out, first); at != TextView::npos; at = findWord(out, first, at + 1)) {
+        // The first half at a line's end, or run by the engine into the line beside it
+        // ("MILLET-Expérience professionnelle"): the second half goes after the hyphen, the
+        // line beside on a line of its own.
+        for (std::size_t at = out.find(first); at != Text::npos; at = out.find(first, at + 1)) {
             const std::size_t end = at + first.size();
+            if (at > 0 && isLetterOf(out[at - 1]))
+                continue;
             if (end == out.size() || out[end] == u'\r') {
                 out.insert(end, below->text);
+                break;
+            }
+            if (isCapital(out[end])) {
+                out.insert(end, below->text + u"\r\n");
                 break;
             }
         }

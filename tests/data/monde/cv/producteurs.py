@@ -451,12 +451,25 @@ A4 = (595.0, 842.0)
 
 
 def couper(texte, largeur, taille):
-    """Lines no wider than the column, at an average glyph width of half the size."""
+    """Lines no wider than the column."""
     import textwrap
     # A line ends at a blank only: an address or a surname is cut at its hyphen by the layouts
     # that mean to cut it.
-    return textwrap.wrap(texte, max(10, int(largeur / (taille * 0.52))), break_on_hyphens=False,
+    return textwrap.wrap(texte, max(10, int(largeur / (taille * LARGEUR_GLYPHE))), break_on_hyphens=False,
                          break_long_words=False) or [""]
+
+
+# The width of an average glyph of DejaVu Sans, bold included, in ems: what keeps a line inside
+# its column.
+LARGEUR_GLYPHE = 0.62
+
+
+def taille_qui_tient(texte, largeur, taille):
+    """A word wider than its column (an e-mail address) is set smaller, as a designer would."""
+    plus_long = max((len(m) for m in texte.split()), default=0)
+    if plus_long * taille * LARGEUR_GLYPHE <= largeur:
+        return taille
+    return max(6.0, largeur / (plus_long * LARGEUR_GLYPHE))
 
 
 def placer(cv, espacer_titres=False):
@@ -484,7 +497,7 @@ def placer(cv, espacer_titres=False):
             corps_l = A4[0] - marge - corps_x
         yc = y
         for k, x in enumerate(m["cote"]):
-            taille = 14 if k == 0 else 9
+            taille = taille_qui_tient(x, cote_l, 14 if k == 0 else 9)
             for ligne in couper(x, cote_l, taille) if x else [""]:
                 cote_items.append([cote_x, yc, taille, k == 0, ligne, "l"])
                 yc += taille + 4
@@ -809,10 +822,17 @@ def regles_dans_chaque_mise_en_page():
         base, ext = cv["fichier"].rsplit(".", 1)
         p = cv["personne"]
         for layout in PRODUCTEURS[cv["producteur"]][1]:
-            if layout == cv["modele"]["layout"] or (layout == "nom_coupe" and "-" not in p["nom"]):
+            if layout == cv["modele"]["layout"]:
                 continue
-            yield dict(cv, fichier="%s-%s.%s" % (base, layout, ext),
-                       modele=modele(p, layout, random.Random(base + layout)))
+            q = p
+            if layout == "nom_coupe" and "-" not in p["nom"]:
+                # A narrow column cuts a compound surname: the person takes one, and the
+                # address follows it.
+                q = dict(p, nom=random.Random(base).choice([n for n in NOMS if "-" in n]))
+                q["email"] = (sans_accents(q["prenom"]).lower().replace(" ", "") + "."
+                              + sans_accents(q["nom"]).lower().replace(" ", "") + "@" + p["email"].split("@")[1])
+            yield dict(cv, personne=q, fichier="%s-%s.%s" % (base, layout, ext),
+                       modele=modele(q, layout, random.Random(base + layout)))
 
 
 def main():
