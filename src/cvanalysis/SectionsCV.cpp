@@ -299,6 +299,16 @@ QString suiteIntitule(QStringView ligne, const QString& titre, QStringView suiva
     return QLatin1Char(' ') + cvtext::upper(t);
 }
 
+// A line of a dated job ("2017 – 2025 Assistant, Crédit Mutuel, Tours"): it opens with a year.
+bool ligneDatee(QStringView ligne)
+{
+    const QStringView t = cvtext::trimBlanks(ligne);
+    if (t.size() < 5 || !std::all_of(t.begin(), t.begin() + 4, [](QChar c) { return c.isDigit(); }))
+        return false;
+    const int annee = t.first(4).toInt();
+    return annee > 1950 && annee < 2100 && !t[4].isDigit();
+}
+
 // The job title a line gives the CV, or nothing when the line does not read as a title line:
 // a line of the languages, interests (section -1) or references sections, a line of the
 // family status, or a sentence (its title word after its fifth word, or more than fourteen
@@ -426,6 +436,20 @@ bool ligneDeNom(QStringView ligne)
     return prenom && capitales;
 }
 
+// A line that is a job title alone (six words at most, no digit) standing by the contact block
+// (an e-mail address within four lines of it): the title a side column gives under the name.
+bool titreDuContact(const QList<QStringView>& lignes, qsizetype i)
+{
+    const QStringView l = cvtext::trimBlanks(lignes[i]);
+    if (l.isEmpty() || std::any_of(l.begin(), l.end(), [](QChar c) { return c.isDigit(); })
+        || l.count(u' ') > 5 || intituleDeLigne(l, 0).isEmpty())
+        return false;
+    for (qsizetype k = std::max<qsizetype>(0, i - 4); k < lignes.size() && k <= i + 4; ++k)
+        if (lignes[k].contains(u'@'))
+            return true;
+    return false;
+}
+
 int partOf(QChar code)
 {
     switch (code.unicode()) {
@@ -457,6 +481,7 @@ QString DecouperSections(const QString& texte, const YieldFn& pendant)
     codes = sectionStarts(codes);
 
     std::array<QString, 8> parts;
+    bool titreDatee = false;  // the title is the role of a dated line of the body
     int enCours = 0;  // no section
     bool interets = false;  // the miscellaneous section in force is the interests
     const QList<QStringView> texteLignes = cvtext::splitViews(texte, u"\r\n");
@@ -480,6 +505,12 @@ QString DecouperSections(const QString& texte, const YieldFn& pendant)
             // wrapped ("Sophie Marchand Responsable" / "qualité").
             if (!parts[0].isEmpty() && i + 1 < texteLignes.size())
                 parts[0] += suiteIntitule(ligne, parts[0], texteLignes[i + 1]);
+            titreDatee = !parts[0].isEmpty() && ligneDatee(ligne);
+        } else if (titreDatee && titreDuContact(texteLignes, i)) {
+            // The title came from a dated job of the body, which the reading gave before the
+            // side column: the side column's own title line, by the contact block, is the CV's.
+            parts[0] = intituleDeLigne(ligne, 0);
+            titreDatee = false;
         }
         if (enCours > 0) {
             parts[enCours].append(cvtext::trimBlanks(ligne));
