@@ -19,6 +19,16 @@ QString AnalyseIdentite::villeSansNumero(const QString& ville)
                                           u"DIVORCEE", u"VEUF", u"VEUVE", u"MARRIED", u"SINGLE", u"DIVORCED"};
     const qsizetype coupe = debutNumeroApresVille(ville);
     QString r = coupe > 0 ? trimmed(QStringView(ville).first(coupe)) : ville;
+    // The label of the number that a table's next cell set after the town ("ANGERS MOB",
+    // "LE MANS PHONE") goes with the number.
+    if (coupe > 0) {
+        static const QStringView etiquettes[] = {u"TEL", u"TELEPHONE", u"PHONE", u"MOBILE", u"MOB", u"PORTABLE",
+                                                 u"FIXE", u"CELL", u"GSM", u"FAX", u"DOMICILE"};
+        QStringList w = splitBlanks(r);
+        while (w.size() > 1 && std::find(std::begin(etiquettes), std::end(etiquettes), w.last()) != std::end(etiquettes))
+            w.removeLast();
+        r = w.join(QLatin1Char(' '));
+    }
     const QStringList mots = splitBlanks(r);
     for (qsizetype k = 1; k < mots.size(); ++k) {
         const bool naissance = k + 1 < mots.size() && (mots[k] == QLatin1String("NE") || mots[k] == QLatin1String("NEE"))

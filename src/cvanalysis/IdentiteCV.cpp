@@ -118,8 +118,8 @@ static QString nomsCoupesAuTrait(const QString& texte)
 }
 
 // An e-mail address that a narrow column wrapped: after its "@" ("sarah.martin@" /
-// "exemple.fr"), or inside its name part ("pierre-louis.royer-delor" / "me@courriel.fr"),
-// a line of a word of the address's letters alone. The two pieces are one word again.
+// "exemple.fr"), inside its name part ("pierre-louis.royer-delor" / "me@courriel.fr") or
+// inside its domain ("…@e" / "xemple.com"). The two pieces are one word again.
 static QString adressesCoupees(const QString& texte)
 {
     if (!texte.contains(u'@'))
@@ -128,6 +128,8 @@ static QString adressesCoupees(const QString& texte)
     static const QRegularExpression suiteDomaine(QStringLiteral("^[a-z0-9][a-z0-9-]*(\\.[a-z0-9-]+)*\\.[a-z]{2,}\\b"));
     static const QRegularExpression suiteArobase(QStringLiteral("^[a-z0-9._-]*@[a-z0-9-]+\\."));
     static const QStringView etiquettes[] = {u"email", u"e-mail", u"mail", u"courriel", u"mel"};
+    static const QRegularExpression finDomaine(QStringLiteral("^[a-z][a-z.-]*$"));
+    static const QRegularExpression domaineComplet(QStringLiteral("@[a-z0-9-]+(\\.[a-z0-9-]+)*\\.(fr|com|net|org|eu|be|ch|uk|de|es|it|info|biz|io|co)$"));
     QStringList lignes = texte.split(CRLF);
     bool joint = false;
     for (qsizetype k = 0; k + 1 < lignes.size(); ++k) {
@@ -135,8 +137,19 @@ static QString adressesCoupees(const QString& texte)
         const QString ligne = lignes[k];
         const qsizetype blanc = ligne.lastIndexOf(u' ');
         const QString fin = ligne.mid(blanc + 1);
-        if (fin.contains(u'@') && !fin.endsWith(u'@'))
+        if (fin.contains(u'@') && !fin.endsWith(u'@')) {
+            // Cut inside its domain ("…@e" / "xemple.com", "….co" / "m"): a line of one word of
+            // small letters that gives the domain its suffix, or the last letter of one.
+            const QString suite = lignes[k + 1].trimmed();
+            const bool complet = domaineComplet.match(fin).hasMatch();
+            if (finDomaine.match(suite).hasMatch() && domaineComplet.match(fin + suite).hasMatch()
+                && (!complet || (suite.size() <= 2 && !suite.contains(u'.')))) {
+                lignes[k] = ligne + suite;
+                lignes.removeAt(k + 1);
+                joint = true;
+            }
             continue;
+        }
         if (!finAvantArobase.match(fin).hasMatch()
             || std::find(std::begin(etiquettes), std::end(etiquettes), fin) != std::end(etiquettes))
             continue;
@@ -156,10 +169,23 @@ static QString adressesCoupees(const QString& texte)
     return joint ? lignes.join(CRLF) : texte;
 }
 
+// A family status a narrow column wrapped after its number ("Célibataire, 2" / "enfants à
+// charge"): the count and its word are one line again, as the status is read from them.
+static QString enfantsCoupes(const QString& texte)
+{
+    static const QRegularExpression coupe(QStringLiteral("( [1-9]),?\\r\\n((enfant|child)[a-z]*)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (!texte.contains(QLatin1String("nfant"), Qt::CaseInsensitive) && !texte.contains(QLatin1String("child"), Qt::CaseInsensitive))
+        return texte;
+    QString r = texte;
+    r.replace(coupe, QStringLiteral("\\1 \\2"));
+    return r;
+}
+
 AnalyseIdentite::AnalyseIdentite(const QString& texteLu, const YieldFn& yield)
     : yield_(yield), annee_(currentYear())
 {
-    const QString texte = adressesCoupees(nomsCoupesAuTrait(texteLu));
+    const QString texte = enfantsCoupes(adressesCoupees(nomsCoupesAuTrait(texteLu)));
     // A "|" would shift every field of the record; it is a blank for the parser, once
     // it has cut a one-line contact block into its items.
     source_ = texte;

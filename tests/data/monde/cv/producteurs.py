@@ -30,7 +30,8 @@ states but the record's own rules read otherwise, HorsRegle= (the test leaves it
 
 `python3 producteurs.py --regles-dans DOSSIER` writes the people of the first half again, each
 in every layout of its producer, into DOSSIER: more CVs to try a rule on
-(ORV_MONDE_CV=DOSSIER build/bin/test_documents --gtest_filter='CvMonde.*').
+(ORV_MONDE_CV=DOSSIER build/bin/test_documents --gtest_filter='CvMonde.*'); `--autres-dans
+DOSSIER` writes people of another draw, two per producer and layout, for the same use.
 
 Only the committed files are read by the tests; run this to make them again (needs the
 packages above, node, and the npm packages installed where NODE_PATH points, e.g.
@@ -835,10 +836,33 @@ def regles_dans_chaque_mise_en_page():
                        modele=modele(q, layout, random.Random(base + layout)))
 
 
+def autres_personnes(n=2):
+    """People of another draw than the corpus's (seed GRAINE + 1), n per producer and layout:
+    CVs no half holds, to try a rule on."""
+    r = random.Random(GRAINE + 1)
+    for prod, (formats, layouts) in PRODUCTEURS.items():
+        for layout in layouts:
+            for k in range(n):
+                p = personne(r, anglais=r.random() < 0.15)
+                if layout == "nom_coupe" and "-" not in p["nom"]:
+                    p["nom"] = r.choice([x for x in NOMS if "-" in x])
+                    p["email"] = (sans_accents(p["prenom"]).lower().replace(" ", "") + "."
+                                  + sans_accents(p["nom"]).lower().replace(" ", "") + "@" + p["email"].split("@")[1])
+                fmt = formats[k % len(formats)] if isinstance(formats, list) else formats
+                yield dict(producteur=prod, fichier="%s-autre-%s-%d.%s" % (prod, layout, k + 1, fmt), personne=p,
+                           modele=modele(p, layout, r), moitie="regles")
+
+
 def main():
     global SORTIE
     args = sys.argv[1:]
     cvs = tirer()
+    if args[:1] == ["--autres-dans"]:
+        # python3 producteurs.py --autres-dans DOSSIER [producteur…]
+        SORTIE = os.path.abspath(args[1])
+        os.makedirs(SORTIE, exist_ok=True)
+        args = args[2:]
+        cvs = list(autres_personnes())
     if args[:1] == ["--regles-dans"]:
         # python3 producteurs.py --regles-dans DOSSIER [producteur…]
         SORTIE = os.path.abspath(args[1])
