@@ -188,9 +188,17 @@ void AnalyseIdentite::adresseLigne(qsizetype i, const QString& c)
                 if (i + j >= lignes_.size())
                     break;
                 step([&] {
-                    QString cpVille = cpVilleLigne(L(i + j));
+                    // The years of a body's dated entry that the reading order set before the
+                    // side column's postal line ("2016 2024 69002 LYON") are no part of it.
+                    // Two years, a period: one year may be a Swiss postcode ("2000 NEUCHATEL").
+                    QString l = L(i + j);
+                    auto annee = [](const QString& m) {
+                        return m.size() == 4 && EstGroupeChiffres(m) && leadingValue(m) > 1950 && leadingValue(m) < 2100;
+                    };
+                    if (QStringList w = splitBlanks(l); w.size() > 3 && annee(w[0]) && annee(w[1]))
+                        l = QStringList(w.mid(2)).join(QLatin1Char(' '));
+                    QString cpVille = cpVilleLigne(l);
                     // A line too short for a postal line, the town's name short ("64000 PAU").
-                    const QString& l = L(i + j);
                     if (cpVille.isEmpty() && l.indexOf(u' ') == 5 && EstGroupeChiffres(QStringView(l).first(5))
                         && EstVilleConnue(QStringView(l).sliced(6)))
                         cpVille = l;
