@@ -202,19 +202,25 @@ void AnalyseIdentite::adresseLigne(qsizetype i, const QString& c)
                     if (cpVille.isEmpty() && l.indexOf(u' ') == 5 && EstGroupeChiffres(QStringView(l).first(5))
                         && EstVilleConnue(QStringView(l).sliced(6)))
                         cpVille = l;
-                    // The postcode alone, the town below it: a column too narrow for both.
-                    if (cpVille.isEmpty() && l.size() == 5 && EstGroupeChiffres(l) && i + j + 1 < lignes_.size()) {
+                    // The postcode alone, the town below it, or the town's name cut after its
+                    // first word ("85000 LA" / "ROCHE SUR YON"): a column too narrow for both.
+                    if (cpVille.isEmpty() && l.size() >= 5 && l.size() <= 12 && EstGroupeChiffres(QStringView(l).first(5))
+                        && (l.size() == 5 || l[5] == u' ') && i + j + 1 < lignes_.size()) {
                         const QString& v = L(i + j + 1);
+                        const QString debut = mid(l, 7);
+                        const QString entiere = trimmed(debut + QLatin1Char(' ') + v);
                         if (v.size() > 1 && v.size() < 30 && leadingValue(v) == 0 && !pasUneVille(v)
-                            && (EstVilleConnue(v) || EstMotNom(villeSansNumero(v))))
-                            cpVille = l + QLatin1Char(' ') + v;
+                            && (EstVilleConnue(entiere) || (debut.isEmpty() && EstMotNom(villeSansNumero(v)))))
+                            cpVille = left(l, 5) + QLatin1Char(' ') + entiere;
                     }
                     if (!cpVille.isEmpty())
                         prendreCPVille(cpVille);
                     else if (!ExtraireAdresse(L(i + j)).isEmpty())
                         adresse2 = L(i + j);
                 });
-                if (!ville.isEmpty())
+                // A town taken alone earlier (a body's town read before the side column) gives
+                // way to the postal line after the street.
+                if (!ville.isEmpty() && !cp.isEmpty())
                     break;
             }
             step([&] {

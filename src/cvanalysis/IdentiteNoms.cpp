@@ -288,16 +288,18 @@ QString AnalyseIdentite::nomAvantIntitule(const QString& ligne) const
     qsizetype titre = 0;
     while (titre < w.size() && !EstIntitulePoste(w[titre]))
         ++titre;
-    if (titre < 2 || titre > 4 || titre >= w.size())
+    if (titre < 2 || titre >= w.size())
         return QString();
     // An English title opens with the words that qualify it ("Grégory LE CORRE Marketing
-    // manager"): a surname in capitals ends the name.
-    for (qsizetype k = titre - 2; k >= 1; --k) {
+    // manager", "Sandrine LE CORRE Supply chain manager"): a surname in capitals ends the name.
+    for (qsizetype k = std::min<qsizetype>(titre - 2, 4); k >= 1; --k) {
         if (w[k].size() > 1 && majuscules(w[k]) && !majuscules(w[k + 1])) {
             titre = k + 1;
             break;
         }
     }
+    if (titre > 4)
+        return QString();
     bool confirme = false;
     for (qsizetype k = 0; k < titre; ++k) {
         const QString& m = w[k];

@@ -309,6 +309,14 @@ bool ligneDatee(QStringView ligne)
     return annee > 1950 && annee < 2100 && !t[4].isDigit();
 }
 
+// The written words of the line's cut, when they are as many as its upper-case words (then
+// each upper-case word has its written form at the same place); 0 otherwise.
+qsizetype ecritsAvant(QStringView ligne, QStringView coupe, qsizetype mots)
+{
+    const qsizetype n = ligne.first(std::min(ligne.size(), coupe.size())).split(u' ', Qt::SkipEmptyParts).size();
+    return n == mots ? n : 0;
+}
+
 // The job title a line gives the CV, or nothing when the line does not read as a title line:
 // a line of the languages, interests (section -1) or references sections, a line of the
 // family status, or a sentence (its title word after its fifth word, or more than fourteen
@@ -365,7 +373,23 @@ QString intituleDeLigne(QStringView ligne, int section)
     }
     if (titre.isEmpty() && !anglais)
         return titre;
-    if (i > 4 || mots.size() > 14)
+    // Where the title's word stands counts from after the years of a dated entry ("2017 – 2025
+    // Supply chain manager, …") and after a surname in capitals ("Sandrine LE CORRE Supply
+    // chain manager"): a sentence is what puts it far from the line's start.
+    qsizetype debutLigne = 0;
+    while (debutLigne < i && (ligneDatee(mots[debutLigne]) || mots[debutLigne] == u"-" || mots[debutLigne] == u"–"
+                              || (mots[debutLigne].size() == 4 && std::all_of(mots[debutLigne].begin(), mots[debutLigne].end(),
+                                                                               [](QChar c) { return c.isDigit(); }))))
+        ++debutLigne;
+    if (ecritsAvant(ligne, coupe, mots.size()) > 0 && anglais) {
+        const QList<QStringView> ecrits = ligne.first(std::min(ligne.size(), coupe.size())).split(u' ', Qt::SkipEmptyParts);
+        for (qsizetype k = i - 1; k > debutLigne; --k)
+            if (ecrits[k].size() > 3 && cvtext::upper(ecrits[k]) == ecrits[k] && cvtext::lower(ecrits[k]) != ecrits[k]) {
+                debutLigne = k + 1;
+                break;
+            }
+    }
+    if (i - debutLigne > 4 || mots.size() > 14)
         return QString();
     QString cadre = QLatin1Char(' ') + cvtext::lower(ligne) + QLatin1Char(' ');
     for (QChar& c : cadre)

@@ -1083,15 +1083,14 @@ namespace orv::pdftexter {
 Text KeepCutNames(TextView text, const std::vector<PageLine>& lines)
 {
     Text out(text);
-    for (const PageLine& line : lines) {
-        if (line.words.empty())
-            continue;
-        const Text& first = line.words.back().text;
+    // One word of a box line that ends with a hyphen: at the line's end, or before the next
+    // column's words when the engine ran the two columns' lines into one.
+    const auto mend = [&](const PageLine& line, const PageWord& cut) {
+        const Text& first = cut.text;
         if (first.size() < 3 || first.back() != u'-' || !isLetterOf(first[first.size() - 2]))
-            continue;
+            return;
         // The line under it in the same column: its first word starts where a word of this
         // line starts (the reading order may have run a line of the next column into it).
-        const PageWord& cut = line.words.back();
         const double height = cut.bottom - cut.top;
         const PageWord* below = nullptr;
         for (const PageLine& other : lines) {
@@ -1108,7 +1107,7 @@ Text KeepCutNames(TextView text, const std::vector<PageLine>& lines)
                 below = &start;
         }
         if (!below || below->text.empty())
-            continue;
+            return;
         // An e-mail address cut at a hyphen of the name it holds ("gregory.millet-" over
         // "rousseau@…"), which the engine joined without it: the hyphen goes back when the
         // page writes that compound whole (the name, made whole above).
@@ -1116,25 +1115,25 @@ Text KeepCutNames(TextView text, const std::vector<PageLine>& lines)
             const Text glued = first.substr(0, first.size() - 1) + below->text;
             const std::size_t at = out.find(glued);
             if (at == Text::npos)
-                continue;
+                return;
             Text compound(lettersBefore(first, first.size() - 1));
             compound.push_back(u'-');
             compound.append(lettersFrom(below->text, 0));
             CompoundLook look(out);
             if (compound.size() > 4 && look.holds(compound))
                 out.insert(at + first.size() - 1, u"-");
-            continue;
+            return;
         }
         if (!isCapital(first[0]) || !isCapital(below->text[0])
             || !std::all_of(below->text.begin(), below->text.end(), isLetterOf))
-            continue;
+            return;
         const Text whole = first + below->text;
         if (findWord(out, whole) != TextView::npos)
-            continue;
+            return;
         const Text glued = first.substr(0, first.size() - 1) + below->text;
         if (const std::size_t at = findWord(out, glued); at != TextView::npos) {
             out.replace(at, glued.size(), whole);
-            continue;
+            return;
         }
         // The first half at a line's end, or run by the engine into the line beside it
         // ("MILLET-Expérience professionnelle"): the second half goes after the hyphen, the
@@ -1145,14 +1144,17 @@ Text KeepCutNames(TextView text, const std::vector<PageLine>& lines)
                 continue;
             if (end == out.size() || out[end] == u'\r') {
                 out.insert(end, below->text);
-                break;
+                return;
             }
             if (isCapital(out[end])) {
                 out.insert(end, below->text + u"\r\n");
-                break;
+                return;
             }
         }
-    }
+    };
+    for (const PageLine& line : lines)
+        for (const PageWord& word : line.words)
+            mend(line, word);
     return out;
 }
 

@@ -346,11 +346,17 @@ def attendu(cv):
         l.append("DateNaissance=%02d/%02d/%d" % p["naissance"])
     if p["famille"]:
         l.append("Situation=" + p["famille"][0])
+        hors = []
+        if p["anglais"] and p["famille"][0] == "P":
+            # The record knows no English word for a civil partnership.
+            hors.append("Situation")
         if p["famille"][1]:
             l.append("NbEnfants=%d" % p["famille"][1])
             if p["anglais"]:
                 # The record counts "N children" in the head of the text only.
-                l.append("HorsRegle=NbEnfants")
+                hors.append("NbEnfants")
+        if hors:
+            l.append("HorsRegle=" + ",".join(hors))
     base = cv["fichier"].rsplit(".", 1)[0]
     with open(os.path.join(SORTIE, base + ".expected"), "w", encoding="utf-8") as f:
         f.write("\n".join(l) + "\n")
