@@ -20,8 +20,8 @@ QString AnalyseIdentite::villeSansNumero(const QString& ville)
     const qsizetype coupe = debutNumeroApresVille(ville);
     QString r = coupe > 0 ? trimmed(QStringView(ville).first(coupe)) : ville;
     // The label of the number that a table's next cell set after the town ("ANGERS MOB",
-    // "LE MANS PHONE") goes with the number.
-    if (coupe > 0) {
+    // "LE MANS PHONE") goes with the number, read apart already or not.
+    {
         static const QStringView etiquettes[] = {u"TEL", u"TELEPHONE", u"PHONE", u"MOBILE", u"MOB", u"PORTABLE",
                                                  u"FIXE", u"CELL", u"GSM", u"FAX", u"DOMICILE"};
         QStringList w = splitBlanks(r);

@@ -461,14 +461,15 @@ bool ligneDeNom(QStringView ligne)
 }
 
 // A line that is a job title alone (six words at most, no digit) standing by the contact block
-// (an e-mail address within four lines of it): the title a side column gives under the name.
+// (an e-mail address within six lines of it): the title a side column gives under the name.
 bool titreDuContact(const QList<QStringView>& lignes, qsizetype i)
 {
+    // A line opening in small letters goes on from the line above it.
     const QStringView l = cvtext::trimBlanks(lignes[i]);
-    if (l.isEmpty() || std::any_of(l.begin(), l.end(), [](QChar c) { return c.isDigit(); })
+    if (l.isEmpty() || !l.front().isUpper() || std::any_of(l.begin(), l.end(), [](QChar c) { return c.isDigit(); })
         || l.count(u' ') > 5 || intituleDeLigne(l, 0).isEmpty())
         return false;
-    for (qsizetype k = std::max<qsizetype>(0, i - 4); k < lignes.size() && k <= i + 4; ++k)
+    for (qsizetype k = std::max<qsizetype>(0, i - 6); k < lignes.size() && k <= i + 6; ++k)
         if (lignes[k].contains(u'@'))
             return true;
     return false;
@@ -525,6 +526,19 @@ QString DecouperSections(const QString& texte, const YieldFn& pendant)
             if (interets && ligneDeNom(ligne))
                 interets = false;
             parts[0] = intituleDeLigne(ligne, interets ? -1 : enCours);
+            // A title that opens its line in small letters began on the line above, which a
+            // narrow column wrapped ("European project" / "manager").
+            if (!parts[0].isEmpty() && i > 0 && !cvtext::trimBlanks(ligne).isEmpty()
+                && cvtext::trimBlanks(ligne).front().isLower()) {
+                const QStringView avant = cvtext::trimBlanks(texteLignes[i - 1]);
+                if (!avant.isEmpty() && avant.count(u' ') < 3
+                    && std::all_of(avant.begin(), avant.end(), [](QChar c) { return c.isLetter() || c == u' ' || c == u'-'; })) {
+                    const QString joint = avant.toString() + QLatin1Char(' ') + cvtext::trimBlanks(ligne).toString();
+                    const QString long_ = intituleDeLigne(joint, interets ? -1 : enCours);
+                    if (long_.size() > parts[0].size())
+                        parts[0] = long_;
+                }
+            }
             // A title that ends its line may go on at the next one, which a narrow header
             // wrapped ("Sophie Marchand Responsable" / "qualité").
             if (!parts[0].isEmpty() && i + 1 < texteLignes.size())
@@ -532,8 +546,11 @@ QString DecouperSections(const QString& texte, const YieldFn& pendant)
             titreDatee = !parts[0].isEmpty() && ligneDatee(ligne);
         } else if (titreDatee && titreDuContact(texteLignes, i)) {
             // The title came from a dated job of the body, which the reading gave before the
-            // side column: the side column's own title line, by the contact block, is the CV's.
+            // side column: the side column's own title line, by the contact block, is the CV's,
+            // with the words a narrow column wrapped to the next line.
             parts[0] = intituleDeLigne(ligne, 0);
+            if (i + 1 < texteLignes.size())
+                parts[0] += suiteIntitule(ligne, parts[0], texteLignes[i + 1]);
             titreDatee = false;
         }
         if (enCours > 0) {
