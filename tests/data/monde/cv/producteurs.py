@@ -488,7 +488,11 @@ def placer(cv, espacer_titres=False):
         taille = 18 if k == 0 else 10
         items.append([marge, y, taille, k == 0, g, "l"])
         if d:
-            items.append([droite_x, y, 13 if k == 0 else 10, k == 0, d, "r"])
+            # The right cell fits beside the left one, as a table's cell would: a long title
+            # is set smaller rather than over the name.
+            reste = A4[0] - 2 * marge - len(g) * taille * LARGEUR_GLYPHE - 24
+            items.append([droite_x, y, min(13 if k == 0 else 10, max(6.0, reste / (len(d) * LARGEUR_GLYPHE))),
+                          k == 0, d, "r"])
         y += taille + 6
     y += 8
     corps_x, corps_l = marge, A4[0] - 2 * marge
