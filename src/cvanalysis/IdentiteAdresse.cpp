@@ -302,7 +302,15 @@ void AnalyseIdentite::etiquettesAdresse(qsizetype i)
         if (k >= mots_.size())
             break;
         step([&] {
-            if (V(k + 2) > 0 && W(k).size() == 3 && W(k + 1) == QLatin1String("RC")
+            // A British postcode's halves: an outward code holding a digit ("SW1") and an inward
+            // one of a digit and two letters ("1AA"); a phone's label and its country code
+            // ("MOB. +33") are none.
+            const QStringView sortant = W(k);
+            const QStringView entrant = W(k + 2);
+            const bool britannique = std::any_of(sortant.begin(), sortant.end(), [](QChar c) { return c.isDigit(); })
+                                     && entrant.size() == 3 && entrant[0].isDigit() && entrant[1].isLetter()
+                                     && entrant[2].isLetter();
+            if (britannique && V(k + 2) > 0 && W(k).size() == 3 && W(k + 1) == QLatin1String("RC")
                 && W(k + 2).size() == 3) {
                 f(C::CP) = concat({W(k), u" ", W(k + 2)});
                 f(C::Ville) = W(k - 1).toString();

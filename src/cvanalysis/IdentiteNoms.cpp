@@ -706,8 +706,13 @@ void AnalyseIdentite::nomDeLAdresse()
         return;
     QString& nom = f(C::Nom);
     QString& prenom = f(C::Prenom);
+    // A surname that the address gives and the text never writes came from the address
+    // alone: the text may write the name elsewhere.
     const QString nomForme = forme(nom);
-    if (!nomForme.isEmpty() && (nomForme == cles[0] || nomForme == cles[1]))
+    if (!nomForme.isEmpty() && (nomForme == cles[0] || nomForme == cles[1])
+        && QString(QLatin1Char(' ') + NormaliserMajuscules(QString(source_).remove(f(C::Email), Qt::CaseInsensitive))
+                   + QLatin1Char(' '))
+               .contains(QLatin1Char(' ') + NormaliserMajuscules(nom) + QLatin1Char(' ')))
         return;
     const QList<QStringView> lignes = QStringView(source_).split(u'\n');
     auto mots = [&](qsizetype k) {
@@ -721,6 +726,14 @@ void AnalyseIdentite::nomDeLAdresse()
             continue;
         const QString a = forme(w[0]);
         const QString b = forme(w[1]);
+        // The address may name the first name only as the CV writes it, with another surname
+        // (a maiden name): the known first name over or before a surname in capitals.
+        if ((a == cles[0] || (a == cles[1] && EstPrenom(w[0]))) && b != cles[0] && b != cles[1] && w[1].size() > 1
+            && majuscules(w[1]) && EstMotNom(w[1])) {
+            nom = upper(w[1]);
+            prenom = w[0];
+            return;
+        }
         if (!((a == cles[0] && b == cles[1]) || (a == cles[1] && b == cles[0])))
             continue;
         // The surname: the one word in capitals, else the address's second word.

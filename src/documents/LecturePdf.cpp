@@ -384,7 +384,8 @@ bool endsWithAddress(QStringView text)
     const qsizetype lineStart = std::max(t.lastIndexOf(u' '), t.lastIndexOf(u'\n'));
     const QStringView word = t.sliced(lineStart + 1);
     const qsizetype at = word.indexOf(u'@');
-    return at > 0 && word.indexOf(u'.', at) > at + 1 && word.back().isLetter();
+    // "…@exemple.co" over "m", or "…@exemple." over "fr".
+    return at > 0 && word.indexOf(u'.', at) > at + 1 && (word.back().isLetter() || word.back() == u'.');
 }
 
 bool isShortSmallLetters(QStringView line)

@@ -301,7 +301,7 @@ PRODUCTEURS = {
     "odfpy": ("odt", LAYOUTS),
     "enscript": ("pdf", ["lignes", "titre_a_cote", "adresse_coupee", "titre_en_tete", "majuscules", "nom_coupe"]),
 }
-PAR_PRODUCTEUR = 8
+PAR_PRODUCTEUR = 40
 
 
 def tirer():
