@@ -138,8 +138,9 @@ TEST_F(CvMonde, EveryIdentityFieldAndTheJobTitleOfCvsOtherToolsMade)
         const QString base = nomAttendu.chopped(int(sizeof(".expected")) - 1);
         const QStringList documents = dossier.entryList({base + QStringLiteral(".*")}, QDir::Files);
         QString document;
+        // Beside the CV: its truth and the reference reader's text.
         for (const QString& d : documents)
-            if (!d.endsWith(QLatin1String(".expected")))
+            if (!d.endsWith(QLatin1String(".expected")) && !d.endsWith(QLatin1String(".ref")))
                 document = d;
         ASSERT_FALSE(document.isEmpty()) << base.toStdString();
         const QMap<QString, QString> attendu = lireAttendu(dossier.filePath(nomAttendu));

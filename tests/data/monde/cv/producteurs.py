@@ -15,6 +15,7 @@ Producers and the Debian or npm packages they come from:
     pythondocx              python3-docx (DOCX with tables)
     odfpy                   python3-odf (ODT with tables)
     enscript                enscript and ghostscript (plain text set in PostScript, then ps2pdf)
+    (references)            poppler-utils, libreoffice-writer-nogui
 
 Layouts, drawn for each CV among those its producer can make: one item a line; the title
 beside the name in a two-column header; a header table of bordered cells; a side column
@@ -32,6 +33,9 @@ states but the record's own rules read otherwise, HorsRegle= (the test leaves it
 in every layout of its producer, into DOSSIER: more CVs to try a rule on
 (ORV_MONDE_CV=DOSSIER build/bin/test_documents --gtest_filter='CvMonde.*'); `--autres-dans
 DOSSIER` writes people of another draw, two per producer and layout, for the same use.
+
+Beside each file its reference text (<file>.ref: pdftotext, or LibreOffice's text export), so
+that the word-share test needs no office suite run per file.
 
 Only the committed files are read by the tests; run this to make them again (needs the
 packages above, node, and the npm packages installed where NODE_PATH points, e.g.
@@ -894,6 +898,29 @@ def main():
             with open(plan, "w", encoding="utf-8") as f:
                 json.dump(noeud, f, ensure_ascii=False)
             executer(["node", os.path.join(ICI, "producteurs.cjs"), plan], tmp)
+        if SORTIE == ICI:
+            references([cv["fichier"] for cv in cvs if not choisis or cv["producteur"] in choisis], tmp)
+
+
+def references(fichiers, tmp):
+    """The reference reader's text beside each file (<file>.ref), which the word-share test
+    reads rather than starting the office suite for each file: pdftotext for a PDF,
+    LibreOffice's text export for the others, all of them in one run."""
+    bureautique = []
+    for fichier in fichiers:
+        chemin = os.path.join(ICI, fichier)
+        if fichier.endswith(".pdf"):
+            executer(["pdftotext", "-enc", "UTF-8", chemin, chemin + ".ref"], tmp)
+        else:
+            bureautique.append(chemin)
+    if not bureautique:
+        return
+    sortie = os.path.join(tmp, "txt")
+    executer(["soffice", "-env:UserInstallation=file://" + os.path.join(tmp, "profil"), "--headless",
+              "--convert-to", "txt:Text (encoded):UTF8", "--outdir", sortie] + bureautique, tmp)
+    for chemin in bureautique:
+        base = os.path.splitext(os.path.basename(chemin))[0]
+        shutil.move(os.path.join(sortie, base + ".txt"), chemin + ".ref")
 
 
 if __name__ == "__main__":
