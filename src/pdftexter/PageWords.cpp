@@ -78,6 +78,12 @@ bool sameLine(const TextBox& previous, const TextBox& box)
 
 // Which gaps between the boxes [first, last] of one line are word gaps; `gaps` gets their
 // widths, in heights of the boxes on either side.
+bool isCapitalLetter(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3A9)
+           || (c >= 0x410 && c <= 0x42F);
+}
+
 std::vector<bool> wordGaps(const std::vector<TextBox>& boxes, std::size_t first, std::size_t last,
                            std::vector<double>& gaps)
 {
@@ -96,18 +102,30 @@ std::vector<bool> wordGaps(const std::vector<TextBox>& boxes, std::size_t first,
         breaks[g] = gaps[g] > BreakGap;
 
     // Letters set apart: four boxes or more of one glyph each in a row (a word of single
-    // letters is rarely followed by three more). Their own gaps are the measure there: a
-    // word gap is wider than the letters' gap by the engine's break.
+    // letters is rarely followed by three more), and the pairs a kern drew together inside
+    // them ("E D U C AT I O N": the A and the T kerned, the other letters spaced). Their own
+    // gaps are the measure there: a word gap is wider than the letters' gap by the engine's
+    // break.
+    // A kerned pair counts among capitals only: "il y a à faire" is words of one letter.
+    const auto capitals = [](TextView t) { return std::all_of(t.begin(), t.end(), isCapitalLetter); };
+    const auto inRun = [&](std::size_t b, bool capitalRun) {
+        const std::size_t n = glyphCount(boxes[b].text);
+        return n == 1 || (n == 2 && capitalRun && capitals(boxes[b].text));
+    };
     std::size_t k = first;
     while (k <= last) {
-        if (glyphCount(boxes[k].text) != 1) {
+        const bool capitalRun = capitals(boxes[k].text);
+        if (!inRun(k, capitalRun)) {
             ++k;
             continue;
         }
         std::size_t end = k;
-        while (end + 1 <= last && glyphCount(boxes[end + 1].text) == 1)
+        while (end + 1 <= last && inRun(end + 1, capitalRun && capitals(boxes[end + 1].text)))
             ++end;
-        if (end - k + 1 >= SpreadLetters) {
+        std::size_t single = 0;
+        for (std::size_t b = k; b <= end; ++b)
+            single += glyphCount(boxes[b].text) == 1 ? 1 : 0;
+        if (end - k + 1 >= SpreadLetters && single >= SpreadLetters - 1) {
             std::vector<double> inside(gaps.begin() + std::ptrdiff_t(k - first), gaps.begin() + std::ptrdiff_t(end - first));
             std::nth_element(inside.begin(), inside.begin() + std::ptrdiff_t(inside.size() / 2), inside.end());
             const double letters = inside[inside.size() / 2];
@@ -255,7 +273,12 @@ bool eachDoubtfulRun(TextView line, Each&& run)
             longest = std::max(longest, letters);
             ++i;
         }
-        const Piece kind = longest >= 20 ? Piece::Other : pieceKind(line.substr(begin, i - begin));
+        Piece kind = longest >= 20 ? Piece::Other : pieceKind(line.substr(begin, i - begin));
+        // Two capitals inside letters set apart are a kerned pair of the same word
+        // ("E D U C AT I O N").
+        if (inSpread && i - begin == 2 && begin == spreadEnd + 1 && isCapitalLetter(line[begin])
+            && isCapitalLetter(line[begin + 1]))
+            kind = Piece::Letter;
         // Letters set apart are parted by one space; a wider blank is a column's edge.
         if (inSpread && (kind == Piece::Other || begin != spreadEnd + 1) && !closeSpread())
             return false;

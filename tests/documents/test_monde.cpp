@@ -124,15 +124,51 @@ struct Share {
     QStringList missing;  // a few, for the failure's message
 };
 
+// The reference reader's own cuts where ours writes the word whole: the pieces of a
+// letter-spaced word it leaves ("E D U C AT I O N": "AT" of our "EDUCATION"), and a compound it
+// joins without its hyphen at a line's end ("ROYERDELORME" of our "ROYER-DELORME"). Such a
+// piece is found when our text holds the whole it comes from.
+QHash<QString, int> piecesOursWritesWhole(const QString& reference, const QHash<QString, int>& got)
+{
+    QHash<QString, int> pieces;
+    for (const QString& line : reference.split(QRegularExpression(QStringLiteral("[\r\n\f]+")))) {
+        const QStringList tokens = NormaliserMajuscules(line).split(u' ', Qt::SkipEmptyParts);
+        for (qsizetype a = 0; a < tokens.size(); ++a) {
+            QString joined = tokens[a];
+            for (qsizetype b = a + 1; b < tokens.size() && b < a + 12; ++b) {
+                joined += tokens[b];
+                if (got.contains(joined)) {
+                    for (qsizetype k = a; k <= b; ++k)
+                        ++pieces[tokens[k]];
+                    break;
+                }
+            }
+        }
+    }
+    return pieces;
+}
+
+// Whether a word the reference joined is two of ours ("ROYERDELORME": "ROYER", "DELORME").
+bool twoOfOurs(const QString& word, const QHash<QString, int>& got)
+{
+    for (qsizetype k = 3; k + 3 <= word.size(); ++k)
+        if (got.contains(word.left(k)) && got.contains(word.mid(k)))
+            return true;
+    return false;
+}
+
 Share shareOfReference(const QString& reference, const QString& ours)
 {
     const QHash<QString, int> ref = wordsOf(reference);
     const QHash<QString, int> got = wordsOf(ours);
+    const QHash<QString, int> whole = piecesOursWritesWhole(reference, got);
     Share s;
     int found = 0;
     for (auto it = ref.cbegin(); it != ref.cend(); ++it) {
         s.referenceWords += it.value();
-        const int here = std::min(it.value(), got.value(it.key()));
+        int here = std::min(it.value(), got.value(it.key()) + whole.value(it.key()));
+        if (here < it.value() && twoOfOurs(it.key(), got))
+            here = it.value();
         found += here;
         if (here < it.value() && s.missing.size() < 15)
             s.missing.append(it.key());
