@@ -261,6 +261,29 @@ TEST_F(MondeDocuments, StyledRunsStayInTheirParagraphsLine)
     }
 }
 
+// A word processor's "Word" export that writes RTF under a ".doc" name is read as RTF, and
+// an RTF table's cells are lines of their own: the name and the title of a header row, the
+// town and the next cell's phone apart; the writer's own cell properties are no text.
+TEST_F(MondeDocuments, RtfOfAWordProcessorIsReadWholeUnderItsDocName)
+{
+    const QString cvs = dataFile(QStringLiteral("monde/cv/"));
+    struct Case {
+        const char* file;
+        QStringList lines;
+    } cases[] = {
+        {"abiword-01.doc", {"Arnaud SCHMITT", "Responsable qualité", "89 impasse des Mésanges", "Mob. 06 34 98 27 57", "49000 Angers"}},
+        {"abiword-02.rtf", {"Léa LE BIHAN", "Juriste en droit social"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString text = lectureFic(cvs + QLatin1String(c.file));
+        const QStringList lines = text.split(crlf);
+        for (const QString& line : c.lines)
+            EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\nin:\n" << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("attach:"))) << text.toStdString();
+    }
+}
+
 // Quotation marks of a text read as Unicode are quotation marks: the repair of text read
 // through a wrong code page ("“" for "ô") is for 8-bit text only.
 TEST_F(MondeDocuments, QuotationMarksOfUnicodeDocumentsStay)
