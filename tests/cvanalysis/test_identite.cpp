@@ -34,6 +34,14 @@ Fiche analyser(const QString& texte)
 using C = ChampCV;
 using IdentiteTest = test::CvTest;
 
+// Each field of the record of `texte` against the text expected of it.
+static void attendreChamps(const QString& texte, std::initializer_list<std::pair<C, const char*>> champs)
+{
+    const Fiche f = analyser(texte);
+    for (const auto& [champ, attendu] : champs)
+        EXPECT_EQ(f[champ], u8(attendu)) << int(champ) << "\n" << texte.toStdString();
+}
+
 // ---- The record and its first stages ------------------------------------------------------
 
 TEST_F(IdentiteTest, EmptyTextGivesDefaults)
@@ -587,20 +595,9 @@ TEST_F(IdentiteTest, HeaderLayouts)
         {{"Léa FERNANDES", "7 rue du Château", "64000 Pau", "07 24 35 46 57", "Coiffeuse"},
          "FERNANDES", "Léa", "64000", "PAU", "07 24 35 46 57", "07 24 35 46 57", ""},
     };
-    for (const auto& c : cas) {
-        QString texte;
-        for (const char* l : c.lignes)
-            texte += u8(l) + QStringLiteral("\r\n");
-        const Fiche f = analyser(texte);
-        const std::string t = texte.toStdString();
-        EXPECT_EQ(f[C::Nom], u8(c.nom)) << t;
-        EXPECT_EQ(f[C::Prenom], u8(c.prenom)) << t;
-        EXPECT_EQ(f[C::CP], u8(c.cp)) << t;
-        EXPECT_EQ(f[C::Ville], u8(c.ville)) << t;
-        EXPECT_EQ(f[C::Mobile], u8(c.mobile)) << t;
-        EXPECT_EQ(f[C::Telephone], u8(c.telephone)) << t;
-        EXPECT_EQ(f[C::Email], u8(c.email)) << t;
-    }
+    for (const auto& c : cas)
+        attendreChamps(cv(c.lignes), {{C::Nom, c.nom}, {C::Prenom, c.prenom}, {C::CP, c.cp}, {C::Ville, c.ville},
+                                      {C::Mobile, c.mobile}, {C::Telephone, c.telephone}, {C::Email, c.email}});
 }
 
 // What narrow columns, two-cell header rows and a side column read after the body do to a
@@ -670,22 +667,16 @@ TEST_F(IdentiteTest, HeadersCutByNarrowColumnsAndTableCells)
          "ROYER", "Pierre-Louis", "17000", "LA ROCHELLE", "pierre-louis.royer-delorme@courriel.fr"},
         {{"Hervé DUBOIS", "6 quai des Chartrons", "17000 La Rochelle", "herve.dubois-lambert@e", "xemple.com"},
          "DUBOIS", "Hervé", "17000", "LA ROCHELLE", "herve.dubois-lambert@exemple.com"},
+        // A template's placeholder line above the name is no name.
+        {{"XYZ", "Unknown-Address", "Sophie MARTIN", "Comptable", "12 rue des Lilas", "75011 Paris"},
+         "MARTIN", "Sophie", "75011", "PARIS", ""},
         // A phone's last group over an address is no part of it.
         {{"Mélissa VIDAL", "20 place du Marché", "51100 Reims", "Tél. 03 39 26 13 80", "melissa.vidal@exemple.fr"},
          "VIDAL", "Mélissa", "51100", "REIMS", "melissa.vidal@exemple.fr"},
     };
-    for (const auto& c : cas) {
-        QString texte;
-        for (const char* l : c.lignes)
-            texte += u8(l) + QStringLiteral("\r\n");
-        const Fiche f = analyser(texte);
-        const std::string t = texte.toStdString();
-        EXPECT_EQ(f[C::Nom], u8(c.nom)) << t;
-        EXPECT_EQ(f[C::Prenom], u8(c.prenom)) << t;
-        EXPECT_EQ(f[C::CP], u8(c.cp)) << t;
-        EXPECT_EQ(f[C::Ville], u8(c.ville)) << t;
-        EXPECT_EQ(f[C::Email], u8(c.email)) << t;
-    }
+    for (const auto& c : cas)
+        attendreChamps(cv(c.lignes), {{C::Nom, c.nom}, {C::Prenom, c.prenom}, {C::CP, c.cp}, {C::Ville, c.ville},
+                                      {C::Email, c.email}});
     // A family line wrapped after its number; an English birth date after the baccalaureate.
     EXPECT_EQ(analyser(cv({"Lucie CORDIER", "Assistante", "Célibataire, 2", "enfants à charge"}))[C::NbEnfants], u8("2"));
     EXPECT_EQ(analyser(cv({"Professional experience", "2017 – 2025 Sales manager, Atelier Leroux, Annecy",
