@@ -309,14 +309,6 @@ bool ligneDatee(QStringView ligne)
     return annee > 1950 && annee < 2100 && !t[4].isDigit();
 }
 
-// The written words of the line's cut, when they are as many as its upper-case words (then
-// each upper-case word has its written form at the same place); 0 otherwise.
-qsizetype ecritsAvant(QStringView ligne, QStringView coupe, qsizetype mots)
-{
-    const qsizetype n = ligne.first(std::min(ligne.size(), coupe.size())).split(u' ', Qt::SkipEmptyParts).size();
-    return n == mots ? n : 0;
-}
-
 // The job title a line gives the CV, or nothing when the line does not read as a title line:
 // a line of the languages, interests (section -1) or references sections, a line of the
 // family status, or a sentence (its title word after its fifth word, or more than fourteen
@@ -376,18 +368,24 @@ QString intituleDeLigne(QStringView ligne, int section)
     // Where the title's word stands counts from after the years of a dated entry ("2017 – 2025
     // Supply chain manager, …") and after a surname in capitals ("Sandrine LE CORRE Supply
     // chain manager"): a sentence is what puts it far from the line's start.
+    // The written words, when they are as many as the upper-case ones (each then at its place).
+    const QList<QStringView> ecrits = ligne.first(std::min(ligne.size(), coupe.size())).split(u' ', Qt::SkipEmptyParts);
+    const bool casse = ecrits.size() == mots.size();
+    // An acronym of two or three letters qualifies the title ("HR business partner").
+    auto enCapitales = [](QStringView m) { return m.size() > 3 && cvtext::upper(m) == m && cvtext::lower(m) != m; };
+    auto anneeOuTiret = [](QStringView m) {
+        return m == u"-" || m == u"–" || (m.size() == 4 && std::all_of(m.begin(), m.end(), [](QChar c) { return c.isDigit(); }));
+    };
     qsizetype debutLigne = 0;
-    while (debutLigne < i && (ligneDatee(mots[debutLigne]) || mots[debutLigne] == u"-" || mots[debutLigne] == u"–"
-                              || (mots[debutLigne].size() == 4 && std::all_of(mots[debutLigne].begin(), mots[debutLigne].end(),
-                                                                               [](QChar c) { return c.isDigit(); }))))
+    while (debutLigne < i && anneeOuTiret(mots[debutLigne]))
         ++debutLigne;
-    if (ecritsAvant(ligne, coupe, mots.size()) > 0 && anglais) {
-        const QList<QStringView> ecrits = ligne.first(std::min(ligne.size(), coupe.size())).split(u' ', Qt::SkipEmptyParts);
-        for (qsizetype k = i - 1; k > debutLigne; --k)
-            if (ecrits[k].size() > 3 && cvtext::upper(ecrits[k]) == ecrits[k] && cvtext::lower(ecrits[k]) != ecrits[k]) {
+    if (casse && anglais) {
+        for (qsizetype k = i - 1; k > debutLigne; --k) {
+            if (enCapitales(ecrits[k])) {
                 debutLigne = k + 1;
                 break;
             }
+        }
     }
     if (i - debutLigne > 4 || mots.size() > 14)
         return QString();
@@ -413,10 +411,6 @@ QString intituleDeLigne(QStringView ligne, int section)
     // The words that qualify an English title stand before it, up to a label, a date or the
     // name: a header of two cells gives its row as one line ("Juliette PERRIN Sales manager"),
     // and a word in capitals before a title that is not in capitals is the surname.
-    const QList<QStringView> ecrits = ligne.first(std::min(ligne.size(), coupe.size())).split(u' ', Qt::SkipEmptyParts);
-    const bool casse = ecrits.size() == mots.size();
-    // An acronym of two or three letters qualifies the title ("HR business partner").
-    auto enCapitales = [](QStringView m) { return m.size() > 3 && cvtext::upper(m) == m && cvtext::lower(m) != m; };
     qsizetype debut = i;
     while (debut > 0 && i - debut < 3) {
         const QStringView m = mots[debut - 1];
