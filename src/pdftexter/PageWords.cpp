@@ -112,10 +112,20 @@ std::vector<bool> wordGaps(const std::vector<TextBox>& boxes, std::size_t first,
         const std::size_t n = glyphCount(boxes[b].text);
         return n == 1 || (n == 2 && capitalRun && capitals(boxes[b].text));
     };
+    // Two letters a kern drew together may open a long run of letters alone ("Te c h n i c i
+    // e n n e"): five letters alone follow them.
+    const auto opensLongRun = [&](std::size_t b) {
+        if (glyphCount(boxes[b].text) != 2 || b + 5 > last)
+            return false;
+        for (std::size_t a = b + 1; a <= b + 5; ++a)
+            if (glyphCount(boxes[a].text) != 1)
+                return false;
+        return true;
+    };
     std::size_t k = first;
     while (k <= last) {
         const bool capitalRun = capitals(boxes[k].text);
-        if (!inRun(k, capitalRun)) {
+        if (!inRun(k, capitalRun) && !opensLongRun(k)) {
             ++k;
             continue;
         }
@@ -274,10 +284,19 @@ bool eachDoubtfulRun(TextView line, Each&& run)
             ++i;
         }
         Piece kind = longest >= 20 ? Piece::Other : pieceKind(line.substr(begin, i - begin));
-        // Two capitals inside letters set apart are a kerned pair of the same word
-        // ("E D U C AT I O N").
-        if (inSpread && i - begin == 2 && begin == spreadEnd + 1 && isCapitalLetter(line[begin])
-            && isCapitalLetter(line[begin + 1]))
+        // Two or three letters a kern drew together go on letters set apart ("E D U C AT I O N",
+        // "D A S I LVA"), or open them ("Fr a n ç o i s"): the page's words tell whether the run
+        // is one word.
+        const std::size_t length = i - begin;
+        const bool kerned = (length == 2 || length == 3)
+                            && std::all_of(line.begin() + std::ptrdiff_t(begin), line.begin() + std::ptrdiff_t(i), isLetter);
+        const auto letterAloneAt = [&](std::size_t at) {
+            return at < n && isLetter(line[at]) && (at + 1 == n || line[at + 1] == u' ');
+        };
+        if (kerned && inSpread && begin == spreadEnd + 1)
+            kind = Piece::Letter;
+        else if (kerned && !inSpread && i < n && line[i] == u' ' && letterAloneAt(i + 1) && letterAloneAt(i + 3)
+                 && line[i + 2] == u' ')
             kind = Piece::Letter;
         // Letters set apart are parted by one space; a wider blank is a column's edge.
         if (inSpread && (kind == Piece::Other || begin != spreadEnd + 1) && !closeSpread())

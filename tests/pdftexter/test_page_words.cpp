@@ -70,6 +70,9 @@ TEST(PageWords, WordGapsAreTheGapsWiderThanTheLettersAroundThem)
         {"a letter-spaced heading with a kerned pair",
          line({{"E", 0}, {"D", 2.5}, {"U", 2.5}, {"C", 2.5}, {"AT", 2.5}, {"I", 2.5}, {"O", 2.5}, {"N", 2.5}}),
          "EDUCATION"},
+        {"a letter-spaced first name opened by a kerned pair",
+         line({{"Fr", 0}, {"a", 2.3}, {"n", 2.3}, {"ç", 2.3}, {"o", 2.3}, {"i", 2.3}, {"s", 2.3}, {"HAMON", 9}}),
+         "François HAMON"},
     };
     for (const Case& c : cases) {
         const std::vector<PageLine> lines = BuildLines(c.boxes);

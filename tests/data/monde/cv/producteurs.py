@@ -15,6 +15,10 @@ Producers and the Debian or npm packages they come from:
     pythondocx              python3-docx (DOCX with tables)
     odfpy                   python3-odf (ODT with tables)
     enscript                enscript and ghostscript (plain text set in PostScript, then ps2pdf)
+    microtype               pdflatex with microtype's letter spacing (texlive-latex-extra, lmodern,
+                            texlive-fonts-recommended): letter-spaced capitals for the name and the
+                            headings, and pdfTeX writes no space glyph; not committed yet
+                            (EN_ATTENTE): `python3 producteurs.py microtype` makes its CVs
     (references)            poppler-utils, libreoffice-writer-nogui
 
 Layouts, drawn for each CV among those its producer can make: one item a line; the title
@@ -304,8 +308,14 @@ PRODUCTEURS = {
     "pythondocx": ("docx", LAYOUTS),
     "odfpy": ("odt", LAYOUTS),
     "enscript": ("pdf", ["lignes", "titre_a_cote", "adresse_coupee", "titre_en_tete", "majuscules", "nom_coupe"]),
+    # Last, so that the draws of the producers above stay what they were.
+    "microtype": ("pdf", LAYOUTS),
 }
 PAR_PRODUCTEUR = 40
+# Producers whose CVs are not in the committed corpus yet: made only when named on the command
+# line. microtype's letter-spaced LaTeX headers still cut words where the PDF's content order
+# sets one gap a little wider ("Technicienne de lab oratoire").
+EN_ATTENTE = {"microtype"}
 
 
 def tirer():
@@ -764,6 +774,65 @@ def ecrire_odfpy(cv, sortie):
     doc.save(sortie)
 
 
+def tex(x):
+    for a, b in (("\\", r"\textbackslash{}"), ("&", r"\&"), ("%", r"\%"), ("$", r"\$"), ("#", r"\#"),
+                 ("_", r"\_"), ("{", r"\{"), ("}", r"\}"), ("~", r"\textasciitilde{}"), ("^", r"\^{}")):
+        x = x.replace(a, b)
+    return x
+
+
+def latex(cv):
+    """A CV in the manner of an English CV class: the name and the headings in letter-spaced
+    capitals (microtype's \\textls), the header in a two-cell table, a side column in a
+    minipage."""
+    m = cv["modele"]
+    l = [r"\documentclass[10pt,a4paper]{article}", r"\usepackage[T1]{fontenc}", r"\usepackage[utf8]{inputenc}",
+         r"\usepackage{lmodern}", r"\usepackage{microtype}", r"\usepackage[margin=1.5cm]{geometry}",
+         r"\usepackage{array}", r"\pagestyle{empty}", r"\setlength{\parindent}{0pt}",
+         r"\newcommand{\rubrique}[1]{\par\medskip{\large\bfseries\textls[180]{\MakeUppercase{#1}}}\par\smallskip}",
+         r"\begin{document}"]
+    def nom(x):
+        return r"{\LARGE\bfseries\textls[120]{%s}}" % tex(x)
+    if m["entete"]:
+        deux = any(d for _, d in m["entete"])
+        if deux:
+            bord = "|" if m["layout"] == "tableau" else ""
+            l.append(r"\begin{tabular*}{\textwidth}{%s@{\extracolsep{\fill}}l%sr%s}" % (bord, bord, bord))
+            if bord:
+                l.append(r"\hline")
+            for k, (g, d) in enumerate(m["entete"]):
+                l.append(r"%s & %s \\%s" % (nom(g) if k == 0 else tex(g), r"{\large %s}" % tex(d) if k == 0 else tex(d),
+                                           r" \hline" if bord else ""))
+            l.append(r"\end{tabular*}\par\medskip")
+        else:
+            for k, (g, _) in enumerate(m["entete"]):
+                l.append((nom(g) if k == 0 else tex(g)) + r"\par")
+            l.append(r"\medskip")
+    corps = []
+    if m["titre_corps"]:
+        corps.append(r"{\large\bfseries %s}\par\medskip" % tex(m["titre_corps"]))
+    for titre, lignes in m["sections"]:
+        corps.append(r"\rubrique{%s}" % tex(titre))
+        for e in lignes:
+            if e[0] == "entry":
+                corps.append(r"\textbf{%s} %s, %s, %s\par %s\par\smallskip" % tuple(tex(x) for x in e[1:]))
+            else:
+                corps.append(tex(e[1]) + r"\par")
+    if m["cote"]:
+        largeur = "0.26" if m["layout"] == "nom_coupe" else "0.3"
+        cote = [r"\begin{minipage}[t]{%s\textwidth}\raggedright" % largeur]
+        for k, x in enumerate(m["cote"]):
+            cote.append((r"{\Large\bfseries %s}" % tex(x) if k == 0 else (r"{\small %s}" % tex(x) if "@" in x else tex(x))) + r"\par"
+                        if x else r"\medskip")
+        cote.append(r"\end{minipage}")
+        principal = [r"\begin{minipage}[t]{0.65\textwidth}"] + corps + [r"\end{minipage}"]
+        l += (principal + [r"\hfill"] + cote) if m["cote_a_droite"] else (cote + [r"\hfill"] + principal)
+    else:
+        l += corps
+    l.append(r"\end{document}")
+    return "\n".join(l) + "\n"
+
+
 def texte_enscript(cv):
     """The CV as a plain text of 80 columns, the right cells of the header set flush right."""
     m = cv["modele"]
@@ -818,6 +887,11 @@ def fabriquer(cv, tmp, noeud):
         with open(page, "w", encoding="utf-8") as f:
             f.write(html(cv, prod))
         executer(["abiword", "--to=" + fichier.rsplit(".", 1)[1], "-o", sortie, page], tmp)
+    elif prod == "microtype":
+        with open(os.path.join(tmp, base + ".tex"), "w", encoding="utf-8") as f:
+            f.write(latex(cv))
+        env = dict(os.environ, SOURCE_DATE_EPOCH="1767225600", FORCE_SOURCE_DATE="1")
+        executer(["pdflatex", "-interaction=nonstopmode", "-halt-on-error", base + ".tex"], tmp, env=env)
     elif prod == "enscript":
         texte = texte_enscript(cv).encode("latin-1")
         ps = os.path.join(tmp, base + ".ps")
@@ -888,7 +962,7 @@ def main():
     noeud = []
     with tempfile.TemporaryDirectory() as tmp:
         for cv in cvs:
-            if choisis and cv["producteur"] not in choisis:
+            if (choisis and cv["producteur"] not in choisis) or (not choisis and cv["producteur"] in EN_ATTENTE):
                 continue
             fabriquer(cv, tmp, noeud)
             attendu(cv)
@@ -899,7 +973,8 @@ def main():
                 json.dump(noeud, f, ensure_ascii=False)
             executer(["node", os.path.join(ICI, "producteurs.cjs"), plan], tmp)
         if SORTIE == ICI:
-            references([cv["fichier"] for cv in cvs if not choisis or cv["producteur"] in choisis], tmp)
+            references([cv["fichier"] for cv in cvs
+                        if (cv["producteur"] in choisis if choisis else cv["producteur"] not in EN_ATTENTE)], tmp)
 
 
 def references(fichiers, tmp):
