@@ -514,6 +514,109 @@ TEST_P(Courriers, ATemplateMadeFromTheCampaignIsOfferedOnceTheManagerCloses1366)
     EXPECT_EQ(f->Modele()->currentItem()->text(), QStringLiteral("Invitation salon")) << "the choice stays";
 }
 
+// A letter campaign's template corrected in the manager, opened from the campaign screen
+// ("Modifier les modèles"): the old program kept showing and printing the text it had read
+// when the template was picked, until it was started again, and the manager's "Nouveau" then
+// asked "Modèle modifié. Sauver les modifications ?" about a template just saved. Now the
+// preview shows the correction as soon as it is saved, the letters print it, and "Nouveau"
+// asks nothing.
+TEST_P(Courriers, ATemplateCorrectedInTheManagerIsTheOneTheCampaignShowsAndPrints)
+{
+    demarrer();
+    const qint32 sud = societe(QStringLiteral("Cabinet Sud"), QStringLiteral("PROSPECTS"));
+    contact(sud, QStringLiteral("Anne"), QStringLiteral("Roux"));
+    modele(QStringLiteral("Lettre de rentrée"), QStringLiteral("1"),
+           QStringLiteral("<HTML><body><p>Madame #nom#,</p><p>Notre cabinet rouvre.</p></body></HTML>"));
+    auto* pdf = brancherImprimante(std::make_unique<reports::PdfPagePrinter>(test::freshFolder(QStringLiteral("lettres"))));
+
+    cliquer(principale()->icone(2));
+    campagnes::FormMailing* f = nullptr;
+    ASSERT_TRUE(attendre([&] { return (f = campagnes::formMailing()) && f->isVisible(); }));
+    cliquerCentre(f->imageMenu(2));  // a letter campaign
+    KeyedTree* liste = f->liste();
+    ASSERT_TRUE(attendre([&] { return liste->contains(QStringLiteral("PROSPECTS")); }));
+    cliquer(liste->viewport(), Qt::LeftButton, liste->centreNoeud(QStringLiteral("PROSPECTS")));
+    touche(liste, Qt::Key_Space);
+    cliquerItem(f->Modele(), QStringLiteral("Lettre de rentrée"));
+    ASSERT_TRUE(f->corpsCampagne().contains(QStringLiteral("Notre cabinet rouvre.")));
+
+    // The manager: the template opened from its tree, a sentence typed at the end of its page.
+    cliquer(f->GererMessages());
+    FormNewModeles* m = nullptr;
+    ASSERT_TRUE(attendre([&] { return (m = FormNewModeles::existing()) && m->isVisible(); }))
+        << messages.join(QStringLiteral(" | ")).toStdString();
+    ASSERT_TRUE(m->CKEditor->waitForLoad(30000));
+    QString cle;
+    for (int i = 1; i <= m->ListeModeles->count(); ++i)
+        if (m->ListeModeles->text(m->ListeModeles->keyAt(i)) == QStringLiteral("Lettre de rentrée"))
+            cle = m->ListeModeles->keyAt(i);
+    ASSERT_FALSE(cle.isEmpty());
+    m->ListeModeles->ensureVisible(cle);
+    cliquer(m->ListeModeles->viewport(), Qt::LeftButton, m->ListeModeles->centreNoeud(cle));
+    ASSERT_TRUE(attendre([&] { return m->Modele->text() == QStringLiteral("Lettre de rentrée"); }));
+    pomper(500);
+    cliquer(m->CKEditor, Qt::LeftButton, QPoint(m->CKEditor->width() / 2, m->CKEditor->height() / 3));
+    pomper(200);
+    QWidget* page = QApplication::focusWidget();
+    ASSERT_TRUE(page);
+    touche(page, Qt::Key_End, Qt::ControlModifier);
+    touche(page, Qt::Key_Return);
+    frapper(page, QStringLiteral("Nous recrutons pour vous."));
+    ASSERT_TRUE(attendre([&] { return m->CkGetHtml().contains(QStringLiteral("Nous recrutons pour vous.")); }))
+        << m->CkGetHtml().toStdString();
+    messages.clear();
+    cliquer(m->ValiderOk);
+    ASSERT_TRUE(attendre([&] {
+        return base().scalar(QStringLiteral("select Contenu from Modeles where NomModele = 'Lettre de rentrée'"))
+            .toString().contains(QStringLiteral("Nous recrutons pour vous."));
+    })) << messages.join(QStringLiteral(" | ")).toStdString();
+    capture(m, QStringLiteral("gestionnaire_modele_corrige"));
+
+    // The campaign behind shows the correction already.
+    EXPECT_TRUE(attendre([&] { return f->corpsCampagne().contains(QStringLiteral("Nous recrutons pour vous.")); }))
+        << f->corpsCampagne().toStdString();
+    // A new template: nothing was changed since the save, nothing is asked.
+    cliquer(m->Nouveau);
+    pomper(300);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(m->Modele->text().isEmpty());
+    // Nor when the template is opened again, clicked into, or opened in the manager reopened.
+    for (int k = 0; k < 3; ++k) {
+        if (k == 2) {
+            m->close();
+            pomper(300);
+            cliquer(f->GererMessages());
+            ASSERT_TRUE(attendre([&] { return m->isVisible(); }));
+            pomper(300);
+        }
+        m->ListeModeles->ensureVisible(cle);
+        cliquer(m->ListeModeles->viewport(), Qt::LeftButton, m->ListeModeles->centreNoeud(cle));
+        ASSERT_TRUE(attendre([&] { return m->Modele->text() == QStringLiteral("Lettre de rentrée"); }));
+        if (k == 1) {
+            cliquer(m->CKEditor, Qt::LeftButton, QPoint(m->CKEditor->width() / 2, m->CKEditor->height() / 3));
+            pomper(300);
+        }
+        messages.clear();
+        cliquer(m->Nouveau);
+        pomper(300);
+        EXPECT_TRUE(messages.isEmpty()) << k << " " << messages.join(QStringLiteral(" | ")).toStdString();
+    }
+    m->close();
+    pomper(300);
+    ASSERT_TRUE(f->Modele()->currentItem());
+    EXPECT_EQ(f->Modele()->currentItem()->text(), QStringLiteral("Lettre de rentrée"));
+    EXPECT_TRUE(f->WebBrowser1()->waitForText().contains(QStringLiteral("Nous recrutons pour vous.")));
+    capture(principale(), QStringLiteral("campagne_modele_corrige"));
+
+    // The letters printed carry it.
+    messages.clear();
+    cliquerCentre(f->ImageStart());
+    ASSERT_TRUE(attendre([&] { return !pdf->pdfFiles.isEmpty(); }, 30000)) << messages.join(QStringLiteral(" | ")).toStdString();
+    const QString texte = sortieOutil(QStringLiteral("pdftotext"), {pdf->pdfFiles.first(), QStringLiteral("-")});
+    EXPECT_TRUE(texte.contains(QStringLiteral("Madame Roux"))) << texte.toStdString();
+    EXPECT_TRUE(texte.contains(QStringLiteral("Nous recrutons pour vous."))) << texte.toStdString();
+}
+
 // An e-mail campaign from the campaigns screen through the office's SMTP server: the group
 // ticked, the template and subject chosen, "Démarrer" confirmed; each contact receives one
 // message with their own name, and the campaign counts both as done.

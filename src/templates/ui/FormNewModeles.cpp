@@ -1179,12 +1179,6 @@ void FormNewModeles::hideEvent(QHideEvent* event)
     emit AnnoncesModeles::instance().gestionFermee();
 }
 
-AnnoncesModeles& AnnoncesModeles::instance()
-{
-    static AnnoncesModeles annonces;
-    return annonces;
-}
-
 void FormNewModeles::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
