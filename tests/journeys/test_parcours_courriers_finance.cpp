@@ -181,6 +181,23 @@ protected:
         attendre([&] { return state().fieldText(QStringLiteral("FormProspect.Num")) == QString::number(soc); });
         return fp;
     }
+    // The company card's finance page of `soc`, then "Nouveau": the finance window, empty.
+    reports::FormDetailFinance* nouveauDocument(qint32 soc, CadreFinance** cadreOuvert = nullptr)
+    {
+        FormProspect* fp = montrerSociete(soc);
+        if (!fp)
+            return nullptr;
+        cliquerCentre(enfant<BoutonOrv>(fp, QStringLiteral("BoutonFinance")));
+        CadreFinance* cadre = nullptr;
+        if (!attendre([&] { return (cadre = cadreFinance()) && cadre->isVisible(); }))
+            return nullptr;
+        if (cadreOuvert)
+            *cadreOuvert = cadre;
+        cliquer(cadre->nouvelElement());
+        reports::FormDetailFinance* f = nullptr;
+        attendre([&] { return (f = reports::FormDetailFinance::instance()) && f->isVisible(); });
+        return f;
+    }
     // A click where the user aims: on whatever part of `w` lies under its centre.
     static void cliquerCentre(QWidget* w)
     {
@@ -900,14 +917,9 @@ protected:
                               "<td>#Quantite1#</td><td>#PUHT1#</td><td>#TTC1#</td></tr></table>"
                               "<p>Total TTC : #TotalTTC# #Devise#</p></body></html>"));
         auto* pdf = brancherImprimante(std::make_unique<reports::PdfPagePrinter>(test::freshFolder(QStringLiteral("factures"))));
-        FormProspect* fp = montrerSociete(dupont);
-        ASSERT_TRUE(fp);
-        cliquerCentre(enfant<BoutonOrv>(fp, QStringLiteral("BoutonFinance")));
         CadreFinance* cadre = nullptr;
-        ASSERT_TRUE(attendre([&] { return (cadre = cadreFinance()) && cadre->isVisible(); }));
-        cliquer(cadre->nouvelElement());
-        reports::FormDetailFinance* f = nullptr;
-        ASSERT_TRUE(attendre([&] { return (f = reports::FormDetailFinance::instance()) && f->isVisible(); }));
+        reports::FormDetailFinance* f = nouveauDocument(dupont, &cadre);
+        ASSERT_TRUE(f && cadre);
 
         remplir(f->champ(QStringLiteral("TypeDocument")), QStringLiteral("Devis"));
         remplir(f->champ(QStringLiteral("Article1")), QStringLiteral("Audit annuel"));
@@ -1040,14 +1052,9 @@ protected:
             "<p>HT #TotalHT# TVA #TotalTVA# TTC #TotalTTC#</p></body></html>");
         modele(QStringLiteral("Facture"), QStringLiteral("1"), gabarit);
         auto* pdf = brancherImprimante(std::make_unique<reports::PdfPagePrinter>(test::freshFolder(QStringLiteral("factures"))));
-        FormProspect* fp = montrerSociete(dupont);
-        ASSERT_TRUE(fp);
-        cliquerCentre(enfant<BoutonOrv>(fp, QStringLiteral("BoutonFinance")));
         CadreFinance* cadre = nullptr;
-        ASSERT_TRUE(attendre([&] { return (cadre = cadreFinance()) && cadre->isVisible(); }));
-        cliquer(cadre->nouvelElement());
-        reports::FormDetailFinance* f = nullptr;
-        ASSERT_TRUE(attendre([&] { return (f = reports::FormDetailFinance::instance()) && f->isVisible(); }));
+        reports::FormDetailFinance* f = nouveauDocument(dupont, &cadre);
+        ASSERT_TRUE(f && cadre);
 
         // The three lines typed field by field.
         const struct {
@@ -1141,6 +1148,36 @@ protected:
         EXPECT_TRUE(attendre([&] { return total->text() == u"20,73"; }, 5000)) << total->text().toStdString();
     }
 };
+
+// A price typed as a person types it: the article, then a click in the price box, still empty,
+// while the window's pass of the second fills it; the old window wrote "0.00" there with the
+// caret after it, so "12,25" became "0.0012,25" and the line was worth 0,00.
+TEST_P(FactureALaMain, APriceTypedAfterAClickInItsBoxIsThePriceOnScreenAndInTheRow)
+{
+    demarrer();
+    const qint32 dupont = societe(QStringLiteral("Dupont et Fils"), QStringLiteral("CLIENTS"));
+    reports::FormDetailFinance* f = nouveauDocument(dupont);
+    ASSERT_TRUE(f);
+    QWidget* article = f->champ(QStringLiteral("Article1"));
+    cliquer(article);
+    frapper(article, QStringLiteral("Entretien de recrutement"));
+    auto* prix = qobject_cast<QLineEdit*>(f->champ(QStringLiteral("Montant1")));
+    ASSERT_TRUE(prix);
+    cliquer(prix);
+    ASSERT_TRUE(attendre([&] { return prix->text() == u"0,00"; }, 3000)) << prix->text().toStdString();
+    frapper(prix, QStringLiteral("12,25"));
+    EXPECT_EQ(prix->text(), QStringLiteral("12,25"));
+    touche(prix, Qt::Key_Tab);
+    ASSERT_TRUE(attendre([&] { return f->texte(QStringLiteral("PUHT1")) == u"12,25"; }, 3000))
+        << f->texte(QStringLiteral("PUHT1")).toStdString();
+    EXPECT_EQ(f->texte(QStringLiteral("TotalTTC")), QStringLiteral("14,65"));  // the default rate, 19,6 %
+    capture(f, QStringLiteral("prix_tape"));
+    cliquer(f->valider());
+    ASSERT_TRUE(attendre([&] { return compte(QStringLiteral("select count(*) from Finance")) == 1; }))
+        << messages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(Montant::depuisBase(base().scalar(QStringLiteral("select Montant1 from Finance"))).enCentimes(), 1225);
+    EXPECT_EQ(Montant::depuisBase(base().scalar(QStringLiteral("select TotalTTC from Finance"))).enCentimes(), 1465);
+}
 
 TEST_P(FactureALaMain, ThreeLinesShowTheFiguresAPersonFindsOnScreenOnPaperAndInTheRow) { parcours(QStringLiteral("1600")); }
 TEST_P(FactureALaMain, ThreeLinesShowTheFiguresAPersonFindsOnScreenOnPaperAndInTheRow1366) { parcours(QStringLiteral("1366")); }
