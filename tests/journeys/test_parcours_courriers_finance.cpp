@@ -381,6 +381,54 @@ TEST_P(Courriers, LetterCampaignOnAPrinterThatDoesNotAnswerThenOnOneThatWritesPd
     capture(principale(), QStringLiteral("campagne_courrier_imprimee"));
 }
 
+// Names and streets as a person writes them on printed letters: the old program merged a
+// stored "de La Fontaine" as "Marie-Hélène De La Fontaine", gave "Impasse Des Écoles" and
+// "Place de l'Hôtel-De-Ville", and the saved campaign's lines read "N Diaye-Roué" and
+// "rue de l Église".
+TEST_P(Courriers, ALetterCampaignWritesNamesAndStreetsAsAPersonDoes)
+{
+    demarrer();
+    Database b = base();
+    ASSERT_TRUE(b.execute(QStringLiteral("insert into Societes (RaisonSociale, Categorie, Adresse1, Adresse2, CP, Ville, "
+                                         "Proprietaire) values ('Cabinet Ouest', 'PROSPECTS', 'IMPASSE DES ÉCOLES', "
+                                         "'place de l''hôtel-de-ville', '35000', 'RENNES', '')")));
+    const qint32 ouest = b.scalar(QStringLiteral("select max(Num) from Societes")).toInt();
+    contact(ouest, QStringLiteral("Marie-Hélène"), QStringLiteral("de La Fontaine"));
+    contact(ouest, QStringLiteral("Bob"), QStringLiteral("N'Diaye-Roué"));
+    modele(QStringLiteral("Lettre adresse"), QStringLiteral("1"),
+           QStringLiteral("<HTML><body><p>#prenom# #nom#</p><p>#adresse1#</p><p>#adresse2#</p><p>#cp# #ville#</p>"
+                          "<p>Madame, Monsieur #nom#,</p></body></HTML>"));
+    auto* pdf = brancherImprimante(std::make_unique<reports::PdfPagePrinter>(test::freshFolder(QStringLiteral("lettres"))));
+
+    cliquer(principale()->icone(2));
+    campagnes::FormMailing* f = nullptr;
+    ASSERT_TRUE(attendre([&] { return (f = campagnes::formMailing()) && f->isVisible(); }));
+    cliquerCentre(f->imageMenu(2));  // a letter campaign
+    KeyedTree* liste = f->liste();
+    ASSERT_TRUE(attendre([&] { return liste->contains(QStringLiteral("PROSPECTS")); }));
+    cliquer(liste->viewport(), Qt::LeftButton, liste->centreNoeud(QStringLiteral("PROSPECTS")));
+    touche(liste, Qt::Key_Space);
+    cliquerItem(f->Modele(), QStringLiteral("Lettre adresse"));
+    cliquerCentre(f->ImageSave());
+    ASSERT_TRUE(attendre([&] { return !f->champ(QStringLiteral("NumCampagne"))->text().isEmpty(); }))
+        << messages.join(QStringLiteral(" | ")).toStdString();
+    // The saved campaign's tree: its lines as the names and streets are written.
+    QStringList lignes;
+    for (int i = 1; i <= liste->count(); ++i)
+        lignes << liste->text(liste->keyAt(i));
+    EXPECT_TRUE(lignes.join(u'\n').contains(QStringLiteral("Bob N'Diaye-Roué, Gérant (IMPASSE DES ÉCOLES - place de l'hôtel-de-ville")))
+        << lignes.join(u'\n').toStdString();
+    capture(principale(), QStringLiteral("campagne_noms_adresses"));
+
+    messages.clear();
+    cliquerCentre(f->ImageStart());
+    ASSERT_TRUE(attendre([&] { return !pdf->pdfFiles.isEmpty(); }, 30000)) << messages.join(QStringLiteral(" | ")).toStdString();
+    const QString texte = sortieOutil(QStringLiteral("pdftotext"), {pdf->pdfFiles.first(), QStringLiteral("-")});
+    for (const char* attendu : {"Marie-Hélène de La Fontaine", "Madame, Monsieur de La Fontaine,", "Bob N'Diaye-Roué",
+                                "Impasse des Écoles", "Place de l'Hôtel-de-Ville", "35000 RENNES"})
+        EXPECT_TRUE(texte.contains(QString::fromUtf8(attendu))) << attendu << " in " << texte.toStdString();
+}
+
 // The letter window on a laptop without a printer. The old program logged "Impression courrier
 // postal" and listed the letter under "Courriers imprimés" whatever the printer did; now a
 // printer that does not answer is told and nothing is noted, and Qt's PDF output of the print
