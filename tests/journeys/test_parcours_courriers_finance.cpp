@@ -198,6 +198,22 @@ protected:
         attendre([&] { return (f = reports::FormDetailFinance::instance()) && f->isVisible(); });
         return f;
     }
+    // The campaigns screen, a new campaign of picture `genre` (0 e-mail, 2 letter), the group
+    // ticked and the template picked; null when the screen does not come.
+    campagnes::FormMailing* campagne(int genre, const QString& groupe, const QString& nomModele)
+    {
+        cliquer(principale()->icone(2));
+        campagnes::FormMailing* f = nullptr;
+        if (!attendre([&] { return (f = campagnes::formMailing()) && f->isVisible(); }))
+            return nullptr;
+        cliquerCentre(f->imageMenu(genre));
+        KeyedTree* liste = f->liste();
+        EXPECT_TRUE(attendre([&] { return liste->contains(groupe); }));
+        cliquer(liste->viewport(), Qt::LeftButton, liste->centreNoeud(groupe));
+        touche(liste, Qt::Key_Space);
+        cliquerItem(f->Modele(), nomModele);
+        return f;
+    }
     // A click where the user aims: on whatever part of `w` lies under its centre.
     static void cliquerCentre(QWidget* w)
     {
@@ -400,19 +416,13 @@ TEST_P(Courriers, ALetterCampaignWritesNamesAndStreetsAsAPersonDoes)
                           "<p>Madame, Monsieur #nom#,</p></body></HTML>"));
     auto* pdf = brancherImprimante(std::make_unique<reports::PdfPagePrinter>(test::freshFolder(QStringLiteral("lettres"))));
 
-    cliquer(principale()->icone(2));
-    campagnes::FormMailing* f = nullptr;
-    ASSERT_TRUE(attendre([&] { return (f = campagnes::formMailing()) && f->isVisible(); }));
-    cliquerCentre(f->imageMenu(2));  // a letter campaign
-    KeyedTree* liste = f->liste();
-    ASSERT_TRUE(attendre([&] { return liste->contains(QStringLiteral("PROSPECTS")); }));
-    cliquer(liste->viewport(), Qt::LeftButton, liste->centreNoeud(QStringLiteral("PROSPECTS")));
-    touche(liste, Qt::Key_Space);
-    cliquerItem(f->Modele(), QStringLiteral("Lettre adresse"));
+    campagnes::FormMailing* f = campagne(2, QStringLiteral("PROSPECTS"), QStringLiteral("Lettre adresse"));  // a letter campaign
+    ASSERT_TRUE(f);
     cliquerCentre(f->ImageSave());
     ASSERT_TRUE(attendre([&] { return !f->champ(QStringLiteral("NumCampagne"))->text().isEmpty(); }))
         << messages.join(QStringLiteral(" | ")).toStdString();
     // The saved campaign's tree: its lines as the names and streets are written.
+    KeyedTree* liste = f->liste();
     QStringList lignes;
     for (int i = 1; i <= liste->count(); ++i)
         lignes << liste->text(liste->keyAt(i));
@@ -594,15 +604,8 @@ TEST_P(Courriers, ATemplateCorrectedInTheManagerIsTheOneTheCampaignShowsAndPrint
            QStringLiteral("<HTML><body><p>Madame #nom#,</p><p>Notre cabinet rouvre.</p></body></HTML>"));
     auto* pdf = brancherImprimante(std::make_unique<reports::PdfPagePrinter>(test::freshFolder(QStringLiteral("lettres"))));
 
-    cliquer(principale()->icone(2));
-    campagnes::FormMailing* f = nullptr;
-    ASSERT_TRUE(attendre([&] { return (f = campagnes::formMailing()) && f->isVisible(); }));
-    cliquerCentre(f->imageMenu(2));  // a letter campaign
-    KeyedTree* liste = f->liste();
-    ASSERT_TRUE(attendre([&] { return liste->contains(QStringLiteral("PROSPECTS")); }));
-    cliquer(liste->viewport(), Qt::LeftButton, liste->centreNoeud(QStringLiteral("PROSPECTS")));
-    touche(liste, Qt::Key_Space);
-    cliquerItem(f->Modele(), QStringLiteral("Lettre de rentrée"));
+    campagnes::FormMailing* f = campagne(2, QStringLiteral("PROSPECTS"), QStringLiteral("Lettre de rentrée"));  // a letter campaign
+    ASSERT_TRUE(f);
     ASSERT_TRUE(f->corpsCampagne().contains(QStringLiteral("Notre cabinet rouvre.")));
 
     // The manager: the template opened from its tree, a sentence typed at the end of its page.

@@ -77,6 +77,33 @@ protected:
         BaseCommune() = Database();
         EngineTest::TearDown();
     }
+    // Stored templates: name, type, body; the manager's tree read again.
+    struct ModeleStocke {
+        const char* nom;
+        const char* type;
+        QString contenu;
+    };
+    void stocker(std::initializer_list<ModeleStocke> modeles)
+    {
+        for (const ModeleStocke& m : modeles)
+            ASSERT_TRUE(db.execute(QStringLiteral("insert into Modeles (NomModele, TypeModele, Sujet, Contenu) values (?, ?, 'Sujet', ?)"),
+                                   {QString::fromLatin1(m.nom), QString::fromLatin1(m.type), m.contenu}));
+        w->gestion().ChargerModeles();
+    }
+    // A template opened by a click on its leaf of the tree.
+    void ouvrir(const char* nom)
+    {
+        QString cle;
+        for (int i = 1; i <= w->ListeModeles->count(); ++i)
+            if (w->ListeModeles->text(w->ListeModeles->keyAt(i)) == QLatin1String(nom))
+                cle = w->ListeModeles->keyAt(i);
+        ASSERT_FALSE(cle.isEmpty()) << nom;
+        QTreeWidgetItem* feuille = w->ListeModeles->item(cle);
+        w->ListeModeles->scrollToItem(feuille);
+        test::input::mouseClick(w->ListeModeles->viewport(), Qt::LeftButton, {},
+                                w->ListeModeles->visualItemRect(feuille).center());
+        EXPECT_EQ(w->Modele->text(), QString::fromLatin1(nom));
+    }
     void clic(QWidget* widget) { input::mouseClick(widget, Qt::LeftButton); }
     void doubleClicVariable(const QString& jeton)
     {
@@ -385,32 +412,13 @@ TEST_P(Fenetre, LeavingATemplateOpenedWithoutAChangeAsksNothing)
     platform::TextControl tt;
     tt.setSelText(QStringLiteral("Lettre pour "));
     const QString rtf = QString::fromUtf8(tt.saveToMemory(platform::TextControl::Rtf));
-    const struct {
-        const char* nom;
-        const char* type;
-        QString contenu;
-    } modeles[] = {
+    const std::initializer_list<ModeleStocke> modeles = {
         {"Lettre html", "1", QStringLiteral("<p>Bonjour</p>")},
         {"Document", "4", rtf},
         {"Relance", "0", QStringLiteral("<p>Relance</p>")},
         {"Rappel", "6", QStringLiteral("Rendez-vous demain")},
     };
-    for (const auto& m : modeles)
-        ASSERT_TRUE(db.execute(QStringLiteral("insert into Modeles (NomModele, TypeModele, Sujet, Contenu) values (?, ?, 'Sujet', ?)"),
-                               {QString::fromLatin1(m.nom), QString::fromLatin1(m.type), m.contenu}));
-    w->gestion().ChargerModeles();
-    const auto ouvrir = [this](const char* nom) {
-        QString cle;
-        for (int i = 1; i <= w->ListeModeles->count(); ++i)
-            if (w->ListeModeles->text(w->ListeModeles->keyAt(i)) == QLatin1String(nom))
-                cle = w->ListeModeles->keyAt(i);
-        ASSERT_FALSE(cle.isEmpty()) << nom;
-        QTreeWidgetItem* feuille = w->ListeModeles->item(cle);
-        w->ListeModeles->scrollToItem(feuille);
-        test::input::mouseClick(w->ListeModeles->viewport(), Qt::LeftButton, {},
-                                w->ListeModeles->visualItemRect(feuille).center());
-        EXPECT_EQ(w->Modele->text(), QString::fromLatin1(nom));
-    };
+    stocker(modeles);
     for (const auto& m : modeles) {
         ouvrir(m.nom);
         messages.clear();
@@ -438,11 +446,7 @@ TEST_P(Fenetre, TheNewButtonAsksNothingAboutATemplateLeftAsStored)
     platform::TextControl tt;
     tt.setSelText(QStringLiteral("Lettre pour "));
     const QString rtf = QString::fromUtf8(tt.saveToMemory(platform::TextControl::Rtf));
-    const struct {
-        const char* nom;
-        const char* type;
-        QString contenu;
-    } modeles[] = {
+    const std::initializer_list<ModeleStocke> modeles = {
         {"Lettre html", "1", QStringLiteral("<p>Bonjour</p>")},
         {"Lettre html2", "2", QStringLiteral("<p>Bonjour</p>")},
         {"Document", "4", rtf},
@@ -452,22 +456,7 @@ TEST_P(Fenetre, TheNewButtonAsksNothingAboutATemplateLeftAsStored)
         {"Rappel", "6", QStringLiteral("Rendez-vous demain")},
         {"Image", "0", QStringLiteral("<p>Logo <img src=\"https://images.example/logo.png\"></p>")},
     };
-    for (const auto& m : modeles)
-        ASSERT_TRUE(db.execute(QStringLiteral("insert into Modeles (NomModele, TypeModele, Sujet, Contenu) values (?, ?, 'Sujet', ?)"),
-                               {QString::fromLatin1(m.nom), QString::fromLatin1(m.type), m.contenu}));
-    w->gestion().ChargerModeles();
-    const auto ouvrir = [this](const char* nom) {
-        QString cle;
-        for (int i = 1; i <= w->ListeModeles->count(); ++i)
-            if (w->ListeModeles->text(w->ListeModeles->keyAt(i)) == QLatin1String(nom))
-                cle = w->ListeModeles->keyAt(i);
-        ASSERT_FALSE(cle.isEmpty()) << nom;
-        QTreeWidgetItem* feuille = w->ListeModeles->item(cle);
-        w->ListeModeles->scrollToItem(feuille);
-        test::input::mouseClick(w->ListeModeles->viewport(), Qt::LeftButton, {},
-                                w->ListeModeles->visualItemRect(feuille).center());
-        EXPECT_EQ(w->Modele->text(), QString::fromLatin1(nom));
-    };
+    stocker(modeles);
     // A fresh window, opened as the campaign screen opens it, used at once.
     delete FormNewModeles::existing();
     OuvrirGestionModeles();
