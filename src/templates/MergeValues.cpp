@@ -107,7 +107,7 @@ namespace {
 
 bool separeMots(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'-'; }
 bool finLigne(QChar c) { return c == u'\r' || c == u'\n'; }
-bool apostrophe(QChar c) { return c == u'\'' || c == u'\u2019'; }
+bool estApostrophe(QChar c) { return c == u'\'' || c == u'\u2019'; }
 
 // A word of a name or an address: a run between separators, or a one-letter word before the
 // apostrophe of its elision ("l'", "d'", "N'"), the apostrophe left to the next word.
@@ -133,11 +133,11 @@ QList<MotNom> motsNom(QStringView t)
         m.debut = i;
         m.debutLigne = debutLigne;
         m.apresBlanc = i > 0 && separeMots(t[i - 1]) && t[i - 1] != u'-';
-        if (i + 1 < t.size() && t[i].isLetter() && apostrophe(t[i + 1])) {
+        if (i + 1 < t.size() && t[i].isLetter() && estApostrophe(t[i + 1])) {
             m.elide = true;
             ++i;
         } else {
-            if (apostrophe(t[i]))  // the apostrophe of the elided word before opens this one
+            if (estApostrophe(t[i]))  // the apostrophe of the elided word before opens this one
                 ++i;
             while (i < t.size() && !separeMots(t[i]))
                 ++i;
@@ -154,7 +154,7 @@ QList<MotNom> motsNom(QStringView t)
 QString casseMots(QStringView text)
 {
     const auto elision = [&](qsizetype i) {
-        return i >= 2 && apostrophe(text[i - 1]) && text[i - 2].isLetter() && (i == 2 || separeMots(text[i - 3]));
+        return i >= 2 && estApostrophe(text[i - 1]) && text[i - 2].isLetter() && (i == 2 || separeMots(text[i - 3]));
     };
     QString out;
     out.reserve(text.size());
