@@ -90,6 +90,13 @@ protected:
                                    {QString::fromLatin1(m.nom), QString::fromLatin1(m.type), m.contenu}));
         w->gestion().ChargerModeles();
     }
+    // A word-processing body: "Lettre pour ".
+    static QString rtfLettre()
+    {
+        platform::TextControl tt;
+        tt.setSelText(QStringLiteral("Lettre pour "));
+        return QString::fromUtf8(tt.saveToMemory(platform::TextControl::Rtf));
+    }
     // A template opened by a click on its leaf of the tree.
     void ouvrir(const char* nom)
     {
@@ -409,9 +416,7 @@ INSTANTIATE_TEST_SUITE_P(Sqlite, Fenetre, ::testing::Values(Engine::SQLite), tes
 TEST_P(Fenetre, LeavingATemplateOpenedWithoutAChangeAsksNothing)
 {
     installFormNewModeles();
-    platform::TextControl tt;
-    tt.setSelText(QStringLiteral("Lettre pour "));
-    const QString rtf = QString::fromUtf8(tt.saveToMemory(platform::TextControl::Rtf));
+    const QString rtf = rtfLettre();
     const std::initializer_list<ModeleStocke> modeles = {
         {"Lettre html", "1", QStringLiteral("<p>Bonjour</p>")},
         {"Document", "4", rtf},
@@ -443,9 +448,7 @@ TEST_P(Fenetre, LeavingATemplateOpenedWithoutAChangeAsksNothing)
 TEST_P(Fenetre, TheNewButtonAsksNothingAboutATemplateLeftAsStored)
 {
     installFormNewModeles();
-    platform::TextControl tt;
-    tt.setSelText(QStringLiteral("Lettre pour "));
-    const QString rtf = QString::fromUtf8(tt.saveToMemory(platform::TextControl::Rtf));
+    const QString rtf = rtfLettre();
     const std::initializer_list<ModeleStocke> modeles = {
         {"Lettre html", "1", QStringLiteral("<p>Bonjour</p>")},
         {"Lettre html2", "2", QStringLiteral("<p>Bonjour</p>")},
