@@ -790,14 +790,20 @@ bool EstDate(QStringView texte)
 
 bool EstPrenomFeminin(QStringView prenom)
 {
-    const QString n = NormaliserMajuscules(prenom);
+    const QString forme = NormaliserMajuscules(prenom);
     {
         QString key;
-        key.reserve(n.size() + 1);
-        key.append(n).append(u' ');
-        if (holds(wordlists::femaleFirstNames(), key) || n.startsWith(u"MARIE"))
+        key.reserve(forme.size() + 1);
+        key.append(forme).append(u' ');
+        if (holds(wordlists::femaleFirstNames(), key) || forme.startsWith(u"MARIE"))
             return true;
     }
+    // A compound first name is a woman's or a man's by its first part: Anne-Laure is a
+    // woman, Louis-Marie a man, whatever the second part ends with.
+    const qsizetype blanc = forme.indexOf(u' ');
+    const QStringView n = blanc >= 3 ? QStringView(forme).first(blanc) : QStringView(forme);
+    if (blanc >= 3 && holds(wordlists::femaleFirstNames(), forme.first(blanc + 1)))
+        return true;
     if (endsWithAny(n, wordlists::maleEndings()))
         return false;
     for (QStringView male : wordlists::maleNames())

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "candidates/card/EditionCV.h"
+#include "candidates/intake/AdresseCV.h"
 #include "candidates/intake/ImportFichiers.h"
 #include "candidates/card/ui/FormModifCV.h"
 #include "shared/Logs.h"
@@ -363,6 +364,44 @@ TEST_F(EditionTest, PhonesStayInTheBoxTheyWereTypedInAndAnUntouchedSaveKeepsThem
                                        "Num = ?)"),
                         {num}),
                   tel);
+    }
+}
+
+// "Mettre à jour à partir d'un CV" puts a newer CV's text in the window: its address is taken
+// whole, never its postcode and town beside the street the record held ("12 Rue Des Lilas,
+// 35000 RENNES" for a candidate who moved to Lyon). The same address leaves each part to its
+// field's rule; an address the user typed stays whole.
+TEST_F(EditionTest, ReanalysisTakesTheAddressOfOneCvWhole)
+{
+    using Adresse = std::array<const char*, 4>;  // Adresse1, Adresse2, CP, Ville
+    const Adresse lilas{"12 Rue Des Lilas", "Bât B", "35000", "RENNES"};
+    const struct {
+        const char* cas;
+        Adresse fiche;
+        const char* rue;  // in the newer CV ("" none)
+        const char* cpVille;
+        bool saisie;  // the street typed in the window first
+        Adresse attendue;
+    } cas[] = {
+        {"another street and town", lilas, "5 avenue Jean Moulin", "69007 Lyon", false, {"5 Avenue Jean Moulin", "", "69007", "LYON"}},
+        {"a town without its street", lilas, "", "69007 Lyon", false, {"", "", "69007", "LYON"}},
+        {"another street, same town", lilas, "3 rue de Nantes", "35000 Rennes", false, {"3 Rue de Nantes", "", "35000", "RENNES"}},
+        {"the same address", lilas, "12 rue des Lilas", "35000 Rennes", false, lilas},
+        {"a record without address", {"", "", "", ""}, "5 avenue Jean Moulin", "69007 Lyon", false, {"5 Avenue Jean Moulin", "", "69007", "LYON"}},
+        {"typed by the user", lilas, "5 avenue Jean Moulin", "69007 Lyon", true, lilas},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        EditionCV e;
+        for (size_t k = 0; k < 4; ++k)
+            e.setChamp(kColonnesAdresse[k], QString::fromUtf8(c.fiche[k]));
+        if (c.saisie)
+            e.noterSaisie(QStringLiteral("Adresse1"));
+        e.setSection(8, texteCV(QStringLiteral("Anne"), QStringLiteral("MORVAN"), QStringLiteral("anne.morvan@orange.fr"),
+                                QString::fromUtf8(c.cpVille), QStringLiteral("Comptable"), QString::fromUtf8(c.rue)));
+        ASSERT_TRUE(e.reanalyser(c.saisie));
+        for (size_t k = 0; k < 4; ++k)
+            EXPECT_EQ(e.champ(kColonnesAdresse[k]), QString::fromUtf8(c.attendue[k])) << kColonnesAdresse[k].toStdString();
     }
 }
 
