@@ -1,5 +1,6 @@
 #include "cvanalysis/Lexique.h"
 
+#include <QHash>
 #include <QSet>
 
 #include "cvanalysis/NormaliserTermes.h"
@@ -231,21 +232,71 @@ bool MotIndexable(QStringView mot)
     return true;
 }
 
+namespace {
+
+// What a word alone is in the matching normal form, for the words the term table takes out of a
+// text: a bounded set (the table's own words), each normalised once.
+const QStringList& formeSeule(const QString& mot)
+{
+    thread_local QHash<QString, QStringList> formes;
+    auto it = formes.constFind(mot);
+    if (it == formes.constEnd()) {
+        if (formes.size() > 4096)
+            formes.clear();
+        it = formes.insert(mot, NormaliserMajuscules(NormaliserTermesSansMemoire(mot, false)).split(u' ', Qt::SkipEmptyParts));
+    }
+    return *it;
+}
+
+}
+
 QStringList motsIndexables(const QString& texteRecu)
 {
     QString texte = texteRecu;
     texte.replace(QStringLiteral("Contenu modifié"), QStringLiteral(" "));
+    // The text's words before the term table (endings folded), then its normal form.
+    const QString avant = NormaliserMajuscules(NormaliserTermesSansMemoire(texte, true));
     const QString forme = NormaliserMajuscules(NormaliserTermes(texte, false));
     QStringList retenus;
     QSet<QStringView> vus;
-    for (QStringView mot : QStringView(forme).split(u' ')) {
+    const auto retenir = [&](QStringView mot) {
         if (vus.contains(mot))
-            continue;
+            return;
         vus.insert(mot);
         if (MotIndexable(mot))
             retenus << mot.toString();
+    };
+    for (QStringView mot : QStringView(forme).split(u' '))
+        retenir(mot);
+    // A word the table rewrote with its neighbours ("Ingénieur d'études" is "IED") or alone
+    // ("vendeur" is "COMMERCIAL") is still a word of the text: the CV is listed under it as it
+    // stands, which the searches inside words read, and as a search for it alone looks it up.
+    // The joining words the table drops alone ("de", "diplôme") stay out.
+    for (QStringView mot : QStringView(avant).split(u' ', Qt::SkipEmptyParts)) {
+        if (vus.contains(mot))
+            continue;
+        const QStringList& seule = formeSeule(mot.toString());
+        if (seule.isEmpty()) {
+            vus.insert(mot);
+            continue;
+        }
+        retenir(mot);
+        for (const QString& s : seule)
+            retenir(s);
     }
     return retenus;
+}
+
+QStringList motsToujoursIndexes(const QString& texte)
+{
+    QStringList out;
+    const QString avant = NormaliserMajuscules(NormaliserTermesSansMemoire(texte, true));
+    for (QStringView mot : QStringView(avant).split(u' ', Qt::SkipEmptyParts)) {
+        const QString m = mot.toString();
+        if (MotIndexable(mot) && !out.contains(m) && !formeSeule(m).isEmpty())
+            out << m;
+    }
+    return out;
 }
 
 bool MajLexiqueDansTransaction(Database& db, const QString& texteRecu, qint64 numCV,
@@ -281,24 +332,16 @@ bool MajLexiqueDansTransaction(Database& db, const QString& texteRecu, qint64 nu
         return true;
     }
 
-    texte.replace(QStringLiteral("Contenu modifié"), QStringLiteral(" "));
-    const QString forme = NormaliserMajuscules(NormaliserTermes(texte, false));
-    const QList<QStringView> mots = QStringView(forme).split(u' ');
+    const QStringList mots = motsIndexables(texte);
     if (!placeIndexee(db))
         return false;
-    QSet<QStringView> vus;
-    vus.reserve(mots.size());
     const qsizetype dernier = mots.size() - 1;
     for (qsizetype i = 0; i < mots.size(); ++i) {
         if (progression && i % 10 == 0)
             progression(QStringLiteral("MAJ Lexique ")
                         + QString::number(dernier > 0 ? i * 100 / dernier : 100)
                         + QStringLiteral(" %"));
-        const QStringView mot = mots[i];
-        if (vus.contains(mot))
-            continue;
-        vus.insert(mot);
-        if (MotIndexable(mot) && !addNumberSqlite(db, mot.toString(), numero))
+        if (!addNumberSqlite(db, mots[i], numero))
             return false;
     }
     pruneJournal(db);

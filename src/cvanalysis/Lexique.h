@@ -45,6 +45,13 @@ bool RetirerCVLexique(Database& db, const QString& liste, const YieldFn& pendant
 // normal form of the text ("Contenu modifié" aside), qualifying words only.
 QStringList motsIndexables(const QString& texte);
 
+// The words of a text under which the index lists every CV whose text holds them, whatever
+// words stand beside them there: the text's words with their endings folded, before the
+// matching normal form's term table rewrites any of them with their neighbours, qualifying
+// words only, without the joining words the table drops alone. A CV holding a phrase is listed
+// under each of the phrase's.
+QStringList motsToujoursIndexes(const QString& texte);
+
 // Whether the base keeps its word index: the embedded base always; a server base once its index
 // was built (an earlier version kept none there). False on a database error too.
 bool LexiqueTenu(Database& db);

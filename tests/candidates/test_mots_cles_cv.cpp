@@ -4,6 +4,7 @@
 // still to be built. Then the saved searches.
 #include "DbTestSupport.h"
 #include "TestEnv.h"
+#include "TextesALaMain.h"
 
 #include "candidates/search/FiltreCV.h"
 #include "candidates/list/ListeCV.h"
@@ -175,21 +176,6 @@ TEST_P(MotsClesCV, WordsPhrasesExclusionsAndNames)
     EXPECT_EQ(numeros(), (QList<int>{a, b, c, d}));
 }
 
-namespace {
-
-// A CV text's words as a reader folds them by hand: accents off (Unicode decomposition), small
-// letters, anything but a letter or a digit between words.
-QStringList motsALaMain(const QString& texte)
-{
-    QString plat;
-    for (const QChar c : texte.normalized(QString::NormalizationForm_D))
-        if (c.category() != QChar::Mark_NonSpacing)
-            plat += c.isLetterOrNumber() ? c.toLower() : QLatin1Char(' ');
-    return plat.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
-
-}
-
 // One word means the same CVs alone, with ET, in an OU expression and after "-", typed with or
 // without its accents; a quoted phrase is found with or without its accents and apostrophes.
 // Each count is checked against the CVs the test picks from the texts itself.
@@ -212,28 +198,17 @@ TEST_P(MotsClesCV, OneWordGivesTheSameCvsWhateverTheOperatorAndItsAccents)
     std::vector<QStringList> mots;
     for (const char* t : textes) {
         ajouter(QStringLiteral("N%1").arg(mots.size()), QString::fromUtf8(t));
-        mots.push_back(motsALaMain(QString::fromUtf8(t)));
+        mots.push_back(test::motsALaMain(QString::fromUtf8(t)));
     }
     // What a reader counts: a CV holds a word when it holds one of its forms.
-    const auto tient = [&](size_t i, std::initializer_list<const char*> formes) {
-        for (const char* f : formes)
-            if (mots[i].contains(QLatin1String(f)))
-                return true;
-        return false;
-    };
+    const auto tient = [&](size_t i, std::initializer_list<const char*> formes) { return test::tientMot(mots[i], formes); };
     const auto infirmier = [&](size_t i) {
         return tient(i, {"infirmier", "infirmiere", "infirmiers", "infirmieres"});
     };
     const auto comptable = [&](size_t i) { return tient(i, {"comptable", "comptables"}); };
     const auto anglais = [&](size_t i) { return tient(i, {"anglais"}); };
     const auto allemand = [&](size_t i) { return tient(i, {"allemand"}); };
-    const auto diplomeeDEtat = [&](size_t i) {
-        const QStringList& m = mots[i];
-        for (qsizetype k = 0; k + 2 < m.size(); ++k)
-            if (m[k] == QLatin1String("diplomee") && m[k + 1] == QLatin1String("d") && m[k + 2] == QLatin1String("etat"))
-                return true;
-        return false;
-    };
+    const auto diplomeeDEtat = [&](size_t i) { return test::tientPhrase(mots[i], QStringLiteral("diplomee d etat")); };
     struct Cas {
         const char* mots;
         std::function<bool(size_t)> retenu;
@@ -260,6 +235,112 @@ TEST_P(MotsClesCV, OneWordGivesTheSameCvsWhateverTheOperatorAndItsAccents)
         for (size_t i = 0; i < mots.size(); ++i)
             if (c.retenu(i))
                 attendus << int(i) + 1;
+        chercher(QString::fromUtf8(c.mots));
+        EXPECT_FALSE(r.derniereErreur);
+        EXPECT_EQ(numeros(), attendus);
+        EXPECT_EQ(nombreEnTete(etat.NbContacts), attendus.size()) << etat.NbContacts.toStdString();
+    }
+}
+
+// Every operator alone and beside a quoted phrase, each count checked against the CVs the test
+// picks from the texts by hand: a plain word, ET and "-" find whole words, also those the normal
+// form keeps inside a longer term ("Ingénieur d'études", "chef de projet"); a word of an OU
+// expression is found inside longer words too ("compta" in "comptabilité"); a quoted phrase is
+// one term of an OU expression, not a condition beside it.
+TEST_P(MotsClesCV, EveryOperatorAloneAndBesideAPhrase)
+{
+    const char* const textes[] = {
+        "Ingénieur d'études en informatique, anglais courant",
+        "Diplôme d'ingénieur ; comptable confirmé",
+        "Chargée de recrutement, anglais",
+        "Comptable unique, paie",
+        "INGÉNIEUR D'ÉTUDES, allemand",
+        "Chargé de recrutement et comptabilité, anglais",
+        "Assistante comptable, l'anglais lu et écrit",
+        "Responsable de l'ingénierie, anglais",
+        "Chargée d'affaires, ingénieure commerciale",
+        "Diplôme d’ingénieur, chef de projet, anglais",
+        "Technicienne de recrutement, anglais",
+        "Recrutement ; chargée de mission",
+        "Sous-chef de projet en comptabilité",
+        "anglais",
+        "Ingénieurs d'études, comptables",
+        "Infographiste, allemand",
+    };
+    std::vector<QStringList> mots;
+    for (const char* t : textes) {
+        ajouter(QStringLiteral("N%1").arg(mots.size()), QString::fromUtf8(t));
+        mots.push_back(test::motsALaMain(QString::fromUtf8(t)));
+    }
+    using Regle = std::function<bool(const QStringList&)>;
+    const auto mot = [](std::initializer_list<const char*> formes) {
+        const std::vector<const char*> f(formes);
+        return Regle([f](const QStringList& m) {
+            for (const char* x : f)
+                if (m.contains(QLatin1String(x)))
+                    return true;
+            return false;
+        });
+    };
+    const auto dedans = [](const char* morceau) {
+        return Regle([m = QString::fromUtf8(morceau)](const QStringList& w) { return test::tientDedans(w, m); });
+    };
+    const auto phrase = [](const char* p) {
+        return Regle([x = QString::fromUtf8(p)](const QStringList& w) { return test::tientPhrase(w, x); });
+    };
+    const auto et = [](Regle a, Regle b) { return Regle([=](const QStringList& w) { return a(w) && b(w); }); };
+    const auto ou = [](Regle a, Regle b) { return Regle([=](const QStringList& w) { return a(w) || b(w); }); };
+    const auto sans = [](Regle a, Regle b) { return Regle([=](const QStringList& w) { return a(w) && !b(w); }); };
+    const Regle ingenieur = mot({"ingenieur", "ingenieurs", "ingenieure", "ingenieures"});
+    const Regle anglais = mot({"anglais"});
+    const Regle allemand = mot({"allemand"});
+    const Regle comptable = mot({"comptable", "comptables"});
+    struct Cas {
+        const char* mots;
+        Regle retenu;
+    } cas[] = {
+        // Whole words, with their accents or capitals or neither, after an elided article.
+        {"ingénieur", ingenieur},
+        {"INGENIEUR", ingenieur},
+        {"d'ingénieur", ingenieur},
+        {"l'anglais", anglais},
+        {"chef", mot({"chef"})},
+        {"projet", mot({"projet"})},
+        {"recrutement", mot({"recrutement"})},
+        {"ingénieur anglais", et(ingenieur, anglais)},
+        {"Ingénieur ET anglais", et(ingenieur, anglais)},
+        {"anglais -ingénieur", sans(anglais, ingenieur)},
+        {"anglais -INGÉNIEUR -comptable", sans(sans(anglais, ingenieur), comptable)},
+        // OU: each word also inside longer words, accent-blind.
+        {"comptable OU allemand", ou(dedans("comptable"), dedans("allemand"))},
+        {"compta OU infographiste", ou(dedans("compta"), dedans("infographiste"))},
+        {"génieur OU allemand", ou(dedans("genieur"), dedans("allemand"))},
+        {"INGÉ ou paie", ou(dedans("inge"), dedans("paie"))},
+        {"l'anglais OU paie", ou(dedans("anglais"), dedans("paie"))},
+        {"recrut OU compta -anglais", sans(ou(dedans("recrut"), dedans("compta")), anglais)},
+        {"(compta OU ingé) allemand", et(ou(dedans("compta"), dedans("inge")), dedans("allemand"))},
+        // A quoted phrase alone, beside a word, an exclusion, and as a term of OU.
+        {"\"chargée de recrutement\"", phrase("chargee de recrutement")},
+        {"\"chargée de recrutement\" anglais", et(phrase("chargee de recrutement"), anglais)},
+        {"\"ingénieur d'études\" -allemand", sans(phrase("ingenieur d etudes"), allemand)},
+        {"anglais -\"chef de projet\"", sans(anglais, phrase("chef de projet"))},
+        {"comptable OU \"chargée de recrutement\"", ou(dedans("comptable"), phrase("chargee de recrutement"))},
+        {"\"diplôme d'ingénieur\" OU comptable", ou(phrase("diplome d ingenieur"), dedans("comptable"))},
+        {"\"INGÉNIEUR D'ÉTUDES\" OU allemand", ou(phrase("ingenieur d etudes"), dedans("allemand"))},
+        {"\"diplôme d'ingénieur\" OU \"chargée de recrutement\"",
+         ou(phrase("diplome d ingenieur"), phrase("chargee de recrutement"))},
+        {"(comptable OU \"chef de projet\") anglais", et(ou(dedans("comptable"), phrase("chef de projet")), anglais)},
+        {"ingénieur OU \"chef de projet\" -anglais", sans(ou(dedans("ingenieur"), phrase("chef de projet")), anglais)},
+        // A phrase of joining words alone is in no list of the index: every CV's text is read.
+        {"\"de\" OU compta", ou(phrase("de"), dedans("compta"))},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.mots);
+        QList<int> attendus;
+        for (size_t i = 0; i < mots.size(); ++i)
+            if (c.retenu(mots[i]))
+                attendus << int(i) + 1;
+        ASSERT_FALSE(attendus.isEmpty());
         chercher(QString::fromUtf8(c.mots));
         EXPECT_FALSE(r.derniereErreur);
         EXPECT_EQ(numeros(), attendus);
