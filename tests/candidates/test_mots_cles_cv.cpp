@@ -460,6 +460,8 @@ TEST_P(MotsClesCV, LikeConditionsOnAServerBaseWhoseIndexIsStillToBeBuilt)
         {"chef de projet", " and (ContenuCV like '*chef_de_projet*')", {b}},
         {"comptable chef", " and (ContenuCV like '*comptable*' and ContenuCV like '*chef*' )", {c}},
         {"\"projet web\" chef", " and (ContenuCV like '*projet web*' and ContenuCV like '*chef*' )", {b}},
+        // A phrase is one term of the expression the run weighs: either it or the word.
+        {"\"projet web\" OU unique", " and (ContenuCV like '*projet web*' or ContenuCV like '*unique*' )", {a, b}},
         {"l'unique", " and (ContenuCV like '*l_unique*')", {}},
     };
     for (const Cas& x : cas) {
