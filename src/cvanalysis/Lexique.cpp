@@ -250,24 +250,28 @@ const QStringList& formeSeule(const QString& mot)
 
 }
 
-QStringList motsIndexables(const QString& texteRecu)
+namespace {
+
+// The words a CV is listed under, in two parts: those of its normal form, then (`dedans`) those
+// the term table took out of it, which an earlier version did not list.
+void motsEnDeux(const QString& texteRecu, QStringList& forme, QStringList& dedans)
 {
     QString texte = texteRecu;
     texte.replace(QStringLiteral("Contenu modifié"), QStringLiteral(" "));
     // The text's words before the term table (endings folded), then its normal form.
     const QString avant = NormaliserMajuscules(NormaliserTermesSansMemoire(texte, true));
-    const QString forme = NormaliserMajuscules(NormaliserTermes(texte, false));
-    QStringList retenus;
+    const QString normal = NormaliserMajuscules(NormaliserTermes(texte, false));
     QSet<QStringView> vus;
-    const auto retenir = [&](QStringView mot) {
+    std::vector<QStringList> seules;  // keeps the words the views below look at
+    const auto retenir = [&](QStringView mot, QStringList& out) {
         if (vus.contains(mot))
             return;
         vus.insert(mot);
         if (MotIndexable(mot))
-            retenus << mot.toString();
+            out << mot.toString();
     };
-    for (QStringView mot : QStringView(forme).split(u' '))
-        retenir(mot);
+    for (QStringView mot : QStringView(normal).split(u' '))
+        retenir(mot, forme);
     // A word the table rewrote with its neighbours ("Ingénieur d'études" is "IED") or alone
     // ("vendeur" is "COMMERCIAL") is still a word of the text: the CV is listed under it as it
     // stands, which the searches inside words read, and as a search for it alone looks it up.
@@ -275,16 +279,24 @@ QStringList motsIndexables(const QString& texteRecu)
     for (QStringView mot : QStringView(avant).split(u' ', Qt::SkipEmptyParts)) {
         if (vus.contains(mot))
             continue;
-        const QStringList& seule = formeSeule(mot.toString());
-        if (seule.isEmpty()) {
+        seules.push_back(formeSeule(mot.toString()));
+        if (seules.back().isEmpty()) {
             vus.insert(mot);
             continue;
         }
-        retenir(mot);
-        for (const QString& s : seule)
-            retenir(s);
+        retenir(mot, dedans);
+        for (const QString& w : seules.back())
+            retenir(w, dedans);
     }
-    return retenus;
+}
+
+}
+
+QStringList motsIndexables(const QString& texte)
+{
+    QStringList forme, dedans;
+    motsEnDeux(texte, forme, dedans);
+    return forme + dedans;
 }
 
 QStringList motsToujoursIndexes(const QString& texte)

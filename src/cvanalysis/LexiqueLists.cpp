@@ -710,6 +710,47 @@ qsizetype CvNumberSet::bytes() const
     return n;
 }
 
+std::vector<qint64> CvNumberSet::united(const std::vector<const CvNumberSet*>& sets)
+{
+    std::vector<qint64> out;
+    if (sets.size() == 1)
+        return sets.front()->toVector();
+    // Block by block: the blocks of the same numbers gathered in one bitmap, read in order.
+    std::vector<qint64> highs;
+    size_t total = 0;
+    for (const CvNumberSet* s : sets) {
+        total += size_t(s->size_);
+        for (const Block& b : s->blocks_)
+            highs.push_back(b.high);
+    }
+    std::sort(highs.begin(), highs.end());
+    highs.erase(std::unique(highs.begin(), highs.end()), highs.end());
+    out.reserve(total);
+    std::vector<size_t> next(sets.size(), 0);
+    std::vector<quint64> bits(kBlockWords);
+    for (const qint64 high : highs) {
+        std::fill(bits.begin(), bits.end(), 0);
+        for (size_t s = 0; s < sets.size(); ++s) {
+            const std::vector<Block>& blocs = sets[s]->blocks_;
+            if (next[s] >= blocs.size() || blocs[next[s]].high != high)
+                continue;
+            const Block& b = blocs[next[s]++];
+            if (b.dense()) {
+                for (size_t w = 0; w < kBlockWords; ++w)
+                    bits[w] |= b.bits[w];
+            } else {
+                for (const quint16 o : b.offsets)
+                    bits[o >> 6] |= quint64(1) << (o & 63);
+            }
+        }
+        const qint64 base = high << 16;
+        for (size_t w = 0; w < kBlockWords; ++w)
+            for (quint64 b = bits[w]; b; b &= b - 1)
+                out.push_back(base + qint64(w * 64 + size_t(std::countr_zero(b))));
+    }
+    return out;
+}
+
 std::vector<qint64> CvNumberSet::common(std::vector<const CvNumberSet*> sets)
 {
     std::vector<qint64> out;

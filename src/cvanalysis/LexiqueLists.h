@@ -40,6 +40,8 @@ public:
 
     // The numbers in every one of the sets, ascending (none for no set).
     static std::vector<qint64> common(std::vector<const CvNumberSet*> sets);
+    // The numbers in any of the sets, ascending, each once.
+    static std::vector<qint64> united(const std::vector<const CvNumberSet*>& sets);
 
 private:
     struct Block {

@@ -331,18 +331,19 @@ void RechercheCV::preparerExclusions(Database& db, const LexiqueState& etat)
 std::vector<qint64> RechercheCV::cvsDesMots(Database& db, const LexiqueState& etat, const QStringList& mots)
 {
     constexpr qsizetype kParLecture = 500;
-    std::vector<qint64> tous;
+    std::vector<std::shared_ptr<const LexiqueList>> toutes;
     for (qsizetype debut = 0; debut < mots.size(); debut += kParLecture) {
         std::vector<std::shared_ptr<const LexiqueList>> listes;
         if (!readLexiqueLists(db, etat, mots.mid(debut, kParLecture), listes))
             echouer(db.lastError().description);
-        for (const auto& l : listes) {
-            const std::vector<qint64> v = l->numbers.toVector();
-            tous.insert(tous.end(), v.cbegin(), v.cend());
-        }
+        toutes.insert(toutes.end(), listes.cbegin(), listes.cend());
     }
-    trierUniques(tous);
-    return tous;
+    if (toutes.empty())
+        return {};
+    std::vector<const CvNumberSet*> ensembles;
+    for (const auto& l : toutes)
+        ensembles.push_back(&l->numbers);
+    return CvNumberSet::united(ensembles);
 }
 
 // Each term's CVs. A word: the CVs it finds alone, and those whose words hold each of its own
@@ -441,33 +442,51 @@ bool RechercheCV::numerosExpression(Database& db, const LexiqueState& etat, std:
     std::vector<const std::vector<qint64>*> listes;
     for (const QString& t : termes)
         listes.push_back(&*cvsDesTermes_.constFind(t));
-    std::vector<size_t> pos(listes.size(), 0);
-    QHash<QString, bool> valeurs;
-    QString tenus(termes.size(), QLatin1Char('0'));
+    const size_t n = listes.size();
+    std::vector<size_t> pos(n, 0);
+    // Which terms a CV holds, and the value of each such set, reduced once: kept by the terms'
+    // bits for the usual few terms, by their text beyond.
+    QString tenus(qsizetype(n), QLatin1Char('0'));
+    const auto valeur = [&] {
+        return EvaluerExpression(expressionGroupee_, [&](const QString& t) {
+            const qsizetype i = termes.indexOf(t);
+            if (i < 0)
+                return PresenceTerme::SansObjet;
+            return tenus[i] == QLatin1Char('1') ? PresenceTerme::Present : PresenceTerme::Absent;
+        });
+    };
+    const bool parBits = n <= 16;
+    std::vector<signed char> parMasque(parBits ? size_t(1) << n : 0, -1);
+    QHash<QString, bool> parTexte;
     for (;;) {
         qint64 x = std::numeric_limits<qint64>::max();
-        for (size_t i = 0; i < listes.size(); ++i)
+        for (size_t i = 0; i < n; ++i)
             if (pos[i] < listes[i]->size())
                 x = std::min(x, (*listes[i])[pos[i]]);
         if (x == std::numeric_limits<qint64>::max())
             break;
-        for (size_t i = 0; i < listes.size(); ++i) {
+        quint32 masque = 0;
+        for (size_t i = 0; i < n; ++i) {
             const bool ici = pos[i] < listes[i]->size() && (*listes[i])[pos[i]] == x;
             tenus[qsizetype(i)] = ici ? QLatin1Char('1') : QLatin1Char('0');
-            if (ici)
+            if (ici) {
+                masque |= quint32(1) << (i & 31);
                 ++pos[i];
+            }
         }
-        auto v = valeurs.constFind(tenus);
-        if (v == valeurs.constEnd()) {
-            const bool vraie = EvaluerExpression(expressionGroupee_, [&](const QString& t) {
-                const qsizetype i = termes.indexOf(t);
-                if (i < 0)
-                    return PresenceTerme::SansObjet;
-                return tenus[i] == QLatin1Char('1') ? PresenceTerme::Present : PresenceTerme::Absent;
-            });
-            v = valeurs.insert(tenus, vraie);
+        bool vraie;
+        if (parBits) {
+            signed char& v = parMasque[masque];
+            if (v < 0)
+                v = valeur() ? 1 : 0;
+            vraie = v == 1;
+        } else {
+            auto v = parTexte.constFind(tenus);
+            if (v == parTexte.constEnd())
+                v = parTexte.insert(tenus, valeur());
+            vraie = *v;
         }
-        if (*v)
+        if (vraie)
             numeros.push_back(x);
     }
     return true;
