@@ -67,6 +67,14 @@ using ConstructionProgress = std::function<void(qint64 faits, qint64 total)>;
 // base is then as it was).
 bool ConstruireLexiqueServeur(Database& db, const ConstructionProgress& progression = {});
 
+// Lists the CVs of an index an earlier version wrote under the words inside the terms the normal
+// form keeps whole (motsIndexables), once per base: every CV's text read again in one
+// transaction, the rows of its missing words added, and the base marked so that no later start
+// does it again. Nothing to do on a server base whose index is still to be built (its build lists
+// them) or while another workstation completes it. False on a database error (the base is then as
+// it was).
+bool CompleterLexique(Database& db, const ConstructionProgress& progression = {});
+
 // Whether the word is indexed: 2 to 20 characters, not "POINT", not beginning with "-",
 // not numeric (after an optional "+", a leading run of digits whose value is not zero).
 bool MotIndexable(QStringView mot);
