@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <initializer_list>
+#include <vector>
 
 namespace orv::test {
 
@@ -20,7 +20,7 @@ inline QStringList motsALaMain(const QString& texte)
 }
 
 // One of the words is one of the forms (folded already).
-inline bool tientMot(const QStringList& mots, std::initializer_list<const char*> formes)
+inline bool tientMot(const QStringList& mots, const std::vector<const char*>& formes)
 {
     for (const char* f : formes)
         if (mots.contains(QLatin1String(f)))

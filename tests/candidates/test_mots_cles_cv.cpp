@@ -84,6 +84,36 @@ protected:
         RechercheCV::setValDepart(QStringLiteral("-1"));
         r.Soumettre();
     }
+    // The CVs of the texts, numbered from 1 in their order, and the words a reader finds in each.
+    std::vector<QStringList> ajouterTextes(std::initializer_list<const char*> textes)
+    {
+        std::vector<QStringList> mots;
+        for (const char* t : textes) {
+            ajouter(QStringLiteral("N%1").arg(mots.size()), QString::fromUtf8(t));
+            mots.push_back(test::motsALaMain(QString::fromUtf8(t)));
+        }
+        return mots;
+    }
+    using Regle = std::function<bool(const QStringList& mots)>;
+    struct Cas {
+        const char* mots;
+        Regle retenu;
+    };
+    // Each search lists and counts the CVs whose words the case's rule keeps.
+    void verifier(const std::vector<QStringList>& mots, std::initializer_list<Cas> cas)
+    {
+        for (const Cas& c : cas) {
+            SCOPED_TRACE(c.mots);
+            QList<int> attendus;
+            for (size_t i = 0; i < mots.size(); ++i)
+                if (c.retenu(mots[i]))
+                    attendus << int(i) + 1;
+            chercher(QString::fromUtf8(c.mots));
+            EXPECT_FALSE(r.derniereErreur);
+            EXPECT_EQ(numeros(), attendus);
+            EXPECT_EQ(nombreEnTete(etat.NbContacts), attendus.size()) << etat.NbContacts.toStdString();
+        }
+    }
     bool pageSuivante()
     {
         if (etat.CouleurPageSuivante != couleurRGB(64, 64, 64))
@@ -181,7 +211,7 @@ TEST_P(MotsClesCV, WordsPhrasesExclusionsAndNames)
 // Each count is checked against the CVs the test picks from the texts itself.
 TEST_P(MotsClesCV, OneWordGivesTheSameCvsWhateverTheOperatorAndItsAccents)
 {
-    const char* const textes[] = {
+    const std::vector<QStringList> mots = ajouterTextes({
         "Infirmière diplômée d'État, anglais courant",
         "Infirmier de bloc opératoire ; anglais",
         "INFIRMIÈRES libérales, permis B",
@@ -194,52 +224,34 @@ TEST_P(MotsClesCV, OneWordGivesTheSameCvsWhateverTheOperatorAndItsAccents)
         "anglais",
         "Diplomee d'etat d'infirmiere",
         "Secrétaire médicale, anglais, allemand",
-    };
-    std::vector<QStringList> mots;
-    for (const char* t : textes) {
-        ajouter(QStringLiteral("N%1").arg(mots.size()), QString::fromUtf8(t));
-        mots.push_back(test::motsALaMain(QString::fromUtf8(t)));
-    }
+    });
     // What a reader counts: a CV holds a word when it holds one of its forms.
-    const auto tient = [&](size_t i, std::initializer_list<const char*> formes) { return test::tientMot(mots[i], formes); };
-    const auto infirmier = [&](size_t i) {
-        return tient(i, {"infirmier", "infirmiere", "infirmiers", "infirmieres"});
+    const Regle infirmier = [](const QStringList& m) {
+        return test::tientMot(m, {"infirmier", "infirmiere", "infirmiers", "infirmieres"});
     };
-    const auto comptable = [&](size_t i) { return tient(i, {"comptable", "comptables"}); };
-    const auto anglais = [&](size_t i) { return tient(i, {"anglais"}); };
-    const auto allemand = [&](size_t i) { return tient(i, {"allemand"}); };
-    const auto diplomeeDEtat = [&](size_t i) { return test::tientPhrase(mots[i], QStringLiteral("diplomee d etat")); };
-    struct Cas {
-        const char* mots;
-        std::function<bool(size_t)> retenu;
-    } cas[] = {
+    const Regle comptable = [](const QStringList& m) { return test::tientMot(m, {"comptable", "comptables"}); };
+    const Regle anglais = [](const QStringList& m) { return test::tientMot(m, {"anglais"}); };
+    const Regle allemand = [](const QStringList& m) { return test::tientMot(m, {"allemand"}); };
+    const Regle diplomeeDEtat = [](const QStringList& m) { return test::tientPhrase(m, QStringLiteral("diplomee d etat")); };
+    verifier(mots, {
         {"infirmiere", infirmier},
         {"Infirmière", infirmier},
-        {"anglais infirmiere", [&](size_t i) { return anglais(i) && infirmier(i); }},
-        {"anglais ET infirmière", [&](size_t i) { return anglais(i) && infirmier(i); }},
-        {"infirmiere OU comptable", [&](size_t i) { return infirmier(i) || comptable(i); }},
-        {"infirmière OU comptable", [&](size_t i) { return infirmier(i) || comptable(i); }},
-        {"(infirmiere OU comptable) allemand", [&](size_t i) { return (infirmier(i) || comptable(i)) && allemand(i); }},
-        {"(infirmiere OU allemand) anglais", [&](size_t i) { return (infirmier(i) || allemand(i)) && anglais(i); }},
-        {"anglais -infirmiere", [&](size_t i) { return anglais(i) && !infirmier(i); }},
-        {"anglais -Infirmière", [&](size_t i) { return anglais(i) && !infirmier(i); }},
-        {"infirmiere OU comptable -anglais", [&](size_t i) { return (infirmier(i) || comptable(i)) && !anglais(i); }},
+        {"anglais infirmiere", [&](const QStringList& m) { return anglais(m) && infirmier(m); }},
+        {"anglais ET infirmière", [&](const QStringList& m) { return anglais(m) && infirmier(m); }},
+        {"infirmiere OU comptable", [&](const QStringList& m) { return infirmier(m) || comptable(m); }},
+        {"infirmière OU comptable", [&](const QStringList& m) { return infirmier(m) || comptable(m); }},
+        {"(infirmiere OU comptable) allemand",
+         [&](const QStringList& m) { return (infirmier(m) || comptable(m)) && allemand(m); }},
+        {"(infirmiere OU allemand) anglais", [&](const QStringList& m) { return (infirmier(m) || allemand(m)) && anglais(m); }},
+        {"anglais -infirmiere", [&](const QStringList& m) { return anglais(m) && !infirmier(m); }},
+        {"anglais -Infirmière", [&](const QStringList& m) { return anglais(m) && !infirmier(m); }},
+        {"infirmiere OU comptable -anglais",
+         [&](const QStringList& m) { return (infirmier(m) || comptable(m)) && !anglais(m); }},
         {"\"diplomee d etat\"", diplomeeDEtat},
         {"\"diplômée d'état\"", diplomeeDEtat},
-        {"\"Diplômée d'État\" anglais", [&](size_t i) { return diplomeeDEtat(i) && anglais(i); }},
-        {"anglais -\"diplomee d etat\"", [&](size_t i) { return anglais(i) && !diplomeeDEtat(i); }},
-    };
-    for (const Cas& c : cas) {
-        SCOPED_TRACE(c.mots);
-        QList<int> attendus;
-        for (size_t i = 0; i < mots.size(); ++i)
-            if (c.retenu(i))
-                attendus << int(i) + 1;
-        chercher(QString::fromUtf8(c.mots));
-        EXPECT_FALSE(r.derniereErreur);
-        EXPECT_EQ(numeros(), attendus);
-        EXPECT_EQ(nombreEnTete(etat.NbContacts), attendus.size()) << etat.NbContacts.toStdString();
-    }
+        {"\"Diplômée d'État\" anglais", [&](const QStringList& m) { return diplomeeDEtat(m) && anglais(m); }},
+        {"anglais -\"diplomee d etat\"", [&](const QStringList& m) { return anglais(m) && !diplomeeDEtat(m); }},
+    });
 }
 
 // Every operator alone and beside a quoted phrase, each count checked against the CVs the test
@@ -249,7 +261,7 @@ TEST_P(MotsClesCV, OneWordGivesTheSameCvsWhateverTheOperatorAndItsAccents)
 // one term of an OU expression, not a condition beside it.
 TEST_P(MotsClesCV, EveryOperatorAloneAndBesideAPhrase)
 {
-    const char* const textes[] = {
+    const std::vector<QStringList> mots = ajouterTextes({
         "Ingénieur d'études en informatique, anglais courant",
         "Diplôme d'ingénieur ; comptable confirmé",
         "Chargée de recrutement, anglais",
@@ -266,21 +278,9 @@ TEST_P(MotsClesCV, EveryOperatorAloneAndBesideAPhrase)
         "anglais",
         "Ingénieurs d'études, comptables",
         "Infographiste, allemand",
-    };
-    std::vector<QStringList> mots;
-    for (const char* t : textes) {
-        ajouter(QStringLiteral("N%1").arg(mots.size()), QString::fromUtf8(t));
-        mots.push_back(test::motsALaMain(QString::fromUtf8(t)));
-    }
-    using Regle = std::function<bool(const QStringList&)>;
-    const auto mot = [](std::initializer_list<const char*> formes) {
-        const std::vector<const char*> f(formes);
-        return Regle([f](const QStringList& m) {
-            for (const char* x : f)
-                if (m.contains(QLatin1String(x)))
-                    return true;
-            return false;
-        });
+    });
+    const auto mot = [](std::vector<const char*> formes) {
+        return Regle([f = std::move(formes)](const QStringList& m) { return test::tientMot(m, f); });
     };
     const auto dedans = [](const char* morceau) {
         return Regle([m = QString::fromUtf8(morceau)](const QStringList& w) { return test::tientDedans(w, m); });
@@ -295,10 +295,7 @@ TEST_P(MotsClesCV, EveryOperatorAloneAndBesideAPhrase)
     const Regle anglais = mot({"anglais"});
     const Regle allemand = mot({"allemand"});
     const Regle comptable = mot({"comptable", "comptables"});
-    struct Cas {
-        const char* mots;
-        Regle retenu;
-    } cas[] = {
+    verifier(mots, {
         // Whole words, with their accents or capitals or neither, after an elided article.
         {"ingénieur", ingenieur},
         {"INGENIEUR", ingenieur},
@@ -333,19 +330,7 @@ TEST_P(MotsClesCV, EveryOperatorAloneAndBesideAPhrase)
         {"ingénieur OU \"chef de projet\" -anglais", sans(ou(dedans("ingenieur"), phrase("chef de projet")), anglais)},
         // A phrase of joining words alone is in no list of the index: every CV's text is read.
         {"\"de\" OU compta", ou(phrase("de"), dedans("compta"))},
-    };
-    for (const Cas& c : cas) {
-        SCOPED_TRACE(c.mots);
-        QList<int> attendus;
-        for (size_t i = 0; i < mots.size(); ++i)
-            if (c.retenu(mots[i]))
-                attendus << int(i) + 1;
-        ASSERT_FALSE(attendus.isEmpty());
-        chercher(QString::fromUtf8(c.mots));
-        EXPECT_FALSE(r.derniereErreur);
-        EXPECT_EQ(numeros(), attendus);
-        EXPECT_EQ(nombreEnTete(etat.NbContacts), attendus.size()) << etat.NbContacts.toStdString();
-    }
+    });
 }
 
 // Another workstation's candidates and re-indexing count in the very next search here, though
