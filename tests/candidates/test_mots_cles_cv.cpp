@@ -328,6 +328,10 @@ TEST_P(MotsClesCV, EveryOperatorAloneAndBesideAPhrase)
          ou(phrase("diplome d ingenieur"), phrase("chargee de recrutement"))},
         {"(comptable OU \"chef de projet\") anglais", et(ou(dedans("comptable"), phrase("chef de projet")), anglais)},
         {"ingénieur OU \"chef de projet\" -anglais", sans(ou(dedans("ingenieur"), phrase("chef de projet")), anglais)},
+        // "et" and "ou" inside quotes are words of the phrase, not operators.
+        {"\"lu et écrit\" OU paie", ou(phrase("lu et ecrit"), dedans("paie"))},
+        {"\"lu ou écrit\" OU paie", ou(phrase("lu ou ecrit"), dedans("paie"))},
+        {"\"comptable et chef\" OU \"l'anglais lu et écrit\"", ou(phrase("comptable et chef"), phrase("l anglais lu et ecrit"))},
         // A phrase of joining words alone is in no list of the index: every CV's text is read.
         {"\"de\" OU compta", ou(phrase("de"), dedans("compta"))},
     });
@@ -370,12 +374,11 @@ TEST_P(MotsClesCV, AnotherWorkstationsChangesCountInTheNextSearch)
 
 TEST_P(MotsClesCV, EveryPageOfAKeywordSearchListsEachMatchOnce)
 {
-    QList<int> attendus;
+    QList<int> attendus, seuls;
     for (int i = 0; i < 260; ++i) {
         const int n = ajouter(QStringLiteral("N%1").arg(i), i % 13 == 5 ? QStringLiteral("cobol seul")
                                                                           : QStringLiteral("python et cobol"));
-        if (i % 13 != 5)
-            attendus << n;
+        (i % 13 != 5 ? attendus : seuls) << n;
     }
     // Re-indexing a CV moves its number to the end of the word's rows: the pages still go
     // in number order.
@@ -390,6 +393,19 @@ TEST_P(MotsClesCV, EveryPageOfAKeywordSearchListsEachMatchOnce)
             ++pages;
         }
         EXPECT_EQ(vus, attendus) << mots;
+    }
+    // A phrase of an OU expression: the list holds the CVs of its words, each page reads them.
+    for (const auto& [mots, voulus] : {std::pair{"\"python et cobol\" OU fortran", attendus},
+                                       std::pair{"fortran OU \"cobol seul\"", seuls}}) {
+        chercher(QString::fromUtf8(mots));
+        EXPECT_EQ(nombreEnTete(etat.NbContacts), voulus.size()) << mots;
+        QList<int> vus = numeros();
+        int pages = 1;
+        while (pageSuivante() && pages < 30) {
+            vus += numeros();
+            ++pages;
+        }
+        EXPECT_EQ(vus, voulus) << mots;
     }
 }
 

@@ -56,17 +56,26 @@ QString sqlListe(const QString& liste)
     return liste.trimmed().replace(QLatin1Char(' '), QLatin1Char(','));
 }
 
-// The expression holding OU, tested row by row; empty without OU.
+// The expression holding OU, tested row by row; empty without OU. A quoted phrase is left as
+// typed: its "et" or "ou" are words of the phrase, not operators.
 QString expressionOu(const QString& t)
 {
-    QString x = t.toUpper();
-    x.replace(QLatin1Char('('), QLatin1String(" ( "));
-    x.replace(QLatin1Char(')'), QLatin1String(" ) "));
-    x = blancs(blancs(x));
-    x.replace(QLatin1String(" OR "), QLatin1String(" OU "));
-    x.replace(QLatin1String(" AND "), QLatin1String(" "));
-    x.replace(QLatin1String(" ET "), QLatin1String(" "));
-    return x.contains(QLatin1String(" OU ")) ? x : QString();
+    QStringList parts = t.toUpper().split(QLatin1Char('"'));
+    const bool fermees = parts.size() % 2 == 1;  // a quote that never closes opens no phrase
+    bool ou = false;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i % 2 == 1 && (fermees || i + 1 < parts.size()))
+            continue;
+        QString& x = parts[i];
+        x.replace(QLatin1Char('('), QLatin1String(" ( "));
+        x.replace(QLatin1Char(')'), QLatin1String(" ) "));
+        x = blancs(blancs(x));
+        x.replace(QLatin1String(" OR "), QLatin1String(" OU "));
+        x.replace(QLatin1String(" AND "), QLatin1String(" "));
+        x.replace(QLatin1String(" ET "), QLatin1String(" "));
+        ou = ou || x.contains(QLatin1String(" OU "));
+    }
+    return ou ? parts.join(QLatin1Char('"')) : QString();
 }
 
 // The words looked up in the index: normal forms, a repeated word once, linking words and
