@@ -50,6 +50,28 @@ protected:
             ASSERT_TRUE(MajLexique(db, contenu, db.lastInsertId())) << db.lastError().description.toStdString();
         }
     }
+    // The candidates screen and its criteria search, opened from the main window as a recruiter
+    // opens them; null where one did not open.
+    std::pair<FormCV*, FormFiltreCV*> ouvrirCriteres()
+    {
+        cliquer(principale()->icone(5));
+        auto* ecran = attendreFenetre<FormCV>();
+        if (!ecran)
+            return {};
+        choisirDansLeMenu(QStringLiteral("Filtre personnalisé"));
+        cliquer(enfant(ecran, QStringLiteral("BoutonOrv3")));
+        return {ecran, attendreFenetre<FormFiltreCV>()};
+    }
+    // Keywords typed in the criteria search and the search asked for: the count the candidates
+    // screen shows then.
+    static int compterMots(FormCV* ecran, FormFiltreCV* criteres, const QString& mots)
+    {
+        ecran->NbContacts()->clear();
+        remplir(criteres->controle<QPlainTextEdit>(QStringLiteral("Competences")), mots);
+        cliquer(criteres->controle<BoutonOrv>(QStringLiteral("BoutonOrv1"))->caption());
+        attendre([&] { return !ecran->NbContacts()->text().isEmpty(); }, 5000);
+        return nombreEnTete(ecran->NbContacts()->text());
+    }
     // A click that comes through the window system at a point of `w`, as a real click does
     // (a pop-up open elsewhere then sees it).
     static void cliquerParLaFenetre(QWidget* w, QPoint pos)
@@ -219,21 +241,11 @@ TEST_P(ParcoursEcrans, AnExpressionTypedWithoutItsAccentsCountsTheCvsTheTextsHol
     }
     ASSERT_EQ(attendus, 5);
     redemarrer();
-    cliquer(principale()->icone(5));
-    auto* ecran = attendreFenetre<FormCV>();
-    ASSERT_TRUE(ecran);
-    choisirDansLeMenu(QStringLiteral("Filtre personnalisé"));
-    cliquer(enfant(ecran, QStringLiteral("BoutonOrv3")));
-    auto* criteres = attendreFenetre<FormFiltreCV>();
-    ASSERT_TRUE(criteres) << "the criteria search did not open";
-    for (const QString& mots : {QStringLiteral("infirmiere OU comptable"), QStringLiteral("infirmière OU comptable")}) {
-        SCOPED_TRACE(mots.toStdString());
-        ecran->NbContacts()->clear();
-        remplir(criteres->controle<QPlainTextEdit>(QStringLiteral("Competences")), mots);
-        cliquer(criteres->controle<BoutonOrv>(QStringLiteral("BoutonOrv1"))->caption());
-        attendre([&] { return !ecran->NbContacts()->text().isEmpty(); }, 5000);
-        EXPECT_EQ(nombreEnTete(ecran->NbContacts()->text()), attendus) << ecran->NbContacts()->text().toStdString();
-    }
+    const auto [ecran, criteres] = ouvrirCriteres();
+    ASSERT_TRUE(ecran && criteres) << "the criteria search did not open";
+    for (const QString& mots : {QStringLiteral("infirmiere OU comptable"), QStringLiteral("infirmière OU comptable")})
+        EXPECT_EQ(compterMots(ecran, criteres, mots), attendus) << mots.toStdString() << ": "
+                                                                << ecran->NbContacts()->text().toStdString();
     capture(principale(), QStringLiteral("recherche_sans_accents"));
 }
 
@@ -278,22 +290,13 @@ TEST_P(ParcoursEcrans, ExpressionsThatCombineCountTheCvsTheTextsHold)
          }},
     };
     redemarrer();
-    cliquer(principale()->icone(5));
-    auto* ecran = attendreFenetre<FormCV>();
-    ASSERT_TRUE(ecran);
-    choisirDansLeMenu(QStringLiteral("Filtre personnalisé"));
-    cliquer(enfant(ecran, QStringLiteral("BoutonOrv3")));
-    auto* criteres = attendreFenetre<FormFiltreCV>();
-    ASSERT_TRUE(criteres) << "the criteria search did not open";
+    const auto [ecran, criteres] = ouvrirCriteres();
+    ASSERT_TRUE(ecran && criteres) << "the criteria search did not open";
     for (const auto& c : cas) {
-        SCOPED_TRACE(c.texte);
         const auto attendus = std::count_if(mots.cbegin(), mots.cend(), c.retenu);
-        ASSERT_GT(attendus, 0);
-        ecran->NbContacts()->clear();
-        remplir(criteres->controle<QPlainTextEdit>(QStringLiteral("Competences")), QString::fromUtf8(c.texte));
-        cliquer(criteres->controle<BoutonOrv>(QStringLiteral("BoutonOrv1"))->caption());
-        attendre([&] { return !ecran->NbContacts()->text().isEmpty(); }, 5000);
-        EXPECT_EQ(nombreEnTete(ecran->NbContacts()->text()), attendus) << ecran->NbContacts()->text().toStdString();
+        ASSERT_GT(attendus, 0) << c.texte;
+        EXPECT_EQ(compterMots(ecran, criteres, QString::fromUtf8(c.texte)), attendus)
+            << c.texte << ": " << ecran->NbContacts()->text().toStdString();
     }
     capture(principale(), QStringLiteral("recherche_expressions"));
 }
@@ -325,18 +328,9 @@ TEST_P(ParcoursEcrans, AServerBaseOfAnEarlierVersionGetsItsWordIndexAtTheStart)
     redemarrer();
     EXPECT_EQ(base().scalar(QStringLiteral("select Complet from LexiqueVersion")).toInt(), 1);
     EXPECT_GT(base().scalar(QStringLiteral("select count(*) from Lexique where Mot = 'SOUDEUR'")).toInt(), 0);
-    cliquer(principale()->icone(5));
-    auto* ecran = attendreFenetre<FormCV>();
-    ASSERT_TRUE(ecran);
-    choisirDansLeMenu(QStringLiteral("Filtre personnalisé"));
-    cliquer(enfant(ecran, QStringLiteral("BoutonOrv3")));
-    auto* criteres = attendreFenetre<FormFiltreCV>();
-    ASSERT_TRUE(criteres);
-    ecran->NbContacts()->clear();
-    remplir(criteres->controle<QPlainTextEdit>(QStringLiteral("Competences")), QStringLiteral("soudeur tig"));
-    cliquer(criteres->controle<BoutonOrv>(QStringLiteral("BoutonOrv1"))->caption());
-    attendre([&] { return !ecran->NbContacts()->text().isEmpty(); }, 5000);
-    EXPECT_EQ(nombreEnTete(ecran->NbContacts()->text()), 3) << ecran->NbContacts()->text().toStdString();
+    const auto [ecran, criteres] = ouvrirCriteres();
+    ASSERT_TRUE(ecran && criteres);
+    EXPECT_EQ(compterMots(ecran, criteres, QStringLiteral("soudeur tig")), 3) << ecran->NbContacts()->text().toStdString();
 }
 
 TEST_P(ParcoursEcrans, AVacancyOpenedFromTheListIsTheActiveWindowAboveTheMainWindow)
