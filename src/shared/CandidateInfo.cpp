@@ -91,7 +91,7 @@ double leadingValue(QStringView texte)
     }
     if (!seenDigit)
         return 0;
-    return std::strtod(digits.c_str(), nullptr);
+    return decimalNumber(digits);
 }
 
 QStringList candidateTextParts(const QString& texte)

@@ -11,6 +11,8 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <locale.h>
 #include <memory>
 #include <string_view>
 
@@ -260,10 +262,7 @@ double leadingNumber(QStringView t)
             }
         }
     }
-    buf[len] = 0;
-    if (const std::optional<double> entier = wholeNumber(std::string_view(buf, std::size_t(len))))
-        return *entier;
-    const double v = std::strtod(buf, nullptr);
+    const double v = decimalNumber(std::string_view(buf, std::size_t(len)));
     return std::isfinite(v) ? v : 0;
 }
 
@@ -525,6 +524,11 @@ private:
 
 // ---------------------------------------------------------------------------------------
 
+namespace {
+
+// A number of ASCII digits alone, after an optional sign, with fifteen digits at most, is
+// exact in a double and read without strtod, whose set-up costs more than the leading-number
+// readers' own work; most numbers the program reads are such.
 std::optional<double> wholeNumber(std::string_view chiffres)
 {
     const std::size_t debut = !chiffres.empty() && (chiffres[0] == '-' || chiffres[0] == '+') ? 1 : 0;
@@ -537,6 +541,28 @@ std::optional<double> wholeNumber(std::string_view chiffres)
         v = v * 10 + quint64(chiffres[k] - '0');
     }
     return chiffres[0] == '-' ? -double(v) : double(v);
+}
+
+}  // namespace
+
+double decimalNumber(std::string_view chiffres)
+{
+    if (const std::optional<double> entier = wholeNumber(chiffres))
+        return *entier;
+    // The "C" locale of the C library, made once: strtod_l reads with it and never with the
+    // locale of the process or of the thread.
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    char court[64];
+    std::string long_;
+    const char* texte = court;
+    if (chiffres.size() < sizeof court) {
+        std::memcpy(court, chiffres.data(), chiffres.size());
+        court[chiffres.size()] = 0;
+    } else {
+        long_.assign(chiffres);
+        texte = long_.c_str();
+    }
+    return strtod_l(texte, nullptr, c);
 }
 
 double valLeadingNumber(QStringView texte)
