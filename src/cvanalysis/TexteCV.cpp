@@ -2,6 +2,7 @@
 
 #include "platform/Cp1252.h"
 #include "shared/Clock.h"
+#include "shared/NombreC.h"
 #include "shared/TextForms.h"
 
 #include <QVarLengthArray>

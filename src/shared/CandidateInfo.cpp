@@ -1,6 +1,7 @@
 #include "shared/CandidateInfo.h"
 
 #include "shared/Helpers.h"
+#include "shared/NombreC.h"
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
 

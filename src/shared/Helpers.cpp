@@ -2,8 +2,8 @@
 
 #include "shared/Clock.h"
 #include "shared/Montant.h"
+#include "shared/NombreC.h"
 #include "shared/ProgramState.h"
-#include "shared/TextForms.h"
 
 #include <QByteArray>
 #include <cmath>

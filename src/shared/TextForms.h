@@ -20,14 +20,6 @@ inline const QString kCrLf = QStringLiteral("\r\n");
 // text, where the library's general search costs more to set up than the reading itself.
 qsizetype findExact(QStringView text, QStringView what, qsizetype from = 0);
 
-// The value of a number in the C form (an optional sign, ASCII digits with "." as the decimal
-// point, an optional exponent "e"), read alike whatever the machine's language: the program
-// sets the C library to the user's locale, under which strtod stops at the "." of "0.001"
-// (a French machine writes "0,001"). What strtod would read in the "C" locale: the longest
-// beginning that forms a number, 0 without one, an infinity beyond a double's range.
-// Every reader of a number the program writes or a user types goes through it.
-double decimalNumber(std::string_view chiffres);
-
 // The pairs of neighbouring characters of a text, one bit each (characters folded to their
 // low six bits): a word of two characters or more whose pairs are not all there cannot be in
 // the text. A list of words is searched in a line with most words ruled out by a few bit

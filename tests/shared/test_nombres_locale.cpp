@@ -3,6 +3,7 @@
 #include "shared/CandidateInfo.h"
 #include "shared/Helpers.h"
 #include "shared/Montant.h"
+#include "shared/NombreC.h"
 #include "shared/TextForms.h"
 
 #include <gtest/gtest.h>
