@@ -6,6 +6,7 @@
 #include "platform/SafeName.h"
 #include "shared/MessageBox.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -116,7 +117,19 @@ bool ouvrirDocument(const QString& chemin)
             AfficherMessage(MessageNonOuvert, 0);
         return false;
     }
-    return platform::openPath(chemin);
+    if (!QFileInfo(chemin).isFile())
+        return false;
+    platform::openWrittenFile(chemin, [chemin] { AfficherMessage(messageSansProgramme(chemin), 0); });
+    return true;
+}
+
+QString messageSansProgramme(const QString& chemin)
+{
+    const QString ou = QStringLiteral("\r\nLe fichier se trouve ici :\r\n") + QDir::toNativeSeparators(QFileInfo(chemin).absoluteFilePath());
+    if (QFileInfo(chemin).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Aucun lecteur de fichiers PDF n'est installé sur cet ordinateur : le document ne peut pas "
+                              "être ouvert.") + ou;
+    return QStringLiteral("Aucun programme de cet ordinateur n'ouvre ce type de document.") + ou;
 }
 
 QString pageDocuments(qint32 numSoc)
