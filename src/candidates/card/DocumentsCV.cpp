@@ -4,9 +4,9 @@
 #include "database/StoredFiles.h"
 #include "platform/Launcher.h"
 #include "platform/SafeName.h"
+#include "shared/Files.h"
 #include "shared/MessageBox.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -119,17 +119,8 @@ bool ouvrirDocument(const QString& chemin)
     }
     if (!QFileInfo(chemin).isFile())
         return false;
-    platform::openWrittenFile(chemin, [chemin] { AfficherMessage(messageSansProgramme(chemin), 0); });
+    OuvrirDocument(chemin);
     return true;
-}
-
-QString messageSansProgramme(const QString& chemin)
-{
-    const QString ou = QStringLiteral("\r\nLe fichier se trouve ici :\r\n") + QDir::toNativeSeparators(QFileInfo(chemin).absoluteFilePath());
-    if (QFileInfo(chemin).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("Aucun lecteur de fichiers PDF n'est installé sur cet ordinateur : le document ne peut pas "
-                              "être ouvert.") + ou;
-    return QStringLiteral("Aucun programme de cet ordinateur n'ouvre ce type de document.") + ou;
 }
 
 QString pageDocuments(qint32 numSoc)
