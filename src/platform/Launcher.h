@@ -34,5 +34,9 @@ bool openUrl(const QString& url);
 // in failure: no program for that kind of file), `failed` runs from the event loop, so the
 // caller can tell the user where the file is.
 void openWrittenFile(const QString& path, const std::function<void()>& failed);
+// What opens such a file in place of xdg-open, answering whether something opened it: the
+// tests' record of what the program opened. The previous one is given back (empty: xdg-open).
+using DesktopFileOpener = std::function<bool(const QString& path)>;
+DesktopFileOpener setDesktopFileOpener(DesktopFileOpener opener);
 
 }

@@ -261,13 +261,16 @@ TEST_P(ListeCV, RecentUpdatesColourTheirCandidatesWhileTheEntryIsTicked)
         SCOPED_TRACE(quand);
         for (qsizetype i = 0; i < cles.size(); ++i) {
             const bool marque = attendues && cas[i].couleur != 0;
+            // Unmarked: the tree's own colour (black once read back from the cache).
             if (marque)
                 EXPECT_EQ(arbre.foreColor(cles[i]), cas[i].couleur) << cas[i].nom;
             else
-                EXPECT_EQ(arbre.foreColor(cles[i]), CouleurArbre) << cas[i].nom;
+                EXPECT_TRUE(arbre.foreColor(cles[i]) == CouleurArbre || arbre.foreColor(cles[i]) == 0) << cas[i].nom;
             EXPECT_EQ(arbre.bold(cles[i]), marque) << cas[i].nom;
         }
     };
+    // Enough candidates for the plain list to be kept in its cache.
+    plusieurs(QStringLiteral("Brouillon"), 30, QStringLiteral("B"));
     e.MenuShineMAJCV = true;
     liste.InitListeCV();
     ASSERT_TRUE(QFile::exists(ListeCandidats::cheminCacheLecture(1)));

@@ -137,6 +137,18 @@ int pdfPages(const QString& pdf)
     return -1;
 }
 
+// A report of 3,000 invoice lines (about 60 A4 pages) written into `folder`: its path.
+QString pageFactures(const QString& folder)
+{
+    const QString page = folder + QStringLiteral("/rapport.html");
+    QByteArray html = "<html><head><meta charset=\"utf-8\"></head><body><h1>Factures</h1><table>";
+    for (int i = 0; i < 3000; ++i)
+        html += "<tr><td>F-" + QByteArray::number(i) + "</td><td>Anne O'Hara</td><td>1 250,50</td></tr>";
+    html += "</table></body></html>";
+    writeFile(page, html);
+    return page;
+}
+
 // A progress box whose title the window manager can show whole beside its buttons.
 bool titreEntier(const QProgressDialog* boite)
 {
@@ -507,12 +519,7 @@ TEST(PagePrinter, PreviewShowsThePagesAndPrintsNothingOnCancel)
 TEST(PagePrinter, ALongPagePreviewsEveryPageAndStopsWhenTheUserAsks)
 {
     const QString folder = orv::test::freshFolder(QStringLiteral("apercu-long"));
-    const QString page = folder + QStringLiteral("/rapport.html");
-    QByteArray html = "<html><head><meta charset=\"utf-8\"></head><body><h1>Factures</h1><table>";
-    for (int i = 0; i < 3000; ++i)
-        html += "<tr><td>F-" + QByteArray::number(i) + "</td><td>Anne O'Hara</td><td>1 250,50</td></tr>";
-    html += "</table></body></html>";
-    writeFile(page, html);
+    const QString page = pageFactures(folder);
     PagePrinter printer;
     ASSERT_TRUE(printer.load(page, 60000));
     // The engine's own count of pages for the same layout.
@@ -587,12 +594,7 @@ TEST(PagePrinter, ALongPagePreviewsEveryPageAndStopsWhenTheUserAsks)
 TEST(PagePrinter, APreviewPrintedToAPdfFileIsWholeAndItsWritingCanBeStopped)
 {
     const QString folder = orv::test::freshFolder(QStringLiteral("apercu-pdf"));
-    const QString page = folder + QStringLiteral("/rapport.html");
-    QByteArray html = "<html><head><meta charset=\"utf-8\"></head><body><h1>Factures</h1><table>";
-    for (int i = 0; i < 3000; ++i)
-        html += "<tr><td>F-" + QByteArray::number(i) + "</td><td>Anne O'Hara</td><td>1 250,50</td></tr>";
-    html += "</table></body></html>";
-    writeFile(page, html);
+    const QString page = pageFactures(folder);
     PagePrinter printer;
     ASSERT_TRUE(printer.load(page, 60000));
     struct Cas {
