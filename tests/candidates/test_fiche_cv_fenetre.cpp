@@ -544,6 +544,8 @@ TEST_F(CarteCV, TheFourthCaptionComesBackAfterALongNote)
 
     cliquer(longue);
     QApplication::processEvents();
+    if (const QString dir = qEnvironmentVariable("ORV_SCREENSHOT_DIR"); !dir.isEmpty())
+        form->grab().save(dir + QStringLiteral("/fichecv-note-longue.png"));
     EXPECT_FALSE(libelle->isVisibleTo(fiche));
     EXPECT_LE(gauche(fiche->Free4()), gauche(fiche->champ(QStringLiteral("Free1"))) - libelle->sizeHint().width())
         << "the long note starts where the captions do";
