@@ -649,8 +649,10 @@ ResultatEnregistrement EditionCV::creer(Database& db)
     ecrire(QStringLiteral("StatutCV"), QStringLiteral("Saisie manuelle"));
     ecrire(QStringLiteral("Secteur1"), sect.Secteur1);
     ecrire(QStringLiteral("Secteur2"), sect.Secteur2);
-    ecrire(QStringLiteral("Pourcent1"), int(sect.Pourcent1.toDouble()));
-    ecrire(QStringLiteral("Pourcent2"), int(sect.Pourcent2.toDouble()));
+    // The shares are written with the user's decimal separator ("66,6666666666667" on a French
+    // machine): their whole part is what the column keeps, as the intake stores it.
+    ecrire(QStringLiteral("Pourcent1"), int(valLeadingNumber(sect.Pourcent1)));
+    ecrire(QStringLiteral("Pourcent2"), int(valLeadingNumber(sect.Pourcent2)));
     if (!db.execute(QStringLiteral("Insert into CV (") + colonnes.join(QStringLiteral(", ")) + QStringLiteral(") values (")
                         + QStringList(colonnes.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')',
                     valeurs))
