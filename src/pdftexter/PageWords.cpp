@@ -76,14 +76,20 @@ bool sameLine(const TextBox& previous, const TextBox& box)
     return b.begin >= a.end - 0.5 * std::max(a.high - a.low, b.high - b.low);
 }
 
-// Which gaps between the boxes [first, last] of one line are word gaps; `gaps` gets their
-// widths, in heights of the boxes on either side.
-bool isCapitalLetter(char16_t c)
+// A capital letter of the Latin-1, Latin Extended-A, Greek and Cyrillic letters.
+bool isCapital(char16_t c)
 {
-    return (c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3A9)
-           || (c >= 0x410 && c <= 0x42F);
+    if (c >= u'A' && c <= u'Z')
+        return true;
+    if (c >= 0xC0 && c <= 0xDE)
+        return c != 0xD7;
+    if (c >= 0x100 && c <= 0x17F)
+        return !(c & 1);
+    return (c >= 0x391 && c <= 0x3A9) || (c >= 0x410 && c <= 0x42F);
 }
 
+// Which gaps between the boxes [first, last] of one line are word gaps; `gaps` gets their
+// widths, in heights of the boxes on either side.
 std::vector<bool> wordGaps(const std::vector<TextBox>& boxes, std::size_t first, std::size_t last,
                            std::vector<double>& gaps)
 {
@@ -107,7 +113,7 @@ std::vector<bool> wordGaps(const std::vector<TextBox>& boxes, std::size_t first,
     // gaps are the measure there: a word gap is wider than the letters' gap by the engine's
     // break.
     // A kerned pair counts among capitals only: "il y a à faire" is words of one letter.
-    const auto capitals = [](TextView t) { return std::all_of(t.begin(), t.end(), isCapitalLetter); };
+    const auto capitals = [](TextView t) { return std::all_of(t.begin(), t.end(), isCapital); };
     const auto inRun = [&](std::size_t b, bool capitalRun) {
         const std::size_t n = glyphCount(boxes[b].text);
         return n == 1 || (n == 2 && capitalRun && capitals(boxes[b].text));
@@ -195,17 +201,6 @@ bool isSmallLetter(char16_t c)
     return (c >= 0x3B1 && c <= 0x3C9) || (c >= 0x430 && c <= 0x45F);
 }
 
-
-bool isCapital(char16_t c)
-{
-    if (c >= u'A' && c <= u'Z')
-        return true;
-    if (c >= 0xC0 && c <= 0xDE)
-        return c != 0xD7;
-    if (c >= 0x100 && c <= 0x17F)
-        return !(c & 1);
-    return (c >= 0x391 && c <= 0x3A9) || (c >= 0x410 && c <= 0x42F);
-}
 
 bool isLetterOf(char16_t c) { return isCapital(c) || isSmallLetter(c); }
 
