@@ -16,6 +16,7 @@
 #include "shared/ProgramState.h"
 #include "shared/settings/KeysCandidats.h"
 #include "shared/TextForms.h"
+#include "templates/CandidateTexts.h"
 #include "users/Rights.h"
 
 #include <QDateTime>
@@ -405,7 +406,7 @@ void FicheCV::calculerJauges(Recordset& cv)
     else if (naissance.isValid() && !naissance.isNull() && EstDate(naissance.toString()))
         d = QDate::fromString(naissance.toString().left(10), QStringLiteral("dd/MM/yyyy"));
     if (d.isValid())
-        age = static_cast<int>(d.daysTo(Clock::today()) / 365);
+        age = merge::ageOn(d, Clock::today());
     if (age < 20)
         age = 20;
     CadreExp = (age - 20) * 90;
