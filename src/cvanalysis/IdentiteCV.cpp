@@ -128,7 +128,7 @@ static QString adressesCoupees(const QString& texte)
     static const QRegularExpression suiteDomaine(QStringLiteral("^[a-z0-9][a-z0-9-]*(\\.[a-z0-9-]+)*\\.[a-z]{2,}\\b"));
     static const QRegularExpression suiteArobase(QStringLiteral("^[a-z0-9._-]*@[a-z0-9-]+\\."));
     static const QStringView etiquettes[] = {u"email", u"e-mail", u"mail", u"courriel", u"mel"};
-    static const QRegularExpression finDomaine(QStringLiteral("^[a-z][a-z.-]*$"));
+    static const QRegularExpression finDomaine(QStringLiteral("^\\.?[a-z][a-z.-]*$"));
     static const QRegularExpression domaineComplet(QStringLiteral("@[a-z0-9-]+(\\.[a-z0-9-]+)*\\.(fr|com|net|org|eu|be|ch|uk|de|es|it|info|biz|io|co)$"));
     QStringList lignes = texte.split(CRLF);
     bool joint = false;
@@ -138,8 +138,9 @@ static QString adressesCoupees(const QString& texte)
         const qsizetype blanc = ligne.lastIndexOf(u' ');
         const QString fin = ligne.mid(blanc + 1);
         if (fin.contains(u'@') && !fin.endsWith(u'@')) {
-            // Cut inside its domain ("…@e" / "xemple.com", "….co" / "m"): a line of one word of
-            // small letters that gives the domain its suffix, or the last letter of one.
+            // Cut inside its domain ("…@e" / "xemple.com", "….co" / "m", "…@exemple" / ".fr"): a
+            // line of one word of small letters that gives the domain its suffix, or the last
+            // letter of one.
             const QString suite = lignes[k + 1].trimmed();
             const bool complet = domaineComplet.match(fin).hasMatch();
             if (finDomaine.match(suite).hasMatch() && domaineComplet.match(fin + suite).hasMatch()
@@ -182,10 +183,58 @@ static QString enfantsCoupes(const QString& texte)
     return r;
 }
 
+// A surname a narrow column cut inside the word, without a hyphen: a line break the writer
+// forced to fit the column ("Claire MAR" / "TINEAU"), or a writer that breaks a word wider
+// than its column ("Jean-Luc BRUN" / "ET-LECOMTE"). A short line ending with a word in
+// capitals and a next line of one word in capitals are one when an e-mail address of the
+// text writes the two halves together; without that, the next line may be a title in
+// capitals ("Paul DURAND" / "COMPTABLE").
+QString AnalyseIdentite::nomsCoupesDansLeMot(const QString& texte)
+{
+    if (!texte.contains(u'@'))
+        return texte;
+    const auto lettres = [](const QString& t) {
+        QString r;
+        for (const QChar c : NormaliserMajuscules(t))
+            if (c >= u'A' && c <= u'Z')
+                r += c;
+        return r;
+    };
+    static const QRegularExpression adresse(QStringLiteral("([A-Za-z0-9._-]+)@[A-Za-z0-9-]+\\."));
+    QStringList parties;
+    for (auto it = adresse.globalMatch(texte); it.hasNext();)
+        parties << lettres(it.next().captured(1));
+    if (parties.isEmpty())
+        return texte;
+    const auto enCapitales = [](const QString& w) {
+        return w.size() >= 2 && w[0].isLetter()
+               && std::all_of(w.begin(), w.end(), [](QChar c) { return (c.isLetter() && c.isUpper()) || c == u'-'; });
+    };
+    QStringList lignes = texte.split(CRLF);
+    bool joint = false;
+    // The name stands in the head of the text.
+    constexpr qsizetype kLignesEnTete = 40;
+    for (qsizetype k = 0; k + 1 < lignes.size() && k < kLignesEnTete; ++k) {
+        const QStringList mots = splitBlanks(lignes[k]);
+        const QString suite = trimmed(lignes[k + 1]);
+        if (mots.isEmpty() || mots.size() > 4 || !enCapitales(mots.last()) || !enCapitales(suite))
+            continue;
+        const QString ensemble = lettres(mots.last() + suite);
+        if (ensemble.size() < 5
+            || std::none_of(parties.begin(), parties.end(), [&](const QString& p) { return p.contains(ensemble); }))
+            continue;
+        // A particle the line's end parted from its surname ("Nicolas LE" / "GOFF") keeps its blank.
+        lignes[k] = trimmed(lignes[k]) + (particuleNom(mots.last()) ? QStringLiteral(" ") : QString()) + suite;
+        lignes.removeAt(k + 1);
+        joint = true;
+    }
+    return joint ? lignes.join(CRLF) : texte;
+}
+
 AnalyseIdentite::AnalyseIdentite(const QString& texteLu, const YieldFn& yield)
     : yield_(yield), annee_(currentYear())
 {
-    const QString texte = enfantsCoupes(adressesCoupees(nomsCoupesAuTrait(texteLu)));
+    const QString texte = enfantsCoupes(nomsCoupesDansLeMot(adressesCoupees(nomsCoupesAuTrait(texteLu))));
     // A "|" would shift every field of the record; it is a blank for the parser, once
     // it has cut a one-line contact block into its items.
     source_ = texte;

@@ -617,6 +617,19 @@ TEST_F(IdentiteTest, HeadersCutByNarrowColumnsAndTableCells)
         // The surname cut at its hyphen; its second half in capitals on the next line.
         {{"Yannick ROYER-", "DELORME", "Cuisinier", "15 quai des Chartrons", "33800 Bordeaux", "yannick.jacquet@exemple.fr"},
          "ROYER-DELORME", "Yannick", "33800", "BORDEAUX", "yannick.jacquet@exemple.fr"},
+        // A surname cut inside the word by a forced line break or by a writer that breaks a
+        // word wider than its column; the address writes it whole. A title in capitals under
+        // the name stays a line of its own.
+        {{"Claire MAR", "TINEAU", "Chargée de recrutement", "12 rue des Lilas", "49000 Angers",
+          "claire.martineau@exemple.fr"},
+         "MARTINEAU", "Claire", "49000", "ANGERS", "claire.martineau@exemple.fr"},
+        {{"Jean-Luc BRUN", "ET-LECOMTE", "Chauffeur livreur", "6 quai des Chartrons", "17000 La Rochelle",
+          "jean-luc.brunet-lecomte@exemple.fr"},
+         "BRUNET-LECOMTE", "Jean-Luc", "17000", "LA ROCHELLE", "jean-luc.brunet-lecomte@exemple.fr"},
+        {{"Paul DURAND", "COMPTABLE", "12 rue des Lilas", "49000 Angers", "paul.durand@exemple.fr"},
+         "DURAND", "Paul", "49000", "ANGERS", "paul.durand@exemple.fr"},
+        {{"Nicolas LE", "GOFF", "Comptable", "12 rue des Lilas", "49000 Angers", "nicolas.legoff@exemple.fr"},
+         "LE GOFF", "Nicolas", "49000", "ANGERS", "nicolas.legoff@exemple.fr"},
         // The same in a side column read after the body, the address naming the compound.
         {{"Expérience professionnelle", "2017 – 2025 Comptable, Groupe Hervé, Tours", "Suivi des dossiers.",
           "François", "POIRIER-", "DUMAS", "Comptable", "98 impasse des Mésanges", "59000 Lille",
@@ -665,6 +678,9 @@ TEST_F(IdentiteTest, HeadersCutByNarrowColumnsAndTableCells)
         {{"Pierre-Louis ROYER", "6 quai des Chartrons", "17000 La Rochelle", "pierre-louis.royer-delor",
           "me@courriel.fr"},
          "ROYER", "Pierre-Louis", "17000", "LA ROCHELLE", "pierre-louis.royer-delorme@courriel.fr"},
+        {{"Pierre-Louis PELLETIER", "6 quai des Chartrons", "17000 La Rochelle", "pierre-louis.pelletier@exemple",
+          ".fr"},
+         "PELLETIER", "Pierre-Louis", "17000", "LA ROCHELLE", "pierre-louis.pelletier@exemple.fr"},
         {{"Hervé DUBOIS", "6 quai des Chartrons", "17000 La Rochelle", "herve.dubois-lambert@e", "xemple.com"},
          "DUBOIS", "Hervé", "17000", "LA ROCHELLE", "herve.dubois-lambert@exemple.com"},
         // A template's placeholder line above the name is no name.
