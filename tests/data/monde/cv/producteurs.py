@@ -16,9 +16,8 @@ Producers and the Debian or npm packages they come from:
     odfpy                   python3-odf (ODT with tables)
     enscript                enscript and ghostscript (plain text set in PostScript, then ps2pdf)
     microtype               pdflatex with microtype's letter spacing (texlive-latex-extra, lmodern,
-                            texlive-fonts-recommended): letter-spaced capitals for the name and the
-                            headings, and pdfTeX writes no space glyph; not committed yet
-                            (EN_ATTENTE): `python3 producteurs.py microtype` makes its CVs
+                            texlive-fonts-recommended): the name (or the title above it) and the
+                            headings set in letters apart, and pdfTeX writes no space glyph
     (references)            poppler-utils, libreoffice-writer-nogui
 
 Layouts, drawn for each CV among those its producer can make: one item a line; the title
@@ -313,9 +312,8 @@ PRODUCTEURS = {
 }
 PAR_PRODUCTEUR = 40
 # Producers whose CVs are not in the committed corpus yet: made only when named on the command
-# line. microtype's letter-spaced LaTeX headers still cut words where the PDF's content order
-# sets one gap a little wider ("Technicienne de lab oratoire").
-EN_ATTENTE = {"microtype"}
+# line.
+EN_ATTENTE = set()
 
 
 def tirer():
