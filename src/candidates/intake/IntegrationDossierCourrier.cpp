@@ -191,6 +191,9 @@ QStringList passeDossierCourrier(const platform::MaildirStore& store, const QStr
             provenance.chemin = chemin;
             provenance.nomInitial = nom;
             provenance.source = a.SourceChoisie;
+            // A new candidate's kind of application and origin come from the mail, with its row.
+            provenance.statutCreation = TypeCandidature(texte);
+            provenance.origineCreation = QStringLiteral("e-mail ") + DetecterSiteEmploi(texte);
             CandidatAnalyse candidat;
             QString s = statut::NiCVNiLettre;
             if (o.ligne)
@@ -222,9 +225,6 @@ QStringList passeDossierCourrier(const platform::MaildirStore& store, const QStr
                                                  {numSoc, jour, jour, texte})) {
                             JournaliserErreur(QString(), base.lastError().number, base.lastError().description);
                         }
-                        if (s == statut::Cree)
-                            base.execute(QStringLiteral("Update CV set StatutCV = ?, OrigineCV = ? where NumSoc = ?"),
-                                         {TypeCandidature(texte), QStringLiteral("e-mail ") + DetecterSiteEmploi(texte), numSoc});
                     }
                 }
             }
