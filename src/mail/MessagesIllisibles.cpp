@@ -7,16 +7,17 @@
 
 namespace orv::mail {
 
-void direFinReleve(const QString& texte)
+void direFinReleve(const QString& texte, const QString& label)
 {
-    JournaliserErreur(QStringLiteral("LireMails"), 0, texte);
+    JournaliserErreur(label, 0, texte);
     if (runAuto())
         suiviHeure(QStringLiteral(" : ") + QString(texte).replace(kCrLf, QStringLiteral(" ")));
     AfficherMessage(texte, 0);
 }
 
-MessagesIllisibles::MessagesIllisibles(const QString& fichier, const QString& boite, const QString& ouIlsRestent)
-    : fichier_(fichier), boite_(boite), ouIlsRestent_(ouIlsRestent)
+MessagesIllisibles::MessagesIllisibles(const QString& fichier, const QString& boite, const QString& ouIlsRestent,
+                                       const QString& label)
+    : fichier_(fichier), boite_(boite), ouIlsRestent_(ouIlsRestent), label_(label)
 {
     const QString t = LireFichier(fichier_);
     for (const QString& cle : t.split(kCrLf, Qt::SkipEmptyParts))
@@ -45,7 +46,7 @@ void MessagesIllisibles::finir(const QStringList& presents)
                    .arg(nouveaux_.size())
                    .arg(boite_, ouIlsRestent_))
         + kCrLf + nouveaux_.join(kCrLf);
-    direFinReleve(texte);
+    direFinReleve(texte, label_);
     nouveaux_.clear();
 }
 

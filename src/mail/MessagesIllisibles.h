@@ -10,15 +10,16 @@
 // error output.
 namespace orv::mail {
 
-// One text told at the end of a pick-up, in those three places.
-void direFinReleve(const QString& texte);
+// One text told at the end of a pick-up, in those three places (`label`: the error log's).
+void direFinReleve(const QString& texte, const QString& label = QStringLiteral("LireMails"));
 
 class MessagesIllisibles {
 public:
     // `fichier` keeps the keys of the messages already told; `boite` names the mailbox after
     // "de" ("de la boîte", "du dossier « INBOX »"), `ouIlsRestent` where they stay ("sur le
     // serveur", "dans le dossier").
-    MessagesIllisibles(const QString& fichier, const QString& boite, const QString& ouIlsRestent);
+    MessagesIllisibles(const QString& fichier, const QString& boite, const QString& ouIlsRestent,
+                       const QString& label = QStringLiteral("LireMails"));
     bool contient(const QString& cle) const { return connus_.contains(cle); }
     // A message passed over: its key, its place as the user finds it, and why.
     void noter(const QString& cle, const QString& place, const QString& raison);
@@ -30,6 +31,7 @@ private:
     QString fichier_;
     QString boite_;
     QString ouIlsRestent_;
+    QString label_;
     QSet<QString> connus_;
     QStringList nouveaux_;
 };

@@ -167,7 +167,14 @@ QStringList passeDossierCourrier(const platform::MaildirStore& store, const QStr
         if (jourReception(it) < o.debut && !o.toutScanner)
             continue;
         platform::MimeMessage m;
-        if (!m.loadFile(it.path) || m.attachmentCount() == 0)
+        if (!m.loadFile(it.path)) {
+            // Told in the pass's lines, as a CV that could not be read is.
+            resultat << intake::ligneResultat(it.path, QString(), QString(), QStringLiteral("Message illisible : ") + m.lastError());
+            if (o.ligne)
+                o.ligne(resultat.last(), true);
+            continue;
+        }
+        if (m.attachmentCount() == 0)
             continue;
         const QString corps = m.plainText().isEmpty() ? HtmlVersTexte(m.html()) : m.plainText();
         if (!o.queDesCV) {
