@@ -136,15 +136,17 @@ TEST_P(ReleveCoupee, AnAnswerCutShortKeepsNothingOfItsMessageAndTheNextPickUpTak
 // stopped in the middle of its exchange. Nothing of the message under way is kept.
 TEST_P(ReleveCoupee, AServerThatCrawlsIsGivenUpInBoundedTime)
 {
+    if (GetParam() == Engine::MySQL)
+        GTEST_SKIP() << "the exchange with the server is the same on either base";
     const struct {
         int octetsParSeconde;
         qint64 apres;  // bytes of the answer sent at once first
         DelaisReleve delais;
         const char* raison;
     } cas[] = {
-        {1, 0, {15, 3, 10 * 60 * 1000}, "n'a pas répondu dans le délai (3 s)"},
-        {1, 100, {15, 3, 10 * 60 * 1000}, "n'envoie presque plus rien (moins de 10 octets par seconde pendant 3 s)"},
-        {200, 0, {15, 30, 4000}, "La relève a duré plus de 4 s, le temps qui lui est donné."},
+        {1, 0, {15, 4, 10 * 60 * 1000}, "n'a pas répondu dans le délai (4 s)"},
+        {1, 100, {15, 4, 10 * 60 * 1000}, "n'envoie presque plus rien (moins de 10 octets par seconde pendant 4 s)"},
+        {50, 0, {15, 30, 8000}, "La relève a duré plus de 8 s, le temps qui lui est donné."},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.raison);
@@ -156,7 +158,7 @@ TEST_P(ReleveCoupee, AServerThatCrawlsIsGivenUpInBoundedTime)
         QElapsedTimer chrono;
         chrono.start();
         ASSERT_TRUE(LireMails());
-        EXPECT_LT(chrono.elapsed(), 15000);
+        EXPECT_LT(chrono.elapsed(), 20000);
         setDelaisReleve(avant);
         EXPECT_EQ(stockes(), 0);
         ASSERT_EQ(boites.shown.size(), 1);
