@@ -237,7 +237,7 @@ TEST_P(DossierCourrier, UnreadableItemsOfTheFolderAreToldOnce)
 
     deposer(QStringLiteral("INBOX"), courrier(5), hier.addSecs(240));
     LireMailsOutlook(2, QStringLiteral("defaut"), QString());
-    EXPECT_EQ(boites.shown.size(), 1) << boites.shown.last().texte.toStdString();
+    EXPECT_EQ(boites.shown.size(), 1) << (boites.shown.isEmpty() ? std::string() : boites.shown.last().texte.toStdString());
     EXPECT_EQ(compter(QStringLiteral("Select count(*) from Messages")), 2);
 
     // The CV intake from the folder shows them among its lines.

@@ -123,7 +123,7 @@ TEST_P(ReleveCoupee, AnAnswerCutShortKeepsNothingOfItsMessageAndTheNextPickUpTak
         relais->sansFaute();
         state().CodeSortie = 0;
         ASSERT_TRUE(LireMails());
-        EXPECT_EQ(boites.shown.size(), 1) << boites.shown.last().texte.toStdString();
+        EXPECT_EQ(boites.shown.size(), 1) << (boites.shown.isEmpty() ? std::string() : boites.shown.last().texte.toStdString());
         EXPECT_EQ(stockes(), 5);
         EXPECT_EQ(compter(QStringLiteral("Select count(distinct IP) from Messages")), 5);
         EXPECT_EQ(gardesDifferents(), QStringList());
