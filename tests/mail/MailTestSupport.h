@@ -117,9 +117,22 @@ protected:
     QString chemin;
 };
 
-// The pick-up on the test POP3 server: a mailbox of the pool and the account's settings (its
-// TLS port), without this account's files of the private temporary folder, which outlives one
-// test.
+// The account of a test mailbox in the settings, over its TLS port, without this account's
+// files of the private temporary folder, which outlives one test.
+inline void reglerCompte(const Pop3Mailbox& box)
+{
+    ProgramState& st = state();
+    st.setSetting(QStringLiteral("POP3"), box.host());
+    st.setSetting(QStringLiteral("PorPOP"), QString::number(box.tlsPort()));
+    st.setSetting(QStringLiteral("Pop3SSL"), QStringLiteral("1"));
+    st.setSetting(QStringLiteral("CodeUtilisateur"), box.user());
+    st.setSetting(QStringLiteral("MotDePasse"), box.password());
+    st.setSetting(QStringLiteral("CertificatsAC"), box.caFile());
+    QFile::remove(fichierCacheUidl(cleCompteReglages()));
+    QFile::remove(fichierIllisibles(cleCompteReglages()));
+}
+
+// The pick-up on the test POP3 server: a mailbox of the pool and the account's settings.
 class ReleveTest : public MailEngineTest {
 protected:
     void SetUp() override
@@ -132,15 +145,8 @@ protected:
         ASSERT_TRUE(box->ok());
         ProgramState& st = state();
         st.CheminInitial = freshFolder(QStringLiteral("prog"));
-        st.setSetting(QStringLiteral("POP3"), box->host());
-        st.setSetting(QStringLiteral("PorPOP"), QString::number(box->tlsPort()));
-        st.setSetting(QStringLiteral("Pop3SSL"), QStringLiteral("1"));
-        st.setSetting(QStringLiteral("CodeUtilisateur"), box->user());
-        st.setSetting(QStringLiteral("MotDePasse"), box->password());
-        st.setSetting(QStringLiteral("CertificatsAC"), box->caFile());
+        reglerCompte(*box);
         st.setSetting(QStringLiteral("RecupPJ"), QStringLiteral("0"));
-        QFile::remove(fichierCacheUidl(cleCompteReglages()));
-        QFile::remove(fichierIllisibles(cleCompteReglages()));
         QFile::remove(fichierJournalSession(cleCompteReglages()));
     }
     void TearDown() override

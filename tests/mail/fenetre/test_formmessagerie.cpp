@@ -313,14 +313,8 @@ TEST_P(Messagerie, RetrieveNowListsWhatThePop3ServerHolds)
     ASSERT_TRUE(box.ok());
     ProgramState& st = state();
     st.CheminInitial = freshFolder(QStringLiteral("prog"));
-    st.setSetting(QStringLiteral("POP3"), box.host());
-    st.setSetting(QStringLiteral("PorPOP"), QString::number(box.tlsPort()));
-    st.setSetting(QStringLiteral("Pop3SSL"), QStringLiteral("1"));
-    st.setSetting(QStringLiteral("CodeUtilisateur"), box.user());
-    st.setSetting(QStringLiteral("MotDePasse"), box.password());
-    st.setSetting(QStringLiteral("CertificatsAC"), box.caFile());
+    test::reglerCompte(box);
     st.setSetting(QStringLiteral("InterroPOP3"), QStringLiteral("1"));
-    QFile::remove(fichierCacheUidl(test::cleCompteReglages()));
     box.add(messageHtml(QStringLiteral("Offre relevée"), QDateTime(QDate(2026, 12, 15), QTime(9, 30))));
 
     FormMessagerie* w = ouvrir();
@@ -376,19 +370,13 @@ TEST_P(Messagerie, ReplyAndForwardFromTheListReachTheSmtpReceiver)
     ASSERT_TRUE(box.ok());
     ProgramState& st = state();
     st.CheminInitial = freshFolder(QStringLiteral("prog"));
-    st.setSetting(QStringLiteral("POP3"), box.host());
-    st.setSetting(QStringLiteral("PorPOP"), QString::number(box.tlsPort()));
-    st.setSetting(QStringLiteral("Pop3SSL"), QStringLiteral("1"));
-    st.setSetting(QStringLiteral("CodeUtilisateur"), box.user());
-    st.setSetting(QStringLiteral("MotDePasse"), box.password());
-    st.setSetting(QStringLiteral("CertificatsAC"), box.caFile());
+    test::reglerCompte(box);
     st.setSetting(QStringLiteral("InterroPOP3"), QStringLiteral("1"));
     st.setSetting(QStringLiteral("TypeEnvoi"), QStringLiteral("2"));
     st.setSetting(QStringLiteral("SMTP"), qEnvironmentVariable("ORV_TEST_SMTP_HOST"));
     st.setSetting(QStringLiteral("PorSMTP"), portSmtp);
     st.setSetting(QStringLiteral("UseSSL"), QStringLiteral("0"));
     st.setSetting(QStringLiteral("CDOAuth"), QStringLiteral("0"));
-    QFile::remove(fichierCacheUidl(test::cleCompteReglages()));
     BaseCommune() = db;
     installFormEnvoiMail2();
     installFormMessagerie();
