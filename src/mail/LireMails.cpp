@@ -532,13 +532,12 @@ bool LireMails()
         QFile f(cache);  // created empty, as the cache starts
         f.resize(0);
     }
-    // What the next pick-up takes when this one stops at a position.
-    auto attente = [&](int pos) {
-        int restants = 0;
-        for (int p = pos; p < n; ++p)
-            restants += illisibles.contient(ids[p]) ? 0 : 1;
-        return attenteMessages(restants, pos + 1, n);
-    };
+    // What the next pick-up takes when this one stops at a position: the messages from there
+    // on, the unreadable ones aside (counted once, before the loop: it only meets them).
+    QList<int> restants(n + 1, 0);
+    for (int p = n - 1; p >= plan.depart; --p)
+        restants[p] = restants[p + 1] + (illisibles.contient(ids[p]) ? 0 : 1);
+    auto attente = [&](int pos) { return attenteMessages(restants[pos], pos + 1, n); };
     const bool entetes = plan.issue == PlanReleve::Entetes;
     for (int pos = plan.depart, k = 1; pos < n; ++pos, ++k) {
         if (finReleve.hasExpired()) {

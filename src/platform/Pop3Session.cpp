@@ -6,6 +6,12 @@
 
 namespace orv::platform {
 
+namespace {
+// How much shorter than its LIST size a message may come and still count as whole: the
+// pick-up has always taken a text within 20 characters of the size as complete.
+constexpr qint64 kSizeSlack = 20;
+}
+
 void applySslFlag(Pop3Settings& s, bool sslFlag)
 {
     s.implicitTls = sslFlag && s.port != 110;
@@ -204,10 +210,11 @@ std::unique_ptr<AsyncJob> Pop3Session::byNumberJob(const QString& uidl, bool hea
             }
             // libcurl ends a transfer whose connection closed inside the answer as if it were
             // whole: the connection is found closed, what it passed on of the answer seldom
-            // ends a line, and a message comes shorter than the list announced.
+            // ends a line, and a message comes shorter than the list announced (by more than
+            // the few bytes a server's count may be off).
             if (!r.bodyEndsLine || r.peerClosed)
                 error = cutAnswer(headerOnly ? QStringLiteral("d'un en-tête de message") : QStringLiteral("d'un message"));
-            else if (!headerOnly && announcedSize >= 0 && r.bodyReceived < announcedSize)
+            else if (!headerOnly && announcedSize >= 0 && r.bodyReceived < announcedSize - kSizeSlack)
                 error = cutAnswer(QStringLiteral("d'un message (%1 octets reçus sur %2 annoncés)")
                                       .arg(r.bodyReceived)
                                       .arg(announcedSize));

@@ -45,8 +45,8 @@ public:
     QStringList uidls() const;
     // The header of one message (TOP n 0), the whole message (RETR n). A header is kept up to
     // just past kMailHeaderLimit bytes (what the message reader refuses), however long the
-    // server's answer. An answer the connection cut (no final line; a message shorter than
-    // the `announcedSize` of the list) fails its job, the server named, and the session asks
+    // server's answer. An answer the connection cut (no final line, the connection found
+    // closed, a message shorter than the `announcedSize` of the list) fails its job, the server named, and the session asks
     // nothing more (serverSilent); so does a UIDL list cut short.
     std::unique_ptr<AsyncJob> headerJob(const QString& uidl);
     std::unique_ptr<AsyncJob> messageJob(const QString& uidl, qint64 announcedSize = -1);

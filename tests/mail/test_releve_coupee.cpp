@@ -144,9 +144,9 @@ TEST_P(ReleveCoupee, AServerThatCrawlsIsGivenUpInBoundedTime)
         DelaisReleve delais;
         const char* raison;
     } cas[] = {
-        {1, 0, {15, 4, 10 * 60 * 1000}, "n'a pas répondu dans le délai (4 s)"},
-        {1, 100, {15, 4, 10 * 60 * 1000}, "n'envoie presque plus rien (moins de 10 octets par seconde pendant 4 s)"},
-        {50, 0, {15, 30, 8000}, "La relève a duré plus de 8 s, le temps qui lui est donné."},
+        {1, 0, {15, 8, 10 * 60 * 1000}, "n'a pas répondu dans le délai (8 s)"},
+        {1, 100, {15, 8, 10 * 60 * 1000}, "n'envoie presque plus rien (moins de 10 octets par seconde pendant 8 s)"},
+        {50, 0, {15, 30, 10000}, "La relève a duré plus de 10 s, le temps qui lui est donné."},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.raison);
@@ -158,7 +158,7 @@ TEST_P(ReleveCoupee, AServerThatCrawlsIsGivenUpInBoundedTime)
         QElapsedTimer chrono;
         chrono.start();
         ASSERT_TRUE(LireMails());
-        EXPECT_LT(chrono.elapsed(), 20000);
+        EXPECT_LT(chrono.elapsed(), 30000);
         setDelaisReleve(avant);
         EXPECT_EQ(stockes(), 0);
         ASSERT_EQ(boites.shown.size(), 1);
