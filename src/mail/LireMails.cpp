@@ -607,7 +607,10 @@ bool LireMails()
                 r = {0, IssueStockage::Refuse, QStringLiteral("son analyse a échoué")};
             }
             if (r.issue == IssueStockage::Refuse) {
-                illisibles.noter(uid, place(pos), r.raison);
+                illisibles.noter(uid, place(pos),
+                                 taille >= kTailleMax ? QStringLiteral("il fait %1, plus que la relève n'en prend, et %2")
+                                                            .arg(mail::texteTaille(taille), r.raison)
+                                                      : r.raison);
             } else if (r.issue == IssueStockage::EchecBase || r.issue == IssueStockage::Incertain) {
                 // A message the base did not take is met again only while no later one is
                 // known: the pick-up stops here, and the next one starts from this message.
