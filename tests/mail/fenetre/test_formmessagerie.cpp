@@ -333,6 +333,39 @@ TEST_P(Messagerie, RetrieveNowListsWhatThePop3ServerHolds)
     EXPECT_EQ(requetes, 0);
 }
 
+// A message too large to be picked up is in the list all the same, by its sender and subject,
+// and its view says why it stayed on the server; the pick-up says so once.
+TEST_P(Messagerie, RetrieveNowShowsAMessageTooLargeAndWhyItStayedOnTheServer)
+{
+    ORV_REQUIRE_POP3();
+    Pop3Mailbox box;
+    ASSERT_TRUE(box.ok());
+    ProgramState& st = state();
+    st.CheminInitial = freshFolder(QStringLiteral("prog"));
+    test::reglerCompte(box);
+    st.setSetting(QStringLiteral("InterroPOP3"), QStringLiteral("1"));
+    box.add(messageMime(QStringLiteral("Julie Morel <julie.morel@mail.fr>"), QStringLiteral("alice@cabinet.fr"),
+                        QStringLiteral("Candidature et portfolio"), QDateTime(QDate(2026, 12, 15), QTime(9, 30)),
+                        QStringLiteral("Bonjour, voici mon portfolio."),
+                        {{QStringLiteral("portfolio.pdf"), QByteArray(19000000, 'p'), "application/pdf"}}));
+
+    FormMessagerie* w = ouvrir();
+    input::mouseClick(w->menuM(5), Qt::LeftButton);
+    ASSERT_EQ(compter(QStringLiteral("Select count(*) from Messages")), 1);
+    EXPECT_EQ(messages.filter(QStringLiteral("dépasse la taille que la relève accepte")).size(), 1)
+        << messages.join(u'|').toStdString();
+    ASSERT_TRUE(w->listeMails()->waitForLoad(20000));
+    EXPECT_TRUE(w->listeMails()->waitForText().contains(QStringLiteral("Candidature et portfolio")));
+    QSignalSpy vue(w, &FormMessagerie::vueAffichee);
+    cliquerPremiereLigne(w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vue.size() > 0; }, 10000));
+    ASSERT_TRUE(w->webBrowser1()->waitForLoad(20000));
+    const QString vu = w->webBrowser1()->waitForText();
+    EXPECT_TRUE(vu.contains(QStringLiteral("Ce message fait 26 Mo : il dépasse la taille que la relève accepte")))
+        << vu.toStdString();
+    capture(w, QStringLiteral("trop-gros"));
+}
+
 // "Relever" with the Outlook intake chosen reads the mail store once per account kind of the
 // personal setting CompteOutlook. Here the store is missing, so each reading says so once.
 TEST_P(Messagerie, RetrieveNowReadsTheOutlookStoreOncePerAccountKind)
