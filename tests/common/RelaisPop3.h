@@ -16,7 +16,7 @@
 // the faults of a real connection on purpose: the answer to one command cut after some bytes
 // (or some bytes before its end), or sent one byte at a time. The relay refuses STLS itself, so
 // that it reads the commands (the program then goes on in clear, as it does with a server that
-// offers no TLS). Each connection the program opens is relayed anew; the faults apply to the
+// offers no TLS); in front of a TLS port it reads nothing and cuts the stream after some bytes. Each connection the program opens is relayed anew; the faults apply to the
 // answers of every connection, counted over all of them.
 //
 //   test::RelaisPop3 relais(boite.stlsPort());
@@ -28,7 +28,8 @@ namespace orv::test {
 
 class RelaisPop3 {
 public:
-    explicit RelaisPop3(int portServeur) : portServeur_(portServeur)
+    // `chiffre`: in front of a TLS port, where the relay reads nothing and only cuts the stream.
+    explicit RelaisPop3(int portServeur, bool chiffre = false) : portServeur_(portServeur), chiffre_(chiffre)
     {
         ecoute_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
@@ -73,6 +74,9 @@ public:
     {
         regler({CoupureAvantFin, commande, octets, chaque});
     }
+    // The server's stream, whatever it holds (a TLS session too), cut after `octets` bytes on
+    // each connection.
+    void couperFlux(qint64 octets) { regler({Flux, {}, octets, 1}); }
     // The answer sent `octetsParSeconde` bytes a second (a server or a line that crawls), after
     // its first `apres` bytes sent at once.
     void goutte(const QByteArray& commande, int octetsParSeconde, qint64 apres = 0)
@@ -84,7 +88,7 @@ public:
     int fautes() const { return fautes_; }
 
 private:
-    enum Faute { Aucune, Coupure, CoupureAvantFin, Goutte };
+    enum Faute { Aucune, Coupure, CoupureAvantFin, Goutte, Flux };
     struct Regle {
         Faute faute = Aucune;
         QByteArray commande;
@@ -98,6 +102,11 @@ private:
         regle_ = r;
         vus_ = 0;
         fautes_ = 0;
+    }
+    Regle regleActuelle()
+    {
+        std::lock_guard<std::mutex> verrou(mutex_);
+        return regle_;
     }
     // Whether the answer to this command is the one to spoil, and how.
     Regle pourCommande(const QByteArray& verbe)
@@ -159,6 +168,8 @@ private:
                 ::close(serveur);
             return;
         }
+        const bool flux = chiffre_ || regleActuelle().faute == Flux;
+        qint64 fluxTransmis = 0;  // of the server's stream, on this connection
         QByteArray commandes;  // what the client sent, up to its next line end
         Regle regle;           // the fault for the answer under way
         bool plusieursLignes = false;
@@ -174,6 +185,10 @@ private:
                 const ssize_t n = ::recv(client, tampon, sizeof tampon, 0);
                 if (n <= 0)
                     break;
+                if (flux) {
+                    vivante = envoyer(serveur, tampon, n);
+                    continue;
+                }
                 commandes.append(tampon, n);
                 qsizetype fin;
                 while ((fin = commandes.indexOf('\n')) >= 0) {
@@ -196,9 +211,19 @@ private:
                 const ssize_t n = ::recv(serveur, tampon, sizeof tampon, 0);
                 if (n <= 0)
                     break;
+                if (flux) {
+                    const Regle r = regleActuelle();
+                    const qint64 reste = r.faute == Flux ? r.octets - fluxTransmis : n + 1;
+                    vivante = envoyer(client, tampon, std::min<qint64>(n, reste)) && n < reste;
+                    fluxTransmis += n;
+                    if (n >= reste)
+                        ++fautes_;
+                    continue;
+                }
                 reponse.append(tampon, n);
                 switch (regle.faute) {
                 case Aucune:
+                case Flux:
                     vivante = envoyer(client, tampon, n);
                     break;
                 case Coupure:
@@ -240,6 +265,7 @@ private:
     }
 
     int portServeur_ = 0;
+    bool chiffre_ = false;
     int port_ = 0;
     int ecoute_ = -1;
     int arret_[2] = {-1, -1};

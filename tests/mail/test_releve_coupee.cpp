@@ -26,6 +26,8 @@ protected:
             return;
         relais = std::make_unique<RelaisPop3>(box->stlsPort());
         ASSERT_TRUE(relais->ok());
+        relaisTls = std::make_unique<RelaisPop3>(box->tlsPort(), true);
+        ASSERT_TRUE(relaisTls->ok());
         // Through the relay in clear: it reads the commands to spoil their answers.
         state().setSetting(QStringLiteral("PorPOP"), QString::number(relais->port()));
         state().setSetting(QStringLiteral("Pop3SSL"), QStringLiteral("0"));
@@ -45,6 +47,7 @@ protected:
     void TearDown() override
     {
         relais.reset();
+        relaisTls.reset();
         state().Commande.clear();
         state().CodeSortie = 0;
         ReleveTest::TearDown();
@@ -62,6 +65,7 @@ protected:
         return differents;
     }
     std::unique_ptr<RelaisPop3> relais;
+    std::unique_ptr<RelaisPop3> relaisTls;  // in front of the implicit TLS port
     QList<QByteArray> originaux;
 };
 
@@ -128,6 +132,32 @@ TEST_P(ReleveCoupee, AnAnswerCutShortKeepsNothingOfItsMessageAndTheNextPickUpTak
         EXPECT_EQ(compter(QStringLiteral("Select count(distinct IP) from Messages")), 5);
         EXPECT_EQ(gardesDifferents(), QStringList());
         EXPECT_EQ(state().CodeSortie, 0);
+    }
+}
+
+// The same cut inside a TLS session (the relay cuts the server's stream after some bytes,
+// whatever they hold): libcurl ends some such transfers as whole too, others as failed.
+TEST_P(ReleveCoupee, ATlsSessionCutAnywhereKeepsOnlyWholeMessages)
+{
+    state().setSetting(QStringLiteral("PorPOP"), QString::number(relaisTls->port()));
+    state().setSetting(QStringLiteral("Pop3SSL"), QStringLiteral("1"));
+    for (const qint64 octets : {6000, 9000, 14000, 20000}) {
+        SCOPED_TRACE(octets);
+        db.execute(QStringLiteral("Delete from Messages"));
+        QFile::remove(fichierCacheUidl(cleCompteReglages()));
+        state().CodeSortie = 0;
+        relaisTls->couperFlux(octets);
+        MessageRecorder boites;
+        ASSERT_TRUE(LireMails());
+        EXPECT_LT(stockes(), 5);
+        EXPECT_EQ(gardesDifferents(), QStringList());
+        ASSERT_EQ(boites.shown.size(), 1);
+        EXPECT_TRUE(boites.shown[0].texte.contains(QStringLiteral("a coupé la connexion"))) << boites.shown[0].texte.toStdString();
+        EXPECT_EQ(state().CodeSortie, ProgramState::kEchecExecution);
+        relaisTls->sansFaute();
+        ASSERT_TRUE(LireMails());
+        EXPECT_EQ(stockes(), 5);
+        EXPECT_EQ(gardesDifferents(), QStringList());
     }
 }
 
