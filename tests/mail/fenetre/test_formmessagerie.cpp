@@ -108,6 +108,13 @@ protected:
         EXPECT_TRUE(w->listeMails()->waitForLoad(20000));
         return w;
     }
+    // The account of a test mailbox, picked up by the mailbox's "Relever".
+    void reglerReleve(const Pop3Mailbox& box)
+    {
+        state().CheminInitial = freshFolder(QStringLiteral("prog"));
+        test::reglerCompte(box);
+        state().setSetting(QStringLiteral("InterroPOP3"), QStringLiteral("1"));
+    }
     // A click on the first row of the list, where today's newest message stands.
     void cliquerPremiereLigne(FormMessagerie* w, Qt::MouseButton bouton = Qt::LeftButton)
     {
@@ -311,10 +318,7 @@ TEST_P(Messagerie, RetrieveNowListsWhatThePop3ServerHolds)
     ORV_REQUIRE_POP3();
     Pop3Mailbox box;
     ASSERT_TRUE(box.ok());
-    ProgramState& st = state();
-    st.CheminInitial = freshFolder(QStringLiteral("prog"));
-    test::reglerCompte(box);
-    st.setSetting(QStringLiteral("InterroPOP3"), QStringLiteral("1"));
+    reglerReleve(box);
     box.add(messageHtml(QStringLiteral("Offre relevée"), QDateTime(QDate(2026, 12, 15), QTime(9, 30))));
 
     FormMessagerie* w = ouvrir();
@@ -340,10 +344,7 @@ TEST_P(Messagerie, RetrieveNowShowsAMessageTooLargeAndWhyItStayedOnTheServer)
     ORV_REQUIRE_POP3();
     Pop3Mailbox box;
     ASSERT_TRUE(box.ok());
-    ProgramState& st = state();
-    st.CheminInitial = freshFolder(QStringLiteral("prog"));
-    test::reglerCompte(box);
-    st.setSetting(QStringLiteral("InterroPOP3"), QStringLiteral("1"));
+    reglerReleve(box);
     box.add(messageMime(QStringLiteral("Julie Morel <julie.morel@mail.fr>"), QStringLiteral("alice@cabinet.fr"),
                         QStringLiteral("Candidature et portfolio"), QDateTime(QDate(2026, 12, 15), QTime(9, 30)),
                         QStringLiteral("Bonjour, voici mon portfolio."),
@@ -401,10 +402,8 @@ TEST_P(Messagerie, ReplyAndForwardFromTheListReachTheSmtpReceiver)
         GTEST_SKIP() << "no test SMTP server (ORV_TEST_SMTP_* unset)";
     Pop3Mailbox box;
     ASSERT_TRUE(box.ok());
+    reglerReleve(box);
     ProgramState& st = state();
-    st.CheminInitial = freshFolder(QStringLiteral("prog"));
-    test::reglerCompte(box);
-    st.setSetting(QStringLiteral("InterroPOP3"), QStringLiteral("1"));
     st.setSetting(QStringLiteral("TypeEnvoi"), QStringLiteral("2"));
     st.setSetting(QStringLiteral("SMTP"), qEnvironmentVariable("ORV_TEST_SMTP_HOST"));
     st.setSetting(QStringLiteral("PorSMTP"), portSmtp);
