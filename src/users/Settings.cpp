@@ -516,6 +516,50 @@ void reinitialiserParametres()
     known(RowKind::User).clear();
 }
 
+void relireParametresPartages()
+{
+    ProgramState& st = state();
+    if (st.Terminer)
+        return;
+    Database db = OuvrirBase();
+    if (!db)
+        return;
+    const QVariant texte = db.scalar(QStringLiteral("Select Parametres from Utilisateurs where UserName = ?"),
+                                     {QStringLiteral("Systeme")});
+    if (!texte.isValid())
+        return;
+    QHash<QString, QString> ici;
+    for (const Line& l : splitLines(texteParametres(RowKind::Shared)))
+        ici.insert(l.key, l.value);
+    // The baseline is the frame as loaded, or the whole text as last written.
+    const bool cadreAJour = DerniersParametresPublic() == lignesCadre(RowKind::Shared);
+    const bool texteAJour = DerniersParametresPublic() == texteParametres(RowKind::Shared);
+    const QHash<QString, QString>& connu = known(RowKind::Shared);
+    QString repris;
+    for (const Line& l : splitLines(texte.toString())) {
+        const QString valeur = clearValue(l.key, l.value);
+        // Only what this copy read or wrote can be told changed elsewhere.
+        const auto c = connu.constFind(l.key);
+        if (c == connu.constEnd() || *c == valeur)
+            continue;
+        // A key changed here since: this copy's value stands until its save asks.
+        const auto h = ici.constFind(l.key);
+        if (h != ici.constEnd() && *h != *c)
+            continue;
+        repris += l.key;
+        repris += QLatin1Char('=');
+        repris += l.value;
+        repris += kCrLf;
+    }
+    if (repris.isEmpty())
+        return;
+    lireParametresLigne(repris, RowKind::Shared);
+    if (cadreAJour)
+        DerniersParametresPublic() = lignesCadre(RowKind::Shared);
+    else if (texteAJour)
+        DerniersParametresPublic() = texteParametres(RowKind::Shared);
+}
+
 QString nomUtilisateurWindows()
 {
     const QString name = state().UserName.isEmpty() ? platform::loginName() : state().UserName;

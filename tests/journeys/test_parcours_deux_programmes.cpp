@@ -9,17 +9,25 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QThread>
 #include <QUrl>
 
+#include "candidates/card/ui/FicheCVWidget.h"
+#include "candidates/ui/FormCV.h"
 #include "companies/ui/FormProspect.h"
 #include "database/SharedDatabase.h"
 #include "database/StoredFiles.h"
 #include "platform/Paths.h"
+#include "shared/Clock.h"
 #include "shared/ProgramState.h"
+#include "shared/ui/KeyedTree.h"
 #include "users/Rights.h"
 #include "users/Settings.h"
+#include "shell/ui/MenuSysteme.h"
 #include "shell/ui/Principale.h"
+#include "users/ui/FormParametres.h"
+#include "WindowInput.h"
 
 using namespace orv;
 
@@ -79,6 +87,82 @@ protected:
         ASSERT_TRUE(b.widget(QStringLiteral("Principale"), QStringLiteral("SiteWeb"), 10000))
             << enfants(b.journal().visible(QStringLiteral("Principale")));
         b.calme();
+    }
+    // The other workstation's candidates screen, the candidate clicked in its list: its card
+    // shows her.
+    void ouvrirCandidatDistant(test::PosteDistant& b, const QString& nom)
+    {
+        if (!b.journal().visible(QStringLiteral("Principale"))->enfant(QStringLiteral("ListeCV"))) {
+            const auto icone = b.widget(QStringLiteral("Principale"), QStringLiteral("IconeMenu5"));
+            ASSERT_TRUE(icone);
+            b.cliquerEn(QPoint(icone->rect.center().x(), icone->rect.top() + icone->rect.height() / 3));
+        }
+        std::optional<test::WidgetVu::Ligne> ligne;
+        ASSERT_TRUE(b.attendre(QStringLiteral("Principale"), [&](const test::FenetreVue& p) {
+            const auto liste = p.enfant(QStringLiteral("ListeCV"));
+            return liste && (ligne = liste->ligne(nom)).has_value();
+        }, 20000)) << "the candidate is not in the other workstation's list: "
+                   << enfants(b.journal().visible(QStringLiteral("Principale")));
+        b.calme();
+        b.cliquerEn(ligne->rect.center());
+        b.fermerAccueil(1500);
+        ASSERT_TRUE(b.attendre(QStringLiteral("Principale"), [&](const test::FenetreVue& p) {
+            const auto n = p.enfant(QStringLiteral("NomPrenom"));
+            return n && n->texte.contains(nom, Qt::CaseInsensitive);
+        }, 10000)) << "the card does not show " << nom.toStdString() << ": "
+                   << enfants(b.journal().visible(QStringLiteral("Principale")));
+        b.calme();
+    }
+    // This workstation's candidates screen, a candidate clicked in its list.
+    FormCV* ecranCandidats()
+    {
+        if (FormCV* f = fenetreVisible<FormCV>())
+            return f;
+        cliquer(principale()->icone(5));
+        return attendreFenetre<FormCV>();
+    }
+    void cliquerCandidat(FormCV* f, qint64 num)
+    {
+        KeyedTree* t = f->ListeCV();
+        const QString cle = QStringLiteral("s%1").arg(num);
+        ASSERT_TRUE(attendre([&] { return t->contains(cle); }, 10000)) << cle.toStdString();
+        t->ensureVisible(cle);
+        pomper(50);
+        cliquer(t->viewport(), Qt::LeftButton, t->centreNoeud(cle));
+        ASSERT_TRUE(attendre([&] { return state().fieldText(QStringLiteral("FormCV.Num")) == QString::number(num); }));
+        pomper(300);
+    }
+    qint64 candidat(const QString& nom)
+    {
+        Database b = base();
+        EXPECT_TRUE(b.execute(QStringLiteral("insert into CV (Nom, Prenom, Fonction, StatutCV, Utilisateur, ContenuCV, DateIntegration) "
+                                             "values (?, 'Léa', 'Comptable', 'A traiter', '', ?, ?)"),
+                              {nom, QStringLiteral("Comptable|Sage|||||||Texte du CV"), Clock::now()}));
+        return b.lastInsertId();
+    }
+    // This workstation's settings window from the system menu, on the page `n`.
+    FormParametres* pageParametres(int n)
+    {
+        cliquer(principale()->icone(6));
+        auto* menu = attendreFenetre<MenuSysteme>();
+        if (!menu)
+            return nullptr;
+        cliquer(menu->texteMenu(10));
+        auto* p = attendreFenetre<FormParametres>();
+        if (p)
+            cliquer(p->entree(n));
+        return p;
+    }
+    // The row of a list whose text begins with `debut`, clicked.
+    static bool cliquerLigne(QListWidget* l, const QString& debut)
+    {
+        for (int i = 0; l && i < l->count(); ++i)
+            if (l->item(i)->text().startsWith(debut)) {
+                l->scrollToItem(l->item(i));
+                cliquer(l->viewport(), Qt::LeftButton, input::pointDeLigne(l->viewport(), l->visualItemRect(l->item(i))));
+                return true;
+            }
+        return false;
     }
     QString colonne(const char* col, qint64 num)
     {
@@ -176,6 +260,109 @@ TEST_P(DeuxProgrammes, TheSameFieldOnBothTheSecondSaverIsToldAndChooses)
     })) << (ligneSite ? ligneSite->texte.toStdString() : std::string("(no web site line)"));
     EXPECT_EQ(site->text(), QStringLiteral("www.poste-a.fr"));
     b.capture(QStringLiteral("deux_programmes_apres_choix"));
+}
+
+// This workstation types a value no list offers in "Mobilité" and leaves the candidate; the
+// other workstation, which showed her before, shows her again: "Mobilité" holds the value.
+TEST_P(DeuxProgrammes, ADropDownValueTypedOnOneIsShownOnTheOther)
+{
+    const qint64 x = candidat(QStringLiteral("DURAND"));
+    const qint64 y = candidat(QStringLiteral("MARTIN"));
+    demarrer();
+    test::PosteDistant b(QStringLiteral("poste-b"));
+    ASSERT_TRUE(b.demarrer(texteConnexionMySql())) << b.erreur().toStdString();
+    b.fermerAccueil();
+    ouvrirCandidatDistant(b, QStringLiteral("DURAND"));
+    ASSERT_EQ(b.widget(QStringLiteral("Principale"), QStringLiteral("Mobilite"))->valeur, QString());
+
+    FormCV* f = ecranCandidats();
+    ASSERT_TRUE(f);
+    cliquerCandidat(f, x);
+    FicheCVWidget* fiche = ficheCV();
+    ASSERT_TRUE(fiche);
+    remplir(fiche->champ(QStringLiteral("Mobilite")), QStringLiteral("Bretagne"));
+    cliquerCandidat(f, y);
+    ASSERT_EQ(base().scalar(QStringLiteral("select Mobilite from CV where Num = ?"), {x}).toString(), QStringLiteral("Bretagne"));
+
+    ouvrirCandidatDistant(b, QStringLiteral("DURAND"));
+    std::optional<test::WidgetVu> mobilite;
+    EXPECT_TRUE(b.attendre(QStringLiteral("Principale"), [&](const test::FenetreVue& p) {
+        mobilite = p.enfant(QStringLiteral("Mobilite"));
+        return mobilite && mobilite->valeur == QStringLiteral("Bretagne");
+    })) << (mobilite ? mobilite->valeur.toStdString() : std::string("(no box)"));
+    b.capture(QStringLiteral("deux_programmes_mobilite"));
+}
+
+// A colleague starts the program on a third workstation, and this workstation renames another
+// one on the users page. The other workstation, started before both, gives a task to the
+// newcomer from the event card: "Affecté à" offers her, and the renamed colleague under his
+// new name only.
+TEST_P(DeuxProgrammes, AColleagueWhoJoinedAndOneRenamedAreOfferedToAssignATask)
+{
+    ASSERT_TRUE(base().execute(QStringLiteral("insert into Utilisateurs (UserName, ComputerName, Utilisateur, Droits, Parametres) "
+                                              "values ('bruno', 'poste-bruno', 'Bruno', '', '')")));
+    demarrer();
+    test::PosteDistant b(QStringLiteral("poste-b"));
+    ASSERT_TRUE(b.demarrer(texteConnexionMySql())) << b.erreur().toStdString();
+    b.fermerAccueil();
+
+    // Claire's first start, on her own workstation, registers her.
+    ASSERT_TRUE(base().execute(QStringLiteral("insert into Utilisateurs (UserName, ComputerName, Utilisateur, Droits, Parametres) "
+                                              "values ('claire', 'poste-claire', 'Claire', ?, '')"),
+                               {kDroitsNouvelUtilisateur}));
+    // Bruno renamed here.
+    FormParametres* p = pageParametres(18);
+    ASSERT_TRUE(p);
+    auto* utilisateurs = qobject_cast<QListWidget*>(p->controle(QStringLiteral("ListeUtilisateurs")));
+    ASSERT_TRUE(cliquerLigne(utilisateurs, QStringLiteral("Bruno sur ")));
+    remplir(qobject_cast<QLineEdit*>(p->controle(QStringLiteral("NomUtilisateur"))), QStringLiteral("Bruno Lefèvre"));
+    reponses = {test::reponse::Non};
+    cliquer(widgetTexte(p, QStringLiteral("Enregistrer")));
+    pomper(300);
+    ASSERT_EQ(base().scalar(QStringLiteral("select Utilisateur from Utilisateurs where UserName = 'bruno'")).toString(),
+              QStringLiteral("Bruno Lefèvre"));
+    cliquer(widgetTexte(p, QStringLiteral("Fermer")));
+
+    // The other workstation: a new event from its day panel.
+    const auto icone = b.widget(QStringLiteral("Principale"), QStringLiteral("IconeMenu1"));
+    ASSERT_TRUE(icone);
+    b.cliquerEn(QPoint(icone->rect.center().x(), icone->rect.top() + icone->rect.height() / 3));
+    const auto nouvelle =
+        b.widget(QStringLiteral("Principale"), QStringLiteral("Image2"), 15000, {}, QStringLiteral("FormListeActions"));
+    ASSERT_TRUE(nouvelle) << enfants(b.journal().visible(QStringLiteral("Principale")));
+    b.calme();
+    b.cliquer(*nouvelle);
+    const auto texte = b.widget(QStringLiteral("FormAction"), QStringLiteral("TexteAction"), 15000);
+    b.capture(QStringLiteral("deux_programmes_nouvel_evenement"));
+    ASSERT_TRUE(texte) << "no event card; " << b.erreur().toStdString();
+    b.calme();
+    b.cliquer(*texte);
+    b.taper(QStringLiteral("Relancer le client ACME demain"));
+    b.cliquer(*b.widget(QStringLiteral("FormAction"), QStringLiteral("Image1_1")));
+    std::optional<test::WidgetVu> liste;
+    ASSERT_TRUE(b.attendre(QStringLiteral("FormAction"), [&](const test::FenetreVue& f) {
+        liste = f.enfant(QStringLiteral("ListeUtilisateurs"));
+        return liste && !liste->lignes.isEmpty();
+    })) << enfants(b.journal().visible(QStringLiteral("FormAction")));
+    QStringList proposes;
+    for (const test::WidgetVu::Ligne& l : liste->lignes)
+        proposes << l.texte;
+    b.capture(QStringLiteral("deux_programmes_affecte_a"));
+    EXPECT_TRUE(proposes.contains(QStringLiteral("Claire"))) << proposes.join(u',').toStdString();
+    EXPECT_TRUE(proposes.contains(QStringLiteral("Bruno Lefèvre"))) << proposes.join(u',').toStdString();
+    EXPECT_FALSE(proposes.contains(QStringLiteral("Bruno"))) << proposes.join(u',').toStdString();
+    const auto claire = liste->ligne(QStringLiteral("Claire"));
+    ASSERT_TRUE(claire);
+    b.cliquerEn(claire->rect.center());
+    ASSERT_TRUE(b.attendre(QStringLiteral("FormAction"), [&](const test::FenetreVue& f) {
+        const auto affecte = f.enfant(QStringLiteral("Utilisateur"));
+        return affecte && affecte->valeur == QLatin1String("Claire");
+    })) << enfants(b.journal().visible(QStringLiteral("FormAction")));
+    b.cliquer(*b.widget(QStringLiteral("FormAction"), {}, 5000, QStringLiteral("Valider et fermer")));
+    EXPECT_TRUE(attendre([&] {
+        return base().scalar(QStringLiteral("select count(*) from Evenements where Utilisateur = 'Claire' and Detail like ?"),
+                             {QStringLiteral("%Relancer le client ACME%")}).toInt() == 1;
+    }, 15000)) << b.repondre(QStringLiteral("OK"), 500).toStdString();
 }
 
 // The documents are kept in the base on both workstations ("Documents joints stockés dans la

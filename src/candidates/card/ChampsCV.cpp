@@ -13,6 +13,7 @@
 #include "shared/settings/KeysChamps.h"
 #include "shared/TextForms.h"
 #include "users/ListesFree.h"
+#include "users/Users.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,7 +66,7 @@ QStringList valeursListe(const QString& champ, Database& db)
                 QStringLiteral("Stagiaire"),  QStringLiteral("Vacataire"),     QStringLiteral("Sous-traitant"),
                 QStringLiteral("Fonctionnaire")};
     if (champ == QLatin1String("Utilisateur"))
-        return state().field(fields::Principale::ListeUtilisateurs).toStringList();
+        return utilisateursAJour();
     if (champ == QLatin1String("Free1") || champ == QLatin1String("Free2") || champ == QLatin1String("Free3")) {
         const QString& cle = champ == QLatin1String("Free1")   ? kChampListeFree1CV
                              : champ == QLatin1String("Free2") ? kChampListeFree2CV

@@ -377,7 +377,7 @@ void FormMessagerie::chargerUtilisateurs()
     utilisateurs_->setEnabled(true);
     utilisateurs_->clear();
     int courant = -1;
-    for (const EntreeUtilisateur& e : utilisateursMessagerie(state().field(fields::Principale::ListeUtilisateurs).toStringList())) {
+    for (const EntreeUtilisateur& e : utilisateursMessagerie(utilisateursAJour())) {
         auto* item = new QListWidgetItem(e.nom, utilisateurs_);
         item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         item->setCheckState(e.coche ? Qt::Checked : Qt::Unchecked);

@@ -1,0 +1,221 @@
+// A team on one base: what another workstation saved is what this one shows the next time it
+// looks, without a restart: every field of the candidate card and every shared setting.
+//
+// The other workstation is a second connection of the test's own to the same base, writing
+// rows as that workstation's saves leave them; this workstation is the running program,
+// driven with mouse and keys. The fields and settings come from their declarations
+// (ColonnesCV, the settings table), so a field or a setting added later is tried too.
+#include "ParcoursSupport.h"
+#include "WindowInput.h"
+
+#include "../candidates/EssaisColonnesCV.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "candidates/card/FicheCV.h"
+#include "candidates/card/ui/FicheCVWidget.h"
+#include "candidates/ui/FormCV.h"
+#include "database/ColonnesCV.h"
+#include "shared/Clock.h"
+#include "shared/ProgramState.h"
+#include "shared/ui/KeyedTree.h"
+#include "shell/ui/MenuSysteme.h"
+#include "shell/ui/Principale.h"
+#include "users/SettingsTable.h"
+#include "users/ui/FormParametres.h"
+
+using namespace orv;
+
+namespace {
+
+class Equipe : public test::Parcours {
+protected:
+    FormCV* ecranCandidats()
+    {
+        if (FormCV* f = fenetreVisible<FormCV>())
+            return f;
+        cliquer(principale()->icone(5));
+        return attendreFenetre<FormCV>();
+    }
+    void cliquerCandidat(FormCV* f, qint64 num)
+    {
+        KeyedTree* t = f->ListeCV();
+        const QString cle = QStringLiteral("s%1").arg(num);
+        ASSERT_TRUE(attendre([&] { return t->contains(cle); }, 10000)) << cle.toStdString();
+        t->ensureVisible(cle);
+        pomper(50);
+        cliquer(t->viewport(), Qt::LeftButton, t->centreNoeud(cle));
+        ASSERT_TRUE(attendre([&] { return state().fieldText(QStringLiteral("FormCV.Num")) == QString::number(num); }));
+        pomper(300);
+    }
+    qint64 candidat(const QString& nom)
+    {
+        Database b = base();
+        EXPECT_TRUE(b.execute(QStringLiteral("insert into CV (Nom, Prenom, Fonction, StatutCV, Utilisateur, ContenuCV, DateIntegration) "
+                                             "values (?, 'Léa', 'Comptable', 'A traiter', ?, ?, ?)"),
+                              {nom, state().Utilisateur, QStringLiteral("Comptable|Sage|||||||Texte du CV"), Clock::now()}));
+        return b.lastInsertId();
+    }
+    // The shared row's text with every key of `valeurs` set, as another workstation's save of
+    // its settings leaves it.
+    void ecrireLignePartagee(const QHash<QString, QString>& valeurs)
+    {
+        Database b = base();
+        const QString t =
+            b.scalar(QStringLiteral("select Parametres from Utilisateurs where UserName = 'Systeme'")).toString();
+        QStringList lignes;
+        QSet<QString> faites;
+        for (const QString& l : t.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+            const QString cle = l.section(QLatin1Char('='), 0, 0);
+            if (valeurs.contains(cle)) {
+                lignes << cle + QLatin1Char('=') + valeurs.value(cle);
+                faites.insert(cle);
+            } else {
+                lignes << l;
+            }
+        }
+        for (auto it = valeurs.cbegin(); it != valeurs.cend(); ++it)
+            if (!faites.contains(it.key()))
+                lignes << it.key() + QLatin1Char('=') + it.value();
+        ASSERT_TRUE(b.execute(QStringLiteral("update Utilisateurs set Parametres = ? where UserName = 'Systeme'"),
+                              {lignes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")}));
+    }
+    FormParametres* ouvrirParametres()
+    {
+        cliquer(principale()->icone(6));
+        auto* menu = attendreFenetre<MenuSysteme>();
+        EXPECT_NE(menu, nullptr);
+        if (!menu)
+            return nullptr;
+        cliquer(menu->texteMenu(10));
+        return attendreFenetre<FormParametres>();
+    }
+};
+
+// The candidate is on this card; another workstation saves every field of her card; a click on
+// her in the list shows each field as the base now holds it (before: the click on the candidate
+// shown did nothing, and the card kept showing what it read before, empty boxes included).
+TEST_P(Equipe, EveryCardFieldSavedElsewhereIsShownWhenTheCandidateIsClickedAgain)
+{
+    demarrer();
+    const qint64 x = candidat(QStringLiteral("DURAND"));
+    redemarrer();
+    FormCV* f = ecranCandidats();
+    ASSERT_TRUE(f);
+    cliquerCandidat(f, x);
+    FicheCVWidget* fiche = ficheCV();
+    ASSERT_TRUE(fiche);
+
+    QStringList colonnes = cv::colonnesSelon(&cv::ColonneCV::panneau);
+    for (const cv::ColonneLibellee& l : cv::colonnesSelon(&cv::ColonneCV::carte))
+        if (!colonnes.contains(l.nom))
+            colonnes << l.nom;
+    QStringList affectations;
+    QVariantList valeurs;
+    for (const QString& c : colonnes) {
+        const test::EssaiColonneCV* essai = test::essaiColonneCV(c);
+        ASSERT_TRUE(essai) << "no value to try for " << c.toStdString();
+        const cv::ColonneCV* col = cv::colonneCV(c);
+        affectations << c + QStringLiteral(" = ?");
+        const QString saisi = QString::fromUtf8(essai->saisi);
+        switch (col->kind) {
+        case ColumnKind::DateTime:
+            valeurs << QDateTime(QDate::fromString(saisi, QStringLiteral("dd/MM/yyyy")), QTime(0, 0));
+            break;
+        case ColumnKind::Integer:
+            valeurs << saisi.toLongLong();
+            break;
+        default:
+            valeurs << saisi;
+            break;
+        }
+    }
+    valeurs << x;
+    ASSERT_TRUE(base().execute(QStringLiteral("update CV set ") + affectations.join(QStringLiteral(", "))
+                                   + QStringLiteral(" where Num = ?"),
+                               valeurs));
+
+    cliquerCandidat(f, x);
+    for (const QString& c : colonnes) {
+        const QString attendu = c == QLatin1String("Situation")
+                                    ? situationAffichee(QString::fromUtf8(test::essaiColonneCV(c)->saisi))
+                                    : test::afficheAttendu(*test::essaiColonneCV(c));
+        if (c == QLatin1String("Free4")) {
+            auto* note = fiche->findChild<QPlainTextEdit*>(c);
+            ASSERT_TRUE(note);
+            EXPECT_EQ(note->toPlainText(), attendu) << c.toStdString();
+            continue;
+        }
+        QLineEdit* champ = fiche->champ(c);
+        ASSERT_TRUE(champ) << c.toStdString();
+        EXPECT_EQ(champ->text(), attendu) << c.toStdString();
+    }
+    capture(principale(), QStringLiteral("equipe_carte_cv"));
+}
+
+// The settings window is opened after another workstation saved every shared setting: each
+// page shows the value saved there, and the program holds each of those the window does not
+// show (before: the window showed what this copy read at its start until it restarted).
+TEST_P(Equipe, EverySharedSettingSavedElsewhereIsShownByTheSettingsWindow)
+{
+    demarrer();
+    QHash<QString, QString> valeurs;
+    for (const SettingControl& c : settingControls()) {
+        if (c.rangement != Rangement::Commun)
+            continue;
+        const QString cle = cleDeclaree(c);
+        QString v;
+        if (estCase(c))
+            v = defautDeclare(c) == QLatin1String("1") ? QStringLiteral("0") : QStringLiteral("1");
+        else if (cle == QLatin1String("LibelleFree"))
+            v = QStringLiteral("Permis|Langues|Mobilité|Salaire");
+        else if (cle == QLatin1String("ListeGroupes"))
+            v = QStringLiteral("Présélection;|Rejetés;Cand - Rejet|Retenus;|;|;|;|;|;|;|;|;|;|;");
+        else if (cle == QLatin1String("CouleurCV"))
+            v = QStringLiteral("#336699");
+        else if (c.nom.kind == keys::Kind::Int || (c.cle.isSet() && c.cle.kind == keys::Kind::Int))
+            v = QStringLiteral("7");
+        else if (c.nom.kind == keys::Kind::Decimal || (c.cle.isSet() && c.cle.kind == keys::Kind::Decimal))
+            v = QStringLiteral("5,5");
+        else
+            v = QStringLiteral("Équipe %1").arg(cle);
+        valeurs.insert(cle, v);
+    }
+    ASSERT_GT(valeurs.size(), 40);
+    ecrireLignePartagee(valeurs);
+
+    FormParametres* fenetre = ouvrirParametres();
+    ASSERT_TRUE(fenetre);
+    const EditionParametres& e = fenetre->edition();
+    for (const SettingControl& c : settingControls()) {
+        if (c.rangement != Rangement::Commun)
+            continue;
+        const QString cle = cleDeclaree(c);
+        const QString v = valeurs.value(cle);
+        EXPECT_EQ(state().setting(cle), v) << cle.toStdString() << " is not what the program holds";
+        if (c.page < 0 || !e.existe(c.nom.text()))
+            continue;
+        if (estCase(c)) {
+            EXPECT_EQ(e.etat(c.nom.text()), v.toInt()) << cle.toStdString();
+            if (auto* boite = qobject_cast<QCheckBox*>(fenetre->controle(c.nom.text()))) {
+                EXPECT_EQ(boite->isChecked(), v == QLatin1String("1")) << cle.toStdString();
+            }
+        } else if (cle != QLatin1String("LibelleFree") && cle != QLatin1String("ListeGroupes")) {
+            EXPECT_EQ(e.texte(c.nom.text()), v) << cle.toStdString();
+            if (auto* champ = qobject_cast<QLineEdit*>(fenetre->controle(c.nom.text()))) {
+                EXPECT_EQ(champ->text(), v) << cle.toStdString();
+            }
+        }
+    }
+    // The candidates' custom captions, shown in boxes of their own.
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(e.texte(QStringLiteral("LibelleFree%1CV").arg(i)),
+                  valeurs.value(QStringLiteral("LibelleFree")).section(QLatin1Char('|'), i - 1, i - 1));
+    capture(fenetre, QStringLiteral("equipe_parametres_partages"));
+}
+
+ORV_BOTH_ENGINES(Equipe);
+
+}
