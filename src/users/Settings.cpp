@@ -315,6 +315,22 @@ QString mergedText(RowKind row, const QString& ours, const QString& current, con
     return out;
 }
 
+// A setting as the settings window captions it (the caption beside its field, or its box's),
+// else its key.
+QString libelleParametre(const QString& key)
+{
+    for (const SettingControl& c : settingControls()) {
+        if (cleDeclaree(c) != key)
+            continue;
+        const QString legende = legendeDeclaree(c.nom.text());
+        if (legende != c.nom.text())
+            return legende;
+        if (estCase(c) && *c.texte)
+            return QString::fromUtf8(c.texte);
+    }
+    return key;
+}
+
 // The keys this save changed whose value in the row another copy changed too since this one
 // read it (and not to this one's value): the question put to the user. Secrets are not shown.
 QList<ConflitColonne> conflitsLigne(RowKind row, const QString& ours, const QString& current)
@@ -343,7 +359,7 @@ QList<ConflitColonne> conflitsLigne(RowKind row, const QString& ours, const QStr
         const auto montre = [secret](QString v) {
             return secret ? QStringLiteral("(masqué)") : v.replace(kSection, QStringLiteral(" "));
         };
-        out.append({l.key, l.key, montre(autre), montre(l.value)});
+        out.append({l.key, libelleParametre(l.key), montre(autre), montre(l.value)});
     }
     return out;
 }

@@ -365,6 +365,38 @@ TEST_P(DeuxProgrammes, AColleagueWhoJoinedAndOneRenamedAreOfferedToAssignATask)
     }, 15000)) << b.repondre(QStringLiteral("OK"), 500).toStdString();
 }
 
+// This workstation saves the company's name on "Identité société"; the other workstation, started
+// before, opens its settings window: the page shows the name saved here.
+TEST_P(DeuxProgrammes, ASharedSettingSavedOnOneIsShownOnTheOther)
+{
+    demarrer();
+    test::PosteDistant b(QStringLiteral("poste-b"));
+    ASSERT_TRUE(b.demarrer(texteConnexionMySql())) << b.erreur().toStdString();
+    b.fermerAccueil();
+
+    FormParametres* p = pageParametres(0);
+    ASSERT_TRUE(p);
+    remplir(p->controle(QStringLiteral("RaisonSociale")), QStringLiteral("Cabinet Lefèvre & Associés"));
+    cliquer(widgetTexte(p, QStringLiteral("Enregistrer")));
+    pomper(300);
+    ASSERT_TRUE(messages.contains(QStringLiteral("Enregistrement effectué"))) << messages.join(u'|').toStdString();
+    cliquer(widgetTexte(p, QStringLiteral("Fermer")));
+
+    const auto icone = b.widget(QStringLiteral("Principale"), QStringLiteral("IconeMenu6"));
+    ASSERT_TRUE(icone);
+    b.cliquer(*icone);
+    const auto entree = b.widget(QStringLiteral("MenuSysteme"), QStringLiteral("TexteMenu10"), 10000);
+    ASSERT_TRUE(entree) << enfants(b.journal().visible(QStringLiteral("MenuSysteme")));
+    b.calme();
+    b.cliquer(*entree);
+    std::optional<test::WidgetVu> nom;
+    EXPECT_TRUE(b.attendre(QStringLiteral("FormParametres"), [&](const test::FenetreVue& f) {
+        nom = f.enfant(QStringLiteral("RaisonSociale"));
+        return nom && nom->valeur == QStringLiteral("Cabinet Lefèvre & Associés");
+    }, 15000)) << (nom ? nom->valeur.toStdString() : enfants(b.journal().visible(QStringLiteral("FormParametres"))));
+    b.capture(QStringLiteral("deux_programmes_identite_societe"));
+}
+
 // The documents are kept in the base on both workstations ("Documents joints stockés dans la
 // base MySQL"): a CV taken in on this one is stored in the base, and the other workstation,
 // which never saw the file, opens the very same CV original from its candidate card.

@@ -11,13 +11,18 @@
 #include "../candidates/EssaisColonnesCV.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTextDocumentFragment>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
 #include "candidates/card/FicheCV.h"
 #include "candidates/card/ui/FicheCVWidget.h"
 #include "candidates/ui/FormCV.h"
+#include "companies/ui/FormProspect.h"
 #include "database/ColonnesCV.h"
+#include "database/ColonnesSociete.h"
 #include "shared/Clock.h"
 #include "shared/ProgramState.h"
 #include "shared/ui/KeyedTree.h"
@@ -153,6 +158,131 @@ TEST_P(Equipe, EveryCardFieldSavedElsewhereIsShownWhenTheCandidateIsClickedAgain
         EXPECT_EQ(champ->text(), attendu) << c.toStdString();
     }
     capture(principale(), QStringLiteral("equipe_carte_cv"));
+}
+
+// Another workstation saves every field of the panel "Autres informations" while this card shows
+// the candidate and the user types in every one: the question on leaving her names each field
+// by the caption beside its box on the card (before: the custom fields by their column, « Free4 »).
+TEST_P(Equipe, TheConflictQuestionNamesEveryPanelFieldByItsCaption)
+{
+    demarrer();
+    const qint64 x = candidat(QStringLiteral("DURAND"));
+    const qint64 y = candidat(QStringLiteral("MARTIN"));
+    redemarrer();
+    FormCV* f = ecranCandidats();
+    ASSERT_TRUE(f);
+    cliquerCandidat(f, x);
+    FicheCVWidget* fiche = ficheCV();
+    ASSERT_TRUE(fiche);
+
+    QStringList colonnes;
+    QStringList affectations;
+    QVariantList valeurs;
+    for (const QString& c : cv::colonnesSelon(&cv::ColonneCV::panneau)) {
+        const cv::ColonneCV* col = cv::colonneCV(c);
+        if (col->panneauSansEcriture)
+            continue;
+        colonnes << c;
+        affectations << c + QStringLiteral(" = ?");
+        valeurs << (col->kind == ColumnKind::Integer ? QVariant(61000) : QVariant(QStringLiteral("Autre %1").arg(c)));
+    }
+    valeurs << x;
+    ASSERT_TRUE(base().execute(QStringLiteral("update CV set ") + affectations.join(QStringLiteral(", "))
+                                   + QStringLiteral(" where Num = ?"),
+                               valeurs));
+    for (const QString& c : colonnes) {
+        const QString mien = c == QLatin1String("Pretentions") ? QStringLiteral("52000") : QStringLiteral("Mien %1").arg(c);
+        if (c == QLatin1String("Free4"))
+            remplir(fiche->findChild<QPlainTextEdit*>(c), mien);
+        else
+            remplir(fiche->champ(c), mien);
+    }
+    messages.clear();
+    reponses = {test::reponse::Non};
+    cliquerCandidat(f, y);
+    ASSERT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
+    QStringList nommes;
+    const QRegularExpression champ(QStringLiteral("Le champ « ([^»]+) » a été modifié sur un autre poste"));
+    for (auto it = champ.globalMatch(messages[0]); it.hasNext();)
+        nommes << it.next().captured(1);
+    EXPECT_EQ(nommes.size(), colonnes.size()) << messages[0].toStdString();
+    QStringList legendes;
+    for (QLabel* l : fiche->findChildren<QLabel*>())
+        if (l->isVisible())
+            legendes << QTextDocumentFragment::fromHtml(l->text()).toPlainText().trimmed();
+    for (const QString& n : nommes)
+        EXPECT_TRUE(legendes.contains(n)) << n.toStdString() << " is no caption of the card: "
+                                          << legendes.join(u'|').toStdString();
+}
+
+// The same on the company card: another workstation saves every field of the identity panel
+// and the custom fields while this card shows the company, the user changes every one and
+// clicks "Valider": the question names each field by a caption the card shows.
+TEST_P(Equipe, TheConflictQuestionNamesEveryCompanyFieldByItsCaption)
+{
+    demarrer();
+    ASSERT_TRUE(base().execute(QStringLiteral("insert into Societes (RaisonSociale, Categorie, Ville) values ('ALPHA', 'PROSPECTS', 'Lyon')")));
+    const qint64 n = base().lastInsertId();
+    FormProspect* f = ouvrirSociete(QStringLiteral("ALPHA"));
+    ASSERT_TRUE(f);
+    QStringList colonnes, affectations;
+    QVariantList valeurs;
+    for (const societe::Colonne& col : societe::colonnes()) {
+        const QString c = QString::fromLatin1(col.nom);
+        QWidget* w = f->controle(c);
+        // The name stays: the company is found by it.
+        if (col.edition <= 0 || !w || !w->isVisibleTo(f) || c == QLatin1String("RaisonSociale"))
+            continue;
+        colonnes << c;
+        affectations << c + QStringLiteral(" = ?");
+        switch (col.kind) {
+        case ColumnKind::Integer:
+            valeurs << 4000 + col.edition;
+            break;
+        case ColumnKind::DateTime:
+            valeurs << QDateTime(QDate(2021, 3, col.edition), QTime(0, 0));
+            break;
+        default:
+            valeurs << QStringLiteral("A%1").arg(col.edition);
+            break;
+        }
+    }
+    ASSERT_GT(colonnes.size(), 20);
+    valeurs << n;
+    ASSERT_TRUE(base().execute(QStringLiteral("update Societes set ") + affectations.join(QStringLiteral(", "))
+                                   + QStringLiteral(" where Num = ?"),
+                               valeurs));
+    for (const QString& c : colonnes) {
+        const societe::Colonne* col = societe::colonne(c);
+        const QString mien = col->kind == ColumnKind::Integer    ? QString::number(5000 + col->edition)
+                             : col->kind == ColumnKind::DateTime ? QStringLiteral("%1/04/2022").arg(col->edition, 2, 10, QLatin1Char('0'))
+                                                                 : QStringLiteral("B%1").arg(col->edition);
+        QWidget* w = f->controle(c);
+        if (auto* e = qobject_cast<QLineEdit*>(w); e && e->isReadOnly())
+            e->setText(mien);
+        else
+            remplir(w, mien);
+    }
+    // A caption may name two fields of one line ("CP / Ville"); the second address line lies
+    // under "Adresse" without one of its own.
+    QStringList legendes{QStringLiteral("Adresse (suite)")};
+    for (QLabel* l : f->findChildren<QLabel*>())
+        if (l->isVisibleTo(f))
+            for (const QString& partie : QTextDocumentFragment::fromHtml(l->text()).toPlainText().split(QStringLiteral(" / ")))
+                legendes << partie.trimmed();
+    messages.clear();
+    reponses = {test::reponse::Non};
+    cliquer(bouton(f, QStringLiteral("Valider")));
+    pomper(300);
+    const QString question = messages.value(0);
+    QStringList nommes;
+    const QRegularExpression champ(QStringLiteral("Le champ « ([^»]+) » a été modifié sur un autre poste"));
+    for (auto it = champ.globalMatch(question); it.hasNext();)
+        nommes << it.next().captured(1);
+    EXPECT_GE(nommes.size(), colonnes.size() - 2) << question.toStdString();
+    for (const QString& nom : nommes)
+        EXPECT_TRUE(legendes.contains(nom)) << nom.toStdString() << " is no caption of the card: "
+                                            << legendes.join(u'|').toStdString();
 }
 
 // The settings window is opened after another workstation saved every shared setting: each
