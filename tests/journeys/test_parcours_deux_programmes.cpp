@@ -397,6 +397,39 @@ TEST_P(DeuxProgrammes, ASharedSettingSavedOnOneIsShownOnTheOther)
     b.capture(QStringLiteral("deux_programmes_identite_societe"));
 }
 
+// A workstation whose user has no address yet opens the mailbox from the footer: asked whether
+// to give it now, the user answers "Oui", and the settings window comes in front of the
+// mailbox, active, on the personal identity page.
+TEST_P(DeuxProgrammes, TheMailboxsAddressQuestionBringsTheSettingsInFront)
+{
+    demarrer();
+    test::PosteDistant b(QStringLiteral("poste-b"));
+    ASSERT_TRUE(b.demarrer(texteConnexionMySql())) << b.erreur().toStdString();
+    b.fermerAccueil();
+    const auto boite = b.widget(QStringLiteral("Principale"), QStringLiteral("ImageBDP0"));
+    ASSERT_TRUE(boite) << enfants(b.journal().visible(QStringLiteral("Principale")));
+    b.cliquer(*boite);
+    const QString question = b.repondre(QStringLiteral("Oui"), 15000, true, QStringLiteral("deux_programmes_question_adresse"));
+    ASSERT_TRUE(question.contains(QStringLiteral("adresse email"), Qt::CaseInsensitive)) << question.toStdString();
+    std::optional<test::FenetreVue> parametres, messagerie;
+    ASSERT_TRUE(attendre([&] {
+        b.journal().lire();
+        parametres = b.journal().visible(QStringLiteral("FormParametres"));
+        messagerie = b.journal().visible(QStringLiteral("FormMessagerie"));
+        return parametres && messagerie && parametres->xid && messagerie->xid;
+    }, 15000)) << "the settings window or the mailbox did not show";
+    QThread::msleep(1500);
+    b.calme();
+    parametres = b.journal().visible(QStringLiteral("FormParametres"));
+    const QList<quint64> pile = b.pile();
+    b.capture(QStringLiteral("deux_programmes_messagerie_parametres"));
+    ASSERT_TRUE(pile.contains(parametres->xid) && pile.contains(messagerie->xid));
+    EXPECT_GT(pile.indexOf(parametres->xid), pile.indexOf(messagerie->xid)) << "the settings window lies behind the mailbox";
+    EXPECT_TRUE(parametres->actif) << "the settings window is not the active one";
+    const auto email = parametres->enfant(QStringLiteral("MonEmail"));
+    EXPECT_TRUE(email) << "not the personal identity page";
+}
+
 // The documents are kept in the base on both workstations ("Documents joints stockés dans la
 // base MySQL"): a CV taken in on this one is stored in the base, and the other workstation,
 // which never saw the file, opens the very same CV original from its candidate card.

@@ -125,6 +125,9 @@ FormMessagerie* FormMessagerie::obtain(int dossier)
         // closed the window meanwhile.
         if (!fenetreMessagerie)
             return nullptr;
+        // In front already, from before it listed anything: a window its question opened
+        // (the settings, for the address) stays in front of it.
+        return fenetreMessagerie;
     }
     if (fenetreMessagerie->isMinimized())
         fenetreMessagerie->showNormal();
