@@ -10,7 +10,9 @@
 
 #include "../candidates/EssaisColonnesCV.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTextDocumentFragment>
@@ -28,7 +30,12 @@
 #include "shared/ui/KeyedTree.h"
 #include "shell/ui/MenuSysteme.h"
 #include "shell/ui/Principale.h"
+#include "database/ConnectionText.h"
+#include "database/SharedDatabase.h"
+#include "users/ConnexionMySQL.h"
 #include "users/SettingsTable.h"
+#include "users/ui/LienParametres.h"
+#include "users/ui/PageMySQL.h"
 #include "users/ui/FormParametres.h"
 
 using namespace orv;
@@ -347,5 +354,78 @@ TEST_P(Equipe, EverySharedSettingSavedElsewhereIsShownByTheSettingsWindow)
 }
 
 ORV_BOTH_ENGINES(Equipe);
+
+// A colleague joins the team: her program runs on its own embedded base; she pastes the
+// connection text the team's settings page shows (its password masked) into her MySQL page,
+// types the password only and connects. Her candidate screen then shows the team's candidates
+// under one vacancy pane header (before: she typed all five values, and the screen's
+// placeholder "Postes" stayed drawn over the pane's header).
+class Rejoindre : public Equipe {};
+
+TEST_P(Rejoindre, AColleagueJoinsByPastingTheTeamsConnectionText)
+{
+    ORV_REQUIRE_MYSQL();
+    test::PooledMySqlBase pool;
+    Database equipe = pool.open();
+    ASSERT_TRUE(equipe.isOpen());
+    ASSERT_TRUE(equipe.execute(QStringLiteral("insert into CV (Nom, Prenom, Fonction, StatutCV, ContenuCV, DateIntegration) "
+                                              "values ('DURAND', 'Léa', 'Comptable', 'A traiter', 'Comptable|||||||Texte', ?)"),
+                               {Clock::now()}));
+    const MySqlTarget t = test::mysqlTarget(pool.name());
+    ChampsMySQL champs;
+    champs.driver = QStringLiteral("MariaDB");
+    champs.serveur = t.host + QLatin1Char(':') + QString::number(t.port);
+    champs.database = t.database;
+    champs.id = t.user;
+    champs.pws = t.password;
+    champs.option = QStringLiteral("3");
+    const QString montre = withConnectionPassword(construireTexteConnexion(champs), QStringLiteral("*****"));
+
+    demarrer();
+    ASSERT_FALSE(EstMySQL());
+    cliquer(principale()->icone(6));
+    auto* menu = attendreFenetre<MenuSysteme>();
+    ASSERT_TRUE(menu);
+    cliquer(menu->texteMenu(10));
+    auto* p = attendreFenetre<FormParametres>();
+    ASSERT_TRUE(p);
+    cliquer(p->entree(8));
+    cliquer(p->findChild<LienParametres*>(QStringLiteral("Label5_101")));
+    PageMySQL* page = p->pageMySQL();
+    ASSERT_TRUE(page && page->isVisible());
+    QLineEdit* texte = page->champ(QStringLiteral("ODBCconnexion"));
+    cliquer(texte);
+    QApplication::clipboard()->setText(montre);
+    touche(texte, Qt::Key_A, Qt::ControlModifier);
+    touche(texte, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(page->champ(QStringLiteral("ODBCdriver"))->text(), champs.driver);
+    EXPECT_EQ(page->champ(QStringLiteral("ODBCserveur"))->text(), champs.serveur);
+    EXPECT_EQ(page->champ(QStringLiteral("ODBCdatabase"))->text(), champs.database);
+    EXPECT_EQ(page->champ(QStringLiteral("ODBCid"))->text(), champs.id);
+    EXPECT_EQ(page->champ(QStringLiteral("ODBCoption"))->text(), champs.option);
+    QLineEdit* motDePasse = page->champ(QStringLiteral("ODBCpws"));
+    EXPECT_TRUE(motDePasse->text().isEmpty()) << "the masked password was taken for one";
+    EXPECT_TRUE(motDePasse->hasFocus());
+    taper(motDePasse, t.password);
+    capture(p, QStringLiteral("equipe_rejoindre_page"));
+    cliquer(page->findChild<LienParametres*>(QStringLiteral("Label22")));
+    const QString dit = QStringLiteral("La base MySQL Duranval est désignée comme base par défaut");
+    ASSERT_TRUE(attendre([&] { return messages.contains(dit); }, 20000)) << messages.join(u'|').toStdString();
+    pomper(300);
+    EXPECT_TRUE(EstMySQL());
+
+    FormCV* f = ecranCandidats();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(attendre([&] { return f->ListeCV()->count() >= 2; }, 10000));
+    QStringList entetes;
+    for (QLabel* l : f->findChildren<QLabel*>())
+        if (const QString t = QTextDocumentFragment::fromHtml(l->text()).toPlainText();
+            l->isVisible() && (t == QStringLiteral("Postes") || t == QStringLiteral("Réinitialiser")))
+            entetes << l->objectName() + QLatin1Char('=') + t;
+    EXPECT_EQ(entetes.size(), 1) << entetes.join(u',').toStdString();
+    capture(principale(), QStringLiteral("equipe_rejoindre_candidats"));
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, Rejoindre, ::testing::Values(Engine::SQLite), test::engineParamName);
 
 }
