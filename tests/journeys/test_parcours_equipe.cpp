@@ -26,6 +26,7 @@
 #include "database/ColonnesCV.h"
 #include "database/ColonnesSociete.h"
 #include "shared/Clock.h"
+#include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/ui/KeyedTree.h"
 #include "shell/ui/MenuSysteme.h"
@@ -408,21 +409,35 @@ TEST_P(Rejoindre, AColleagueJoinsByPastingTheTeamsConnectionText)
     EXPECT_TRUE(motDePasse->hasFocus());
     taper(motDePasse, t.password);
     capture(p, QStringLiteral("equipe_rejoindre_page"));
-    cliquer(page->findChild<LienParametres*>(QStringLiteral("Label22")));
+    // The vacancy pane's headers drawn on the candidate screen, as the user sees them while
+    // the connection's message is up (the screens were made anew under it).
+    const auto entetes = [&] {
+        QStringList l;
+        for (FormCV* f : principale()->findChildren<FormCV*>())
+            for (QLabel* e : f->findChildren<QLabel*>())
+                if (const QString t = QTextDocumentFragment::fromHtml(e->text()).toPlainText();
+                    e->isVisibleTo(f) && (t == QStringLiteral("Postes") || t == QStringLiteral("Réinitialiser")))
+                    l << e->objectName() + QLatin1Char('=') + t;
+        return l;
+    };
     const QString dit = QStringLiteral("La base MySQL Duranval est désignée comme base par défaut");
+    QStringList sousLeMessage;
+    const MessageHandler avant = setMessageHandler([&](const QString& t, int boutons) {
+        if (t == dit)
+            sousLeMessage = entetes();
+        return avant(t, boutons);
+    });
+    cliquer(page->findChild<LienParametres*>(QStringLiteral("Label22")));
     ASSERT_TRUE(attendre([&] { return messages.contains(dit); }, 20000)) << messages.join(u'|').toStdString();
+    setMessageHandler(avant);
     pomper(300);
     EXPECT_TRUE(EstMySQL());
+    EXPECT_EQ(sousLeMessage.size(), 1) << sousLeMessage.join(u',').toStdString();
 
     FormCV* f = ecranCandidats();
     ASSERT_TRUE(f);
     ASSERT_TRUE(attendre([&] { return f->ListeCV()->count() >= 2; }, 10000));
-    QStringList entetes;
-    for (QLabel* l : f->findChildren<QLabel*>())
-        if (const QString t = QTextDocumentFragment::fromHtml(l->text()).toPlainText();
-            l->isVisible() && (t == QStringLiteral("Postes") || t == QStringLiteral("Réinitialiser")))
-            entetes << l->objectName() + QLatin1Char('=') + t;
-    EXPECT_EQ(entetes.size(), 1) << entetes.join(u',').toStdString();
+    EXPECT_EQ(entetes().size(), 1) << entetes().join(u',').toStdString();
     capture(principale(), QStringLiteral("equipe_rejoindre_candidats"));
 }
 
