@@ -92,7 +92,7 @@ protected:
     // shows her.
     void ouvrirCandidatDistant(test::PosteDistant& b, const QString& nom)
     {
-        if (!b.journal().visible(QStringLiteral("Principale"))->enfant(QStringLiteral("ListeCV"))) {
+        if (const auto p = b.journal().visible(QStringLiteral("Principale")); !p || !p->enfant(QStringLiteral("ListeCV"))) {
             const auto icone = b.widget(QStringLiteral("Principale"), QStringLiteral("IconeMenu5"));
             ASSERT_TRUE(icone);
             b.cliquerEn(QPoint(icone->rect.center().x(), icone->rect.top() + icone->rect.height() / 3));
@@ -112,57 +112,6 @@ protected:
         }, 10000)) << "the card does not show " << nom.toStdString() << ": "
                    << enfants(b.journal().visible(QStringLiteral("Principale")));
         b.calme();
-    }
-    // This workstation's candidates screen, a candidate clicked in its list.
-    FormCV* ecranCandidats()
-    {
-        if (FormCV* f = fenetreVisible<FormCV>())
-            return f;
-        cliquer(principale()->icone(5));
-        return attendreFenetre<FormCV>();
-    }
-    void cliquerCandidat(FormCV* f, qint64 num)
-    {
-        KeyedTree* t = f->ListeCV();
-        const QString cle = QStringLiteral("s%1").arg(num);
-        ASSERT_TRUE(attendre([&] { return t->contains(cle); }, 10000)) << cle.toStdString();
-        t->ensureVisible(cle);
-        pomper(50);
-        cliquer(t->viewport(), Qt::LeftButton, t->centreNoeud(cle));
-        ASSERT_TRUE(attendre([&] { return state().fieldText(QStringLiteral("FormCV.Num")) == QString::number(num); }));
-        pomper(300);
-    }
-    qint64 candidat(const QString& nom)
-    {
-        Database b = base();
-        EXPECT_TRUE(b.execute(QStringLiteral("insert into CV (Nom, Prenom, Fonction, StatutCV, Utilisateur, ContenuCV, DateIntegration) "
-                                             "values (?, 'Léa', 'Comptable', 'A traiter', '', ?, ?)"),
-                              {nom, QStringLiteral("Comptable|Sage|||||||Texte du CV"), Clock::now()}));
-        return b.lastInsertId();
-    }
-    // This workstation's settings window from the system menu, on the page `n`.
-    FormParametres* pageParametres(int n)
-    {
-        cliquer(principale()->icone(6));
-        auto* menu = attendreFenetre<MenuSysteme>();
-        if (!menu)
-            return nullptr;
-        cliquer(menu->texteMenu(10));
-        auto* p = attendreFenetre<FormParametres>();
-        if (p)
-            cliquer(p->entree(n));
-        return p;
-    }
-    // The row of a list whose text begins with `debut`, clicked.
-    static bool cliquerLigne(QListWidget* l, const QString& debut)
-    {
-        for (int i = 0; l && i < l->count(); ++i)
-            if (l->item(i)->text().startsWith(debut)) {
-                l->scrollToItem(l->item(i));
-                cliquer(l->viewport(), Qt::LeftButton, input::pointDeLigne(l->viewport(), l->visualItemRect(l->item(i))));
-                return true;
-            }
-        return false;
     }
     QString colonne(const char* col, qint64 num)
     {
@@ -266,8 +215,8 @@ TEST_P(DeuxProgrammes, TheSameFieldOnBothTheSecondSaverIsToldAndChooses)
 // other workstation, which showed her before, shows her again: "Mobilité" holds the value.
 TEST_P(DeuxProgrammes, ADropDownValueTypedOnOneIsShownOnTheOther)
 {
-    const qint64 x = candidat(QStringLiteral("DURAND"));
-    const qint64 y = candidat(QStringLiteral("MARTIN"));
+    const qint64 x = ajouterCandidat(QStringLiteral("DURAND"));
+    const qint64 y = ajouterCandidat(QStringLiteral("MARTIN"));
     demarrer();
     test::PosteDistant b(QStringLiteral("poste-b"));
     ASSERT_TRUE(b.demarrer(texteConnexionMySql())) << b.erreur().toStdString();
@@ -277,11 +226,11 @@ TEST_P(DeuxProgrammes, ADropDownValueTypedOnOneIsShownOnTheOther)
 
     FormCV* f = ecranCandidats();
     ASSERT_TRUE(f);
-    cliquerCandidat(f, x);
+    ASSERT_TRUE(cliquerCandidat(f, x));
     FicheCVWidget* fiche = ficheCV();
     ASSERT_TRUE(fiche);
     remplir(fiche->champ(QStringLiteral("Mobilite")), QStringLiteral("Bretagne"));
-    cliquerCandidat(f, y);
+    ASSERT_TRUE(cliquerCandidat(f, y));
     ASSERT_EQ(base().scalar(QStringLiteral("select Mobilite from CV where Num = ?"), {x}).toString(), QStringLiteral("Bretagne"));
 
     ouvrirCandidatDistant(b, QStringLiteral("DURAND"));
@@ -311,7 +260,7 @@ TEST_P(DeuxProgrammes, AColleagueWhoJoinedAndOneRenamedAreOfferedToAssignATask)
                                               "values ('claire', 'poste-claire', 'Claire', ?, '')"),
                                {kDroitsNouvelUtilisateur}));
     // Bruno renamed here.
-    FormParametres* p = pageParametres(18);
+    FormParametres* p = ouvrirParametres(18);
     ASSERT_TRUE(p);
     auto* utilisateurs = qobject_cast<QListWidget*>(p->controle(QStringLiteral("ListeUtilisateurs")));
     ASSERT_TRUE(cliquerLigne(utilisateurs, QStringLiteral("Bruno sur ")));
@@ -374,7 +323,7 @@ TEST_P(DeuxProgrammes, ASharedSettingSavedOnOneIsShownOnTheOther)
     ASSERT_TRUE(b.demarrer(texteConnexionMySql())) << b.erreur().toStdString();
     b.fermerAccueil();
 
-    FormParametres* p = pageParametres(0);
+    FormParametres* p = ouvrirParametres(0);
     ASSERT_TRUE(p);
     remplir(p->controle(QStringLiteral("RaisonSociale")), QStringLiteral("Cabinet Lefèvre & Associés"));
     cliquer(widgetTexte(p, QStringLiteral("Enregistrer")));
@@ -462,18 +411,7 @@ TEST_P(DeuxProgrammes, DocumentsInTheBaseTheOtherWorkstationOpensTheCvOriginal)
     test::PosteDistant b(QStringLiteral("poste-b"));
     ASSERT_TRUE(b.demarrer(texteConnexionMySql())) << b.erreur().toStdString();
     b.fermerAccueil();
-    const auto icone = b.widget(QStringLiteral("Principale"), QStringLiteral("IconeMenu5"));
-    ASSERT_TRUE(icone);
-    b.cliquerEn(QPoint(icone->rect.center().x(), icone->rect.top() + icone->rect.height() / 3));
-    std::optional<test::WidgetVu::Ligne> ligne;
-    ASSERT_TRUE(b.attendre(QStringLiteral("Principale"), [&](const test::FenetreVue& p) {
-        const auto liste = p.enfant(QStringLiteral("ListeCV"));
-        return liste && (ligne = liste->ligne(nom)).has_value();
-    }, 20000)) << "the candidate is not in the other workstation's list: "
-               << enfants(b.journal().visible(QStringLiteral("Principale")));
-    b.calme();
-    b.cliquerEn(ligne->rect.center());
-    b.fermerAccueil(1500);
+    ouvrirCandidatDistant(b, nom);
     const auto cvOriginal = b.widget(QStringLiteral("Principale"), QStringLiteral("ToolCV4"), 10000);
     ASSERT_TRUE(cvOriginal) << enfants(b.journal().visible(QStringLiteral("Principale")));
     b.calme();

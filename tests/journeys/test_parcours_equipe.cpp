@@ -29,7 +29,6 @@
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/ui/KeyedTree.h"
-#include "shell/ui/MenuSysteme.h"
 #include "shell/ui/Principale.h"
 #include "database/ConnectionText.h"
 #include "database/SharedDatabase.h"
@@ -45,32 +44,6 @@ namespace {
 
 class Equipe : public test::Parcours {
 protected:
-    FormCV* ecranCandidats()
-    {
-        if (FormCV* f = fenetreVisible<FormCV>())
-            return f;
-        cliquer(principale()->icone(5));
-        return attendreFenetre<FormCV>();
-    }
-    void cliquerCandidat(FormCV* f, qint64 num)
-    {
-        KeyedTree* t = f->ListeCV();
-        const QString cle = QStringLiteral("s%1").arg(num);
-        ASSERT_TRUE(attendre([&] { return t->contains(cle); }, 10000)) << cle.toStdString();
-        t->ensureVisible(cle);
-        pomper(50);
-        cliquer(t->viewport(), Qt::LeftButton, t->centreNoeud(cle));
-        ASSERT_TRUE(attendre([&] { return state().fieldText(QStringLiteral("FormCV.Num")) == QString::number(num); }));
-        pomper(300);
-    }
-    qint64 candidat(const QString& nom)
-    {
-        Database b = base();
-        EXPECT_TRUE(b.execute(QStringLiteral("insert into CV (Nom, Prenom, Fonction, StatutCV, Utilisateur, ContenuCV, DateIntegration) "
-                                             "values (?, 'Léa', 'Comptable', 'A traiter', ?, ?, ?)"),
-                              {nom, state().Utilisateur, QStringLiteral("Comptable|Sage|||||||Texte du CV"), Clock::now()}));
-        return b.lastInsertId();
-    }
     // The shared row's text with every key of `valeurs` set, as another workstation's save of
     // its settings leaves it.
     void ecrireLignePartagee(const QHash<QString, QString>& valeurs)
@@ -95,15 +68,44 @@ protected:
         ASSERT_TRUE(b.execute(QStringLiteral("update Utilisateurs set Parametres = ? where UserName = 'Systeme'"),
                               {lignes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")}));
     }
-    FormParametres* ouvrirParametres()
+    // The candidate shown on the candidates screen: her card.
+    FicheCVWidget* carteDe(qint64 num)
     {
-        cliquer(principale()->icone(6));
-        auto* menu = attendreFenetre<MenuSysteme>();
-        EXPECT_NE(menu, nullptr);
-        if (!menu)
-            return nullptr;
-        cliquer(menu->texteMenu(10));
-        return attendreFenetre<FormParametres>();
+        FormCV* f = ecranCandidats();
+        return f && cliquerCandidat(f, num) ? ficheCV() : nullptr;
+    }
+    // Another workstation's save of these columns of one row.
+    void ecrireAilleurs(const QString& table, qint64 num, const QList<std::pair<QString, QVariant>>& colonnes)
+    {
+        QStringList affectations;
+        QVariantList valeurs;
+        for (const auto& [c, v] : colonnes) {
+            affectations << c + QStringLiteral(" = ?");
+            valeurs << v;
+        }
+        valeurs << num;
+        ASSERT_TRUE(base().execute(QStringLiteral("update %1 set %2 where Num = ?").arg(table, affectations.join(QStringLiteral(", "))),
+                                   valeurs));
+    }
+    // The fields a save question names ("Le champ « X » a été modifié…").
+    static QStringList champsNommes(const QString& question)
+    {
+        QStringList noms;
+        static const QRegularExpression champ(QStringLiteral("Le champ « ([^»]+) » a été modifié sur un autre poste"));
+        for (auto it = champ.globalMatch(question); it.hasNext();)
+            noms << it.next().captured(1);
+        return noms;
+    }
+    // The captions a window shows, as plain texts; a caption of two fields of one line
+    // ("CP / Ville") counts as each.
+    static QStringList legendes(QWidget* w)
+    {
+        QStringList l;
+        for (QLabel* e : w->findChildren<QLabel*>())
+            if (e->isVisibleTo(w))
+                for (const QString& partie : QTextDocumentFragment::fromHtml(e->text()).toPlainText().split(QStringLiteral(" / ")))
+                    l << partie.trimmed();
+        return l;
     }
 };
 
@@ -113,44 +115,35 @@ protected:
 TEST_P(Equipe, EveryCardFieldSavedElsewhereIsShownWhenTheCandidateIsClickedAgain)
 {
     demarrer();
-    const qint64 x = candidat(QStringLiteral("DURAND"));
+    const qint64 x = ajouterCandidat(QStringLiteral("DURAND"));
     redemarrer();
-    FormCV* f = ecranCandidats();
-    ASSERT_TRUE(f);
-    cliquerCandidat(f, x);
-    FicheCVWidget* fiche = ficheCV();
+    FicheCVWidget* fiche = carteDe(x);
     ASSERT_TRUE(fiche);
 
     QStringList colonnes = cv::colonnesSelon(&cv::ColonneCV::panneau);
     for (const cv::ColonneLibellee& l : cv::colonnesSelon(&cv::ColonneCV::carte))
         if (!colonnes.contains(l.nom))
             colonnes << l.nom;
-    QStringList affectations;
-    QVariantList valeurs;
+    QList<std::pair<QString, QVariant>> valeurs;
     for (const QString& c : colonnes) {
         const test::EssaiColonneCV* essai = test::essaiColonneCV(c);
         ASSERT_TRUE(essai) << "no value to try for " << c.toStdString();
-        const cv::ColonneCV* col = cv::colonneCV(c);
-        affectations << c + QStringLiteral(" = ?");
         const QString saisi = QString::fromUtf8(essai->saisi);
-        switch (col->kind) {
+        switch (cv::colonneCV(c)->kind) {
         case ColumnKind::DateTime:
-            valeurs << QDateTime(QDate::fromString(saisi, QStringLiteral("dd/MM/yyyy")), QTime(0, 0));
+            valeurs.append({c, QDateTime(QDate::fromString(saisi, QStringLiteral("dd/MM/yyyy")), QTime(0, 0))});
             break;
         case ColumnKind::Integer:
-            valeurs << saisi.toLongLong();
+            valeurs.append({c, saisi.toLongLong()});
             break;
         default:
-            valeurs << saisi;
+            valeurs.append({c, saisi});
             break;
         }
     }
-    valeurs << x;
-    ASSERT_TRUE(base().execute(QStringLiteral("update CV set ") + affectations.join(QStringLiteral(", "))
-                                   + QStringLiteral(" where Num = ?"),
-                               valeurs));
+    ecrireAilleurs(QStringLiteral("CV"), x, valeurs);
 
-    cliquerCandidat(f, x);
+    ASSERT_TRUE(cliquerCandidat(ecranCandidats(), x));
     for (const QString& c : colonnes) {
         const QString attendu = c == QLatin1String("Situation")
                                     ? situationAffichee(QString::fromUtf8(test::essaiColonneCV(c)->saisi))
@@ -174,30 +167,22 @@ TEST_P(Equipe, EveryCardFieldSavedElsewhereIsShownWhenTheCandidateIsClickedAgain
 TEST_P(Equipe, TheConflictQuestionNamesEveryPanelFieldByItsCaption)
 {
     demarrer();
-    const qint64 x = candidat(QStringLiteral("DURAND"));
-    const qint64 y = candidat(QStringLiteral("MARTIN"));
+    const qint64 x = ajouterCandidat(QStringLiteral("DURAND"));
+    const qint64 y = ajouterCandidat(QStringLiteral("MARTIN"));
     redemarrer();
-    FormCV* f = ecranCandidats();
-    ASSERT_TRUE(f);
-    cliquerCandidat(f, x);
-    FicheCVWidget* fiche = ficheCV();
+    FicheCVWidget* fiche = carteDe(x);
     ASSERT_TRUE(fiche);
 
     QStringList colonnes;
-    QStringList affectations;
-    QVariantList valeurs;
+    QList<std::pair<QString, QVariant>> valeurs;
     for (const QString& c : cv::colonnesSelon(&cv::ColonneCV::panneau)) {
         const cv::ColonneCV* col = cv::colonneCV(c);
         if (col->panneauSansEcriture)
             continue;
         colonnes << c;
-        affectations << c + QStringLiteral(" = ?");
-        valeurs << (col->kind == ColumnKind::Integer ? QVariant(61000) : QVariant(QStringLiteral("Autre %1").arg(c)));
+        valeurs.append({c, col->kind == ColumnKind::Integer ? QVariant(61000) : QVariant(QStringLiteral("Autre %1").arg(c))});
     }
-    valeurs << x;
-    ASSERT_TRUE(base().execute(QStringLiteral("update CV set ") + affectations.join(QStringLiteral(", "))
-                                   + QStringLiteral(" where Num = ?"),
-                               valeurs));
+    ecrireAilleurs(QStringLiteral("CV"), x, valeurs);
     for (const QString& c : colonnes) {
         const QString mien = c == QLatin1String("Pretentions") ? QStringLiteral("52000") : QStringLiteral("Mien %1").arg(c);
         if (c == QLatin1String("Free4"))
@@ -205,22 +190,16 @@ TEST_P(Equipe, TheConflictQuestionNamesEveryPanelFieldByItsCaption)
         else
             remplir(fiche->champ(c), mien);
     }
+    const QStringList montrees = legendes(fiche);
     messages.clear();
     reponses = {test::reponse::Non};
-    cliquerCandidat(f, y);
+    ASSERT_TRUE(cliquerCandidat(ecranCandidats(), y));
     ASSERT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
-    QStringList nommes;
-    const QRegularExpression champ(QStringLiteral("Le champ « ([^»]+) » a été modifié sur un autre poste"));
-    for (auto it = champ.globalMatch(messages[0]); it.hasNext();)
-        nommes << it.next().captured(1);
+    const QStringList nommes = champsNommes(messages[0]);
     EXPECT_EQ(nommes.size(), colonnes.size()) << messages[0].toStdString();
-    QStringList legendes;
-    for (QLabel* l : fiche->findChildren<QLabel*>())
-        if (l->isVisible())
-            legendes << QTextDocumentFragment::fromHtml(l->text()).toPlainText().trimmed();
     for (const QString& n : nommes)
-        EXPECT_TRUE(legendes.contains(n)) << n.toStdString() << " is no caption of the card: "
-                                          << legendes.join(u'|').toStdString();
+        EXPECT_TRUE(montrees.contains(n)) << n.toStdString() << " is no caption of the card: "
+                                          << montrees.join(u'|').toStdString();
 }
 
 // The same on the company card: another workstation saves every field of the identity panel
@@ -233,8 +212,8 @@ TEST_P(Equipe, TheConflictQuestionNamesEveryCompanyFieldByItsCaption)
     const qint64 n = base().lastInsertId();
     FormProspect* f = ouvrirSociete(QStringLiteral("ALPHA"));
     ASSERT_TRUE(f);
-    QStringList colonnes, affectations;
-    QVariantList valeurs;
+    QStringList colonnes;
+    QList<std::pair<QString, QVariant>> valeurs;
     for (const societe::Colonne& col : societe::colonnes()) {
         const QString c = QString::fromLatin1(col.nom);
         QWidget* w = f->controle(c);
@@ -242,24 +221,12 @@ TEST_P(Equipe, TheConflictQuestionNamesEveryCompanyFieldByItsCaption)
         if (col.edition <= 0 || !w || !w->isVisibleTo(f) || c == QLatin1String("RaisonSociale"))
             continue;
         colonnes << c;
-        affectations << c + QStringLiteral(" = ?");
-        switch (col.kind) {
-        case ColumnKind::Integer:
-            valeurs << 4000 + col.edition;
-            break;
-        case ColumnKind::DateTime:
-            valeurs << QDateTime(QDate(2021, 3, col.edition), QTime(0, 0));
-            break;
-        default:
-            valeurs << QStringLiteral("A%1").arg(col.edition);
-            break;
-        }
+        valeurs.append({c, col.kind == ColumnKind::Integer    ? QVariant(4000 + col.edition)
+                           : col.kind == ColumnKind::DateTime ? QVariant(QDateTime(QDate(2021, 3, col.edition), QTime(0, 0)))
+                                                              : QVariant(QStringLiteral("A%1").arg(col.edition))});
     }
     ASSERT_GT(colonnes.size(), 20);
-    valeurs << n;
-    ASSERT_TRUE(base().execute(QStringLiteral("update Societes set ") + affectations.join(QStringLiteral(", "))
-                                   + QStringLiteral(" where Num = ?"),
-                               valeurs));
+    ecrireAilleurs(QStringLiteral("Societes"), n, valeurs);
     for (const QString& c : colonnes) {
         const societe::Colonne* col = societe::colonne(c);
         const QString mien = col->kind == ColumnKind::Integer    ? QString::number(5000 + col->edition)
@@ -271,26 +238,18 @@ TEST_P(Equipe, TheConflictQuestionNamesEveryCompanyFieldByItsCaption)
         else
             remplir(w, mien);
     }
-    // A caption may name two fields of one line ("CP / Ville"); the second address line lies
-    // under "Adresse" without one of its own.
-    QStringList legendes{QStringLiteral("Adresse (suite)")};
-    for (QLabel* l : f->findChildren<QLabel*>())
-        if (l->isVisibleTo(f))
-            for (const QString& partie : QTextDocumentFragment::fromHtml(l->text()).toPlainText().split(QStringLiteral(" / ")))
-                legendes << partie.trimmed();
+    // The second address line lies under "Adresse" without a caption of its own.
+    const QStringList montrees = legendes(f) << QStringLiteral("Adresse (suite)");
     messages.clear();
     reponses = {test::reponse::Non};
     cliquer(bouton(f, QStringLiteral("Valider")));
     pomper(300);
     const QString question = messages.value(0);
-    QStringList nommes;
-    const QRegularExpression champ(QStringLiteral("Le champ « ([^»]+) » a été modifié sur un autre poste"));
-    for (auto it = champ.globalMatch(question); it.hasNext();)
-        nommes << it.next().captured(1);
+    const QStringList nommes = champsNommes(question);
     EXPECT_GE(nommes.size(), colonnes.size() - 2) << question.toStdString();
     for (const QString& nom : nommes)
-        EXPECT_TRUE(legendes.contains(nom)) << nom.toStdString() << " is no caption of the card: "
-                                            << legendes.join(u'|').toStdString();
+        EXPECT_TRUE(montrees.contains(nom)) << nom.toStdString() << " is no caption of the card: "
+                                            << montrees.join(u'|').toStdString();
 }
 
 // The settings window is opened after another workstation saved every shared setting: each
@@ -384,13 +343,8 @@ TEST_P(Rejoindre, AColleagueJoinsByPastingTheTeamsConnectionText)
 
     demarrer();
     ASSERT_FALSE(EstMySQL());
-    cliquer(principale()->icone(6));
-    auto* menu = attendreFenetre<MenuSysteme>();
-    ASSERT_TRUE(menu);
-    cliquer(menu->texteMenu(10));
-    auto* p = attendreFenetre<FormParametres>();
+    auto* p = ouvrirParametres(8);
     ASSERT_TRUE(p);
-    cliquer(p->entree(8));
     cliquer(p->findChild<LienParametres*>(QStringLiteral("Label5_101")));
     PageMySQL* page = p->pageMySQL();
     ASSERT_TRUE(page && page->isVisible());
