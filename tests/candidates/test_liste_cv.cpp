@@ -272,7 +272,10 @@ TEST_P(ListeCV, RecentUpdatesColourTheirCandidatesWhileTheEntryIsTicked)
             EXPECT_EQ(arbre.bold(cles[i]), marque) << cas[i].nom;
         }
     };
-    // Enough candidates for the plain list to be kept in its cache.
+    // Enough candidates for the plain list to be kept in its cache (on a server base, in the
+    // team's folder the setting names).
+    if (GetParam() == Engine::MySQL)
+        state().setSetting(QStringLiteral("ODBCcheminPJ"), state().Chemin + QStringLiteral("/PJ"));
     plusieurs(QStringLiteral("Brouillon"), 30, QStringLiteral("B"));
     e.MenuShineMAJCV = true;
     liste.InitListeCV();
