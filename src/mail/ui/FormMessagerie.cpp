@@ -125,6 +125,9 @@ FormMessagerie* FormMessagerie::obtain(int dossier)
         // closed the window meanwhile.
         if (!fenetreMessagerie)
             return nullptr;
+        // In front already, from before it listed anything: a window its question opened
+        // (the settings, for the address) stays in front of it.
+        return fenetreMessagerie;
     }
     if (fenetreMessagerie->isMinimized())
         fenetreMessagerie->showNormal();
@@ -377,7 +380,7 @@ void FormMessagerie::chargerUtilisateurs()
     utilisateurs_->setEnabled(true);
     utilisateurs_->clear();
     int courant = -1;
-    for (const EntreeUtilisateur& e : utilisateursMessagerie(state().field(fields::Principale::ListeUtilisateurs).toStringList())) {
+    for (const EntreeUtilisateur& e : utilisateursMessagerie(utilisateursAJour())) {
         auto* item = new QListWidgetItem(e.nom, utilisateurs_);
         item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         item->setCheckState(e.coche ? Qt::Checked : Qt::Unchecked);
