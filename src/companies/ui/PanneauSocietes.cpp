@@ -369,6 +369,9 @@ void PanneauSocietes::construireMenus()
             a->setChecked(courant == QString::number(valeur));
             connect(a, &QAction::triggered, this, [this, reglage, valeur] {
                 state().setSetting(reglage, QString::number(valeur));
+                // The symbols of the old period go with their lists: a shorter period shows
+                // fewer companies, whatever the size of the tree.
+                alertes_soc::ReinitAlertes();
                 liste_->AfficherSymboles();
             });
         }
