@@ -39,6 +39,10 @@ void showAlert(const QString& de, const QString& contenu, const QString* cleMail
         return;
     }
     popup->afficher();
+    // The events let through while it came up may have closed it (a click on "Fermer"):
+    // the window is then gone with the texts it would have shown.
+    if (!popupVisible())
+        return;
     popup->definirDe(de);
     popup->definirContenu(contenu);
     if (cleMail)

@@ -307,6 +307,27 @@ TEST_F(Alerts, WhichEventsAreReminded)
     EXPECT_EQ(popup.shown.size(), 1);
 }
 
+// The person closes the popup while it comes up: the check leaves the closed window alone
+// (the real one is deleted on close) and does not wait for it.
+TEST_F(Alerts, APopupClosedAsItComesUpIsLeftAlone)
+{
+    class FermeeAussitot : public FakePopup {
+    public:
+        void afficher() override
+        {
+            FakePopup::afficher();
+            fermer();
+        }
+        void definirDe(const QString&) override { ADD_FAILURE() << "a closed popup was written to"; }
+    } fermee;
+    setPopupProvider([&] { return &fermee; });
+    addEvent(addCompany(QStringLiteral("Alpha")), at(2026, 3, 18, 10, 10), at(2026, 3, 17), QStringLiteral("Paul"),
+             QStringLiteral("RDV Durand"));
+    checkAt(at(2026, 3, 18, 10, 0));
+    EXPECT_EQ(fermee.shown.size(), 1);
+    EXPECT_FALSE(FormVisible(QStringLiteral("FormPopupMail")));
+}
+
 TEST_F(Alerts, WithoutAWindowLayerNothingWaits)
 {
     setPopupProvider({});
