@@ -176,7 +176,7 @@ void reminders(Database& db)
             if (popupVisible()) {
                 queueAlert((numSoc >= 0 ? QStringLiteral(" ") : QString()) +
                                QString::number(numSoc) + u';' + kEvenementProgramme.toString() + kCrLf +
-                               kCrLf + company + QStringLiteral(" - ") + detail,
+                               kCrLf + company + QStringLiteral(" - ") + texteTape(detail),
                            false);
             } else {
                 showAlert(Traduire(kEnteteRappel.toString()),
@@ -184,7 +184,7 @@ void reminders(Database& db)
                               Traduire(QStringLiteral("Le")) + u' ' +
                               generalDateText(rs.toDateTime(QStringLiteral("DateCreationEvt"))) +
                               u' ' + Traduire(kVousAvezEcrit.toString()) + kCrLf +
-                              sansMarqueurOutlook(detail),
+                              sansMarqueurOutlook(texteTape(detail)),
                           nullptr, QString::number(numSoc));
             }
             st.setField(memory, st.fieldText(memory) + key);

@@ -140,6 +140,7 @@ TEST_P(Alertes, AReminderComesWhileTheFooterNamesASavedFile)
     EXPECT_TRUE(contenu.contains(QStringLiteral("Dans 15 minutes"))) << contenu.toStdString();
     EXPECT_TRUE(contenu.contains(QStringLiteral("Durand Conseil"))) << contenu.toStdString();
     EXPECT_TRUE(contenu.contains(QStringLiteral("RDV avec M. Durand"))) << contenu.toStdString();
+    EXPECT_EQ(contenu.count(QStringLiteral("vous avez écrit")), 1) << contenu.toStdString();
     EXPECT_FALSE(FormPopupMailWindow::instance() && FormPopupMailWindow::instance()->isVisible());
 
     // A call a few minutes ahead is listed at once too, under the appointment.
