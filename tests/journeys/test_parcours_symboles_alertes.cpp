@@ -75,14 +75,22 @@ protected:
             const auto l = f.enfant(QStringLiteral("liste"));
             return l && l->ligne(QStringLiteral("PROSPECTS"));
         }, 20000));
-        b.calme();
-        const auto groupe = b.widget(QStringLiteral("Principale"), QStringLiteral("liste"))->ligne(QStringLiteral("PROSPECTS"));
-        b.cliquerEn(groupe->rect.center());
-        b.calme();
-        ASSERT_TRUE(b.attendre(QStringLiteral("Principale"), [](const test::FenetreVue& f) {
+        // The screen may still be building its tree when it first shows it (after a change of
+        // base it is built again): a click that a rebuild closed again is given once more, as
+        // a person clicks again on a group that did not open.
+        const auto ouvert = [](const test::FenetreVue& f) {
             const auto l = f.enfant(QStringLiteral("liste"));
             return l && l->lignes.size() > 5;
-        })) << "the group did not open: " << [&] {
+        };
+        for (int essai = 0; essai < 3 && !b.attendre(QStringLiteral("Principale"), ouvert, 500); ++essai) {
+            b.calme();
+            const auto groupe = b.widget(QStringLiteral("Principale"), QStringLiteral("liste"))->ligne(QStringLiteral("PROSPECTS"));
+            if (groupe)
+                b.cliquerEn(groupe->rect.center());
+            b.calme();
+            b.attendre(QStringLiteral("Principale"), ouvert, 5000);
+        }
+        ASSERT_TRUE(b.attendre(QStringLiteral("Principale"), ouvert)) << "the group did not open: " << [&] {
             QStringList t;
             const auto l = b.widget(QStringLiteral("Principale"), QStringLiteral("liste"), 1000);
             for (const auto& r : l->lignes)
