@@ -589,7 +589,10 @@ void FicheCVWidget::relierActions(ActionsCarteCV& actions)
     barre->AfficherImageCV = [this] { AfficherImageCV(); };
     barre->viderModele = [] { state().setField(ChampStrContenuModele, QString()); };
     barre->texteVisible = [this] { return ttView_->isVisibleTo(this) && (!actions_ || actions_->pages()->isHidden()); };
-    barre->imprimerTexte = [this] { FormPrintPreview::instance()->ShowPreview(*tx_, QString()); };
+    // The printed view is noted on the candidate, whatever the company card shows.
+    barre->imprimerTexte = [this] {
+        FormPrintPreview::instance()->ShowPreview(*tx_, QString(), state().fieldInt(fields::FormCV::NumSoc, 0));
+    };
     barre->MenuVisuel = [this](const QPoint& p) { montrerMenuVue(p); };
     barre->pageVueCV = [] { return cheminPageVue(); };
     pages->masquerVueCV = [this] {
