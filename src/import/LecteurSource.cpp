@@ -17,7 +17,7 @@ std::unique_ptr<LecteurFeuille> ouvrirFeuille(const QString& chemin, QString* er
     QString raison;
     switch (genreFichier(chemin)) {
     case GenreSource::Ole2:
-        l = ouvrirFeuilleXls(chemin);
+        l = ouvrirFeuilleXls(chemin, &raison);
         break;
     case GenreSource::Zip:
         l = ouvrirFeuilleXlsx(chemin, &raison);
