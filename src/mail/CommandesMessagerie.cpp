@@ -10,6 +10,7 @@
 #include "database/SqlDialect.h"
 #include "documents/LectureFic.h"
 #include "events/EventParsers.h"
+#include "mail/AnalyserDonnees.h"
 #include "mail/ListeMails.h"
 #include "mail/MailBase.h"
 #include "mail/MajBaseCourrier.h"
@@ -18,7 +19,6 @@
 #include "shared/FormMessagerieFields.h"
 #include "shared/Files.h"
 #include "shared/Helpers.h"
-#include "shared/HtmlText.h"
 #include "shared/InputBox.h"
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
@@ -263,12 +263,8 @@ QString IntegrerMailCandidature(Database base, const EtatMessagerie& etat)
     if (base.isMySql())
         return {};
     QString texte;
-    if (etat.MailCharge && etat.MailEnCours) {
-        if (etat.MailEnCours->hasHtml())
-            texte = HtmlVersTexte(etat.MailEnCours->html());
-        if (texte.isEmpty())
-            texte = etat.MailEnCours->plainText();
-    }
+    if (etat.MailCharge && etat.MailEnCours)
+        texte = texteCorpsMessage(*etat.MailEnCours);
     if (texte.isEmpty())
         texte = base.scalar(QStringLiteral("Select Contenu from Messages where Num = ?"), {etat.NumEnCours}).toString();
     const QString nomFichier = QStringLiteral("ContenuMail") + QString::number(etat.NumEnCours) + QStringLiteral(".txt");

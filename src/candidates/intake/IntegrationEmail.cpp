@@ -64,10 +64,12 @@ std::function<void()>& avantMarquage()
     return f;
 }
 
+// An attachment the intake reads as a CV: a document by its name, whatever the case of its
+// letters ("CV.ODT" as "cv.odt"); the reader then goes by its content.
 bool estPieceCV(const QString& nom)
 {
-    for (const char* ext : {".doc", ".pdf", ".rtf", ".docx", ".odt"})
-        if (nom.contains(QLatin1String(ext)))
+    for (const char* ext : {".doc", ".pdf", ".rtf", ".docx", ".odt", ".sxw"})
+        if (nom.contains(QLatin1String(ext), Qt::CaseInsensitive))
             return true;
     return false;
 }
