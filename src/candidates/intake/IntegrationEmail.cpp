@@ -64,8 +64,10 @@ std::function<void()>& avantMarquage()
     return f;
 }
 
-// An attachment the intake reads as a CV: a document by its name, whatever the case of its
-// letters ("CV.ODT" as "cv.odt"); the reader then goes by its content.
+}
+
+// A document by its name, whatever the case of its letters ("CV.ODT" as "cv.odt"); the reader
+// then goes by its content.
 bool estPieceCV(const QString& nom)
 {
     for (const char* ext : {".doc", ".pdf", ".rtf", ".docx", ".odt", ".sxw"})
@@ -73,6 +75,8 @@ bool estPieceCV(const QString& nom)
             return true;
     return false;
 }
+
+namespace {
 
 struct MessageCand {
     qint64 num = 0;
