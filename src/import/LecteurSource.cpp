@@ -31,6 +31,12 @@ std::unique_ptr<LecteurFeuille> ouvrirFeuille(const QString& chemin, QString* er
     return l;
 }
 
+QString messageClasseurIllisible(const QString& erreur)
+{
+    return erreur.contains(QStringLiteral(" : ")) ? kMessageClasseurIllisible + QStringLiteral("\r\n") + erreur
+                                                  : kMessageClasseurIllisible;
+}
+
 namespace {
 
 enum class CodageTexte { Utf8, Utf16LE, Utf16BE, Cp1252 };

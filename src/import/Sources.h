@@ -17,6 +17,9 @@ namespace orv::import {
 
 // The message shown when a workbook cannot be read, after the main window's caption.
 extern const QString kMessageClasseurIllisible;
+// That message and, on a line of its own, the reason ouvrirFeuille gave when it knew one (a
+// password, too many cells, a cell too large).
+QString messageClasseurIllisible(const QString& erreur);
 
 enum class GenreSource { Texte, Ole2, Zip };
 
