@@ -44,15 +44,10 @@ bool sansTexte(QStringView nom)
            || nom == u"template";
 }
 
+// Every blank of Unicode (the non-breaking ones and the next-line control too) is a space.
 bool blanc(char32_t c)
 {
-    switch (c) {
-    case u' ': case u'\t': case u'\n': case u'\r': case u'\f': case 0x0B:
-    case 0x00A0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
-        return true;
-    default:
-        return c >= 0x2000 && c <= 0x200A;
-    }
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || QChar::isSpace(c);
 }
 
 // Characters that show nothing: zero-width spaces, the byte-order mark, soft hyphens, NUL.

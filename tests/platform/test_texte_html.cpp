@@ -36,6 +36,7 @@ TEST(HtmlTextExtractor, GivesEveryWordWhereTheBlocksAre)
         {"<pre>  a\n   b  \n</pre>c", "a\r\n   b\r\n\r\nc"},
         {"a < b et 3<4, </ > fin", "a < b et 3<4, fin"},
         {"a\xE2\x80\x8B" "b\xC2\xAD" "c", "abc"},
+        {"\xC2\x85" "x\xE2\x80\x83y\xC2\x85", "x y"},
         {"", ""},
         {"<p><br></p>", ""},
     };
