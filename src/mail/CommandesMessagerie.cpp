@@ -319,11 +319,16 @@ QString motifMailNonIntegre(const Database& base, const EtatMessagerie& etat, co
         for (int i = 0; i < etat.MailEnCours->attachmentCount(); ++i)
             if (estPieceCV(etat.MailEnCours->attachmentName(i)))
                 pieces << QStringLiteral("« ") + etat.MailEnCours->attachmentName(i) + QStringLiteral(" »");
-    if (!pieces.isEmpty())
+    if (!pieces.isEmpty()) {
         motif += (pieces.size() == 1 ? QStringLiteral("\r\nLe CV joint ") : QStringLiteral("\r\nLes CV joints "))
                  + pieces.join(QStringLiteral(", "))
                  + (pieces.size() == 1 ? QStringLiteral(" s'intègre") : QStringLiteral(" s'intègrent"))
-                 + QStringLiteral(" par « Réanalyser PJ candidature ».");
+                 + QStringLiteral(" par « Réanalyser PJ candidature »");
+        // Without the setting the re-analysis only marks the message an application.
+        motif += state().settingOn(keys::RecupPJ)
+                     ? QStringLiteral(".")
+                     : QStringLiteral(", une fois cochée « Analyse des CV et création des candidatures » dans les paramètres.");
+    }
     return motif;
 }
 

@@ -91,6 +91,7 @@ TEST_P(CandidatureMessagerie, TextIntakeFilesTheTextWithTheCandidateOnly)
 // command is not offered there.
 TEST_P(CandidatureMessagerie, ATextNotTakenIsToldWithTheAttachedCv)
 {
+    state().setSetting(QStringLiteral("RecupPJ"), QStringLiteral("1"));
     auto mail = std::make_unique<platform::MimeMessage>();
     ASSERT_TRUE(mail->loadFile(dataFile(QStringLiteral("monde/mails/nodemailer-cv-odt.eml"))));
     etat.NumEnCours = message(QStringLiteral("Bonjour, ci-joint mon CV. Sarah Benali"));
@@ -108,6 +109,14 @@ TEST_P(CandidatureMessagerie, ATextNotTakenIsToldWithTheAttachedCv)
     EXPECT_TRUE(motif.endsWith(QStringLiteral(
         "\r\nLe CV joint « Sarah Benali.odt » s'intègre par « Réanalyser PJ candidature »."))) << qPrintable(motif);
     EXPECT_TRUE(motif.startsWith(QStringLiteral("Le texte de ce message "))) << qPrintable(motif);
+    // Without the attachments' analysis, the re-analysis would only mark the message: the way
+    // to the setting is told too.
+    state().setSetting(QStringLiteral("RecupPJ"), QStringLiteral("0"));
+    EXPECT_TRUE(motifMailNonIntegre(db, etat, resultat)
+                    .endsWith(QStringLiteral("« Réanalyser PJ candidature », une fois cochée « Analyse des CV et création "
+                                             "des candidatures » dans les paramètres.")))
+        << qPrintable(motifMailNonIntegre(db, etat, resultat));
+    state().setSetting(QStringLiteral("RecupPJ"), QStringLiteral("1"));
 
     // A text taken says nothing; no message shown, nothing either.
     etat.MailEnCours.reset();

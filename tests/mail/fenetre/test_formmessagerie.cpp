@@ -540,7 +540,10 @@ TEST_P(Messagerie, TheMailIntakeOfAMailWithItsCvAttachedSaysWhyItTakesNothing)
     input::mouseClick(w->boutonOrv2(), Qt::LeftButton);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Le texte de ce message "))) << qPrintable(messages[0]);
-    EXPECT_TRUE(messages[0].endsWith(QStringLiteral("Le CV joint « Sarah Benali.odt » s'intègre par « Réanalyser PJ candidature ».")))
+    // This office does not analyse attachments (RecupPJ off): the way to the setting is told.
+    EXPECT_TRUE(messages[0].endsWith(QStringLiteral("Le CV joint « Sarah Benali.odt » s'intègre par « Réanalyser PJ candidature », "
+                                                    "une fois cochée « Analyse des CV et création des candidatures » dans les "
+                                                    "paramètres.")))
         << qPrintable(messages[0]);
     EXPECT_EQ(compter(QStringLiteral("Select count(*) from CV")), 0);
 }
