@@ -111,6 +111,14 @@ TEST(Biff, RecordsExcelWritesAreRead)
     EXPECT_EQ(f4.cellules[0].nombre, 31778);
     EXPECT_TRUE(f4.cellules[0].formatDate);
 
+    // A BIFF8 worksheet saved alone: its formats in its own substream; a date of format 14.
+    const std::string seule = bof8(0x0010) + enr(0x00E0, mot(0) + mot(14) + std::string(16, '\0'))
+                              + enr(0x0203, cellule(0, 0) + nombre(31778)) + eof();
+    const FeuilleBiff fs = lireFeuilleBiff(seule);
+    ASSERT_EQ(fs.etat, EtatBiff::Lue);
+    ASSERT_EQ(fs.cellules.size(), 1u);
+    EXPECT_TRUE(fs.cellules[0].formatDate);
+
     // A count of shared strings far beyond what the record holds is the file's word only.
     const std::string menteur = classeur8(enr(0x00FC, double_mot(0xFFFFFFFF) + double_mot(0xFFFFFFFF) + premier),
                                           enr(0x00FD, cellule(0, 0) + double_mot(0)) + enr(0x00FD, cellule(0, 1) + double_mot(7)));

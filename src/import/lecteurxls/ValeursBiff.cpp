@@ -346,7 +346,9 @@ public:
         formats_.numerotes = f_.version >= 5;
         f_.etat = EtatBiff::Lue;
         size_t debutFeuille = 0;
-        if (f_.version >= 5 || typeSousFlux == kTypeClasseur4) {
+        // A worksheet's stream saved alone holds its own formats, as a BIFF2-4 worksheet does.
+        feuilleSeule_ = f_.version <= 4 || typeSousFlux == kTypeFeuille;
+        if (!feuilleSeule_ || typeSousFlux == kTypeClasseur4) {
             // A workbook: its globals first, then the first worksheet's own substream.
             int64_t place = -1;
             const size_t fin = lireGlobaux(place);
@@ -630,7 +632,7 @@ private:
                 } else {
                     texteInline(c, d.substr(std::min<size_t>(d.size(), 2), u16(d, 0)));
                 }
-            } else if (f_.version <= 4) {
+            } else if (feuilleSeule_) {
                 lireCommun(e);  // a worksheet file holds its own formats
             }
             if (plein())
@@ -665,6 +667,7 @@ private:
     Texte8Bits texte8_;
     std::vector<uint16_t> xf_;
     size_t formuleTexte_ = SIZE_MAX;  // the formula cell waiting for its STRING record
+    bool feuilleSeule_ = false;        // the formats are the sheet's own records
 };
 
 }
