@@ -80,6 +80,9 @@ public:
     // on its button captioned `bouton`; an empty text when none came.
     QString repondre(const QString& bouton, int ms = 10000, bool capturer = false, const QString& nomCapture = {});
 
+    // The windows the window manager stacks, bottom to top (their native ids).
+    QList<quint64> pile();
+
     // The display as a picture, under ORV_SCREENSHOT_DIR (nothing without it); the path.
     QString capture(const QString& nom);
     // The files the program handed to the desktop to open, in order.
