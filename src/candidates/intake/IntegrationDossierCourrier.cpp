@@ -15,6 +15,7 @@
 #include "platform/MimeMessage.h"
 #include "platform/Paths.h"
 #include "shared/Clock.h"
+#include "platform/HtmlTextExtractor.h"
 #include "shared/HtmlText.h"
 #include "shared/Logs.h"
 #include "shared/ProgramState.h"
@@ -176,7 +177,7 @@ QStringList passeDossierCourrier(const platform::MaildirStore& store, const QStr
         }
         if (m.attachmentCount() == 0)
             continue;
-        const QString corps = m.plainText().isEmpty() ? HtmlVersTexte(m.html()) : m.plainText();
+        const QString corps = m.plainText().isEmpty() ? platform::HtmlTextExtractor::plainText(m.html()) : m.plainText();
         if (!o.queDesCV) {
             const QString premier = m.attachmentName(0).toUpper();
             const QString sujet = m.subject().toUpper();

@@ -64,13 +64,19 @@ std::function<void()>& avantMarquage()
     return f;
 }
 
+}
+
+// A document by its name, whatever the case of its letters ("CV.ODT" as "cv.odt"); the reader
+// then goes by its content.
 bool estPieceCV(const QString& nom)
 {
-    for (const char* ext : {".doc", ".pdf", ".rtf", ".docx", ".odt"})
-        if (nom.contains(QLatin1String(ext)))
+    for (const char* ext : {".doc", ".pdf", ".rtf", ".docx", ".odt", ".sxw"})
+        if (nom.contains(QLatin1String(ext), Qt::CaseInsensitive))
             return true;
     return false;
 }
+
+namespace {
 
 struct MessageCand {
     qint64 num = 0;
