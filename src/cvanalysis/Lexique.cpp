@@ -69,7 +69,8 @@ bool rowsHolding(Database& db, const QString& numero, std::vector<std::pair<qint
                        });
 }
 
-bool removeNumber(Database& db, const QString& numero)
+// `changees`, when given, counts the rows changed.
+bool removeNumber(Database& db, const QString& numero, qint64* changees = nullptr)
 {
     std::vector<std::pair<qint64, QString>> lignes;
     if (!rowsHolding(db, numero, lignes))
@@ -79,40 +80,77 @@ bool removeNumber(Database& db, const QString& numero)
     for (const auto& [cle, texte] : lignes) {
         bool present = false;
         const QString liste = withoutNumber(texte, numero, &present);
-        if (present && !db.execute(sql, {liste, cle}, StatementForm::Native))
+        if (!present)
+            continue;
+        if (!db.execute(sql, {liste, cle}, StatementForm::Native))
             return false;
+        if (changees)
+            ++*changees;
     }
     return true;
 }
 
-// On the embedded base the rows with room of a word are found through an index on the word
-// and the length of its list: a common word has thousands of full rows, and reading them all
-// for each CV made the indexing slow on a large base. The rows themselves are unchanged, so
-// other workstations and older copies read and write them as before.
-bool placeIndexee(Database& db)
+// On the embedded base the rows with room of each word are listed in a table of their own,
+// `LexiquePlace` (the row's number and its word), kept by triggers whoever writes the index: a
+// common word has thousands of full rows, and an index on the lists' lengths, which found them
+// before, was rewritten at every number appended, twice the pages a CV's indexing writes. The
+// list of places changes only when a row fills, is made or goes. The rows of the index are
+// unchanged, so other workstations and older copies read and write them as before.
+const QStringList& placeObjects()
 {
-    return db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS LexiqueMotPlace ON Lexique (Mot, length(NumCV))"), {},
-                      StatementForm::Native);
+    static const QStringList noms = {QStringLiteral("LexiquePlace"), QStringLiteral("LexiquePlaceMot"),
+                                     QStringLiteral("LexiquePlaceAjout"), QStringLiteral("LexiquePlaceModif"),
+                                     QStringLiteral("LexiquePlaceRetrait")};
+    return noms;
 }
 
-bool addNumberSqlite(Database& db, const QString& mot, const QString& numero)
+// Makes the list of places, filled from the rows as they stand, inside the caller's transaction
+// (the triggers and the rows they follow change together), when the base lacks any part of it.
+// `ancienIndex`: whether the index on the lists' lengths is still there.
+bool placesTenues(Database& db, bool* ancienIndex = nullptr, const std::function<void()>& avant = {})
 {
-    // The first row with room in the base's order, as a full read of the word's rows finds it.
-    Recordset rs = db.openRecordset(
-        QStringLiteral("SELECT rowid AS r, NumCV FROM Lexique WHERE Mot = ? AND length(NumCV) < 250 ORDER BY rowid "
-                       "LIMIT 1"),
-        {mot}, ReadOnly, StatementForm::Native);
-    if (!rs.isOpen())
+    QStringList presents;
+    bool ancien = false;
+    if (!db.readRows(QStringLiteral("SELECT name FROM sqlite_master WHERE name IN ('LexiqueMotPlace', '")
+                         + placeObjects().join(QStringLiteral("', '")) + QStringLiteral("')"),
+                     {}, StatementForm::Native, [&](std::span<const QByteArrayView> c) {
+                         const QString n = QString::fromUtf8(c[0]);
+                         if (n == u"LexiqueMotPlace")
+                             ancien = true;
+                         else
+                             presents << n;
+                         return true;
+                     }))
         return false;
-    if (!rs.Eof()) {
-        const qint64 r = rs.toLong(QStringLiteral("r"));
-        const QString liste = rs.text(QStringLiteral("NumCV"));
-        rs.Close();
-        return db.execute(QStringLiteral("UPDATE Lexique SET NumCV = ? WHERE rowid = ?"), {appended(liste, numero), r},
-                          StatementForm::Native);
-    }
-    rs.Close();
-    return db.execute(QStringLiteral("INSERT INTO Lexique (Mot, NumCV) VALUES (?, ?)"), {mot, numero});
+    if (ancienIndex)
+        *ancienIndex = ancien;
+    if (presents.size() == placeObjects().size())
+        return true;
+    if (avant)
+        avant();
+    // A row has room while its list is shorter than 250 characters (a list without a value has none).
+    const QStringList sql = {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS LexiquePlace (Ligne INTEGER PRIMARY KEY, Mot TEXT COLLATE NOCASE)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS LexiquePlaceMot ON LexiquePlace (Mot)"),
+        QStringLiteral("DROP TRIGGER IF EXISTS LexiquePlaceAjout"),
+        QStringLiteral("DROP TRIGGER IF EXISTS LexiquePlaceModif"),
+        QStringLiteral("DROP TRIGGER IF EXISTS LexiquePlaceRetrait"),
+        QStringLiteral("CREATE TRIGGER LexiquePlaceAjout AFTER INSERT ON Lexique WHEN length(NEW.NumCV) < 250 BEGIN "
+                       "INSERT OR REPLACE INTO LexiquePlace (Ligne, Mot) VALUES (NEW.rowid, NEW.Mot); END"),
+        QStringLiteral("CREATE TRIGGER LexiquePlaceModif AFTER UPDATE ON Lexique WHEN (length(OLD.NumCV) < 250) IS NOT "
+                       "(length(NEW.NumCV) < 250) OR OLD.Mot IS NOT NEW.Mot OR OLD.rowid <> NEW.rowid BEGIN "
+                       "DELETE FROM LexiquePlace WHERE Ligne = OLD.rowid; "
+                       "INSERT OR REPLACE INTO LexiquePlace (Ligne, Mot) SELECT NEW.rowid, NEW.Mot WHERE "
+                       "length(NEW.NumCV) < 250; END"),
+        QStringLiteral("CREATE TRIGGER LexiquePlaceRetrait AFTER DELETE ON Lexique WHEN length(OLD.NumCV) < 250 BEGIN "
+                       "DELETE FROM LexiquePlace WHERE Ligne = OLD.rowid; END"),
+        QStringLiteral("DELETE FROM LexiquePlace"),
+        QStringLiteral("INSERT INTO LexiquePlace (Ligne, Mot) SELECT rowid, Mot FROM Lexique WHERE length(NumCV) < 250"),
+    };
+    for (const QString& s : sql)
+        if (!db.execute(s, {}, StatementForm::Native))
+            return false;
+    return true;
 }
 
 // "?, ?, ?" for n markers.
@@ -125,65 +163,142 @@ QString marks(qsizetype n)
     return m;
 }
 
-// Statements of a server's word index carry at most this many words: beyond 200 values in a
-// list the server estimates the rows of each instead of looking, and may then read every row of
-// the common words rather than their rows with room.
-constexpr qsizetype kServerBatch = 150;
-
-// On a server a CV's words go in three statements a batch rather than two per word: the
-// first row with room of each word (its key, through the index on the word and the room), the
-// number appended to all those rows at once (the same number for each), and one insert of the
-// new rows of the words that had none.
-bool addNumbersServer(Database& db, const QStringList& mots, const QString& numero)
+// "(?, ?), (?, ?)" for n rows of k values, each ending with `fin` when given.
+QString rowMarks(qsizetype n, int k, const QString& fin = {})
 {
-    for (qsizetype debut = 0; debut < mots.size(); debut += kServerBatch) {
-        const QStringList lot = mots.mid(debut, kServerBatch);
+    const QString une = QLatin1Char('(') + marks(k) + (fin.isEmpty() ? QString() : QStringLiteral(", ") + fin)
+                        + QLatin1Char(')');
+    QString m;
+    m.reserve(n * (une.size() + 2));
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0)
+            m += QStringLiteral(", ");
+        m += une;
+    }
+    return m;
+}
+
+// Statements of the index's writes carry at most this many words: beyond 200 values in a list a
+// server estimates the rows of each instead of looking, and may then read every row of the common
+// words rather than their rows with room.
+constexpr qsizetype kMotsParLot = 150;
+
+// The token of a journal row a server's writer makes itself, as its triggers give one.
+const QString& serverToken()
+{
+    static const QString t = lexiqueServerStamp();
+    return t;
+}
+
+// While set on a server connection, the triggers of the index's journal leave to this writer the
+// rows of its own appends and new rows: it writes them in one statement, where a trigger inserts
+// one row at a time at four times the cost of the append itself.
+class JournalTenuParLEcrivain {
+public:
+    explicit JournalTenuParLEcrivain(Database& db) : db_(db)
+    {
+        actif_ = db_.isMySql() && db_.execute(QStringLiteral("SET @orvelle_journal_ecrit = 1"), {}, StatementForm::Native);
+        if (!actif_)
+            db_.clearError();
+    }
+    ~JournalTenuParLEcrivain()
+    {
+        if (!actif_)
+            return;
+        const DbError e = db_.lastError();
+        db_.execute(QStringLiteral("SET @orvelle_journal_ecrit = NULL"), {}, StatementForm::Native);
+        db_.setLastError(e);
+    }
+    JournalTenuParLEcrivain(const JournalTenuParLEcrivain&) = delete;
+    JournalTenuParLEcrivain& operator=(const JournalTenuParLEcrivain&) = delete;
+    bool actif() const { return actif_; }
+
+private:
+    Database& db_;
+    bool actif_ = false;
+};
+
+// A CV's number appended to the first row with room of each of its words, and one new row for
+// each word without: a batch of words takes one statement to find those rows (on a server through
+// the index on the word and the room, on the embedded base through the list of places, each
+// place checked against its row), one update appending the same number to all of them, one
+// insert of the new rows, and on a server one insert of the journal's rows. Returns the rows
+// written, -1 on a database error.
+qint64 addNumbers(Database& db, const QStringList& mots, const QString& numero, const LexiqueProgress& progression)
+{
+    const bool serveur = db.isMySql();
+    const QString recherche =
+        serveur ? QStringLiteral("SELECT Mot, MIN(Id) FROM Lexique FORCE INDEX (LexiqueMotPlace) WHERE Mot IN (%1) AND "
+                                 "Place = 1 GROUP BY Mot")
+                : QStringLiteral("SELECT p.Mot, min(p.Ligne) FROM LexiquePlace p JOIN Lexique l ON l.rowid = p.Ligne "
+                                 "WHERE p.Mot IN (%1) AND l.Mot = p.Mot AND length(l.NumCV) < 250 GROUP BY p.Mot");
+    const QString ajout = serveur ? QStringLiteral("UPDATE Lexique SET NumCV = CONCAT(TRIM(CONCAT(NumCV, ' ', ?)), ' ') "
+                                                   "WHERE Id IN (%1)")
+                                  : QStringLiteral("UPDATE Lexique SET NumCV = trim(NumCV || ' ' || ?) || ' ' WHERE rowid "
+                                                   "IN (%1)");
+    JournalTenuParLEcrivain journal(db);
+    const bool journalPropre = journal.actif() && db.hasTable(QStringLiteral("LexiqueJournal"));
+    qint64 ecrites = 0;
+    for (qsizetype debut = 0; debut < mots.size(); debut += kMotsParLot) {
+        if (progression)
+            progression(QStringLiteral("MAJ Lexique %1 %").arg(debut * 100 / mots.size()));
+        const QStringList lot = mots.mid(debut, kMotsParLot);
         QVariantList valeurs;
         for (const QString& m : lot)
             valeurs << m;
-        QHash<QString, qint64> place;
-        const bool lu = db.readRows(QStringLiteral("SELECT Mot, MIN(Id) FROM Lexique FORCE INDEX (LexiqueMotPlace) WHERE Mot IN (")
-                                        + marks(lot.size())
-                                        + QStringLiteral(") AND Place = 1 GROUP BY Mot"),
-                                    valeurs, StatementForm::Native, [&](std::span<const QByteArrayView> c) {
-                                        place.insert(QString::fromUtf8(c[0]).toUpper(), c[1].toLongLong());
-                                        return true;
-                                    });
-        if (!lu)
-            return false;
+        // The word as its row spells it, with the row.
+        QHash<QString, std::pair<QString, qint64>> place;
+        if (!db.readRows(recherche.arg(marks(lot.size())), valeurs, StatementForm::Native,
+                         [&](std::span<const QByteArrayView> c) {
+                             const QString mot = QString::fromUtf8(c[0]);
+                             place.insert(mot.toUpper(), {mot, c[1].toLongLong()});
+                             return true;
+                         }))
+            return -1;
         QVariantList cles{numero};
         QVariantList nouvelles;
+        QVariantList entrees;  // the journal's rows: the word as its row spells it, the number
         for (const QString& m : lot) {
             const auto it = place.constFind(m);
-            if (it != place.constEnd())
-                cles << *it;
-            else
+            if (it != place.constEnd()) {
+                cles << it->second;
+                entrees << it->first << numero;
+            } else {
                 nouvelles << m << numero;
+            }
         }
+        entrees << nouvelles;
         if (cles.size() > 1
-            && !db.execute(QStringLiteral("UPDATE Lexique SET NumCV = CONCAT(TRIM(CONCAT(NumCV, ' ', ?)), ' ') "
-                                          "WHERE Id IN (")
-                               + marks(cles.size() - 1) + QLatin1Char(')'),
-                           cles, StatementForm::Native))
-            return false;
-        if (!nouvelles.isEmpty()) {
-            QString lignes;
-            for (qsizetype i = 0; i < nouvelles.size(); i += 2)
-                lignes += i == 0 ? QStringLiteral("(?, ?)") : QStringLiteral(", (?, ?)");
-            if (!db.execute(QStringLiteral("INSERT INTO Lexique (Mot, NumCV) VALUES ") + lignes, nouvelles,
-                            StatementForm::Native))
-                return false;
-        }
+            && !db.execute(ajout.arg(marks(cles.size() - 1)), cles, StatementForm::Native))
+            return -1;
+        if (!nouvelles.isEmpty()
+            && !db.execute(QStringLiteral("INSERT INTO Lexique (Mot, NumCV) VALUES ") + rowMarks(nouvelles.size() / 2, 2),
+                           nouvelles, StatementForm::Native))
+            return -1;
+        if (journalPropre
+            && !db.execute(QStringLiteral("INSERT INTO LexiqueJournal (Mot, Ajout, Jeton) VALUES ")
+                               + rowMarks(entrees.size() / 2, 2, serverToken()),
+                           entrees, StatementForm::Native))
+            return -1;
+        ecrites += lot.size();
     }
-    return true;
+    if (progression)
+        progression(QStringLiteral("MAJ Lexique 100 %"));
+    return ecrites;
 }
 
 // The journal of the index's changes keeps its last rows: enough for a reader to follow a few
 // hundred CVs indexed elsewhere since its last search; one further behind reads its lists again.
 // A base without the journal (an earlier version's, before its start) has nothing to prune.
-constexpr int kJournalGarde = 50000;
+constexpr qint64 kJournalGarde = 50000;
+// The journal is pruned each time its numbering passes a multiple of this, rather than at every
+// CV: deleting its oldest rows costs a statement and, on a server, a walk over the rows deleted
+// before and not yet purged, whatever the number of rows it takes.
+constexpr qint64 kJournalPas = 5000;
 
-void pruneJournal(Database& db)
+// `ecrites`: the journal's rows the caller's changes have just added (one a row of the index),
+// or -1 to prune whatever the numbering.
+void pruneJournal(Database& db, qint64 ecrites = -1)
 {
     // The bound read first: a server's delete would otherwise read the whole journal.
     const QVariant dernier = db.scalar(QStringLiteral("SELECT MAX(Num) FROM LexiqueJournal"), {}, StatementForm::Native);
@@ -191,9 +306,11 @@ void pruneJournal(Database& db)
         db.clearError();
         return;
     }
-    if (dernier.toLongLong() > kJournalGarde
-        && !db.execute(QStringLiteral("DELETE FROM LexiqueJournal WHERE Num < ?"), {dernier.toLongLong() - kJournalGarde},
-                       StatementForm::Native))
+    const qint64 n = dernier.toLongLong();
+    if (n <= kJournalGarde || (ecrites >= 0 && n / kJournalPas == (n - ecrites) / kJournalPas))
+        return;
+    if (!db.execute(QStringLiteral("DELETE FROM LexiqueJournal WHERE Num < ?"), {n - kJournalGarde},
+                    StatementForm::Native))
         db.clearError();
 }
 
@@ -268,41 +385,33 @@ bool MajLexiqueDansTransaction(Database& db, const QString& texteRecu, qint64 nu
         rs.Close();
     }
     // A CV created just now is in no list (keys are never given twice): no scan of the index.
-    if (!nouveauCV && !removeNumber(db, numero))
+    qint64 retirees = 0;
+    if (!nouveauCV && !removeNumber(db, numero, &retirees))
         return false;
-    if (db.isMySql()) {
-        if (progression)
-            progression(QStringLiteral("MAJ Lexique 0 %"));
-        if (!addNumbersServer(db, motsIndexables(texte), numero))
-            return false;
-        if (progression)
-            progression(QStringLiteral("MAJ Lexique 100 %"));
-        pruneJournal(db);
-        return true;
-    }
-
-    texte.replace(QStringLiteral("Contenu modifié"), QStringLiteral(" "));
-    const QString forme = NormaliserMajuscules(NormaliserTermes(texte, false));
-    const QList<QStringView> mots = QStringView(forme).split(u' ');
-    if (!placeIndexee(db))
+    if (!db.isMySql() && !placesTenues(db))
         return false;
-    QSet<QStringView> vus;
-    vus.reserve(mots.size());
-    const qsizetype dernier = mots.size() - 1;
-    for (qsizetype i = 0; i < mots.size(); ++i) {
-        if (progression && i % 10 == 0)
-            progression(QStringLiteral("MAJ Lexique ")
-                        + QString::number(dernier > 0 ? i * 100 / dernier : 100)
-                        + QStringLiteral(" %"));
-        const QStringView mot = mots[i];
-        if (vus.contains(mot))
-            continue;
-        vus.insert(mot);
-        if (MotIndexable(mot) && !addNumberSqlite(db, mot.toString(), numero))
-            return false;
-    }
-    pruneJournal(db);
+    const qint64 ecrites = addNumbers(db, motsIndexables(texte), numero, progression);
+    if (ecrites < 0)
+        return false;
+    pruneJournal(db, retirees + ecrites);
     return true;
+}
+
+bool prepareWordIndex(Database& db, const std::function<void()>& avant)
+{
+    if (db.isMySql())
+        return true;
+    bool ancien = false;
+    if (!db.beginTransaction())
+        return false;
+    if (!placesTenues(db, &ancien, avant)
+        || (ancien && !db.execute(QStringLiteral("DROP INDEX IF EXISTS LexiqueMotPlace"), {}, StatementForm::Native))) {
+        const DbError erreur = db.lastError();
+        db.rollback();
+        db.setLastError(erreur);
+        return false;
+    }
+    return db.commit();
 }
 
 bool LexiqueTenu(Database& db)

@@ -60,6 +60,13 @@ using ConstructionProgress = std::function<void(qint64 faits, qint64 total)>;
 // base is then as it was).
 bool ConstruireLexiqueServeur(Database& db, const ConstructionProgress& progression = {});
 
+// Readies a base for this version's writes of the index, once: on the embedded base the list of
+// the rows with room that the writes look up (made and filled from the rows), in place of the
+// index on the lists' lengths an earlier version made. The interactive start runs it; a write
+// makes what it lacks itself, at the cost of a first CV that waits for it. False on a database
+// error (the base is then as it was). `avant` is called first when there is work to do.
+bool prepareWordIndex(Database& db, const std::function<void()>& avant = {});
+
 // Whether the word is indexed: 2 to 20 characters, not "POINT", not beginning with "-",
 // not numeric (after an optional "+", a leading run of digits whose value is not zero).
 bool MotIndexable(QStringView mot);

@@ -6,6 +6,7 @@
 #include "database/Database.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -261,10 +262,14 @@ std::vector<TableSpec> buildTables()
                                             "INSERT INTO `LexiqueJournal` (`Mot`, `Ajout`, `Jeton`) VALUES (%3, %4, "
                                             "random()); END")
                                  .arg(noms[i], QLatin1String(quand[i]), valeurs[i][0], valeurs[i][1]);
-            j.mysqlAfter << QStringLiteral("CREATE TRIGGER IF NOT EXISTS `%1` AFTER %2 ON `Lexique` FOR EACH ROW "
-                                           "INSERT INTO `LexiqueJournal` (`Mot`, `Ajout`, `Jeton`) VALUES (%3, %4, %5)")
-                                .arg(noms[i], QLatin1String(quand[i]), valeursMysql[i][0], valeursMysql[i][1],
-                                     lexiqueServerStamp());
+            // A server's writer of appends and new rows may write their rows itself, in one
+            // statement (cvanalysis/Lexique): the session says so, and these leave them to it.
+            const QString insertion = QStringLiteral("INSERT INTO `LexiqueJournal` (`Mot`, `Ajout`, `Jeton`) VALUES (%1, %2, %3)")
+                                          .arg(valeursMysql[i][0], valeursMysql[i][1], lexiqueServerStamp());
+            j.mysqlAfter << QStringLiteral("CREATE TRIGGER IF NOT EXISTS `%1` AFTER %2 ON `Lexique` FOR EACH ROW %3")
+                                .arg(noms[i], QLatin1String(quand[i]),
+                                     i < 2 ? QStringLiteral("IF @orvelle_journal_ecrit IS NULL THEN %1; END IF").arg(insertion)
+                                           : insertion);
         }
         t.push_back(j);
     }
@@ -586,17 +591,53 @@ bool ensureSchemaTables(Database& db)
     return ok;
 }
 
+namespace {
+
+// The bodies of a server base's triggers, by name; none on a database error.
+QHash<QString, QString> serverTriggerBodies(Database& db)
+{
+    QHash<QString, QString> out;
+    if (!db.readRows(QStringLiteral("SELECT TRIGGER_NAME, ACTION_STATEMENT FROM information_schema.TRIGGERS WHERE "
+                                    "TRIGGER_SCHEMA = DATABASE()"),
+                     {}, StatementForm::Native, [&](std::span<const QByteArrayView> c) {
+                         out.insert(QString::fromUtf8(c[0]), QString::fromUtf8(c[1]));
+                         return true;
+                     }))
+        db.clearError();
+    return out;
+}
+
+// A server trigger made by an earlier version whose body differs from the one declared is
+// replaced in one statement: no row written meanwhile goes without it.
+QString currentTrigger(const QString& sql, const QHash<QString, QString>& corps)
+{
+    static const QRegularExpression declaration(
+        QStringLiteral("^CREATE TRIGGER IF NOT EXISTS `([^`]+)` AFTER \\w+ ON `[^`]+` FOR EACH ROW (.*)$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = declaration.match(sql);
+    if (!m.hasMatch())
+        return sql;
+    const auto it = corps.constFind(m.captured(1));
+    if (it == corps.constEnd() || it->simplified() == m.captured(2).simplified())
+        return sql;
+    return QStringLiteral("CREATE OR REPLACE TRIGGER") + sql.mid(QStringLiteral("CREATE TRIGGER IF NOT EXISTS").size());
+}
+
+}
+
 bool ensureSchemaAfter(Database& db)
 {
     if (!db.isOpen())
         return false;
     bool ok = true;
+    const bool mysql = db.engine() == Engine::MySQL;
+    const QHash<QString, QString> corps = mysql ? serverTriggerBodies(db) : QHash<QString, QString>();
     for (const TableSpec& t : schemaTables()) {
-        const QStringList& after = db.engine() == Engine::MySQL ? t.mysqlAfter : t.sqliteAfter;
+        const QStringList& after = mysql ? t.mysqlAfter : t.sqliteAfter;
         if (after.isEmpty() || !db.hasTable(t.name))
             continue;
         for (const QString& sql : after)
-            if (!db.execute(sql, {}, StatementForm::Native))
+            if (!db.execute(mysql ? currentTrigger(sql, corps) : sql, {}, StatementForm::Native))
                 ok = false;
     }
     return ok;
