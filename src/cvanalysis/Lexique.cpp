@@ -397,10 +397,47 @@ bool MajLexiqueDansTransaction(Database& db, const QString& texteRecu, qint64 nu
     return true;
 }
 
+namespace {
+
+// A server base made by an earlier version keeps the rows of the index in the order of their
+// number, each word's rows spread over the whole table: they are kept by word from now on, in
+// one change of the table that lets the other workstations go on writing (seconds for 100,000
+// CVs). One workstation does it; the others go on meanwhile.
+bool rowsKeptByWord(Database& db, const std::function<void()>& avant)
+{
+    QStringList cle;
+    if (!db.readRows(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = "
+                                    "DATABASE() AND TABLE_NAME = 'Lexique' AND INDEX_NAME = 'PRIMARY' ORDER BY "
+                                    "SEQ_IN_INDEX"),
+                     {}, StatementForm::Native, [&](std::span<const QByteArrayView> c) {
+                         cle << QString::fromUtf8(c[0]).toLower();
+                         return true;
+                     }))
+        return false;
+    // No key yet: the start's schema step gives the table the one it needs.
+    if (cle.isEmpty() || cle == QStringList{QStringLiteral("mot"), QStringLiteral("id")})
+        return true;
+    VerrouServeur verrou(db, {QStringLiteral("ConstructionLexique")}, 0);
+    if (!verrou.tenu())
+        return true;
+    if (avant)
+        avant();
+    const QString changement = QStringLiteral("ALTER TABLE `Lexique` DROP PRIMARY KEY, ADD PRIMARY KEY (`Mot`, `Id`), "
+                                              "ADD UNIQUE KEY IF NOT EXISTS `LexiqueId` (`Id`)");
+    if (!db.execute(QStringLiteral("UPDATE `Lexique` SET `Mot` = '' WHERE `Mot` IS NULL"), {}, StatementForm::Native))
+        return false;
+    if (db.execute(changement + QStringLiteral(", ALGORITHM=INPLACE, LOCK=NONE"), {}, StatementForm::Native))
+        return true;
+    // A server that cannot change it while others write does it in one go.
+    return db.execute(changement, {}, StatementForm::Native);
+}
+
+}
+
 bool prepareWordIndex(Database& db, const std::function<void()>& avant)
 {
     if (db.isMySql())
-        return true;
+        return rowsKeptByWord(db, avant);
     bool ancien = false;
     if (!db.beginTransaction())
         return false;

@@ -430,10 +430,16 @@ bool readLexiqueLists(Database& db, const LexiqueState& state, const QStringList
         scratch.clear();
     };
     // On the embedded base a word's rows in the order they were made, through the index on the
-    // word alone: the table is then read forward and the lists mostly come in order.
-    const QString sql = QStringLiteral("select Mot, NumCV from Lexique where Mot in (") + marks + QLatin1Char(')')
-                        + (db.isMySql() ? QString() : QStringLiteral(" order by Mot, rowid"));
-    const bool ok = db.readRows(sql, values, StatementForm::Access, [&](std::span<const QByteArrayView> c) {
+    // word alone: the table is then read forward and the lists mostly come in order. A server
+    // keeps a word's rows together in that order (its key is the word, then the row's number),
+    // and sends the lists as bytes: they are digits and blanks, nothing to convert.
+    const bool mysql = db.isMySql();
+    const QString sql = mysql ? QStringLiteral("SELECT Mot, CAST(NumCV AS BINARY) FROM Lexique WHERE Mot IN (") + marks
+                                    + QLatin1Char(')')
+                              : QStringLiteral("select Mot, NumCV from Lexique where Mot in (") + marks
+                                    + QStringLiteral(") order by Mot, rowid");
+    const bool ok = db.readRows(sql, values, mysql ? StatementForm::Native : StatementForm::Access,
+                                [&](std::span<const QByteArrayView> c) {
         if (!current || c[0] != QByteArrayView(lastWord)) {
             flush();
             lastWord = c[0].toByteArray();

@@ -187,8 +187,11 @@ bool Database::open()
             q.exec(local ? QStringLiteral("PRAGMA journal_mode=WAL")
                          : QStringLiteral("PRAGMA journal_mode=DELETE"));
             q.finish();
-            if (local)
+            if (local) {
                 q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+                q.finish();
+                q.exec(QStringLiteral("PRAGMA wal_autocheckpoint=10000"));
+            }
             q.finish();
         }
         q = QSqlQuery();

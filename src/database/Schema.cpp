@@ -193,15 +193,22 @@ std::vector<TableSpec> buildTables()
 
     // NumCV grows past 250 characters by the last number added to it. On a server the rows also
     // get a key and an index on the word and whether its list has room, which the embedded base
-    // has from its row numbers and an index of its own (cvanalysis/Lexique): a CV's words then
-    // find their rows with room in one statement. Rows are written with their two columns only,
-    // so older copies and other readers see the table as before.
+    // has from its row numbers and a list of its own (cvanalysis/Lexique): a CV's words then
+    // find their rows with room in one statement. The server keeps a word's rows together (its
+    // rows are stored in the order of their primary key, the word first): a search reads them in
+    // a few pages rather than one page a row. A base whose rows are kept by their number alone
+    // is re-keyed once (cvanalysis/Lexique, prepareWordIndex); a row without a word (none is
+    // written) gets the empty word, which no search asks for. Rows are written with their two
+    // columns only, so older copies and other readers see the table as before.
     {
         TableSpec lexique{QStringLiteral("Lexique"), {text("Mot", 20), longText("NumCV")}, {QStringLiteral("Mot")}};
-        lexique.mysqlAfter << QStringLiteral(
-            "ALTER TABLE `Lexique` ADD COLUMN IF NOT EXISTS `Id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY FIRST, "
-            "ADD COLUMN IF NOT EXISTS `Place` TINYINT AS (CHAR_LENGTH(`NumCV`) < 250) VIRTUAL, "
-            "ADD INDEX IF NOT EXISTS `LexiqueMotPlace` (`Mot`, `Place`)");
+        lexique.mysqlAfter << QStringLiteral("UPDATE `Lexique` SET `Mot` = '' WHERE `Mot` IS NULL")
+                           << QStringLiteral(
+                                  "ALTER TABLE `Lexique` ADD COLUMN IF NOT EXISTS `Id` INT NOT NULL AUTO_INCREMENT FIRST, "
+                                  "ADD UNIQUE KEY IF NOT EXISTS `LexiqueId` (`Id`), "
+                                  "ADD PRIMARY KEY IF NOT EXISTS (`Mot`, `Id`), "
+                                  "ADD COLUMN IF NOT EXISTS `Place` TINYINT AS (CHAR_LENGTH(`NumCV`) < 250) VIRTUAL, "
+                                  "ADD INDEX IF NOT EXISTS `LexiqueMotPlace` (`Mot`, `Place`)");
         t.push_back(lexique);
     }
 

@@ -83,8 +83,9 @@ void earlierVersionsBase(Database& db)
         ASSERT_TRUE(db.execute(QStringLiteral("DROP TRIGGER `%1`").arg(t), {}, StatementForm::Native));
     ASSERT_TRUE(db.execute(QStringLiteral("DROP TABLE LexiqueVersion"), {}, StatementForm::Native));
     ASSERT_TRUE(db.execute(QStringLiteral("DROP TABLE LexiqueJournal"), {}, StatementForm::Native));
-    ASSERT_TRUE(db.execute(QStringLiteral("ALTER TABLE Lexique DROP INDEX LexiqueMotPlace, DROP COLUMN Place, "
-                                          "DROP COLUMN Id"),
+    ASSERT_TRUE(db.execute(QStringLiteral("ALTER TABLE Lexique DROP INDEX LexiqueMotPlace, DROP PRIMARY KEY, "
+                                          "DROP INDEX LexiqueId, "
+                                          "DROP COLUMN Place, DROP COLUMN Id"),
                            {}, StatementForm::Native));
     ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO Lexique (Mot, NumCV) VALUES ('JAVA', '3 4')")));
 }
