@@ -39,6 +39,7 @@ inline Database baseConservee(const QString& dossier, const QString& sousDossier
     // A base kept from an earlier version gets what came since, as the program's start gives it.
     if (!nouvelle) {
         ensureSchemaTables(db);
+        ensureSchemaAfter(db);
         ensureSchemaIndexes(db);
     }
     return db;

@@ -4,6 +4,7 @@
 #include "database/ColonnesContact.h"
 #include "database/ColonnesSociete.h"
 #include "database/Database.h"
+#include "database/StatutsCV.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -89,7 +90,18 @@ std::vector<TableSpec> buildTables()
                          {QStringLiteral("PrenomCle"), QStringLiteral("Prenom")},
                          {QStringLiteral("StatutCVExact"), QStringLiteral("StatutCV"), true}};
         cv.serverKeyIndexes = {QStringLiteral("NomCle,PrenomCle"), QStringLiteral("StatutCVExact")};
+        const ColumnSpec statut = *std::find_if(cv.columns.cbegin(), cv.columns.cend(),
+                                                [](const ColumnSpec& c) { return c.name == u"StatutCV"; });
         t.push_back(std::move(cv));
+        // The candidates of each status, kept ahead by triggers on `CV` (database/StatutsCV): a
+        // missing status (`Nul`) is a group of its own beside the empty one, as a count of the
+        // rows by status gives it.
+        ColumnSpec texte = statut;
+        texte.name = QStringLiteral("Statut");
+        t.push_back({QStringLiteral("StatutsCV"),
+                     {required(integer("Nul")), required(texte), required(integer("Nb"))},
+                     {},
+                     QStringLiteral("Nul,Statut")});
     }
 
     t.push_back({QStringLiteral("AO"),
@@ -577,7 +589,13 @@ bool createSchema(Database& db)
             return false;
         }
     }
-    return !ownTransaction || db.commit();
+    if (ownTransaction && !db.commit())
+        return false;
+    // A server that refuses the counts' triggers to this user still gets the base: its list
+    // counts the rows.
+    if (!ensureStatusCounts(db))
+        db.clearError();
+    return true;
 }
 
 bool ensureSchemaTables(Database& db)
@@ -647,6 +665,8 @@ bool ensureSchemaAfter(Database& db)
             if (!db.execute(mysql ? currentTrigger(sql, corps) : sql, {}, StatementForm::Native))
                 ok = false;
     }
+    if (!ensureStatusCounts(db))
+        ok = false;
     return ok;
 }
 
