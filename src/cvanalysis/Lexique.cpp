@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include "cvanalysis/LexiqueLists.h"
 #include "cvanalysis/NormaliserTermes.h"
 #include "database/Database.h"
 #include "database/Schema.h"
@@ -106,17 +107,23 @@ const QStringList& placeObjects()
 
 // Makes the list of places, filled from the rows as they stand, inside the caller's transaction
 // (the triggers and the rows they follow change together), when the base lacks any part of it.
-// `ancienIndex`: whether the index on the lists' lengths is still there.
-bool placesTenues(Database& db, bool* ancienIndex = nullptr, const std::function<void()>& avant = {})
+// `ancienIndex`: whether the index on the lists' lengths is still there; `journal`: whether the
+// triggers of the index's journal are.
+bool placesTenues(Database& db, bool* ancienIndex = nullptr, const std::function<void()>& avant = {},
+                  bool* journal = nullptr)
 {
     QStringList presents;
     bool ancien = false;
+    int declencheurs = 0;
+    const QStringList& journalises = lexiqueJournalTriggers();
     if (!db.readRows(QStringLiteral("SELECT name FROM sqlite_master WHERE name IN ('LexiqueMotPlace', '")
-                         + placeObjects().join(QStringLiteral("', '")) + QStringLiteral("')"),
+                         + (placeObjects() + journalises).join(QStringLiteral("', '")) + QStringLiteral("')"),
                      {}, StatementForm::Native, [&](std::span<const QByteArrayView> c) {
                          const QString n = QString::fromUtf8(c[0]);
                          if (n == u"LexiqueMotPlace")
                              ancien = true;
+                         else if (journalises.contains(n))
+                             ++declencheurs;
                          else
                              presents << n;
                          return true;
@@ -124,6 +131,8 @@ bool placesTenues(Database& db, bool* ancienIndex = nullptr, const std::function
         return false;
     if (ancienIndex)
         *ancienIndex = ancien;
+    if (journal)
+        *journal = declencheurs == journalises.size();
     if (presents.size() == placeObjects().size())
         return true;
     if (avant)
@@ -218,51 +227,149 @@ private:
     bool actif_ = false;
 };
 
+// The rows with room a writer found, or kept filling, for its last CVs, kept for its next ones:
+// an intake takes hundreds of CVs that share their common words, and looking their rows up was
+// the larger part of a CV's writes on a server. Each is its word's first row with room (`Id`,
+// or the embedded row number), with its word as the row spells it and the length of its list
+// once this writer's numbers went in (a length never below the list's own). They follow the
+// base's journal of the index's changes: before a CV's writes, the journal's rows since the last
+// this writer made name the words others changed (and this writer's own removals), whose rows
+// are looked up again; a journal that lost that row (pruned, or this writer's transaction rolled
+// back: the row is then missing, or numbered again with another token) forgets them all. A base
+// whose journal no trigger writes keeps none.
+struct Place {
+    qint64 ligne = 0;
+    QString mot;
+    int longueur = 0;
+};
+
+struct PlacesConnues {
+    QString connexion;    // the connection they were found on
+    qint64 journal = -1;  // the journal's last row after this writer's last CV; -1: none
+    QByteArray jeton;
+    QHash<QString, Place> places;  // by word in upper case
+    void oublier()
+    {
+        journal = -1;
+        jeton.clear();
+        places.clear();
+    }
+};
+
+PlacesConnues& placesConnues()
+{
+    static PlacesConnues p;
+    return p;
+}
+
+// The places kept for this connection, brought up to date with the journal (`suivi`: whether the
+// base's triggers write it).
+PlacesConnues& placesAJour(Database& db, bool suivi)
+{
+    PlacesConnues& p = placesConnues();
+    const QString connexion = db.qtDatabase().connectionName();
+    if (p.connexion != connexion || !suivi) {
+        p.oublier();
+        p.connexion = connexion;
+        return p;
+    }
+    if (p.journal < 0)
+        return p;
+    bool premier = true, garde = true;
+    const bool lu = db.readRows(QStringLiteral("SELECT Num, Mot, Jeton FROM LexiqueJournal WHERE Num >= %1 ORDER BY Num")
+                                    .arg(p.journal),
+                                {}, StatementForm::Native, [&](std::span<const QByteArrayView> c) {
+                                    if (premier) {
+                                        premier = false;
+                                        garde = c[0].toLongLong() == p.journal && c[2] == QByteArrayView(p.jeton);
+                                        return garde;
+                                    }
+                                    // A row without a word: any list may have changed.
+                                    garde = !c[1].isEmpty();
+                                    if (garde)
+                                        p.places.remove(QString::fromUtf8(c[1]).toUpper());
+                                    return garde;
+                                });
+    if (!lu)
+        db.clearError();
+    if (!lu || premier || !garde)
+        p.oublier();
+    return p;
+}
+
+// Where the journal stands after this writer's CV: its last row, which the next CV starts from.
+// -1 when it has none (or no journal).
+qint64 noterJournal(Database& db, PlacesConnues& p)
+{
+    qint64 dernier = -1;
+    if (!db.readRows(QStringLiteral("SELECT Num, Jeton FROM LexiqueJournal ORDER BY Num DESC LIMIT 1"), {},
+                     StatementForm::Native, [&](std::span<const QByteArrayView> c) {
+                         dernier = c[0].toLongLong();
+                         p.jeton = c[1].toByteArray();
+                         return false;
+                     }))
+        db.clearError();
+    p.journal = dernier;
+    if (dernier < 0)
+        p.oublier();
+    return dernier;
+}
+
 // A CV's number appended to the first row with room of each of its words, and one new row for
 // each word without: a batch of words takes one statement to find those rows (on a server through
 // the index on the word and the room, on the embedded base through the list of places, each
 // place checked against its row), one update appending the same number to all of them, one
 // insert of the new rows, and on a server one insert of the journal's rows. Returns the rows
 // written, -1 on a database error.
-qint64 addNumbers(Database& db, const QStringList& mots, const QString& numero, const LexiqueProgress& progression)
+qint64 addNumbers(Database& db, PlacesConnues& connues, const QStringList& mots, const QString& numero,
+                  const LexiqueProgress& progression)
 {
     const bool serveur = db.isMySql();
     const QString recherche =
-        serveur ? QStringLiteral("SELECT Mot, MIN(Id) FROM Lexique FORCE INDEX (LexiqueMotPlace) WHERE Mot IN (%1) AND "
-                                 "Place = 1 GROUP BY Mot")
-                : QStringLiteral("SELECT p.Mot, min(p.Ligne) FROM LexiquePlace p JOIN Lexique l ON l.rowid = p.Ligne "
-                                 "WHERE p.Mot IN (%1) AND l.Mot = p.Mot AND length(l.NumCV) < 250 GROUP BY p.Mot");
+        serveur ? QStringLiteral("SELECT Mot, Id, CHAR_LENGTH(NumCV) FROM Lexique FORCE INDEX (LexiqueMotPlace) WHERE Mot "
+                                 "IN (%1) AND Place = 1")
+                : QStringLiteral("SELECT p.Mot, p.Ligne, length(l.NumCV) FROM LexiquePlace p JOIN Lexique l ON l.rowid = "
+                                 "p.Ligne WHERE p.Mot IN (%1) AND l.Mot = p.Mot AND length(l.NumCV) < 250");
     const QString ajout = serveur ? QStringLiteral("UPDATE Lexique SET NumCV = CONCAT(TRIM(CONCAT(NumCV, ' ', ?)), ' ') "
                                                    "WHERE Id IN (%1)")
                                   : QStringLiteral("UPDATE Lexique SET NumCV = trim(NumCV || ' ' || ?) || ' ' WHERE rowid "
                                                    "IN (%1)");
     JournalTenuParLEcrivain journal(db);
     const bool journalPropre = journal.actif() && db.hasTable(QStringLiteral("LexiqueJournal"));
+    // What a number adds to a list at most: a blank before it and one after.
+    const int allonge = int(numero.size()) + 2;
     qint64 ecrites = 0;
     for (qsizetype debut = 0; debut < mots.size(); debut += kMotsParLot) {
         if (progression)
             progression(QStringLiteral("MAJ Lexique %1 %").arg(debut * 100 / mots.size()));
         const QStringList lot = mots.mid(debut, kMotsParLot);
-        QVariantList valeurs;
+        QVariantList inconnus;
         for (const QString& m : lot)
-            valeurs << m;
-        // The word as its row spells it, with the row.
-        QHash<QString, std::pair<QString, qint64>> place;
-        if (!db.readRows(recherche.arg(marks(lot.size())), valeurs, StatementForm::Native,
-                         [&](std::span<const QByteArrayView> c) {
-                             const QString mot = QString::fromUtf8(c[0]);
-                             place.insert(mot.toUpper(), {mot, c[1].toLongLong()});
-                             return true;
-                         }))
+            if (!connues.places.contains(m))
+                inconnus << m;
+        // The first row with room of each word not kept, with the length of its list.
+        if (!inconnus.isEmpty()
+            && !db.readRows(recherche.arg(marks(inconnus.size())), inconnus, StatementForm::Native,
+                            [&](std::span<const QByteArrayView> c) {
+                                const QString mot = QString::fromUtf8(c[0]);
+                                const qint64 ligne = c[1].toLongLong();
+                                Place& p = connues.places[mot.toUpper()];
+                                if (p.mot.isEmpty() || ligne < p.ligne)
+                                    p = {ligne, mot, c[2].toInt()};
+                                return true;
+                            }))
             return -1;
         QVariantList cles{numero};
         QVariantList nouvelles;
         QVariantList entrees;  // the journal's rows: the word as its row spells it, the number
         for (const QString& m : lot) {
-            const auto it = place.constFind(m);
-            if (it != place.constEnd()) {
-                cles << it->second;
-                entrees << it->first << numero;
+            const auto it = connues.places.find(m);
+            if (it != connues.places.end()) {
+                cles << it->ligne;
+                entrees << it->mot << numero;
+                it->longueur += allonge;
+                if (it->longueur >= kRowRoom)  // full now: the next number goes elsewhere
+                    connues.places.erase(it);
             } else {
                 nouvelles << m << numero;
             }
@@ -296,17 +403,19 @@ constexpr qint64 kJournalGarde = 50000;
 // before and not yet purged, whatever the number of rows it takes.
 constexpr qint64 kJournalPas = 5000;
 
-// `ecrites`: the journal's rows the caller's changes have just added (one a row of the index),
-// or -1 to prune whatever the numbering.
-void pruneJournal(Database& db, qint64 ecrites = -1)
+// `n`: the journal's last row (-1 to read it); `ecrites`: the rows the caller's changes have just
+// added to it (one a row of the index), or -1 to prune whatever the numbering.
+void pruneJournal(Database& db, qint64 n = -1, qint64 ecrites = -1)
 {
     // The bound read first: a server's delete would otherwise read the whole journal.
-    const QVariant dernier = db.scalar(QStringLiteral("SELECT MAX(Num) FROM LexiqueJournal"), {}, StatementForm::Native);
-    if (!dernier.isValid() || dernier.isNull()) {
-        db.clearError();
-        return;
+    if (n < 0) {
+        const QVariant dernier = db.scalar(QStringLiteral("SELECT MAX(Num) FROM LexiqueJournal"), {}, StatementForm::Native);
+        if (!dernier.isValid() || dernier.isNull()) {
+            db.clearError();
+            return;
+        }
+        n = dernier.toLongLong();
     }
-    const qint64 n = dernier.toLongLong();
     if (n <= kJournalGarde || (ecrites >= 0 && n / kJournalPas == (n - ecrites) / kJournalPas))
         return;
     if (!db.execute(QStringLiteral("DELETE FROM LexiqueJournal WHERE Num < ?"), {n - kJournalGarde},
@@ -388,12 +497,22 @@ bool MajLexiqueDansTransaction(Database& db, const QString& texteRecu, qint64 nu
     qint64 retirees = 0;
     if (!nouveauCV && !removeNumber(db, numero, &retirees))
         return false;
-    if (!db.isMySql() && !placesTenues(db))
+    bool suivi = false;
+    if (db.isMySql())
+        suivi = serverJournalTriggers(db);
+    else if (!placesTenues(db, nullptr, {}, &suivi))
         return false;
-    const qint64 ecrites = addNumbers(db, motsIndexables(texte), numero, progression);
-    if (ecrites < 0)
+    PlacesConnues& connues = placesAJour(db, suivi);
+    const qint64 ecrites = addNumbers(db, connues, motsIndexables(texte), numero, progression);
+    if (ecrites < 0) {
+        connues.oublier();
         return false;
-    pruneJournal(db, retirees + ecrites);
+    }
+    const qint64 dernier = noterJournal(db, connues);
+    if (!suivi)
+        connues.oublier();
+    if (dernier >= 0)
+        pruneJournal(db, dernier, retirees + ecrites);
     return true;
 }
 

@@ -260,6 +260,28 @@ bool followJournal(Kept& k, std::span<const QByteArrayView> c, bool* first)
 
 }
 
+bool serverJournalTriggers(Database& db)
+{
+    Kept& k = kept();
+    if (!k.clock.isValid())
+        k.clock.start();
+    const QString base = baseKey(db);
+    const auto seen = k.withTriggers.constFind(base);
+    if (seen != k.withTriggers.constEnd() && k.clock.elapsed() - *seen < 60'000)
+        return true;
+    const QVariant n = db.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = "
+                                                "DATABASE() AND EVENT_OBJECT_TABLE = 'Lexique' AND TRIGGER_NAME IN (%1)")
+                                     .arg(triggerNames()),
+                                 {}, StatementForm::Native);
+    const bool triggers = n.toInt() == lexiqueJournalTriggers().size();
+    if (triggers)
+        k.withTriggers.insert(base, k.clock.elapsed());
+    else
+        k.withTriggers.remove(base);
+    db.clearError();
+    return triggers;
+}
+
 LexiqueState readLexiqueState(Database& db)
 {
     Kept& k = kept();
@@ -268,26 +290,7 @@ LexiqueState readLexiqueState(Database& db)
     const bool mysql = db.isMySql();
     // Whether the journal's triggers are there: on the embedded base in the same statement; on a
     // server once a minute, until found (a base gets them at the start that builds its index).
-    bool triggers = !mysql;
-    if (mysql) {
-        if (!k.clock.isValid())
-            k.clock.start();
-        const auto seen = k.withTriggers.constFind(st.base);
-        triggers = seen != k.withTriggers.constEnd() && k.clock.elapsed() - *seen < 60'000;
-        if (!triggers) {
-            const QVariant n = db.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE "
-                                                        "TRIGGER_SCHEMA = DATABASE() AND EVENT_OBJECT_TABLE = 'Lexique' "
-                                                        "AND TRIGGER_NAME IN (%1)")
-                                             .arg(triggerNames()),
-                                         {}, StatementForm::Native);
-            triggers = n.toInt() == lexiqueJournalTriggers().size();
-            if (triggers)
-                k.withTriggers.insert(st.base, k.clock.elapsed());
-            else
-                k.withTriggers.remove(st.base);
-            db.clearError();
-        }
-    }
+    bool triggers = !mysql || serverJournalTriggers(db);
     const bool same = k.base == st.base;
     if (!same)
         k.clear();

@@ -83,6 +83,10 @@ bool readLexiqueLists(Database& db, const LexiqueState& state, const QStringList
 // The same, the state read first.
 bool readLexiqueLists(Database& db, const QStringList& words, std::vector<std::shared_ptr<const LexiqueList>>& out);
 
+// Whether a server base has the triggers that write its journal: looked at once a minute for
+// each base, as the server's catalogue costs a millisecond a look.
+bool serverJournalTriggers(Database& db);
+
 // How often the lists were read from a base rather than from memory (tests).
 qint64 lexiqueListReads();
 

@@ -264,4 +264,39 @@ TEST_P(LexiqueListsTest, ListsKeptTakeTheNumbersAppendedWithoutReadingThemAgain)
     EXPECT_EQ(lexiqueListReads(), reads + 1);
 }
 
+// A writer keeps for its next CVs the rows with room it found: a change it did not make, another
+// workstation's or its own rolled back, sends it back to the base for that word's row. Here the
+// other workstation fills the row kept, so a number appended to it would make a row past 250
+// characters.
+TEST_P(LexiqueListsTest, AWritersKeptRowsGiveWayToChangesItDidNotMake)
+{
+    QString plein;
+    for (int n = 1000; plein.size() < 250; ++n)
+        plein += QString::number(n) + QLatin1Char(' ');
+    auto lignes = [&] {
+        QStringList r;
+        Recordset rs = db.openRecordset(QStringLiteral("SELECT NumCV FROM Lexique WHERE Mot = 'JAVA' ORDER BY %1")
+                                            .arg(sqlite() ? QStringLiteral("rowid") : QStringLiteral("Id")),
+                                        {}, ReadOnly, StatementForm::Native);
+        for (; rs.isOpen() && !rs.Eof(); rs.MoveNext())
+            r << rs.text(0);
+        return r;
+    };
+    const QString remplir = QStringLiteral("UPDATE Lexique SET NumCV = '%1' WHERE Mot = 'JAVA' AND NumCV = '%2'");
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Java"), 1, {}, true));
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Java"), 2, {}, true));
+    otherWorkstation({QStringLiteral("sql"), remplir.arg(plein, QStringLiteral("1 2 "))});
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Java"), 3, {}, true));
+    EXPECT_EQ(lignes(), (QStringList{plein, QStringLiteral("3")}));
+
+    // Its own CV rolled back, then the row filled elsewhere (in the journal's row the rolled-back
+    // change had taken, on the embedded base).
+    ASSERT_TRUE(db.beginTransaction());
+    ASSERT_TRUE(MajLexiqueDansTransaction(db, QStringLiteral("Java"), 4, {}, true));
+    ASSERT_TRUE(db.rollback());
+    otherWorkstation({QStringLiteral("sql"), remplir.arg(plein, QStringLiteral("3"))});
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Java"), 5, {}, true));
+    EXPECT_EQ(lignes(), (QStringList{plein, plein, QStringLiteral("5")}));
+}
+
 ORV_BOTH_ENGINES(LexiqueListsTest);
