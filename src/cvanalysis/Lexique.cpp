@@ -328,8 +328,10 @@ qint64 addNumbers(Database& db, PlacesConnues& connues, const QStringList& mots,
     const QString recherche =
         serveur ? QStringLiteral("SELECT Mot, Id, CHAR_LENGTH(NumCV) FROM Lexique FORCE INDEX (LexiqueMotPlace) WHERE Mot "
                                  "IN (%1) AND Place = 1")
-                : QStringLiteral("SELECT p.Mot, p.Ligne, length(l.NumCV) FROM LexiquePlace p JOIN Lexique l ON l.rowid = "
-                                 "p.Ligne WHERE p.Mot IN (%1) AND l.Mot = p.Mot AND length(l.NumCV) < 250");
+                // The places lead (a cross join keeps them first): through the word's index the
+                // rows would lead, every full row of a common word read for nothing.
+                : QStringLiteral("SELECT p.Mot, p.Ligne, length(l.NumCV) FROM LexiquePlace p CROSS JOIN Lexique l ON "
+                                 "l.rowid = p.Ligne WHERE p.Mot IN (%1) AND l.Mot = p.Mot AND length(l.NumCV) < 250");
     const QString ajout = serveur ? QStringLiteral("UPDATE Lexique SET NumCV = CONCAT(TRIM(CONCAT(NumCV, ' ', ?)), ' ') "
                                                    "WHERE Id IN (%1)")
                                   : QStringLiteral("UPDATE Lexique SET NumCV = trim(NumCV || ' ' || ?) || ' ' WHERE rowid "
