@@ -57,6 +57,24 @@ TEST_P(LexiqueEngines, IndexingAndRemovalGiveTheSameRows)
     EXPECT_EQ(lists(QStringLiteral("JAVA")), QStringList{QStringLiteral(" ")});
 }
 
+// The journal of the index's changes keeps its last 50,000 rows, pruned each time its numbering
+// passes a multiple of 5,000 rather than at every CV.
+TEST_P(LexiqueEngines, TheJournalIsPrunedEveryFiveThousandRowsNotAtEveryCV)
+{
+    for (const int num : {5, 59990})
+        ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO LexiqueJournal (Num, Mot, Ajout, Jeton) VALUES (?, 'X', '1', 1)"),
+                               {num}, StatementForm::Native));
+    auto premiere = [&] { return db.scalar(QStringLiteral("SELECT MIN(Num) FROM LexiqueJournal")).toLongLong(); };
+    // Five words: the journal reaches 59,995 and keeps its oldest row.
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Java Python Cobol Perl Ruby"), 1, {}, true));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT MAX(Num) FROM LexiqueJournal")).toLongLong(), 59995);
+    EXPECT_EQ(premiere(), 5);
+    // Ten more: past 60,000, what is more than 50,000 rows old goes.
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Java Python Cobol Perl Ruby Scala Rust Ada Fortran Lisp"), 2, {}, true));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT MAX(Num) FROM LexiqueJournal")).toLongLong(), 60005);
+    EXPECT_EQ(premiere(), 59990);
+}
+
 ORV_BOTH_ENGINES(LexiqueEngines);
 
 namespace {
