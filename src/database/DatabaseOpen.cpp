@@ -190,6 +190,9 @@ bool Database::open()
             if (local) {
                 q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
                 q.finish();
+                // A checkpoint waits twice for the disk: one every 10,000 pages rather than 1,000
+                // (about 150 CVs taken in rather than 15), each page written back once however
+                // many CVs changed it meanwhile.
                 q.exec(QStringLiteral("PRAGMA wal_autocheckpoint=10000"));
             }
             q.finish();
