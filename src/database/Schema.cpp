@@ -4,7 +4,6 @@
 #include "database/ColonnesContact.h"
 #include "database/ColonnesSociete.h"
 #include "database/Database.h"
-#include "database/StatutsCV.h"
 
 #include <QHash>
 #include <QRegularExpression>

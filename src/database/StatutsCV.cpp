@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 
 #include "database/Database.h"
+#include "database/Schema.h"
 
 namespace orv {
 

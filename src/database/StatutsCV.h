@@ -15,12 +15,7 @@ class Database;
 // The triggers on `CV` that keep the counts: on insert, on a change of status, on delete.
 const QStringList& statutsCVTriggers();
 
-// Makes the triggers and counts the rows as they stand, with no write of another workstation
-// between the two (the embedded base's transaction; on a server both tables locked meanwhile,
-// a few tens of milliseconds for 100,000 candidates). Nothing to do when the triggers are
-// there. False when the base refused (a server user without the right to make triggers or to
-// lock tables): the list then counts the rows.
-bool ensureStatusCounts(Database& db);
+// (`ensureStatusCounts`, Schema.h, makes them with the counts.)
 
 // Whether the counts are those of the rows: the table and its triggers are there (on a server
 // looked at once a minute for each base, as its catalogue costs a millisecond a look).
