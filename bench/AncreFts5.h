@@ -60,13 +60,21 @@ public:
     const QString& erreur() const { return erreur_; }
 
     // The CVs holding every word, in number order (FTS5 gives its rows by rowid).
-    bool chercher(const QStringList& mots, std::vector<qint64>& nums)
+    bool chercher(const QStringList& mots, std::vector<qint64>& nums) { return requete(mots, QStringLiteral(" "), nums); }
+    // The CVs holding one of the words at least.
+    bool chercherUnDes(const QStringList& mots, std::vector<qint64>& nums)
+    {
+        return requete(mots, QStringLiteral(" OR "), nums);
+    }
+
+private:
+    bool requete(const QStringList& mots, const QString& entre, std::vector<qint64>& nums)
     {
         nums.clear();
         QStringList termes;
         for (const QString& m : mots)
             termes << QLatin1Char('"') + m + QLatin1Char('"');
-        const QByteArray requete = termes.join(QLatin1Char(' ')).toUtf8();
+        const QByteArray requete = termes.join(entre).toUtf8();
         sqlite3_bind_text(stmt_, 1, requete.constData(), int(requete.size()), SQLITE_STATIC);
         int rc;
         while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW)
@@ -78,7 +86,6 @@ public:
         return rc == SQLITE_DONE;
     }
 
-private:
     // Contentless: the index alone, merged into one segment as a well-kept index is.
     bool remplir(Database& base)
     {

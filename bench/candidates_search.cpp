@@ -1,11 +1,14 @@
 // The CV search over generated bases of 100,000 and 1,000,000 CVs of about 350 words each (common
-// and rare words), indexed in the word index's own layout: 2- and 3-keyword searches from
-// `Soumettre` to the clause handed over (first page), on the embedded base and on the test
-// MariaDB server, and the indexing of one more CV (`MajLexique`) on each.
+// and rare words), indexed in the word index's own layout: 2- and 3-keyword searches and OU
+// expressions whose terms are found inside longer words, from `Soumettre` to the clause handed
+// over (first page), on the embedded base and on the test MariaDB server, and the indexing of one
+// more CV (`MajLexique`) on each.
 //
 // Each embedded search runs side by side with SQLite's full-text index (FTS5) over the same
 // texts and the same words, in turns, and must find as many CVs: "FTS5_ms" is that index's time
-// and "rapport_FTS5" the search's time over it (goal: at most 0.5). The search keeps the word
+// and "rapport_FTS5" the search's time over it (goal: at most 0.5). FTS5 finds no word inside
+// another: for an OU expression ("Ou") it is asked for every word of the vocabulary holding a
+// term, any of them. The search keeps the word
 // lists it read in memory and follows the index's changes; "ApresMaj" measures the first search
 // after a change: a new CV indexed just before by another connection, as another workstation's
 // intake does (its words are common ones and words no search asks for, so the counts stay
@@ -80,10 +83,11 @@ struct Contexte {
 
 // CVs indexed on a connection of their own, as another workstation's intake indexes them, then
 // taken back out of the rows they changed. Their words are common ones and rare words no search
-// of this benchmark asks for.
+// of this benchmark asks for, none holding one of `evites` (the terms of the OU expressions).
 class AutrePoste {
 public:
-    AutrePoste(Database& base, const QString& fichier) : serveur_(base.isMySql())
+    AutrePoste(Database& base, const QString& fichier, QStringList evites = {})
+        : serveur_(base.isMySql()), evites_(std::move(evites))
     {
         if (serveur_) {
             MySqlTarget t;
@@ -110,10 +114,14 @@ public:
     bool ajouter()
     {
         QString texte;
-        for (int i = 0; i < 350; ++i)
-            texte += (i % 2 ? communs()[int(rnd_.bounded(communs().size()))]
-                            : rares()[1000 + int(rnd_.bounded(rares().size() - 1000))])
-                     + QLatin1Char(' ');
+        for (int i = 0; i < 350;) {
+            const QString& w = i % 2 ? communs()[int(rnd_.bounded(communs().size()))]
+                                     : rares()[1000 + int(rnd_.bounded(rares().size() - 1000))];
+            if (std::any_of(evites_.cbegin(), evites_.cend(), [&](const QString& e) { return w.contains(e); }))
+                continue;
+            texte += w + QLatin1Char(' ');
+            ++i;
+        }
         // The rows with room it will write to, as they were.
         const QStringList mots = motsIndexables(texte);
         QString marques;
@@ -153,6 +161,7 @@ public:
 private:
     Database db_;
     bool serveur_;
+    QStringList evites_;
     QString cle_;
     qint64 dernier_ = 0, prochain_ = 0;
     QHash<qint64, QString> anciens_;
@@ -232,9 +241,48 @@ ContexteServeur& contexteServeur()
     return c;
 }
 
-// Keyword sets: common words (in about half the CVs each), frequent rare words, rare words.
+// OU expressions: three letters of a common word (inside a few dozen words, common ones among
+// them) or a rare word (inside a few more).
+QStringList recherchesOu()
+{
+    QStringList out;
+    const QStringList& c = communs();
+    const QStringList& r = rares();
+    for (int i = 0; out.size() < 8; ++i) {
+        const QString morceau = c[i * 3].mid(1, 3);
+        if (NormaliserTermes(morceau, false) == morceau)
+            out << morceau + QStringLiteral(" OU ") + r[i * 40];
+    }
+    return out;
+}
+
+// Every term of the OU expressions.
+QStringList termesOu()
+{
+    QStringList out;
+    for (const QString& t : recherchesOu())
+        out << t.split(QStringLiteral(" OU "));
+    return out;
+}
+
+// The words of the vocabulary holding one of the expression's terms: what FTS5 is asked for.
+QStringList motsDesTermes(const QString& expression)
+{
+    QStringList out;
+    for (const QString& terme : expression.split(QStringLiteral(" OU ")))
+        for (const QStringList* v : {&communs(), &rares()})
+            for (const QString& w : *v)
+                if (w.contains(terme) && !out.contains(w))
+                    out << w;
+    return out;
+}
+
+// Keyword sets: common words (in about half the CVs each), frequent rare words, rare words; 0
+// words: the OU expressions.
 QStringList recherches(int mots)
 {
+    if (mots == 0)
+        return recherchesOu();
     QStringList out;
     const QStringList& c = communs();
     const QStringList& r = rares();
@@ -290,19 +338,26 @@ void chercher(benchmark::State& st, int mots, Listes listes)
         return;
     }
     const QStringList textes = recherches(mots);
+    // What FTS5 is asked for each text: every word, or any word holding a term.
+    QHash<QString, QStringList> ancres;
+    for (const QString& t : textes)
+        ancres.insert(t, mots == 0 ? motsDesTermes(t) : t.split(QLatin1Char(' ')));
+    const auto ancrer = [&](const QString& t, std::vector<qint64>& nums) {
+        return mots == 0 ? c.fts.chercherUnDes(ancres.value(t), nums) : c.fts.chercher(ancres.value(t), nums);
+    };
     qsizetype i = 0;
     qint64 trouves = 0;
     std::vector<qint64> nums;
     // One search of each set first, so that the base is read from memory as in daily use.
     for (const QString& t : textes) {
         soumettre(c.r, t);
-        c.fts.chercher(t.split(QLatin1Char(' ')), nums);
+        ancrer(t, nums);
     }
     Horloge::duration tempsRecherche{}, tempsFts{};
     QString ecart;
     std::unique_ptr<AutrePoste> autre;
     if (listes == Listes::ApresMaj)
-        autre = std::make_unique<AutrePoste>(c.db, dossierBase(n) + QStringLiteral("/Lumacontact.dat"));
+        autre = std::make_unique<AutrePoste>(c.db, dossierBase(n) + QStringLiteral("/Lumacontact.dat"), termesOu());
     for (auto _ : st) {
         const QString& texte = textes[i % textes.size()];
         // In turns, so that neither always finds the caches as the other left them.
@@ -310,7 +365,7 @@ void chercher(benchmark::State& st, int mots, Listes listes)
         auto ancre = [&] {
             st.PauseTiming();
             const auto t0 = Horloge::now();
-            if (!c.fts.chercher(texte.split(QLatin1Char(' ')), nums))
+            if (!ancrer(texte, nums))
                 ecart = QStringLiteral("FTS5: ") + c.fts.erreur();
             tempsFts += Horloge::now() - t0;
             st.ResumeTiming();
@@ -354,6 +409,9 @@ void BM_Recherche2MotsApresMaj(benchmark::State& st) { chercher(st, 2, Listes::A
 void BM_Recherche3MotsApresMaj(benchmark::State& st) { chercher(st, 3, Listes::ApresMaj); }
 void BM_Recherche2MotsRelue(benchmark::State& st) { chercher(st, 2, Listes::Relues); }
 void BM_Recherche3MotsRelue(benchmark::State& st) { chercher(st, 3, Listes::Relues); }
+void BM_RechercheOu(benchmark::State& st) { chercher(st, 0, Listes::Gardees); }
+void BM_RechercheOuApresMaj(benchmark::State& st) { chercher(st, 0, Listes::ApresMaj); }
+void BM_RechercheOuRelue(benchmark::State& st) { chercher(st, 0, Listes::Relues); }
 
 // The searches on the server, after the same searches on the embedded base of the same texts.
 void chercherServeur(benchmark::State& st, int mots, Listes listes)
@@ -374,7 +432,7 @@ void chercherServeur(benchmark::State& st, int mots, Listes listes)
     Horloge::duration tempsSQLite{};
     constexpr int kTours = 16;
     {
-        AutrePoste autre(c.db, dossierBase(kCentMille) + QStringLiteral("/Lumacontact.dat"));
+        AutrePoste autre(c.db, dossierBase(kCentMille) + QStringLiteral("/Lumacontact.dat"), termesOu());
         for (int k = 0; k < kTours; ++k) {
             if (listes == Listes::Relues)
                 forgetLexiqueLists();
@@ -385,7 +443,7 @@ void chercherServeur(benchmark::State& st, int mots, Listes listes)
             tempsSQLite += Horloge::now() - t0;
         }
     }
-    AutrePoste autre(s.db, {});
+    AutrePoste autre(s.db, {}, termesOu());
     // The road of an earlier version's base: like conditions over every CV's text.
     if (listes == Listes::Like)
         s.db.execute(QStringLiteral("update LexiqueVersion set Complet = 0"));
@@ -444,6 +502,8 @@ void BM_Recherche2MotsServeurApresMaj(benchmark::State& st) { chercherServeur(st
 void BM_Recherche3MotsServeurApresMaj(benchmark::State& st) { chercherServeur(st, 3, Listes::ApresMaj); }
 void BM_Recherche2MotsServeurRelue(benchmark::State& st) { chercherServeur(st, 2, Listes::Relues); }
 void BM_Recherche3MotsServeurRelue(benchmark::State& st) { chercherServeur(st, 3, Listes::Relues); }
+void BM_RechercheOuServeur(benchmark::State& st) { chercherServeur(st, 0, Listes::Gardees); }
+void BM_RechercheOuServeurApresMaj(benchmark::State& st) { chercherServeur(st, 0, Listes::ApresMaj); }
 // The like conditions a server base searches with until its index is built (and every server
 // base did before): no goal, the figure the index replaces.
 void BM_Recherche2MotsServeurLike(benchmark::State& st) { chercherServeur(st, 2, Listes::Like); }
@@ -605,6 +665,9 @@ BENCHMARK(BM_Recherche2MotsApresMaj) ORV_TAILLES->Unit(benchmark::kMillisecond)-
 BENCHMARK(BM_Recherche3MotsApresMaj) ORV_TAILLES->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5);
 BENCHMARK(BM_Recherche2MotsRelue) ORV_TAILLES->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5);
 BENCHMARK(BM_Recherche3MotsRelue) ORV_TAILLES->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5);
+BENCHMARK(BM_RechercheOu) ORV_TAILLES->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5);
+BENCHMARK(BM_RechercheOuApresMaj) ORV_TAILLES->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5);
+BENCHMARK(BM_RechercheOuRelue) ORV_TAILLES->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5);
 // The server's answers wait on the server: wall time.
 BENCHMARK(BM_ConstructionLexiqueServeur)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_Recherche2MotsServeur)->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5)->UseRealTime();
@@ -613,6 +676,8 @@ BENCHMARK(BM_Recherche2MotsServeurApresMaj)->Unit(benchmark::kMillisecond)->Iter
 BENCHMARK(BM_Recherche3MotsServeurApresMaj)->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5)->UseRealTime();
 BENCHMARK(BM_Recherche2MotsServeurRelue)->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5)->UseRealTime();
 BENCHMARK(BM_Recherche3MotsServeurRelue)->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_RechercheOuServeur)->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_RechercheOuServeurApresMaj)->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5)->UseRealTime();
 // The median of the eight programs, each started and ended outside the time.
 BENCHMARK(BM_Recherche2MotsServeurPremiere)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_Recherche3MotsServeurPremiere)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();

@@ -10,6 +10,7 @@
 #include "shared/TreeNodes.h"
 #include "platform/TextControl.h"
 #include "templates/ModelBinderOrv.h"
+#include "templates/MergeValues.h"
 #include "templates/ModelesManager.h"
 #include "templates/RemplacerTout.h"
 
@@ -49,6 +50,19 @@ ChampsLettre lireLigneLettre(const QString& ligne)
     return c;
 }
 
+namespace {
+
+// A letter filled from its line writes the name and the street as the merge of a contact does.
+ChampsLettre enCassePropre(ChampsLettre c)
+{
+    c.nom = properName(c.nom);
+    c.adresse1 = properAddress(c.adresse1);
+    c.adresse2 = properAddress(c.adresse2);
+    return c;
+}
+
+}
+
 bool donneLettre(const TreeNodes& arbre, const QString& cle)
 {
     return arbre.checked(cle) && arbre.childCount(cle) == 0 && arbre.text(cle).contains(QLatin1Char('('));
@@ -59,9 +73,10 @@ QString lettreHtml(const QString& corps, const ChampsLettre& c, const FusionLett
     QString t = corpsAEnvoyer(corps);
     if (c.numContact >= 0)
         return fusion ? fusion(t, qint32(c.numContact)) : t;
+    const ChampsLettre p = enCassePropre(c);
     const std::pair<const char*, QString> jetons[] = {
-        {"#nom#", c.nom},           {"#nommaj#", c.nom.toUpper()}, {"#prenom#", c.prenom},
-        {"#adresse1#", c.adresse1}, {"#adresse2#", c.adresse2},    {"#cp#", c.cp},
+        {"#nom#", p.nom},           {"#nommaj#", c.nom.toUpper()}, {"#prenom#", c.prenom},
+        {"#adresse1#", p.adresse1}, {"#adresse2#", p.adresse2},    {"#cp#", c.cp},
         {"#ville#", c.ville},       {"#date#", shortDateText(Clock::today())},
         {"#fonction#", QString()},  {"#pays#", QString()},         {"#raisonsociale#", c.raisonSociale},
     };
@@ -143,9 +158,10 @@ ResultatLettres imprimerLettresSurImprimante(const TreeNodes& arbre, const platf
         if (c.numContact >= 0) {
             RemplacerToutTX(lettre, brouillon, -1, qint32(c.numContact), 0, 0, 0);
         } else {
+            const ChampsLettre p = enCassePropre(c);
             const std::pair<const char*, QString> champs[] = {
-                {"nom", c.nom},           {"nommaj", c.nom.toUpper()}, {"prenom", c.prenom},
-                {"adresse1", c.adresse1}, {"adresse2", c.adresse2},    {"cp", c.cp},
+                {"nom", p.nom},           {"nommaj", c.nom.toUpper()}, {"prenom", c.prenom},
+                {"adresse1", p.adresse1}, {"adresse2", p.adresse2},    {"cp", c.cp},
                 {"ville", c.ville},       {"date", shortDateText(Clock::today())},
                 {"fonction", QString()},  {"pays", QString()},
             };

@@ -53,9 +53,9 @@ QString premiereLigneEvenement(const QString& typeCampagne, qint64 numCampagne)
 
 QString ligneDestinataire(const QString& texteNoeud, qint64 numContact)
 {
-    QString t = texteNoeud;
-    t.replace(QLatin1Char('\''), QLatin1Char(' '));
-    return t + QLatin1Char('[') + QString::number(numContact) + QLatin1Char(']');
+    // The names and the address keep their apostrophes ("N'Diaye", "rue de l'Église"): the
+    // row is written with bound values, and the letters and the tree read the line back.
+    return texteNoeud + QLatin1Char('[') + QString::number(numContact) + QLatin1Char(']');
 }
 
 QString detailEvenementCampagne(const QString& typeCampagne, qint64 numCampagne,

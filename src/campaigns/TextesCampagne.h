@@ -43,7 +43,7 @@ inline const QString MarqueEchec = QStringLiteral(" : Echec d envoi");
 
 // Line 1 of a campaign event: "Campagne Phoning (CPG12)".
 QString premiereLigneEvenement(const QString& typeCampagne, qint64 numCampagne);
-// Line 2 (`LigneDestinataire`): the node text with apostrophes as blanks, then "[345]".
+// Line 2 (`LigneDestinataire`): the node text as the tree shows it, then "[345]".
 QString ligneDestinataire(const QString& texteNoeud, qint64 numContact);
 // The whole `Detail` of a new campaign event: the three lines joined by CR LF.
 QString detailEvenementCampagne(const QString& typeCampagne, qint64 numCampagne,

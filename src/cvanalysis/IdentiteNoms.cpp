@@ -722,9 +722,19 @@ void AnalyseIdentite::verificationNom()
 void AnalyseIdentite::sexe()
 {
     step([&] {
-        const qsizetype consultante = pos(travail_, u" CONSULTANTE ");
-        const qsizetype assistante = pos(travail_, u" ASSISTANTE ");
-        // A feminine job title near the top of the CV: the first of the two that appears.
+        // A feminine job title that begins a line near the top of the CV ("Assistante de
+        // direction") tells a woman; the word inside a sentence ("encadrement d'une
+        // assistante") tells nothing of the one who writes it.
+        const auto enTeteDeLigne = [&](QStringView mot) -> qsizetype {
+            const QString seul = mot.toString() + u' ';
+            if (travail_.startsWith(seul))
+                return 1;
+            const qsizetype p = pos(travail_, QStringLiteral(" RC ") + seul);
+            return p > 0 ? p + 4 : 0;
+        };
+        const qsizetype consultante = enTeteDeLigne(u"CONSULTANTE");
+        const qsizetype assistante = enTeteDeLigne(u"ASSISTANTE");
+        // The first of the two that appears.
         qsizetype titre = consultante;
         if (titre == 0 || (assistante > 0 && assistante < titre))
             titre = assistante;

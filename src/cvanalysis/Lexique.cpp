@@ -1,6 +1,10 @@
 #include "cvanalysis/Lexique.h"
 
+#include <QHash>
 #include <QSet>
+
+#include <optional>
+#include <vector>
 
 #include "cvanalysis/LexiqueLists.h"
 #include "cvanalysis/NormaliserTermes.h"
@@ -19,6 +23,10 @@ namespace orv {
 namespace {
 
 constexpr qsizetype kRowRoom = 250;
+
+// The value of `LexiqueVersion.Mots` once the index lists every CV under the words inside the
+// terms the normal form keeps whole.
+constexpr int kMotsDesTermes = 1;
 
 // The list without the number: remaining items in order, single blanks, one blank at
 // the end; a list left empty is a single blank.
@@ -459,21 +467,83 @@ bool MotIndexable(QStringView mot)
     return true;
 }
 
-QStringList motsIndexables(const QString& texteRecu)
+namespace {
+
+// What a word alone is in the matching normal form, for the words the term table takes out of a
+// text: a bounded set (the table's own words), each normalised once.
+const QStringList& formeSeule(const QString& mot)
+{
+    thread_local QHash<QString, QStringList> formes;
+    auto it = formes.constFind(mot);
+    if (it == formes.constEnd()) {
+        if (formes.size() > 4096)
+            formes.clear();
+        it = formes.insert(mot, NormaliserMajuscules(NormaliserTermesSansMemoire(mot, false)).split(u' ', Qt::SkipEmptyParts));
+    }
+    return *it;
+}
+
+}
+
+namespace {
+
+// The words a CV is listed under, in two parts: those of its normal form, then (`dedans`) those
+// the term table took out of it, which an earlier version did not list.
+void motsEnDeux(const QString& texteRecu, QStringList& forme, QStringList& dedans)
 {
     QString texte = texteRecu;
     texte.replace(QStringLiteral("Contenu modifié"), QStringLiteral(" "));
-    const QString forme = NormaliserMajuscules(NormaliserTermes(texte, false));
-    QStringList retenus;
+    // The text's words before the term table (endings folded), then its normal form.
+    const QString avant = NormaliserMajuscules(NormaliserTermesSansMemoire(texte, true));
+    const QString normal = NormaliserMajuscules(NormaliserTermes(texte, false));
     QSet<QStringView> vus;
-    for (QStringView mot : QStringView(forme).split(u' ')) {
+    std::vector<QStringList> seules;  // keeps the words the views below look at
+    const auto retenir = [&](QStringView mot, QStringList& out) {
         if (vus.contains(mot))
-            continue;
+            return;
         vus.insert(mot);
         if (MotIndexable(mot))
-            retenus << mot.toString();
+            out << mot.toString();
+    };
+    for (QStringView mot : QStringView(normal).split(u' '))
+        retenir(mot, forme);
+    // A word the table rewrote with its neighbours ("Ingénieur d'études" is "IED") or alone
+    // ("vendeur" is "COMMERCIAL") is still a word of the text: the CV is listed under it as it
+    // stands, which the searches inside words read, and as a search for it alone looks it up.
+    // The joining words the table drops alone ("de", "diplôme") stay out.
+    for (QStringView mot : QStringView(avant).split(u' ', Qt::SkipEmptyParts)) {
+        if (vus.contains(mot))
+            continue;
+        seules.push_back(formeSeule(mot.toString()));
+        if (seules.back().isEmpty()) {
+            vus.insert(mot);
+            continue;
+        }
+        retenir(mot, dedans);
+        for (const QString& w : seules.back())
+            retenir(w, dedans);
     }
-    return retenus;
+}
+
+}
+
+QStringList motsIndexables(const QString& texte)
+{
+    QStringList forme, dedans;
+    motsEnDeux(texte, forme, dedans);
+    return forme + dedans;
+}
+
+QStringList motsToujoursIndexes(const QString& texte)
+{
+    QStringList out;
+    const QString avant = NormaliserMajuscules(NormaliserTermesSansMemoire(texte, true));
+    for (QStringView mot : QStringView(avant).split(u' ', Qt::SkipEmptyParts)) {
+        const QString m = mot.toString();
+        if (MotIndexable(mot) && !out.contains(m) && !formeSeule(m).isEmpty())
+            out << m;
+    }
+    return out;
 }
 
 bool MajLexiqueDansTransaction(Database& db, const QString& texteRecu, qint64 numCV,
@@ -722,8 +792,9 @@ bool ConstruireLexiqueServeur(Database& db, const ConstructionProgress& progress
     // The build's own changes are no news to a reader: the journal starts again from a row that
     // says everything changed.
     if (!lignes.terminer()
-        || !db.execute(QStringLiteral("UPDATE LexiqueVersion SET Complet = 1, Version = ") + lexiqueServerStamp(), {},
-                       StatementForm::Native)
+        || !db.execute(QStringLiteral("UPDATE LexiqueVersion SET Complet = 1, Mots = %1, Version = ").arg(kMotsDesTermes)
+                           + lexiqueServerStamp(),
+                       {}, StatementForm::Native)
         || !db.execute(QStringLiteral("DELETE FROM LexiqueJournal"), {}, StatementForm::Native)
         || !db.execute(QStringLiteral("INSERT INTO LexiqueJournal (Mot, Ajout, Jeton) VALUES (NULL, NULL, ")
                            + lexiqueServerStamp() + QLatin1Char(')'),
@@ -745,6 +816,90 @@ bool ConstruireLexiqueServeur(Database& db, const ConstructionProgress& progress
             dernier = num;
         }
     }
+}
+
+namespace {
+
+// Whether the base's index lists its CVs under the words inside the terms kept whole; the
+// value is read (a number in the column `Mots`; a base of an earlier version has none).
+std::optional<bool> motsDesTermesListes(Database& db)
+{
+    db.clearError();
+    const QVariant v = db.scalar(QStringLiteral("SELECT Mots FROM LexiqueVersion LIMIT 1"), {}, StatementForm::Native);
+    if (!v.isValid() && db.lastError().isError())
+        return std::nullopt;
+    return !v.isValid() || v.toInt() >= kMotsDesTermes;  // no stamp row: nothing to mark
+}
+
+}
+
+bool CompleterLexique(Database& db, const ConstructionProgress& progression)
+{
+    // A server base whose index is still to be built gets those words with it.
+    if (!LexiqueTenu(db))
+        return true;
+    if (!ensureSchemaColumns(db, QStringLiteral("LexiqueVersion")))
+        return false;
+    std::optional<bool> fait = motsDesTermesListes(db);
+    if (!fait)
+        return false;
+    if (*fait)
+        return true;
+    // One workstation completes it; the others go on meanwhile (an embedded base's file is taken
+    // by the transaction).
+    std::optional<VerrouServeur> verrou;
+    if (db.isMySql()) {
+        verrou.emplace(db, QStringList{QStringLiteral("ConstructionLexique")}, 0);
+        if (!verrou->tenu())
+            return true;
+        if (!(fait = motsDesTermesListes(db)))
+            return false;
+        if (*fait)
+            return true;
+    }
+    const QVariant total = db.scalar(QStringLiteral("SELECT COUNT(*) FROM CV"), {}, StatementForm::Native);
+    if (!total.isValid())
+        return false;
+    if (!db.beginTransaction())
+        return false;
+    const auto echec = [&] {
+        const DbError erreur = db.lastError();
+        db.rollback();
+        db.setLastError(erreur);
+        return false;
+    };
+    // New rows of the missing words: the lists already there are left as they are, and a CV indexed
+    // again since by this version, listed twice under a word, reads once.
+    ConstructionLignes lignes(db);
+    std::vector<std::pair<qint64, QString>> cvs;
+    qint64 dernier = -1, faits = 0;
+    if (progression)
+        progression(0, total.toLongLong());
+    for (;;) {
+        if (!lireCVs(db, dernier, cvs))
+            return echec();
+        if (cvs.empty())
+            break;
+        for (const auto& [num, contenu] : cvs) {
+            QStringList forme, dedans;
+            motsEnDeux(contenu, forme, dedans);
+            const QString numero = QString::number(num);
+            for (const QString& mot : dedans)
+                if (!lignes.ajouter(mot, numero))
+                    return echec();
+            dernier = num;
+        }
+        faits += qint64(cvs.size());
+        if (progression)
+            progression(faits, qMax(faits, total.toLongLong()));
+    }
+    if (!lignes.terminer()
+        || !db.execute(QStringLiteral("UPDATE LexiqueVersion SET Mots = %1").arg(kMotsDesTermes), {},
+                       StatementForm::Native)
+        || !db.commit())
+        return echec();
+    pruneJournal(db);
+    return true;
 }
 
 bool MajLexique(Database& db, const QString& texte, qint64 numCV,

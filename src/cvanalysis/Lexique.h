@@ -45,6 +45,13 @@ bool RetirerCVLexique(Database& db, const QString& liste, const YieldFn& pendant
 // normal form of the text ("Contenu modifié" aside), qualifying words only.
 QStringList motsIndexables(const QString& texte);
 
+// The words of a text under which the index lists every CV whose text holds them, whatever
+// words stand beside them there: the text's words with their endings folded, before the
+// matching normal form's term table rewrites any of them with their neighbours, qualifying
+// words only, without the joining words the table drops alone. A CV holding a phrase is listed
+// under each of the phrase's.
+QStringList motsToujoursIndexes(const QString& texte);
+
 // Whether the base keeps its word index: the embedded base always; a server base once its index
 // was built (an earlier version kept none there). False on a database error too.
 bool LexiqueTenu(Database& db);
@@ -67,6 +74,14 @@ bool ConstruireLexiqueServeur(Database& db, const ConstructionProgress& progress
 // rows kept together by word. The interactive start runs it. False on a database error (the
 // base is then as it was). `avant` is called first when there is work to do.
 bool prepareWordIndex(Database& db, const std::function<void()>& avant = {});
+
+// Lists the CVs of an index an earlier version wrote under the words inside the terms the normal
+// form keeps whole (motsIndexables), once per base: every CV's text read again in one
+// transaction, the rows of its missing words added, and the base marked so that no later start
+// does it again. Nothing to do on a server base whose index is still to be built (its build lists
+// them) or while another workstation completes it. False on a database error (the base is then as
+// it was).
+bool CompleterLexique(Database& db, const ConstructionProgress& progression = {});
 
 // Whether the word is indexed: 2 to 20 characters, not "POINT", not beginning with "-",
 // not numeric (after an optional "+", a leading run of digits whose value is not zero).

@@ -1,6 +1,7 @@
 #include "cvanalysis/LexiqueLists.h"
 
 #include <QHash>
+#include <QSet>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 
@@ -9,6 +10,8 @@
 #include <charconv>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "database/Database.h"
 #include "database/Schema.h"
@@ -23,6 +26,96 @@ constexpr qsizetype kKeptBytes = 16 * 1024 * 1024;
 
 void appendNumbers(QByteArrayView text, std::vector<qint64>& out);
 
+// The index's distinct words, for the searches inside words: every word between two line feeds
+// in one text, so that looking through the whole vocabulary is one substring search, and the
+// places of the words read in their byte order, so that a word a change names is looked up
+// without a set of its own. Words named after the read go at the end of the text.
+struct Lexicon {
+    bool read = false;
+    std::string text = std::string(1, '\n');
+    std::vector<quint32> sorted;  // starts of the words read, ordered by word
+    QSet<QByteArray> added;       // the words named after the read
+
+    void clear() { *this = Lexicon(); }
+    std::string_view word(quint32 start) const
+    {
+        const std::string_view t(text);
+        return t.substr(start, t.find('\n', start) - start);
+    }
+    bool contains(std::string_view w) const
+    {
+        const auto it = std::lower_bound(sorted.cbegin(), sorted.cend(), w,
+                                         [&](quint32 a, std::string_view b) { return word(a) < b; });
+        return (it != sorted.cend() && word(*it) == w) || added.contains(QByteArray(w.data(), qsizetype(w.size())));
+    }
+    void append(std::string_view w)
+    {
+        text.append(w);
+        text.push_back('\n');
+    }
+    // A word of the journal: in upper case, as the index compares words.
+    void name(QByteArrayView mot)
+    {
+        const QByteArray w = upper(mot);
+        const std::string_view v(w.constData(), size_t(w.size()));
+        if (w.isEmpty() || w.contains('\n') || contains(v))
+            return;
+        append(v);
+        added.insert(w);
+    }
+    static QByteArray upper(QByteArrayView mot)
+    {
+        for (const char c : mot)
+            if ((c >= 'a' && c <= 'z') || uchar(c) >= 0x80)
+                return QString::fromUtf8(mot).toUpper().toUtf8();
+        return mot.toByteArray();
+    }
+    // Every word read again from the base, each once.
+    bool load(Database& db)
+    {
+        clear();
+        std::vector<quint32> starts;
+        const bool ok = db.readRows(QStringLiteral("SELECT DISTINCT Mot FROM Lexique"), {}, StatementForm::Native,
+                                    [&](std::span<const QByteArrayView> c) {
+                                        const QByteArray w = upper(c[0]);
+                                        if (!w.isEmpty() && !w.contains('\n')) {
+                                            starts.push_back(quint32(text.size()));
+                                            append(std::string_view(w.constData(), size_t(w.size())));
+                                        }
+                                        return true;
+                                    });
+        if (!ok) {
+            clear();
+            return false;
+        }
+        std::sort(starts.begin(), starts.end(), [&](quint32 a, quint32 b) { return word(a) < word(b); });
+        starts.erase(std::unique(starts.begin(), starts.end(), [&](quint32 a, quint32 b) { return word(a) == word(b); }),
+                     starts.end());
+        sorted = std::move(starts);
+        read = true;
+        return true;
+    }
+    // The words holding the fragment, each once (a word that was read twice, once).
+    QStringList holding(const QByteArray& fragment) const
+    {
+        QStringList out;
+        if (fragment.isEmpty() || fragment.contains('\n'))
+            return out;
+        QSet<QByteArray> seen;
+        const std::string_view t(text), f(fragment.constData(), size_t(fragment.size()));
+        for (size_t p = t.find(f, 1); p != std::string_view::npos; p = t.find(f, p)) {
+            const size_t debut = t.rfind('\n', p) + 1, fin = t.find('\n', p);
+            const QByteArray w(t.data() + debut, qsizetype(fin - debut));
+            if (!seen.contains(w)) {
+                seen.insert(w);
+                out << QString::fromUtf8(w);
+            }
+            p = fin;
+        }
+        return out;
+    }
+};
+
 struct Kept {
     QString base;        // the base the lists were read from; empty: none kept
     qint64 journal = 0;  // the last row of the base's journal of changes they follow (0: none yet)
@@ -32,6 +125,8 @@ struct Kept {
         quint64 used = 0;
     };
     QHash<QString, Entry> words;  // by upper-case word
+    Lexicon lexicon;              // the index's words, once a search inside words asked for them
+    qint64 wordReads = 0;
     qsizetype bytes = 0;
     quint64 tick = 0;
     qint64 reads = 0;
@@ -46,6 +141,7 @@ struct Kept {
         base.clear();
         journal = jeton = 0;
         words.clear();
+        lexicon.clear();
         bytes = 0;
     }
     // What a list takes of the room, with a little for its entry, so that many short lists do
@@ -78,9 +174,12 @@ struct Kept {
     {
         if (mot.isEmpty()) {
             words.clear();
+            lexicon.clear();
             bytes = 0;
             return;
         }
+        if (lexicon.read)
+            lexicon.name(mot);
         const auto it = words.find(QString::fromUtf8(mot).toUpper());
         if (it == words.end())
             return;
@@ -474,6 +573,28 @@ bool readLexiqueLists(Database& db, const LexiqueState& state, const QStringList
     return true;
 }
 
+bool readLexiqueWordsHolding(Database& db, const LexiqueState& state, const QStringList& fragments,
+                             std::vector<QStringList>& out)
+{
+    Kept& k = kept();
+    const bool stamp = state.followed && k.base == state.base;
+    if (!stamp)
+        k.clear();
+    out.assign(size_t(fragments.size()), QStringList());
+    Lexicon seul;
+    Lexicon& lx = stamp ? k.lexicon : seul;
+    if (!lx.read) {
+        ++k.wordReads;
+        if (!lx.load(db))
+            return false;
+    }
+    for (qsizetype i = 0; i < fragments.size(); ++i)
+        out[size_t(i)] = lx.holding(Lexicon::upper(fragments[i].toUtf8()));
+    return true;
+}
+
+qint64 lexiqueWordReads() { return kept().wordReads; }
+
 qint64 lexiqueListReads() { return kept().reads; }
 
 void forgetLexiqueLists() { kept().clear(); }
@@ -596,6 +717,47 @@ qsizetype CvNumberSet::bytes() const
     for (const Block& b : blocks_)
         n += qsizetype(b.offsets.size() * sizeof(quint16) + b.bits.size() * sizeof(quint64));
     return n;
+}
+
+std::vector<qint64> CvNumberSet::united(const std::vector<const CvNumberSet*>& sets)
+{
+    std::vector<qint64> out;
+    if (sets.size() == 1)
+        return sets.front()->toVector();
+    // Block by block: the blocks of the same numbers gathered in one bitmap, read in order.
+    std::vector<qint64> highs;
+    size_t total = 0;
+    for (const CvNumberSet* s : sets) {
+        total += size_t(s->size_);
+        for (const Block& b : s->blocks_)
+            highs.push_back(b.high);
+    }
+    std::sort(highs.begin(), highs.end());
+    highs.erase(std::unique(highs.begin(), highs.end()), highs.end());
+    out.reserve(total);
+    std::vector<size_t> next(sets.size(), 0);
+    std::vector<quint64> bits(kBlockWords);
+    for (const qint64 high : highs) {
+        std::fill(bits.begin(), bits.end(), 0);
+        for (size_t s = 0; s < sets.size(); ++s) {
+            const std::vector<Block>& blocs = sets[s]->blocks_;
+            if (next[s] >= blocs.size() || blocs[next[s]].high != high)
+                continue;
+            const Block& b = blocs[next[s]++];
+            if (b.dense()) {
+                for (size_t w = 0; w < kBlockWords; ++w)
+                    bits[w] |= b.bits[w];
+            } else {
+                for (const quint16 o : b.offsets)
+                    bits[o >> 6] |= quint64(1) << (o & 63);
+            }
+        }
+        const qint64 base = high << 16;
+        for (size_t w = 0; w < kBlockWords; ++w)
+            for (quint64 b = bits[w]; b; b &= b - 1)
+                out.push_back(base + qint64(w * 64 + size_t(std::countr_zero(b))));
+    }
+    return out;
 }
 
 std::vector<qint64> CvNumberSet::common(std::vector<const CvNumberSet*> sets)

@@ -40,6 +40,8 @@ public:
 
     // The numbers in every one of the sets, ascending (none for no set).
     static std::vector<qint64> common(std::vector<const CvNumberSet*> sets);
+    // The numbers in any of the sets, ascending, each once.
+    static std::vector<qint64> united(const std::vector<const CvNumberSet*>& sets);
 
 private:
     struct Block {
@@ -87,10 +89,21 @@ bool readLexiqueLists(Database& db, const QStringList& words, std::vector<std::s
 // each base, as the server's catalogue costs a millisecond a look.
 bool serverJournalTriggers(Database& db);
 
+// The words of the index that hold each fragment (a word of the matching normal form, upper
+// case) anywhere in them, the fragment itself included, one list for each fragment in order:
+// the searches that match inside longer words. The index's words are read from the base once
+// and then follow its journal with the lists (a base whose journal is not followed has them
+// read at every call). False on a database error (the base's lastError() tells which).
+bool readLexiqueWordsHolding(Database& db, const LexiqueState& state, const QStringList& fragments,
+                             std::vector<QStringList>& out);
+
 // How often the lists were read from a base rather than from memory (tests).
 qint64 lexiqueListReads();
 
-// Forgets the lists kept in memory.
+// How often the index's words were read from a base (tests).
+qint64 lexiqueWordReads();
+
+// Forgets the lists and the words kept in memory.
 void forgetLexiqueLists();
 
 }

@@ -522,6 +522,11 @@ QString calculer(const QString& texte, bool sansPaires)
 
 void oublierDernierNormaliserTermes() { memoire() = Memoire{}; }
 
+QString NormaliserTermesSansMemoire(const QString& texte, bool sansPaires)
+{
+    return cvtext::trimBlanks(texte).isEmpty() ? QString() : calculer(texte, sansPaires);
+}
+
 QString NormaliserTermes(const QString& texte, bool sansPaires)
 {
     if (cvtext::trimBlanks(texte).isEmpty())

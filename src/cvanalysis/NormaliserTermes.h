@@ -14,6 +14,10 @@ namespace orv {
 // surrounding blanks aside) costs one comparison.
 QString NormaliserTermes(const QString& texte, bool sansPaires = false);
 
+// The same, leaving the remembered input as it is: a word normalised beside a text that is
+// normalised again and again does not cost the text its memory.
+QString NormaliserTermesSansMemoire(const QString& texte, bool sansPaires = false);
+
 // Forgets the remembered last input of NormaliserTermes.
 void oublierDernierNormaliserTermes();
 

@@ -232,6 +232,14 @@ BaseFileDiagnosis diagnoseBaseFile(const QString& path, bool checkPages)
                                  : QStringLiteral("il ne reste que %1 octets libres").arg(nombreEnClair(free));
             return d;
         }
+        // A disk with bytes to spare and no file left to give (its inodes spent) refuses the
+        // journal beside the base just as a full one does: it is full all the same. A
+        // filesystem that counts no files (f_files 0) has no such limit.
+        if (disk.f_files > 0 && disk.f_favail < kFreeFilesNeeded) {
+            d.fault = BaseFileFault::DiskFull;
+            d.detail = QStringLiteral("il ne peut plus y être créé aucun fichier");
+            return d;
+        }
     }
     return d;
 }

@@ -23,8 +23,10 @@ struct BaseFileDiagnosis {
 
 // Looks at the file, its folder and its disk; with checkPages also at its pages (PRAGMA
 // quick_check on a read-only connection of its own), which reads the whole file. A disk is
-// full when less than kFreeBytesNeeded remain.
+// full when less than kFreeBytesNeeded remain, or fewer new files than kFreeFilesNeeded (the
+// base, its journal and its shared-memory file).
 inline constexpr qint64 kFreeBytesNeeded = 1024 * 1024;
+inline constexpr unsigned long kFreeFilesNeeded = 3;
 BaseFileDiagnosis diagnoseBaseFile(const QString& path, bool checkPages);
 
 // What the user reads: the file, the cause and what to do.

@@ -227,8 +227,10 @@ std::vector<TableSpec> buildTables()
     // gives it a new random value, so that an earlier copy of the program that keeps lists in
     // memory knows they are still those of the base. `Complet` says a server base's index lists
     // every CV: a base made by an earlier version kept none on the server, and gets it built once.
+    // `Mots` says it lists them under the words inside the terms the normal form keeps whole too
+    // (cvanalysis/Lexique, CompleterLexique).
     {
-        TableSpec v{QStringLiteral("LexiqueVersion"), {integer("Version"), yesNo("Complet")}, {}};
+        TableSpec v{QStringLiteral("LexiqueVersion"), {integer("Version"), yesNo("Complet"), integer("Mots")}, {}};
         const QStringList& noms = lexiqueStampTriggers();
         const char* quand[] = {"INSERT", "UPDATE", "DELETE"};
         for (int i = 0; i < 3; ++i)

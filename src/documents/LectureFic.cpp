@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QRegularExpression>
 #include <QStringList>
@@ -54,28 +55,86 @@ QString readTextFile(const QString& path, OrigineTexte* origine)
     return DecoderEntites(std::move(text), *origine);
 }
 
+enum class Contenu { Inconnu, Word, Docx, Odt, Rtf, Pdf };
+
+// What the file's bytes are, whatever its name says: word processors export RTF under a
+// ".doc" name, mail clients and job boards rename what they pass on. An archive is told by
+// its members, the other formats by their first bytes.
+Contenu contenuDuFichier(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return Contenu::Inconnu;
+    const QByteArray debut = f.read(1024);
+    f.close();
+    QByteArrayView v(debut);
+    if (v.startsWith("\xEF\xBB\xBF"))
+        v = v.sliced(3);
+    while (!v.isEmpty() && (v.front() == ' ' || v.front() == '\r' || v.front() == '\n' || v.front() == '\t'))
+        v = v.sliced(1);
+    if (v.startsWith("{\\rtf"))
+        return Contenu::Rtf;
+    if (v.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        return Contenu::Word;
+    // A PDF may carry some bytes before its header (a mail gateway's, a printer's).
+    if (debut.contains("%PDF-"))
+        return Contenu::Pdf;
+    if (v.startsWith("PK\x03\x04")) {
+        switch (genreArchive(path)) {
+        case GenreArchive::Docx:
+            return Contenu::Docx;
+        case GenreArchive::Odt:
+        case GenreArchive::Sxw:
+            return Contenu::Odt;
+        case GenreArchive::Aucun:
+            break;
+        }
+    }
+    return Contenu::Inconnu;
+}
+
+// A file named as a document whose bytes are none that a reader takes is told, rather than
+// taken for a CV without text.
+void signalerContenuIllisible(const QString& path)
+{
+    if (QFileInfo(path).size() <= 0)
+        return;
+    const QString why = QStringLiteral("Le fichier ") + QDir::toNativeSeparators(path)
+                        + QStringLiteral(" n'est pas lu : son contenu n'est celui d'aucun document lisible "
+                                         "(Word, RTF, OpenDocument, PDF ou texte).");
+    JournaliserErreur(QStringLiteral("lectureFic"), 0, why);
+    AfficherMessage(why, 0);
+}
+
 // The reader of the file's format, and how its text was read (an RTF is read through its
-// code page, like anything not known to be Unicode).
+// code page, like anything not known to be Unicode). Pictures are not opened; every other
+// file is read by what its bytes are, and by its name only when they say nothing (a text).
 QString readByFormat(const QString& path, OrigineTexte* origine)
 {
     *origine = OrigineTexte::HuitBits;
     if (path.size() < 4)
         return QString();
     const QString key = path.right(4).toUpper();
-    if (key == u".DOC")
-        return LectureDoc(path, origine);
-    if (key == u"DOCX")
-        return wordAvailable() ? LectureDoc(path, origine) : LectureDocx(path, origine);
-    if (key == u".RTF")
-        return LectureRtf(path);
-    if (key == u".ODT" || key == u".SXW")
-        return LectureOdt(path, origine);
-    if (key == u".PDF")
-        return LecturePDF(path, origine);
     if (key == u".PNG" || key == u".JPG" || key == u"JPEG")
         return LectureImage(path);
+    switch (contenuDuFichier(path)) {
+    case Contenu::Word:
+        return LectureDoc(path, origine);
+    case Contenu::Docx:
+        return wordAvailable() ? LectureDoc(path, origine) : LectureDocx(path, origine);
+    case Contenu::Rtf:
+        return LectureRtf(path);
+    case Contenu::Odt:
+        return LectureOdt(path, origine);
+    case Contenu::Pdf:
+        return LecturePDF(path, origine);
+    case Contenu::Inconnu:
+        break;
+    }
     if (key == u".TXT")
         return readTextFile(path, origine);
+    if (key == u".DOC" || key == u"DOCX" || key == u".RTF" || key == u".ODT" || key == u".SXW" || key == u".PDF")
+        signalerContenuIllisible(path);
     return QString();
 }
 

@@ -357,12 +357,28 @@ QString odtTextFromXml(const QString& xml, OrigineTexte origine)
     return odtLinesText(odtParagraphs(xml), origine);
 }
 
+GenreArchive genreArchive(const QString& path)
+{
+    const ZipPtr z = openArchive(path.trimmed());
+    if (!z)
+        return GenreArchive::Aucun;
+    if (zip_name_locate(z.get(), "word/document.xml", 0) >= 0)
+        return GenreArchive::Docx;
+    if (zip_name_locate(z.get(), "content.xml", 0) < 0)
+        return GenreArchive::Aucun;
+    const zip_int64_t at = zip_name_locate(z.get(), "mimetype", 0);
+    const QByteArray type = at < 0 ? QByteArray() : readMember(z.get(), zip_uint64_t(at), 200).trimmed();
+    if (type.startsWith("application/vnd.sun.xml.writer"))
+        return GenreArchive::Sxw;
+    if (type.isEmpty() || type.startsWith("application/vnd.oasis.opendocument.text"))
+        return GenreArchive::Odt;
+    return GenreArchive::Aucun;  // a spreadsheet or a presentation: no CV text of ours
+}
+
 QString LectureDocx(const QString& path, OrigineTexte* origine)
 {
     const QFileInfo info(path.trimmed());
     if (!info.exists() || info.size() < 3000)
-        return QString();
-    if (!path.toUpper().endsWith(u"DOCX"))
         return QString();
 
     removeFiles(docxMediaFolder());
@@ -381,8 +397,14 @@ QString LectureDocx(const QString& path, OrigineTexte* origine)
 QString LectureOdt(const QString& path, OrigineTexte* origine)
 {
     removeFiles(odtPicturesFolder());
+    QString kind = path.right(3).toUpper();
+    if (kind != u"SXW" && kind != u"ODT") {
+        // A document under another name (a word processor's export named ".doc"): its own
+        // "mimetype" member says which.
+        const GenreArchive g = genreArchive(path);
+        kind = g == GenreArchive::Sxw ? QStringLiteral("SXW") : g == GenreArchive::Odt ? QStringLiteral("ODT") : QString();
+    }
     g_work = ZipWork{};
-    const QString kind = path.right(3).toUpper();
     const ZipPtr z = openArchive(path.trimmed());
     if (!z)
         return QString();

@@ -15,10 +15,17 @@ namespace orv {
 // `origine`, when given, tells how its XML was read.
 QString LectureDocx(const QString& path, OrigineTexte* origine = nullptr);
 
-// The text of an ODT or SXW file (by the path's last three letters): one line per
+// The text of an ODT or SXW file (by the path's last three letters, else by its "mimetype"
+// member): one line per
 // paragraph or heading, whatever character styles its runs take; line breaks and tabs
 // end a line too, and each table cell's paragraphs are lines of their own.
 QString LectureOdt(const QString& path, OrigineTexte* origine = nullptr);
+
+// What kind of document an archive is, by its members: a DOCX holds "word/document.xml", an
+// OpenDocument text its "content.xml" and a "mimetype" member that says which (SXW for the
+// older writer's); not a document archive otherwise (a workbook, a plain ZIP, no archive).
+enum class GenreArchive { Aucun, Docx, Odt, Sxw };
+GenreArchive genreArchive(const QString& path);
 
 // The pictures of the last DOCX read ("image1.png"...) and of the last ODT or SXW read.
 // Each folder is emptied before the next document of its kind is read.

@@ -83,8 +83,9 @@ void CalculerTotaux(ChampsFinance& d, const QString& tauxDefaut, QChar separateu
             l.quantite = QStringLiteral("1");
         if (l.tva.isEmpty())
             l.tva = tauxDefaut;
+        // Written as the user types a price, with the decimal mark of the user's numbers.
         if (l.montant.isEmpty())
-            l.montant = QStringLiteral("0.00");
+            l.montant = QLatin1Char('0') + separateur + QStringLiteral("00");
         const std::optional<qint64> quantite = lireCentiemes(l.quantite);
         const std::optional<Montant> prix = Montant::lire(l.montant);
         if (!quantite || !prix)

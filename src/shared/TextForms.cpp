@@ -2,6 +2,7 @@
 
 #include "platform/Cp1252.h"
 #include "shared/Clock.h"
+#include "shared/NombreC.h"
 #include "shared/WordLists.h"
 
 #include <QDate>
@@ -311,10 +312,7 @@ double leadingNumber(QStringView t)
             }
         }
     }
-    buf[len] = 0;
-    if (const std::optional<double> entier = wholeNumber(std::string_view(buf, std::size_t(len))))
-        return *entier;
-    const double v = std::strtod(buf, nullptr);
+    const double v = decimalNumber(std::string_view(buf, std::size_t(len)));
     return std::isfinite(v) ? v : 0;
 }
 
@@ -576,19 +574,6 @@ private:
 
 // ---------------------------------------------------------------------------------------
 
-std::optional<double> wholeNumber(std::string_view chiffres)
-{
-    const std::size_t debut = !chiffres.empty() && (chiffres[0] == '-' || chiffres[0] == '+') ? 1 : 0;
-    if (chiffres.size() == debut || chiffres.size() - debut > 15)
-        return std::nullopt;
-    quint64 v = 0;
-    for (std::size_t k = debut; k < chiffres.size(); ++k) {
-        if (chiffres[k] < '0' || chiffres[k] > '9')
-            return std::nullopt;
-        v = v * 10 + quint64(chiffres[k] - '0');
-    }
-    return chiffres[0] == '-' ? -double(v) : double(v);
-}
 
 double valLeadingNumber(QStringView texte)
 {
@@ -846,14 +831,20 @@ bool EstDate(QStringView texte)
 
 bool EstPrenomFeminin(QStringView prenom)
 {
-    const QString n = NormaliserMajuscules(prenom);
+    const QString forme = NormaliserMajuscules(prenom);
     {
         QString key;
-        key.reserve(n.size() + 1);
-        key.append(n).append(u' ');
-        if (holds(wordlists::femaleFirstNames(), key) || n.startsWith(u"MARIE"))
+        key.reserve(forme.size() + 1);
+        key.append(forme).append(u' ');
+        if (holds(wordlists::femaleFirstNames(), key) || forme.startsWith(u"MARIE"))
             return true;
     }
+    // A compound first name is a woman's or a man's by its first part: Anne-Laure is a
+    // woman, Louis-Marie a man, whatever the second part ends with.
+    const qsizetype blanc = forme.indexOf(u' ');
+    const QStringView n = blanc >= 3 ? QStringView(forme).first(blanc) : QStringView(forme);
+    if (blanc >= 3 && holds(wordlists::femaleFirstNames(), forme.first(blanc + 1)))
+        return true;
     if (endsWithAny(n, wordlists::maleEndings()))
         return false;
     for (QStringView male : wordlists::maleNames())

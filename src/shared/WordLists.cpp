@@ -95,10 +95,13 @@ constexpr QStringView kFemaleFirstNames =
     u" KATTY JENNIFER EVE MYLENE CLAIRE JUDITH AGATHE LAURE INGRID AURORE MARION SOLENE ";
 constexpr QStringView kFemaleEndings[] = {
     u"A", u"TTE", u"LLE", u"ELE", u"IAM", u"LLY", u"ICTE", u"NES", u"OE", u"AIS", u"AH",
-    u"EE", u"NCE", u"IE", u"ILE", u"LICE", u"ILDE", u"NNY", u"ISE", u"INE", u"NNE", u"ENE"};
+    u"EE", u"NCE", u"IE", u"ILE", u"LICE", u"ILDE", u"NNY", u"ISE", u"INE", u"NNE", u"ENE",
+    u"ANE", u"LYS"};
 constexpr QStringView kMaleEndings[] = {u"C", u"N", u"R", u"OINE", u"ENNE"};
-// Hélène, Irène, Solène end as René and Eugène do.
-constexpr QStringView kMaleNames[] = {u"WILLIAM", u"MAXENCE", u"RENE", u"EUGENE"};
+// Hélène, Irène, Solène end as René and Eugène do; Diane, Océane and Morgane as Stéphane,
+// Sofiane and Slimane do.
+constexpr QStringView kMaleNames[] = {u"WILLIAM", u"MAXENCE", u"RENE",    u"EUGENE", u"STEPHANE",
+                                      u"SOFIANE", u"SOUFIANE", u"SLIMANE", u"RAYANE"};
 
 constexpr QStringView kJobTitleFirstWords =
     u" ACTEUR ASSURANCE BAPTISTE COLLABORATEUR CONSOMMATEUR INTERLOCUTEUR RIGUEUR SOCIAL SORTANT"

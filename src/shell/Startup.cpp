@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "database/BaseFileHealth.h"
 #include "database/ConnectionFile.h"
 #include "database/Database.h"
 #include "database/SharedDatabase.h"
@@ -127,7 +128,12 @@ bool demarrageCommun()
         creerBaseVide(fichierBase(local));
     }
     if (!QFile::exists(fichierBase(local))) {
-        AfficherMessage(QStringLiteral("Problème lors de l'installation"), 0);
+        // A disk with no room or no file left is told as the full disk it is.
+        const BaseFileDiagnosis d = diagnoseBaseFile(fichierBase(local), false);
+        if (d.fault == BaseFileFault::DiskFull)
+            reportBaseFileFault(fichierBase(local), d);
+        else
+            AfficherMessage(QStringLiteral("Problème lors de l'installation"), 0);
         return stop();
     }
 

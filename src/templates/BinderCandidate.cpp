@@ -148,7 +148,7 @@ void fusionnerSociete(TextControl& tx, qint32 numSoc)
         const QString name = soc.fieldName(i).toLower();
         QString text = storedValueText(soc.value(i));
         if (name == QLatin1String("adresse1") || name == QLatin1String("adresse2"))
-            text = properCase(text);
+            text = properAddress(text);
         MergeField(tx, name + QStringLiteral("cv"), text);
     }
 }

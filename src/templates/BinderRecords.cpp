@@ -73,7 +73,7 @@ qint32 RemplacerContactTX(TextControl& tx, qint32 NumContact)
             continue;
         const QString name = rs.fieldName(i);
         if (name.compare(QLatin1String("Nom"), Qt::CaseInsensitive) == 0)
-            MergeField(tx, QStringLiteral("nom"), properCase(text));
+            MergeField(tx, QStringLiteral("nom"), properName(text));
         else
             MergeField(tx, name.toLower(), text);
     }
@@ -93,7 +93,7 @@ qint32 RemplacerContactTX(TextControl& tx, qint32 NumContact)
     MergeField(tx, QStringLiteral("titrecourt"), civilite);
     const QString service = binder::text(rs, QStringLiteral("Service"), &nul);
     if (!nul)
-        MergeField(tx, QStringLiteral("servicecont"), properCase(service));
+        MergeField(tx, QStringLiteral("servicecont"), properName(service));
     MergeField(tx, QStringLiteral("remarquescont"), remarques);
     return rs.isNull(QStringLiteral("NumSoc")) ? -1 : rs.toInt(QStringLiteral("NumSoc"));
 }
@@ -112,7 +112,7 @@ void RemplacerSocieteTX(qint32 NumSoc, TextControl& tx, qint32 NumContact)
         const QString name = rs.fieldName(i).toLower();
         QString text = storedValueText(rs.value(i));
         if (name == QLatin1String("adresse1") || name == QLatin1String("adresse2"))
-            text = properCase(text);
+            text = properAddress(text);
         MergeField(tx, name, text);
     }
     bool nul = false;

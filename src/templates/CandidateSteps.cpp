@@ -226,7 +226,7 @@ void mergeCandidateCompany(MergeContext& ctx)
         if (text.isEmpty())
             t.remove(u'#' + lower + QStringLiteral("cv#"));
         else if (lower == QLatin1String("adresse1") || lower == QLatin1String("adresse2"))
-            t.replace(u'#' + name + QStringLiteral("Cv#"), ctx.plain(properCase(text.toLower())));
+            t.replace(u'#' + name + QStringLiteral("Cv#"), ctx.plain(properAddress(text)));
         else
             t.replace(u'#' + name + QStringLiteral("Cv#"), ctx.plain(text));
     }

@@ -46,7 +46,7 @@ void contactColumns(MergeContext& ctx, const Recordset& rs, bool nomEnCassePropr
         if (name.compare(QLatin1String("Titre"), Qt::CaseInsensitive) == 0 && text.trimmed().isEmpty())
             return;
         if (nomEnCassePropre && name.compare(QLatin1String("Nom"), Qt::CaseInsensitive) == 0)
-            text = properCase(text);
+            text = properName(text);
         ctx.texte.replace(token, ctx.plain(text));
     });
 }
@@ -100,7 +100,7 @@ void mergeGivenContact(MergeContext& ctx)
     bool nul = false;
     const QString service = columnText(rs, QStringLiteral("Service"), &nul);
     if (!nul)
-        t.replace(u"#servicecont#", ctx.plain(properCase(service)));
+        t.replace(u"#servicecont#", ctx.plain(properName(service)));
     ctx.NumSoc = rs.toInt(QStringLiteral("NumSoc"));
 }
 
@@ -134,7 +134,7 @@ void mergeCompany(MergeContext& ctx)
             QString value = c.text;
             const QString lower = c.name.toLower();
             if (lower == QLatin1String("adresse1") || lower == QLatin1String("adresse2"))
-                value = properCase(value);
+                value = properAddress(value);
             else if (lower == QLatin1String("telephone"))
                 telephone = value;
             else if (lower == QLatin1String("siret"))
@@ -159,7 +159,7 @@ void mergeCompany(MergeContext& ctx)
             QString text = storedValueText(v);
             const QString lower = name.toLower();
             if (lower == QLatin1String("adresse1") || lower == QLatin1String("adresse2"))
-                text = properCase(text);
+                text = properAddress(text);
             return ctx.plain(text);
         });
     });

@@ -369,7 +369,9 @@ void GestionModeles::Valider()
         if (!copie_)
             copie_ = std::make_unique<Modele>();
         copier(*modele_, *copie_);
-        corpsRecu_ = modele_->Contenu;
+        // What the editor shows now is the saved template: the body it was given again (the
+        // pictures' new addresses) comes back rewritten, and that is no change of the user's.
+        retenirCorpsRecu();
         ChargerModeles();
         arbre_.setSelected(QStringLiteral("A") + QString::number(modele_->Num));
     } else {

@@ -28,12 +28,17 @@ QString crlfToBr(QString text);
 // of day, a number with a decimal comma, yes/no as "Vrai"/"Faux". `isNull` tells a Null.
 QString storedValueText(const QVariant& value, bool* isNull = nullptr);
 
-// Proper case of a merged name or address: a capital at the start, after each space, tab or
-// line break, after a hyphen ("Lemaître-Dupré", "Saint-Exupéry") and after the apostrophe of
-// an elided one-letter word ("N'Diaye", "L'Église"), every other letter small; then, where they
-// follow a space, the particles " D ", " De ", " D'", " L'" and " Et " in small letters
-// ("12 Rue de l'Église", "Pierre de La Fontaine"), as NomPropre writes them.
-QString properCase(QStringView text);
+// Proper case of a merged name (a surname, a service): a capital at the start, after each
+// blank, line break and hyphen ("Lemaître-Dupré") and after the apostrophe of an elided
+// one-letter word ("N'Diaye"), every other letter small; the particles written in small
+// letters in a name that has both kinds stay small ("de La Fontaine"), and " D ", " De ",
+// " D'", " L'" and " Et " after a blank are small as NomPropre writes them ("Pierre de La
+// Fontaine" from capitals).
+QString properName(QStringView text);
+// Proper case of a street line: the same capitals, the first word of each line with its
+// capital, and inside the line the articles and particles small whatever their stored case
+// ("12 Rue de l'Église", "Impasse des Écoles", "Place de l'Hôtel-de-Ville").
+QString properAddress(QStringView text);
 
 // "05 mars 2025" and "05 mars 2025" with the abbreviated month ("05 mars 2025", "01 janv 2030").
 QString longDateText(const QDate& date);

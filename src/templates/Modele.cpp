@@ -25,6 +25,12 @@ bool echecEnregistrement(const DbError& erreur)
 
 }
 
+AnnoncesModeles& AnnoncesModeles::instance()
+{
+    static AnnoncesModeles annonces;
+    return annonces;
+}
+
 bool Modele::Save()
 {
     qint32 num = 0;
@@ -65,6 +71,7 @@ bool SaveModele(const QString& NomModele, qint16 TypeModele, const QString& Suje
     if (num)
         *num = nouveau ? qint32(rs.lastInsertId()) : rs.toInt(QStringLiteral("Num"));
     rs.Close();
+    emit AnnoncesModeles::instance().modeleEnregistre(nomStocke(NomModele));
     return true;
 }
 

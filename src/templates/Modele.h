@@ -48,8 +48,21 @@ signals:
     void Saved();
 };
 
-// Inserts or updates the row of the name; true when the row was written. On a failure the
-// user is told and the error logged.
+// What becomes of the templates, told to the windows that hold one: a template saved
+// (whoever saves it: the manager, its questions, a conversion) and the manager closed. The
+// campaign screen takes the saved text of the template it shows at once, and reads its list
+// again when the manager closes, so a template just made is offered.
+class AnnoncesModeles : public QObject {
+    Q_OBJECT
+public:
+    static AnnoncesModeles& instance();
+signals:
+    void modeleEnregistre(const QString& nom);
+    void gestionFermee();
+};
+
+// Inserts or updates the row of the name; true when the row was written, and then
+// AnnoncesModeles tells it. On a failure the user is told and the error logged.
 bool SaveModele(const QString& NomModele, qint16 TypeModele, const QString& Sujet,
                 const QString& Contenu, qint32* num = nullptr);
 

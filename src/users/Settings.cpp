@@ -552,74 +552,98 @@ bool EnregistrerParametres()
             if (visible && !st.Terminer)
                 AfficherMessage(QString::fromUtf8("Problème lors de l'enregistrement des paramètres"), 0);
         };
-        auto writeRow = [&](RowKind row, const QString& ours) -> bool {
-            const bool shared = row == RowKind::Shared;
-            const QVariantList who = shared ? QVariantList{QStringLiteral("Systeme")}
-                                            : QVariantList{nomUtilisateurWindows(), nomOrdinateur()};
-            Recordset rs = db.openRecordset(QStringLiteral("Select Parametres from Utilisateurs") + where[shared ? 0 : 1],
-                                            who, ReadOnly);
-            if (!rs.isOpen()) {
-                fail(db.lastError());
-                return false;
-            }
-            const QString current = rs.Eof() ? QString() : rs.text(QStringLiteral("Parametres"));
-            rs.Close();
-            // A key another copy changed too since this one read it is asked about (in a run
-            // with windows; a run without nobody answers and the row's value stays).
+        struct Ecriture {
+            RowKind row;
+            QString ours;
+            QVariantList who;
             QSet<QString> reprises;
-            const QList<ConflitColonne> conflits = conflitsLigne(row, ours, current);
-            if (!conflits.isEmpty()
-                && !garderMesValeurs(conflits, QStringLiteral("depuis son chargement sur ce poste"), QStringLiteral("Le paramètre")))
-                for (const ConflitColonne& c : conflits)
-                    reprises.insert(c.colonne);
-            const QString merged = mergedText(row, ours, current, reprises);
-            bool ok = true;
-            if (shared) {
-                if (merged != current)
-                    ok = db.execute(QStringLiteral("Update Utilisateurs set Parametres = ?") + where[0],
-                                    {merged, who[0]});
-            } else if (merged != current) {
-                ok = db.execute(QStringLiteral("Update Utilisateurs set Parametres = ?, DateConnexion = ?") + where[1],
-                                {merged, Clock::now(), who[0], who[1]});
-            } else {
-                // The personal text is saved even when the row already holds it (the first save
-                // after a load): the connection time is recorded all the same.
-                ok = db.execute(QStringLiteral("Update Utilisateurs set DateConnexion = ?") + where[1],
-                                {Clock::now(), who[0], who[1]});
-            }
-            if (!ok) {
-                fail(db.lastError());
-                return false;
-            }
-            if (reprises.isEmpty()) {
-                baseline(row) = ours;
-                rememberValues(row, ours);
-                return true;
-            }
-            // The program takes the row's values of those keys, and stands for them.
-            QString lignes;
-            for (const Line& l : splitLines(current))
-                if (reprises.contains(l.key))
-                    appendLine(lignes, l.key, l.value);
-            lireParametresLigne(lignes, row);
-            const QString texte = texteParametres(row);
-            baseline(row) = texte;
-            rememberValues(row, texte);
-            reprisesDernierEnregistrement() << QStringList(reprises.begin(), reprises.end());
-            return true;
+            QString current;
         };
-        bool ok = true;
+        QList<Ecriture> ecritures;
         if (sharedChanged) {
             const int entries = st.field(fields::Principale::ListeUtilisateurs).toStringList().size();
             if (!st.setting(keys::RaisonSociale).isEmpty()
                 || !st.setting(keys::EmailSociete).isEmpty() || entries <= 2)
-                ok = writeRow(RowKind::Shared, s);
+                ecritures.append({RowKind::Shared, s, {QStringLiteral("Systeme")}, {}, {}});
         }
-        if (ok && userChanged)
-            ok = writeRow(RowKind::User, p);
-        db.close();
-        if (!ok)
+        if (userChanged)
+            ecritures.append({RowKind::User, p, {nomUtilisateurWindows(), nomOrdinateur()}, {}, {}});
+        auto lireLigne = [&](Ecriture& e) -> bool {
+            Recordset rs = db.openRecordset(QStringLiteral("Select Parametres from Utilisateurs")
+                                                + where[e.row == RowKind::Shared ? 0 : 1],
+                                            e.who, ReadOnly);
+            if (!rs.isOpen())
+                return false;
+            e.current = rs.Eof() ? QString() : rs.text(QStringLiteral("Parametres"));
+            rs.Close();
+            return true;
+        };
+        // A key another copy changed too since this one read it is asked about (in a run with
+        // windows; a run without nobody answers and the row's value stays). The questions come
+        // before the writes, so no workstation waits on this one's answer.
+        for (Ecriture& e : ecritures) {
+            if (!lireLigne(e)) {
+                fail(db.lastError());
+                db.close();
+                return false;
+            }
+            const QList<ConflitColonne> conflits = conflitsLigne(e.row, e.ours, e.current);
+            if (!conflits.isEmpty()
+                && !garderMesValeurs(conflits, QStringLiteral("depuis son chargement sur ce poste"), QStringLiteral("Le paramètre")))
+                for (const ConflitColonne& c : conflits)
+                    e.reprises.insert(c.colonne);
+        }
+        // Both rows of one save in one transaction: a save cut short leaves the shared and the
+        // personal values of the same save, never one save's shared row beside another's own.
+        bool ok = ecritures.isEmpty() || db.beginTransaction();
+        for (qsizetype i = 0; ok && i < ecritures.size(); ++i) {
+            Ecriture& e = ecritures[i];
+            // Read again under the transaction: what another copy wrote since the question is kept.
+            ok = lireLigne(e);
+            if (!ok)
+                break;
+            const QString merged = mergedText(e.row, e.ours, e.current, e.reprises);
+            if (e.row == RowKind::Shared) {
+                if (merged != e.current)
+                    ok = db.execute(QStringLiteral("Update Utilisateurs set Parametres = ?") + where[0],
+                                    {merged, e.who[0]});
+            } else if (merged != e.current) {
+                ok = db.execute(QStringLiteral("Update Utilisateurs set Parametres = ?, DateConnexion = ?") + where[1],
+                                {merged, Clock::now(), e.who[0], e.who[1]});
+            } else {
+                // The personal text is saved even when the row already holds it (the first save
+                // after a load): the connection time is recorded all the same.
+                ok = db.execute(QStringLiteral("Update Utilisateurs set DateConnexion = ?") + where[1],
+                                {Clock::now(), e.who[0], e.who[1]});
+            }
+        }
+        if (ok && !ecritures.isEmpty())
+            ok = db.commit();
+        if (!ok) {
+            const DbError erreur = db.lastError();
+            db.rollback();
+            fail(erreur);
+            db.close();
             return false;
+        }
+        db.close();
+        for (const Ecriture& e : ecritures) {
+            if (e.reprises.isEmpty()) {
+                baseline(e.row) = e.ours;
+                rememberValues(e.row, e.ours);
+                continue;
+            }
+            // The program takes the row's values of those keys, and stands for them.
+            QString lignes;
+            for (const Line& l : splitLines(e.current))
+                if (e.reprises.contains(l.key))
+                    appendLine(lignes, l.key, l.value);
+            lireParametresLigne(lignes, e.row);
+            const QString texte = texteParametres(e.row);
+            baseline(e.row) = texte;
+            rememberValues(e.row, texte);
+            reprisesDernierEnregistrement() << QStringList(e.reprises.begin(), e.reprises.end());
+        }
     }
     if (visible)
         AfficherInfo(QString());

@@ -1,6 +1,6 @@
 // A base made by an earlier version, opened by the program's own start: the candidates'
-// columns that came since are there once the start-up steps have run, the rows kept, on
-// both engines.
+// columns that came since are there once the start-up steps have run, the rows kept, and its
+// word index lists the words inside terms kept whole, on both engines.
 #include "CablageSupport.h"
 
 #include "database/Schema.h"
@@ -51,6 +51,23 @@ TEST_P(BaseAncienne, StartAddsTheCandidateColumnsItLacks)
     EXPECT_TRUE(base.execute(QStringLiteral("UPDATE CV SET SocieteActuelle = 'ACME' WHERE Nom = 'DURAND'")));
     EXPECT_EQ(base.scalar(QStringLiteral("SELECT Prenom FROM CV WHERE SocieteActuelle = 'acme'")).toString(),
               QStringLiteral("Élise"));
+}
+
+// Its word index, written before the words inside the terms the normal form keeps whole were
+// listed, gets them at the start: "ingénieur" then finds "Ingénieur d'études".
+TEST_P(BaseAncienne, StartListsTheWordsInsideTermsOfAnEarlierIndex)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO CV (Num, Nom, Prenom, ContenuCV) VALUES (7, 'DURAND', 'Élise', "
+                                          "'Ingénieur d''études')")));
+    ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO Lexique (Mot, NumCV) VALUES ('IED', '7')")));
+    ASSERT_TRUE(db.execute(QStringLiteral("ALTER TABLE LexiqueVersion DROP COLUMN Mots"), {}, StatementForm::Native));
+
+    executerEtapesInteractives(etape_interactive::FichiersMySQL, etape_interactive::FichiersMySQL + 1);
+
+    Database base = OuvrirBase();
+    EXPECT_EQ(base.scalar(QStringLiteral("SELECT NumCV FROM Lexique WHERE Mot = 'INGENIEUR'")).toString().trimmed(),
+              QStringLiteral("7"));
+    EXPECT_EQ(base.scalar(QStringLiteral("SELECT Mots FROM LexiqueVersion")).toInt(), 1);
 }
 
 ORV_BOTH_ENGINES(BaseAncienne);

@@ -140,11 +140,11 @@ TEST_P(CampagnesBase, SaveOpenCountAndDelete)
     EXPECT_TRUE(rec->NbRealise.isNull());
     EXPECT_EQ(jourCampagne(rec->DateCampagne.toDateTime()), QStringLiteral("31/01/2027"));
 
-    // The apostrophes became blanks; the bracketed function does not lose the event.
+    // The names keep their apostrophes; the bracketed function does not lose the event.
     const QString detailB = db.scalar(QStringLiteral("select Detail from Evenements where NumSoc = ? and Detail like ?"),
-                                      {acme, QStringLiteral("*O Neil*")}).toString();
+                                      {acme, QStringLiteral("*O'Neil*")}).toString();
     EXPECT_EQ(detailB, detailEvenementCampagne(QStringLiteral("Mailing"), num,
-                                               QStringLiteral("Bob O Neil, DAF (bob@acme.fr)"), b));
+                                               QStringLiteral("Bob O'Neil, DAF (bob@acme.fr)"), b));
 
     // Another campaign's events, one the next day and a result line on Bob.
     const qint64 evA = db.scalar(QStringLiteral("select Num from Evenements where Detail like ?"),

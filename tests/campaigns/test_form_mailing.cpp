@@ -31,6 +31,7 @@
 #include "platform/TextControl.h"
 #include "platform/ui/TextControlView.h"
 #include "platform/ui/HtmlView.h"
+#include "templates/Modele.h"
 #include "templates/ModelesManager.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/KeyedTree.h"
@@ -568,6 +569,86 @@ TEST_P(FenetreCampagnes, WordProcessingLettersOneJobEachAndStop)
         << "one job per letter; the stop ends the letters before the third";
 }
 
+
+// A template edited and saved while a campaign shows it: the old program kept the text it had
+// read at the pick until a restart, in the preview, the letters printed and the messages sent.
+// Each kind takes the saved text at once, without a pick again.
+TEST_P(FenetreCampagnes, ATemplateSavedWhileShownIsTakenAtOnceByThePreviewAndTheRun)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (Num, RaisonSociale, Categorie, Adresse1, CP, Ville) "
+                                          "values (9, 'Cabinet Sud', 'Prospects', '2 place Bellecour', '69002', 'Lyon')")));
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Prenom, Nom, Fonction) values "
+                                          "(9, 'Anne', 'Roux', 'Gérante')")));
+    const auto rtf = [](const QString& texte) {
+        platform::TextControl t;
+        t.setSelText(texte);
+        t.setSelStart(-1);
+        InsertFieldTo(t, QStringLiteral("nom"), false);
+        return QString::fromUtf8(t.saveToMemory(platform::TextControl::Rtf));
+    };
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Modeles (NomModele, TypeModele, Sujet, Contenu, Utilisateur) "
+                                          "values ('Lettre', '1', '', '<HTML><p>Ancienne lettre</p></HTML>', 'Jean')")));
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Modeles (NomModele, TypeModele, Sujet, Contenu, Utilisateur) "
+                                          "values ('Lettre TT', '4', '', ?, 'Jean')"),
+                           {rtf(QStringLiteral("Ancien courrier pour "))}));
+    struct Cas {
+        int image;  // the command picture of the kind
+        const char* modele;
+        qint16 type;
+        QString nouveau;
+        const char* attendu;  // in the preview and in what the run gives
+    };
+    const Cas cas[] = {
+        {0, "Relance", ModeleEmail, QStringLiteral("<HTML><body><p>Nouvelle relance</p></body></HTML>"), "Nouvelle relance"},
+        {2, "Lettre", ModeleHtml, QStringLiteral("<HTML><p>Nouvelle lettre</p></HTML>"), "Nouvelle lettre"},
+        {2, "Lettre TT", ModeleTraitementTexte, rtf(QStringLiteral("Nouveau courrier pour ")), "Nouveau courrier pour Roux"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.modele);
+        delete formMailing();
+        envois.clear();
+        FormMailing* f = ouvrirFormMailing(zone);
+        clic(f->imageMenu(c.image));
+        basculer(f->liste(), c.image == 0 ? QStringLiteral("CLIENTS") : QStringLiteral("PROSPECTS"));
+        clicModele(f->Modele(), QString::fromLatin1(c.modele));
+        ASSERT_TRUE(SaveModele(QString::fromLatin1(c.modele), c.type, QStringLiteral("Nos offres"), c.nouveau));
+        QTest::qWait(50);
+        const QString attendu = QString::fromUtf8(c.attendu);
+        if (c.type == ModeleTraitementTexte)
+            EXPECT_TRUE(f->TXViewer()->control()->text().contains(QStringLiteral("Nouveau courrier pour")))
+                << f->TXViewer()->control()->text().toStdString();
+        else
+            EXPECT_TRUE(f->corpsCampagne().contains(attendu)) << f->corpsCampagne().toStdString();
+
+        auto* enregistreur = new PagePrintRecorder;
+        auto precedent = installPagePrinter(std::unique_ptr<PagePrinter>(enregistreur));
+        QStringList lettres;
+        FormMailing::imprimerLettre() = [&](platform::TextControl& tx) { lettres << tx.text(); };
+        QString corpsEnvoye;
+        FormMailing::servicesRun() = [&] {
+            ServicesEnvoi s = servicesProgramme();
+            s.fusionner = [](const QString& t, qint32, qint32, bool) { return t; };
+            s.envoyer = [&](const MessageCampagne& m, const EtapesEnvoi&) {
+                corpsEnvoye += m.html;
+                return ResultatEnvoi{IssueEnvoi::Envoye, {}};
+            };
+            return s;
+        };
+        clic(f->ImageSave());
+        {
+            MessageRecorder m(ReponseOui);
+            clic(f->ImageStart());
+        }
+        FormMailing::imprimerLettre() = {};
+        if (c.type == ModeleEmail)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return corpsEnvoye.contains(attendu); }, 10000)) << corpsEnvoye.toStdString();
+        else if (c.type == ModeleHtml)
+            EXPECT_TRUE(!enregistreur->pages.empty() && QString::fromUtf8(enregistreur->pages[0].bytes).contains(attendu));
+        else
+            EXPECT_EQ(lettres, QStringList{attendu});
+        installPagePrinter(std::move(precedent));
+    }
+}
 
 // A letter campaign started before it was saved prints first: a printer that does not answer
 // leaves nothing recorded (no campaign row, no event in any follow-up, the state as it was)

@@ -15,7 +15,7 @@ TEST(TextesCampagne, EventDetailHasThreeLinesAndKeepsTheMarkerApart)
 {
     const QString d = detailEvenementCampagne(QStringLiteral("Phoning"), 12,
                                               QStringLiteral("Anne D'Arc, Directrice (06 11 22 33 44)"), 345);
-    EXPECT_EQ(d, QStringLiteral("Campagne Phoning (CPG12)\r\nAnne D Arc, Directrice (06 11 22 33 44)[345]\r\nEtat : Initialisé"));
+    EXPECT_EQ(d, QStringLiteral("Campagne Phoning (CPG12)\r\nAnne D'Arc, Directrice (06 11 22 33 44)[345]\r\nEtat : Initialisé"));
     EXPECT_FALSE(d.contains(marqueurCampagne(1)));
     EXPECT_FALSE(d.contains(marqueurCampagne(123)));
     EXPECT_FALSE(d.endsWith(QStringLiteral("\r\n")));

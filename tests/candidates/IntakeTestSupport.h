@@ -83,10 +83,11 @@ private:
 
 // A CV text of a person, long enough to read as a CV.
 inline QString texteCV(const QString& prenom, const QString& nom, const QString& email,
-                       const QString& cpVille, const QString& poste = QStringLiteral("Comptable"))
+                       const QString& cpVille, const QString& poste = QStringLiteral("Comptable"),
+                       const QString& rue = QStringLiteral("12 rue des Lilas"))
 {
     const QString crlf = QStringLiteral("\r\n");
-    return prenom + u' ' + nom + crlf + QStringLiteral("12 rue des Lilas") + crlf + cpVille + crlf
+    return prenom + u' ' + nom + crlf + (rue.isEmpty() ? QString() : rue + crlf) + cpVille + crlf
            + QStringLiteral("Mobile : 06 12 34 56 78") + crlf + email + crlf + crlf + poste + crlf
            + crlf + QStringLiteral("EXPÉRIENCE PROFESSIONNELLE") + crlf
            + QStringLiteral("2015 - 2024 : ") + poste + QStringLiteral(" - Groupe Vernet, Paris") + crlf

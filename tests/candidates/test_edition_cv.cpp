@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QLocale>
 #include <QTest>
 #include <QThread>
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include "candidates/card/EditionCV.h"
+#include "candidates/intake/AdresseCV.h"
 #include "candidates/intake/ImportFichiers.h"
 #include "candidates/card/ui/FormModifCV.h"
 #include "shared/Logs.h"
@@ -169,8 +171,18 @@ TEST_F(EditionTest, ManualEntryCreatesOnceAndRefusesItsDuplicate)
     e.setChamp(QStringLiteral("Prenom"), QStringLiteral("Claire"));
     e.setChamp(QStringLiteral("CP"), QStringLiteral("69003"));
     e.setSection(0, QStringLiteral("Comptable"));
+    const QString remplissage = QStringLiteral("Lorem ipsum dolor sit amet consectetur adipiscing elit sed do "
+                                               "eiusmod tempor incididunt ut labore et dolore magna aliqua ");
+    e.setSection(2, remplissage + QStringLiteral("santé ") + remplissage);
+    // The program's own number forms are French: the sectors' shares are written "66,67" there.
+    const QLocale avant;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     const ResultatEnregistrement r = e.enregistrer(db);
+    QLocale::setDefault(avant);
     ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(texte(QStringLiteral("select Secteur1 from CV")), QStringLiteral("SANTE"));
+    EXPECT_EQ(compter(QStringLiteral("select Pourcent1 from CV")), 66);
+    EXPECT_EQ(compter(QStringLiteral("select Pourcent2 from CV")), 33);
     EXPECT_EQ(texte(QStringLiteral("select StatutCV from CV")), QStringLiteral("Saisie manuelle"));
     EXPECT_EQ(texte(QStringLiteral("select RaisonSociale from Societes")), QStringLiteral("PARTICULIER CLAIRE DUVAL"));
     EXPECT_EQ(compter(QStringLiteral("select count(*) from Evenements where Detail = 'Création du CV par saisie manuelle'")), 1);
@@ -363,6 +375,44 @@ TEST_F(EditionTest, PhonesStayInTheBoxTheyWereTypedInAndAnUntouchedSaveKeepsThem
                                        "Num = ?)"),
                         {num}),
                   tel);
+    }
+}
+
+// "Mettre à jour à partir d'un CV" puts a newer CV's text in the window: its address is taken
+// whole, never its postcode and town beside the street the record held ("12 Rue Des Lilas,
+// 35000 RENNES" for a candidate who moved to Lyon). The same address leaves each part to its
+// field's rule; an address the user typed stays whole.
+TEST_F(EditionTest, ReanalysisTakesTheAddressOfOneCvWhole)
+{
+    using Adresse = std::array<const char*, 4>;  // Adresse1, Adresse2, CP, Ville
+    const Adresse lilas{"12 Rue Des Lilas", "Bât B", "35000", "RENNES"};
+    const struct {
+        const char* cas;
+        Adresse fiche;
+        const char* rue;  // in the newer CV ("" none)
+        const char* cpVille;
+        bool saisie;  // the street typed in the window first
+        Adresse attendue;
+    } cas[] = {
+        {"another street and town", lilas, "5 avenue Jean Moulin", "69007 Lyon", false, {"5 Avenue Jean Moulin", "", "69007", "LYON"}},
+        {"a town without its street", lilas, "", "69007 Lyon", false, {"", "", "69007", "LYON"}},
+        {"another street, same town", lilas, "3 rue de Nantes", "35000 Rennes", false, {"3 Rue de Nantes", "", "35000", "RENNES"}},
+        {"the same address", lilas, "12 rue des Lilas", "35000 Rennes", false, lilas},
+        {"a record without address", {"", "", "", ""}, "5 avenue Jean Moulin", "69007 Lyon", false, {"5 Avenue Jean Moulin", "", "69007", "LYON"}},
+        {"typed by the user", lilas, "5 avenue Jean Moulin", "69007 Lyon", true, lilas},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        EditionCV e;
+        for (size_t k = 0; k < 4; ++k)
+            e.setChamp(kColonnesAdresse[k], QString::fromUtf8(c.fiche[k]));
+        if (c.saisie)
+            e.noterSaisie(QStringLiteral("Adresse1"));
+        e.setSection(8, texteCV(QStringLiteral("Anne"), QStringLiteral("MORVAN"), QStringLiteral("anne.morvan@orange.fr"),
+                                QString::fromUtf8(c.cpVille), QStringLiteral("Comptable"), QString::fromUtf8(c.rue)));
+        ASSERT_TRUE(e.reanalyser(c.saisie));
+        for (size_t k = 0; k < 4; ++k)
+            EXPECT_EQ(e.champ(kColonnesAdresse[k]), QString::fromUtf8(c.attendue[k])) << kColonnesAdresse[k].toStdString();
     }
 }
 

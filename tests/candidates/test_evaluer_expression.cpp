@@ -1,5 +1,6 @@
-// Keyword expressions with OU tested on one CV, each term present when the CV's words, as the
-// word index holds them, hold the term's own.
+// Keyword expressions with OU tested on one CV: the reduction, the terms and quoted phrases it
+// asks about. Here a word is present when the CV's words, as the word index holds them, hold
+// the term's own, and a phrase when the folded text holds it.
 #include <gtest/gtest.h>
 
 #include "candidates/search/EvaluerExpression.h"
@@ -18,7 +19,11 @@ bool evaluer(const char* texte, const char* expression)
 {
     const QStringList mots = NormaliserMajuscules(NormaliserTermes(QString::fromUtf8(texte), false)).split(u' ');
     const QSet<QString> cv(mots.cbegin(), mots.cend());
+    const QString plie = QLatin1Char(' ') + NormaliserMajuscules(QString::fromUtf8(texte)) + QLatin1Char(' ');
     return EvaluerExpression(QString::fromUtf8(expression), [&](const QString& terme) {
+        if (EstPhraseExpression(terme))
+            return plie.contains(QLatin1Char(' ') + NormaliserMajuscules(terme) + QLatin1Char(' ')) ? PresenceTerme::Present
+                                                                                                  : PresenceTerme::Absent;
         const QString forme = NormaliserTermes(terme, false);
         if (forme.isEmpty())
             return PresenceTerme::SansObjet;
@@ -42,7 +47,7 @@ TEST(EvaluerExpression, TermsOperatorsAndBrackets)
         {"Infirmière diplômée", "INFIRMIERE OU COMPTABLE", true},
         {"infirmières de nuit", "INFIRMIÈRE OU COMPTABLE", true},
         {"l'anglais courant", "L'ANGLAIS OU ALLEMAND", true},
-        // A whole word: JAVA is not in "javascript".
+        // Here a whole word: JAVA is not in "javascript" (the search also reads longer words).
         {"développeur javascript", "COMPTABLE OU JAVA", false},
         {"plombier", "COMPTABLE OU JAVA", false},
         // OU reduces before the side-by-side "and" of the same pass.
@@ -60,8 +65,13 @@ TEST(EvaluerExpression, TermsOperatorsAndBrackets)
         {"java", "OU JAVA", true},
         {"java", "JAVA OU", true},
         {"ruby", "OU JAVA", false},
-        // Quotes are removed and the words of a second phrase count one by one.
-        {"chef du projet", "\"CHEF PROJET\" OU RUBY", true},
+        // A quoted phrase is one term: its words neither count alone nor bind to the OU beside it.
+        {"chef de projet", "\"CHEF DE PROJET\" OU RUBY", true},
+        {"chef du projet", "\"CHEF DE PROJET\" OU RUBY", false},
+        {"comptable", "COMPTABLE OU \"CHARGÉE DE RECRUTEMENT\"", true},
+        {"chargée de recrutement", "COMPTABLE OU \"CHARGÉE DE RECRUTEMENT\"", true},
+        {"recrutement", "\"CHARGÉE DE RECRUTEMENT\" OU COMPTABLE", false},
+        {"chargée de recrutement", "( \"CHARGÉE DE RECRUTEMENT\" OU COMPTABLE ) PAIE", false},
         // A joining word is no term, as it is no word of the index: a leftover ET, a "de".
         {"java et paie", "ET JAVA OU RUBY", true},
         {"ruby", "DE OU JAVA", false},
@@ -73,7 +83,11 @@ TEST(EvaluerExpression, TermsOperatorsAndBrackets)
 TEST(EvaluerExpression, TermsAreListedOnceInTheirOrder)
 {
     EXPECT_EQ(TermesExpression(QStringLiteral(" ( JAVA \"CHEF PROJET\" ) OU JAVA OU C 1 ")),
-              (QStringList{QStringLiteral("JAVA"), QStringLiteral("CHEF"), QStringLiteral("PROJET")}));
+              (QStringList{QStringLiteral("JAVA"), QStringLiteral("\"CHEF PROJET\"")}));
+    // A quote that never closes is dropped and its words count one by one; empty quotes give nothing.
+    EXPECT_EQ(TermesExpression(QStringLiteral(" \"CHEF PROJET OU RUBY ")),
+              (QStringList{QStringLiteral("CHEF"), QStringLiteral("PROJET"), QStringLiteral("RUBY")}));
+    EXPECT_EQ(TermesExpression(QStringLiteral(" \"\" OU RUBY ")), QStringList{QStringLiteral("RUBY")});
 }
 
 TEST(EvaluerExpression, WordsTheNormalFormRewritesTogetherAreOneTerm)
@@ -83,8 +97,9 @@ TEST(EvaluerExpression, WordsTheNormalFormRewritesTogetherAreOneTerm)
     } cas[] = {
         {"CHEF DE PROJET OU COMPTABLE", "CHEF_DE_PROJET OU COMPTABLE"},
         {"( PROJECT MANAGER ) OU RH", "( PROJECT_MANAGER ) OU RH"},
-        // Words the normal form keeps one by one stay terms of their own, quotes gone.
-        {"JAVA PYTHON OU \"SQL SERVEUR\"", "JAVA PYTHON OU SQL SERVEUR"},
+        // Words the normal form keeps one by one stay terms of their own; a phrase stays whole.
+        {"JAVA PYTHON OU \"SQL SERVEUR\"", "JAVA PYTHON OU \"SQL SERVEUR\""},
+        {"\"CHEF DE PROJET\" OU RH", "\"CHEF DE PROJET\" OU RH"},
         {"COMPTABLE OU 1", "COMPTABLE OU 1"},
     };
     for (const Cas& c : cas)

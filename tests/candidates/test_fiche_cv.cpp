@@ -79,12 +79,19 @@ TEST(VueCV, TheTextChosenForTheView)
 {
     const QString recu = QStringLiteral("Texte complet du CV tel qu'il a été reçu, assez long pour compter.");
     QStringList s = sectionsVue(QStringLiteral("Titre|Comp|Exp|Form|Lang|Obj|Div|Rien|") + recu);
+    EXPECT_FALSE(vueParSections(s));
     EXPECT_EQ(texteVue(QStringLiteral("DURAND"), QStringLiteral("Luc"), QStringLiteral("Chef"), s), recu);
 
-    // A CV edited by hand shows its sections, not the text as received.
+    // A CV edited by hand shows its sections, not the text as received, under the header and
+    // the contact lines.
     s = sectionsVue(QStringLiteral("Titre|Comp|Exp|Form|Lang|Obj|Div|Contenu modifié|") + recu);
+    EXPECT_TRUE(vueParSections(s));
     EXPECT_EQ(texteVue(QStringLiteral("DURAND"), QStringLiteral("Luc"), QStringLiteral("Chef"), s),
               QStringLiteral("DURAND Luc\r\nChef\r\nTitre\r\n\r\nComp\r\nExp\r\nForm\r\nLang\r\nObj\r\nDiv"));
+    EXPECT_EQ(texteVue(QStringLiteral("DURAND"), QStringLiteral("Luc"), QStringLiteral("Chef"), s,
+                       QStringLiteral("35000 RENNES\r\nMobile : 0611223344\r\n")),
+              QStringLiteral("DURAND Luc\r\nChef\r\n35000 RENNES\r\nMobile : 0611223344\r\nTitre\r\n\r\nComp\r\nExp\r\nForm"
+                             "\r\nLang\r\nObj\r\nDiv"));
 
     // A short text as received is replaced by the header and sections 0 to 4; missing
     // sections are empty.

@@ -1,7 +1,8 @@
 // The CV search window driven by real mouse and key events: the region rule, the shared
 // pick lists, the custom-field rows, a search handed to the candidate screen and a saved
-// search. With ORV_SCREENSHOT_DIR set it also draws the window (formfiltrecv-*.png).
+// search, keyword expressions typed and the count the candidate screen shows. With ORV_SCREENSHOT_DIR set it also draws the window (formfiltrecv-*.png).
 #include "TestEnv.h"
+#include "TextesALaMain.h"
 #include "WindowInput.h"
 
 #include "candidates/search/FiltreCV.h"
@@ -29,6 +30,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace orv;
 
@@ -257,4 +260,69 @@ TEST_F(FenetreFiltreCV, TheResultsAreShownClearAndCountedWithoutDeletedCandidate
     EXPECT_FALSE(ecran->ListeCV()->contains(QStringLiteral("s2")));
     EXPECT_TRUE(ecran->ListeCV()->contains(QStringLiteral("s3")));
     EXPECT_EQ(nombreEnTete(ecran->NbContacts()->text()), 2) << ecran->NbContacts()->text().toStdString();
+}
+
+// Keyword expressions typed in the window as a recruiter types them: the candidate screen lists
+// and counts the CVs a reader finds in the texts by hand (a phrase inside OU, a word the index
+// keeps inside a longer term, a word of OU inside longer words, an exclusion).
+TEST_F(FenetreFiltreCV, TypedExpressionsListAndCountWhatTheTextsHold)
+{
+    const char* const textes[] = {
+        "Comptable confirmée, paie",
+        "Chargée de recrutement, anglais",
+        "Ingénieur d'études, anglais courant",
+        "Diplôme d'ingénieur, comptabilité",
+        "Chargée de mission, recrutement",
+        "Assistante comptable, anglais",
+        "Soudeur, anglais",
+    };
+    std::vector<QStringList> mots;
+    for (const char* t : textes) {
+        ASSERT_TRUE(db.execute(QStringLiteral("insert into CV (Nom, Prenom, ContenuCV, NumSoc, NumContact, StatutCV) "
+                                              "values ('Martin', 'Anne', ?, 0, 0, 'Brouillon')"),
+                               {QString::fromUtf8(t)}));
+        ASSERT_TRUE(MajLexique(db, QString::fromUtf8(t), db.lastInsertId()));
+        mots.push_back(test::motsALaMain(QString::fromUtf8(t)));
+    }
+    ecran->resize(1200, 800);
+    ecran->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ecran.get()));
+    ecran->InitListeCV();
+    using Regle = std::function<bool(const QStringList&)>;
+    const Regle chargee = [](const QStringList& m) { return test::tientPhrase(m, QStringLiteral("chargee de recrutement")); };
+    const Regle ingenieur = [](const QStringList& m) { return test::tientMot(m, {"ingenieur", "ingenieurs"}); };
+    const Regle anglais = [](const QStringList& m) { return test::tientMot(m, {"anglais"}); };
+    struct Cas {
+        const char* texte;
+        Regle retenu;
+    } cas[] = {
+        {"comptable OU \"chargée de recrutement\"",
+         [&](const QStringList& m) { return test::tientDedans(m, QStringLiteral("comptable")) || chargee(m); }},
+        {"\"diplôme d'ingénieur\" OU compta",
+         [&](const QStringList& m) {
+             return test::tientPhrase(m, QStringLiteral("diplome d ingenieur")) || test::tientDedans(m, QStringLiteral("compta"));
+         }},
+        {"ingénieur", ingenieur},
+        {"anglais -ingénieur", [&](const QStringList& m) { return anglais(m) && !ingenieur(m); }},
+        {"\"chargée de recrutement\" anglais", [&](const QStringList& m) { return chargee(m) && anglais(m); }},
+    };
+    QPlainTextEdit* boiteMots = w->controle<QPlainTextEdit>(QStringLiteral("Competences"));
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.texte);
+        QList<qsizetype> attendus;
+        for (size_t i = 0; i < mots.size(); ++i)
+            if (c.retenu(mots[i]))
+                attendus << qsizetype(i) + 1;
+        w->activateWindow();
+        input::mouseClick(boiteMots, Qt::LeftButton);
+        input::keyClick(boiteMots, Qt::Key_A, Qt::ControlModifier);
+        input::keyClick(boiteMots, Qt::Key_Delete);
+        input::keyClicks(boiteMots, QString::fromUtf8(c.texte));
+        ASSERT_EQ(boiteMots->toPlainText(), QString::fromUtf8(c.texte));
+        bouton("BoutonOrv1");
+        QApplication::processEvents();
+        EXPECT_EQ(nombreEnTete(ecran->NbContacts()->text()), attendus.size()) << ecran->NbContacts()->text().toStdString();
+        for (qsizetype n = 1; n <= qsizetype(mots.size()); ++n)
+            EXPECT_EQ(ecran->ListeCV()->contains(QStringLiteral("s%1").arg(n)), attendus.contains(n)) << n;
+    }
 }

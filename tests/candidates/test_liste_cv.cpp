@@ -7,9 +7,11 @@
 #include "database/Schema.h"
 #include "platform/Paths.h"
 #include "shared/Clock.h"
+#include "shared/Files.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/TreeCache.h"
+#include "shared/TreeNodes.h"
 
 #include <QDir>
 #include <QFile>
@@ -224,6 +226,62 @@ TEST_P(ListeCV, NodeMarksIconsColoursBoldAndPopupTexts)
     e.MenuAffCVSupprimes = true;
     liste.InitListeCV();
     EXPECT_EQ(arbre.foreColor(QStringLiteral("s5")), couleurRGB(160, 160, 160));
+}
+
+// "Surbrillance CV avec MAJ récentes": the updates of the last five days colour their
+// candidates, each kind its colour, and make them bold, in the list built from the base and in
+// the one read back from its cache; an older event or another text marks nothing, and the
+// entry unticked, nothing is marked.
+TEST_P(ListeCV, RecentUpdatesColourTheirCandidatesWhileTheEntryIsTicked)
+{
+    const struct Cas {
+        const char* nom;
+        const char* detail;
+        int jours;
+        int couleur;  // 0: none
+    } cas[] = {
+        {"UN", "Mise à jour candidat par analyse CV", 0, couleurRGB(34, 52, 220)},
+        {"DEUX", "Mise à jour disponible, CV ajouté au PJ du candidat. Fichier : cv.pdf", -2, couleurRGB(141, 62, 230)},
+        {"TROIS", "Mise à jour du CV à partir de cv-2026.docx", -5, couleurRGB(33, 171, 12)},
+        {"QUATRE", "MAJ CV vérifié", -1, couleurRGB(33, 171, 12)},
+        {"CINQ", "Mise à jour candidat par analyse CV", -6, 0},
+        {"SIX", "Entretien téléphonique", 0, 0},
+    };
+    QStringList cles;
+    int soc = 100;
+    for (const Cas& c : cas) {
+        Cv cv{QString::fromUtf8(c.nom), QStringLiteral("Placé")};
+        cv.numSoc = ++soc;
+        cles << QStringLiteral("s%1").arg(ajouter(cv));
+        ASSERT_TRUE(db.execute(QStringLiteral("insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, Detail) "
+                                              "values (?, ?, ?, 'Systeme', ?)"),
+                               {soc, Maintenant.addDays(c.jours), Maintenant.addDays(c.jours), QString::fromUtf8(c.detail)}));
+    }
+    const auto marques = [&](bool attendues, const char* quand) {
+        SCOPED_TRACE(quand);
+        for (qsizetype i = 0; i < cles.size(); ++i) {
+            const bool marque = attendues && cas[i].couleur != 0;
+            // Unmarked: the tree's own colour (black once read back from the cache).
+            if (marque)
+                EXPECT_EQ(arbre.foreColor(cles[i]), cas[i].couleur) << cas[i].nom;
+            else
+                EXPECT_TRUE(arbre.foreColor(cles[i]) == CouleurArbre || arbre.foreColor(cles[i]) == 0) << cas[i].nom;
+            EXPECT_EQ(arbre.bold(cles[i]), marque) << cas[i].nom;
+        }
+    };
+    // Enough candidates for the plain list to be kept in its cache.
+    plusieurs(QStringLiteral("Brouillon"), 30, QStringLiteral("B"));
+    e.MenuShineMAJCV = true;
+    liste.InitListeCV();
+    ASSERT_TRUE(QFile::exists(ListeCandidats::cheminCacheLecture(1)));
+    marques(true, "built from the base");
+    liste.InitListeCV();
+    marques(true, "read from the cache");
+    // The entry unticked empties the caches, as its click does.
+    e.MenuShineMAJCV = false;
+    ViderCacheCV();
+    liste.InitListeCV();
+    marques(false, "unticked");
 }
 
 TEST_P(ListeCV, ScoreStarsFromTheHighlightedWords)

@@ -4,6 +4,7 @@
 // still to be built. Then the saved searches.
 #include "DbTestSupport.h"
 #include "TestEnv.h"
+#include "TextesALaMain.h"
 
 #include "candidates/search/FiltreCV.h"
 #include "candidates/list/ListeCV.h"
@@ -82,6 +83,36 @@ protected:
         RechercheCV::setDernier(QStringLiteral("-1"));
         RechercheCV::setValDepart(QStringLiteral("-1"));
         r.Soumettre();
+    }
+    // The CVs of the texts, numbered from 1 in their order, and the words a reader finds in each.
+    std::vector<QStringList> ajouterTextes(std::initializer_list<const char*> textes)
+    {
+        std::vector<QStringList> mots;
+        for (const char* t : textes) {
+            ajouter(QStringLiteral("N%1").arg(mots.size()), QString::fromUtf8(t));
+            mots.push_back(test::motsALaMain(QString::fromUtf8(t)));
+        }
+        return mots;
+    }
+    using Regle = std::function<bool(const QStringList& mots)>;
+    struct Cas {
+        const char* mots;
+        Regle retenu;
+    };
+    // Each search lists and counts the CVs whose words the case's rule keeps.
+    void verifier(const std::vector<QStringList>& mots, std::initializer_list<Cas> cas)
+    {
+        for (const Cas& c : cas) {
+            SCOPED_TRACE(c.mots);
+            QList<int> attendus;
+            for (size_t i = 0; i < mots.size(); ++i)
+                if (c.retenu(mots[i]))
+                    attendus << int(i) + 1;
+            chercher(QString::fromUtf8(c.mots));
+            EXPECT_FALSE(r.derniereErreur);
+            EXPECT_EQ(numeros(), attendus);
+            EXPECT_EQ(nombreEnTete(etat.NbContacts), attendus.size()) << etat.NbContacts.toStdString();
+        }
     }
     bool pageSuivante()
     {
@@ -175,27 +206,12 @@ TEST_P(MotsClesCV, WordsPhrasesExclusionsAndNames)
     EXPECT_EQ(numeros(), (QList<int>{a, b, c, d}));
 }
 
-namespace {
-
-// A CV text's words as a reader folds them by hand: accents off (Unicode decomposition), small
-// letters, anything but a letter or a digit between words.
-QStringList motsALaMain(const QString& texte)
-{
-    QString plat;
-    for (const QChar c : texte.normalized(QString::NormalizationForm_D))
-        if (c.category() != QChar::Mark_NonSpacing)
-            plat += c.isLetterOrNumber() ? c.toLower() : QLatin1Char(' ');
-    return plat.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
-
-}
-
 // One word means the same CVs alone, with ET, in an OU expression and after "-", typed with or
 // without its accents; a quoted phrase is found with or without its accents and apostrophes.
 // Each count is checked against the CVs the test picks from the texts itself.
 TEST_P(MotsClesCV, OneWordGivesTheSameCvsWhateverTheOperatorAndItsAccents)
 {
-    const char* const textes[] = {
+    const std::vector<QStringList> mots = ajouterTextes({
         "Infirmière diplômée d'État, anglais courant",
         "Infirmier de bloc opératoire ; anglais",
         "INFIRMIÈRES libérales, permis B",
@@ -208,63 +224,117 @@ TEST_P(MotsClesCV, OneWordGivesTheSameCvsWhateverTheOperatorAndItsAccents)
         "anglais",
         "Diplomee d'etat d'infirmiere",
         "Secrétaire médicale, anglais, allemand",
-    };
-    std::vector<QStringList> mots;
-    for (const char* t : textes) {
-        ajouter(QStringLiteral("N%1").arg(mots.size()), QString::fromUtf8(t));
-        mots.push_back(motsALaMain(QString::fromUtf8(t)));
-    }
+    });
     // What a reader counts: a CV holds a word when it holds one of its forms.
-    const auto tient = [&](size_t i, std::initializer_list<const char*> formes) {
-        for (const char* f : formes)
-            if (mots[i].contains(QLatin1String(f)))
-                return true;
-        return false;
+    const Regle infirmier = [](const QStringList& m) {
+        return test::tientMot(m, {"infirmier", "infirmiere", "infirmiers", "infirmieres"});
     };
-    const auto infirmier = [&](size_t i) {
-        return tient(i, {"infirmier", "infirmiere", "infirmiers", "infirmieres"});
-    };
-    const auto comptable = [&](size_t i) { return tient(i, {"comptable", "comptables"}); };
-    const auto anglais = [&](size_t i) { return tient(i, {"anglais"}); };
-    const auto allemand = [&](size_t i) { return tient(i, {"allemand"}); };
-    const auto diplomeeDEtat = [&](size_t i) {
-        const QStringList& m = mots[i];
-        for (qsizetype k = 0; k + 2 < m.size(); ++k)
-            if (m[k] == QLatin1String("diplomee") && m[k + 1] == QLatin1String("d") && m[k + 2] == QLatin1String("etat"))
-                return true;
-        return false;
-    };
-    struct Cas {
-        const char* mots;
-        std::function<bool(size_t)> retenu;
-    } cas[] = {
+    const Regle comptable = [](const QStringList& m) { return test::tientMot(m, {"comptable", "comptables"}); };
+    const Regle anglais = [](const QStringList& m) { return test::tientMot(m, {"anglais"}); };
+    const Regle allemand = [](const QStringList& m) { return test::tientMot(m, {"allemand"}); };
+    const Regle diplomeeDEtat = [](const QStringList& m) { return test::tientPhrase(m, QStringLiteral("diplomee d etat")); };
+    verifier(mots, {
         {"infirmiere", infirmier},
         {"Infirmière", infirmier},
-        {"anglais infirmiere", [&](size_t i) { return anglais(i) && infirmier(i); }},
-        {"anglais ET infirmière", [&](size_t i) { return anglais(i) && infirmier(i); }},
-        {"infirmiere OU comptable", [&](size_t i) { return infirmier(i) || comptable(i); }},
-        {"infirmière OU comptable", [&](size_t i) { return infirmier(i) || comptable(i); }},
-        {"(infirmiere OU comptable) allemand", [&](size_t i) { return (infirmier(i) || comptable(i)) && allemand(i); }},
-        {"(infirmiere OU allemand) anglais", [&](size_t i) { return (infirmier(i) || allemand(i)) && anglais(i); }},
-        {"anglais -infirmiere", [&](size_t i) { return anglais(i) && !infirmier(i); }},
-        {"anglais -Infirmière", [&](size_t i) { return anglais(i) && !infirmier(i); }},
-        {"infirmiere OU comptable -anglais", [&](size_t i) { return (infirmier(i) || comptable(i)) && !anglais(i); }},
+        {"anglais infirmiere", [&](const QStringList& m) { return anglais(m) && infirmier(m); }},
+        {"anglais ET infirmière", [&](const QStringList& m) { return anglais(m) && infirmier(m); }},
+        {"infirmiere OU comptable", [&](const QStringList& m) { return infirmier(m) || comptable(m); }},
+        {"infirmière OU comptable", [&](const QStringList& m) { return infirmier(m) || comptable(m); }},
+        {"(infirmiere OU comptable) allemand",
+         [&](const QStringList& m) { return (infirmier(m) || comptable(m)) && allemand(m); }},
+        {"(infirmiere OU allemand) anglais", [&](const QStringList& m) { return (infirmier(m) || allemand(m)) && anglais(m); }},
+        {"anglais -infirmiere", [&](const QStringList& m) { return anglais(m) && !infirmier(m); }},
+        {"anglais -Infirmière", [&](const QStringList& m) { return anglais(m) && !infirmier(m); }},
+        {"infirmiere OU comptable -anglais",
+         [&](const QStringList& m) { return (infirmier(m) || comptable(m)) && !anglais(m); }},
         {"\"diplomee d etat\"", diplomeeDEtat},
         {"\"diplômée d'état\"", diplomeeDEtat},
-        {"\"Diplômée d'État\" anglais", [&](size_t i) { return diplomeeDEtat(i) && anglais(i); }},
-        {"anglais -\"diplomee d etat\"", [&](size_t i) { return anglais(i) && !diplomeeDEtat(i); }},
+        {"\"Diplômée d'État\" anglais", [&](const QStringList& m) { return diplomeeDEtat(m) && anglais(m); }},
+        {"anglais -\"diplomee d etat\"", [&](const QStringList& m) { return anglais(m) && !diplomeeDEtat(m); }},
+    });
+}
+
+// Every operator alone and beside a quoted phrase, each count checked against the CVs the test
+// picks from the texts by hand: a plain word, ET and "-" find whole words, also those the normal
+// form keeps inside a longer term ("Ingénieur d'études", "chef de projet"); a word of an OU
+// expression is found inside longer words too ("compta" in "comptabilité"); a quoted phrase is
+// one term of an OU expression, not a condition beside it.
+TEST_P(MotsClesCV, EveryOperatorAloneAndBesideAPhrase)
+{
+    const std::vector<QStringList> mots = ajouterTextes({
+        "Ingénieur d'études en informatique, anglais courant",
+        "Diplôme d'ingénieur ; comptable confirmé",
+        "Chargée de recrutement, anglais",
+        "Comptable unique, paie",
+        "INGÉNIEUR D'ÉTUDES, allemand",
+        "Chargé de recrutement et comptabilité, anglais",
+        "Assistante comptable, l'anglais lu et écrit",
+        "Responsable de l'ingénierie, anglais",
+        "Chargée d'affaires, ingénieure commerciale",
+        "Diplôme d’ingénieur, chef de projet, anglais",
+        "Technicienne de recrutement, anglais",
+        "Recrutement ; chargée de mission",
+        "Sous-chef de projet en comptabilité",
+        "anglais",
+        "Ingénieurs d'études, comptables",
+        "Infographiste, allemand",
+    });
+    const auto mot = [](std::vector<const char*> formes) {
+        return Regle([f = std::move(formes)](const QStringList& m) { return test::tientMot(m, f); });
     };
-    for (const Cas& c : cas) {
-        SCOPED_TRACE(c.mots);
-        QList<int> attendus;
-        for (size_t i = 0; i < mots.size(); ++i)
-            if (c.retenu(i))
-                attendus << int(i) + 1;
-        chercher(QString::fromUtf8(c.mots));
-        EXPECT_FALSE(r.derniereErreur);
-        EXPECT_EQ(numeros(), attendus);
-        EXPECT_EQ(nombreEnTete(etat.NbContacts), attendus.size()) << etat.NbContacts.toStdString();
-    }
+    const auto dedans = [](const char* morceau) {
+        return Regle([m = QString::fromUtf8(morceau)](const QStringList& w) { return test::tientDedans(w, m); });
+    };
+    const auto phrase = [](const char* p) {
+        return Regle([x = QString::fromUtf8(p)](const QStringList& w) { return test::tientPhrase(w, x); });
+    };
+    const auto et = [](Regle a, Regle b) { return Regle([=](const QStringList& w) { return a(w) && b(w); }); };
+    const auto ou = [](Regle a, Regle b) { return Regle([=](const QStringList& w) { return a(w) || b(w); }); };
+    const auto sans = [](Regle a, Regle b) { return Regle([=](const QStringList& w) { return a(w) && !b(w); }); };
+    const Regle ingenieur = mot({"ingenieur", "ingenieurs", "ingenieure", "ingenieures"});
+    const Regle anglais = mot({"anglais"});
+    const Regle allemand = mot({"allemand"});
+    const Regle comptable = mot({"comptable", "comptables"});
+    verifier(mots, {
+        // Whole words, with their accents or capitals or neither, after an elided article.
+        {"ingénieur", ingenieur},
+        {"INGENIEUR", ingenieur},
+        {"d'ingénieur", ingenieur},
+        {"l'anglais", anglais},
+        {"chef", mot({"chef"})},
+        {"projet", mot({"projet"})},
+        {"recrutement", mot({"recrutement"})},
+        {"ingénieur anglais", et(ingenieur, anglais)},
+        {"Ingénieur ET anglais", et(ingenieur, anglais)},
+        {"anglais -ingénieur", sans(anglais, ingenieur)},
+        {"anglais -INGÉNIEUR -comptable", sans(sans(anglais, ingenieur), comptable)},
+        // OU: each word also inside longer words, accent-blind.
+        {"comptable OU allemand", ou(dedans("comptable"), dedans("allemand"))},
+        {"compta OU infographiste", ou(dedans("compta"), dedans("infographiste"))},
+        {"génieur OU allemand", ou(dedans("genieur"), dedans("allemand"))},
+        {"INGÉ ou paie", ou(dedans("inge"), dedans("paie"))},
+        {"l'anglais OU paie", ou(dedans("anglais"), dedans("paie"))},
+        {"recrut OU compta -anglais", sans(ou(dedans("recrut"), dedans("compta")), anglais)},
+        {"(compta OU ingé) allemand", et(ou(dedans("compta"), dedans("inge")), dedans("allemand"))},
+        // A quoted phrase alone, beside a word, an exclusion, and as a term of OU.
+        {"\"chargée de recrutement\"", phrase("chargee de recrutement")},
+        {"\"chargée de recrutement\" anglais", et(phrase("chargee de recrutement"), anglais)},
+        {"\"ingénieur d'études\" -allemand", sans(phrase("ingenieur d etudes"), allemand)},
+        {"anglais -\"chef de projet\"", sans(anglais, phrase("chef de projet"))},
+        {"comptable OU \"chargée de recrutement\"", ou(dedans("comptable"), phrase("chargee de recrutement"))},
+        {"\"diplôme d'ingénieur\" OU comptable", ou(phrase("diplome d ingenieur"), dedans("comptable"))},
+        {"\"INGÉNIEUR D'ÉTUDES\" OU allemand", ou(phrase("ingenieur d etudes"), dedans("allemand"))},
+        {"\"diplôme d'ingénieur\" OU \"chargée de recrutement\"",
+         ou(phrase("diplome d ingenieur"), phrase("chargee de recrutement"))},
+        {"(comptable OU \"chef de projet\") anglais", et(ou(dedans("comptable"), phrase("chef de projet")), anglais)},
+        {"ingénieur OU \"chef de projet\" -anglais", sans(ou(dedans("ingenieur"), phrase("chef de projet")), anglais)},
+        // "et" and "ou" inside quotes are words of the phrase, not operators.
+        {"\"lu et écrit\" OU paie", ou(phrase("lu et ecrit"), dedans("paie"))},
+        {"\"lu ou écrit\" OU paie", ou(phrase("lu ou ecrit"), dedans("paie"))},
+        {"\"comptable et chef\" OU \"l'anglais lu et écrit\"", ou(phrase("comptable et chef"), phrase("l anglais lu et ecrit"))},
+        // A phrase of joining words alone is in no list of the index: every CV's text is read.
+        {"\"de\" OU compta", ou(phrase("de"), dedans("compta"))},
+    });
 }
 
 // Another workstation's candidates and re-indexing count in the very next search here, though
@@ -304,12 +374,11 @@ TEST_P(MotsClesCV, AnotherWorkstationsChangesCountInTheNextSearch)
 
 TEST_P(MotsClesCV, EveryPageOfAKeywordSearchListsEachMatchOnce)
 {
-    QList<int> attendus;
+    QList<int> attendus, seuls;
     for (int i = 0; i < 260; ++i) {
         const int n = ajouter(QStringLiteral("N%1").arg(i), i % 13 == 5 ? QStringLiteral("cobol seul")
                                                                           : QStringLiteral("python et cobol"));
-        if (i % 13 != 5)
-            attendus << n;
+        (i % 13 != 5 ? attendus : seuls) << n;
     }
     // Re-indexing a CV moves its number to the end of the word's rows: the pages still go
     // in number order.
@@ -324,6 +393,19 @@ TEST_P(MotsClesCV, EveryPageOfAKeywordSearchListsEachMatchOnce)
             ++pages;
         }
         EXPECT_EQ(vus, attendus) << mots;
+    }
+    // A phrase of an OU expression: the list holds the CVs of its words, each page reads them.
+    for (const auto& [mots, voulus] : {std::pair{"\"python et cobol\" OU fortran", attendus},
+                                       std::pair{"fortran OU \"cobol seul\"", seuls}}) {
+        chercher(QString::fromUtf8(mots));
+        EXPECT_EQ(nombreEnTete(etat.NbContacts), voulus.size()) << mots;
+        QList<int> vus = numeros();
+        int pages = 1;
+        while (pageSuivante() && pages < 30) {
+            vus += numeros();
+            ++pages;
+        }
+        EXPECT_EQ(vus, voulus) << mots;
     }
 }
 
@@ -379,6 +461,8 @@ TEST_P(MotsClesCV, LikeConditionsOnAServerBaseWhoseIndexIsStillToBeBuilt)
         {"chef de projet", " and (ContenuCV like '*chef_de_projet*')", {b}},
         {"comptable chef", " and (ContenuCV like '*comptable*' and ContenuCV like '*chef*' )", {c}},
         {"\"projet web\" chef", " and (ContenuCV like '*projet web*' and ContenuCV like '*chef*' )", {b}},
+        // A phrase is one term of the expression the run weighs: either it or the word.
+        {"\"projet web\" OU unique", " and (ContenuCV like '*projet web*' or ContenuCV like '*unique*' )", {a, b}},
         {"l'unique", " and (ContenuCV like '*l_unique*')", {}},
     };
     for (const Cas& x : cas) {

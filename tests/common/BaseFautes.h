@@ -80,10 +80,14 @@ private:
 // (remplir). Needs the right to mount (root); monte() says whether it could.
 class DisquePlein {
 public:
-    explicit DisquePlein(const QString& dossier, qint64 octets = 2 * 1024 * 1024) : dossier_(dossier)
+    // `fichiers`: how many files (inodes) the disk holds at most, 0 for tmpfs's own count.
+    explicit DisquePlein(const QString& dossier, qint64 octets = 2 * 1024 * 1024, int fichiers = 0)
+        : dossier_(dossier)
     {
         QDir().mkpath(dossier);
-        const QByteArray options = "size=" + QByteArray::number(octets) + ",mode=0700";
+        QByteArray options = "size=" + QByteArray::number(octets) + ",mode=0700";
+        if (fichiers > 0)
+            options += ",nr_inodes=" + QByteArray::number(fichiers);
         monte_ = ::mount("tmpfs", QFile::encodeName(dossier).constData(), "tmpfs", 0, options.constData()) == 0;
     }
     ~DisquePlein()
@@ -100,6 +104,15 @@ public:
             return;
         const QByteArray bloc(4096, 'x');
         while (f.write(bloc) == bloc.size() && f.flush()) {
+        }
+    }
+    // Makes empty files until the disk gives no more, its bytes left free.
+    void remplirFichiers()
+    {
+        for (int i = 0;; ++i) {
+            QFile f(QDir(dossier_).filePath(QStringLiteral("vide%1").arg(i)));
+            if (!f.open(QIODevice::WriteOnly))
+                return;
         }
     }
 

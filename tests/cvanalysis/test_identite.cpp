@@ -740,8 +740,11 @@ TEST_F(IdentiteTest, SexAndFirstNameAccents)
     EXPECT_EQ(analyser(cv({"Dominique Morel", "Née le 1 mai 1990"}))[C::Sexe], u8("F"));
     EXPECT_EQ(analyser(cv({"Dominique Morel", "Technicien"}))[C::Sexe], u8("M"));
     EXPECT_EQ(analyser(cv({"Dominique Morel", "Consultante SAP"}))[C::Sexe], u8("F"));
-    // The form's "Né(e)" says nothing of the sex.
+    // The form's "Né(e)" says nothing of the sex, nor an assistant a man names in a sentence.
     EXPECT_EQ(analyser(cv({"Dominique Morel", "Né(e) le 12/03/1988"}))[C::Sexe], u8("M"));
+    EXPECT_EQ(analyser(cv({"Jérôme Dupont", "Soudeur", "Encadrement d'une équipe dont une assistante"}))[C::Sexe], u8("M"));
+    EXPECT_EQ(analyser(cv({"Dominique Morel", "Poste : Assistante de direction"}))[C::Sexe], u8("F"));
+    EXPECT_EQ(analyser(cv({"Océane Morel", "Technicienne"}))[C::Sexe], u8("F"));
     const Fiche chloe = analyser(cv({"Nom : MOREL", "Prénom : chloe", "Assistante"}));
     EXPECT_EQ(chloe[C::Prenom], u8("Chloé"));
     const Fiche lea = analyser(cv({"Nom : MOREL", "Prénom : lea", "Assistante"}));

@@ -3,9 +3,11 @@
 #include "TestEnv.h"
 
 #include <QDir>
+#include <QFile>
 #include <map>
 
 #include "cvanalysis/Lexique.h"
+#include "cvanalysis/NormaliserTermes.h"
 #include "database/Database.h"
 #include "shared/MessageBox.h"
 
@@ -78,6 +80,52 @@ TEST_F(LexiqueTest, WordsThatAreNotIndexed)
     EXPECT_EQ(rows(QStringLiteral("B2B")), QStringList{QStringLiteral("9")})
         << "a word met five times adds the number once";
     EXPECT_EQ(rowCount(), 1);
+}
+
+// A CV is listed under the words the normal form rewrites with their neighbours or alone, as
+// they stand and as a search for each alone looks it up, beside the rewrite; joining words the
+// normal form drops alone stay out.
+TEST_F(LexiqueTest, WordsInsideTermsTheNormalFormKeepsWholeAreListedToo)
+{
+    const struct {
+        const char* texte;
+        QStringList avec, sans;
+    } cas[] = {
+        {"Ingénieur d'études", {"IED", "INGENIEUR"}, {"ETUDE", "D"}},
+        {"Chef de projet confirmé", {"CP", "CHEF", "PROJET", "CONFIRME"}, {"DE"}},
+        {"Vendeuse en boutique", {"COMMERCIAL", "VENDEUR", "BOUTIQUE"}, {"EN"}},
+        {"Analyst developer", {"IED", "ANALYST", "ANALISTE", "DEVELOPER"}, {}},
+        {"Diplôme de comptabilité", {"COMPTABILITE"}, {"DIPLOME", "DE"}},
+    };
+    for (const auto& c : cas) {
+        const QStringList mots = motsIndexables(QString::fromUtf8(c.texte));
+        EXPECT_EQ(mots.size(), QSet<QString>(mots.cbegin(), mots.cend()).size()) << c.texte;
+        for (const QString& m : c.avec)
+            EXPECT_TRUE(mots.contains(m)) << c.texte << " " << m.toStdString();
+        for (const QString& m : c.sans)
+            EXPECT_FALSE(mots.contains(m)) << c.texte << " " << m.toStdString();
+    }
+    // The embedded base writes those words as a server does.
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Ingénieur d'études"), 3));
+    EXPECT_EQ(rows(QStringLiteral("INGENIEUR")), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(rows(QStringLiteral("IED")), QStringList{QStringLiteral("3")});
+    EXPECT_TRUE(rows(QStringLiteral("ETUDE")).isEmpty());
+
+    // What the search takes for granted of a phrase: a text holding it is listed under each word
+    // motsToujoursIndexes gives for it, on every CV of the corpus.
+    const QDir dossier(test::dataFile(QStringLiteral("cv")));
+    for (const QString& nom : dossier.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
+        QFile f(dossier.filePath(nom));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString texte = QString::fromUtf8(f.readAll());
+        const QStringList mots = motsIndexables(texte);
+        const QSet<QString> liste(mots.cbegin(), mots.cend());
+        for (const QString& m : motsToujoursIndexes(texte))
+            EXPECT_TRUE(liste.contains(m)) << nom.toStdString() << " " << m.toStdString();
+        // The normal form's own words are all there as before.
+        for (const QString& m : NormaliserMajuscules(NormaliserTermes(texte, false)).split(u' '))
+            EXPECT_TRUE(!MotIndexable(m) || liste.contains(m)) << nom.toStdString() << " " << m.toStdString();
+    }
 }
 
 TEST_F(LexiqueTest, ReindexingRemovesTheNumberWhereverItStands)

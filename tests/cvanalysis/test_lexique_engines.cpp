@@ -6,6 +6,9 @@
 #include "DbTestSupport.h"
 
 #include "cvanalysis/Lexique.h"
+#include "cvanalysis/LexiqueLists.h"
+#include "cvanalysis/NormaliserTermes.h"
+#include "shared/TextForms.h"
 #include "database/Schema.h"
 #include "database/VerrouServeur.h"
 #include "TestEnv.h"
@@ -76,6 +79,58 @@ TEST_P(LexiqueEngines, TheJournalIsPrunedEveryFiveThousandRowsNotAtEveryCV)
     ASSERT_TRUE(MajLexique(db, QStringLiteral("Java Python Cobol Perl Ruby Scala Rust Ada Fortran Lisp"), 2, {}, true));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT MAX(Num) FROM LexiqueJournal")).toLongLong(), 60005);
     EXPECT_EQ(premiere(), 59990);
+}
+
+// An index an earlier version wrote, without the words inside the terms the normal form keeps
+// whole, gets them once: what indexing each CV now writes, the rows already there kept.
+TEST_P(LexiqueEngines, AnIndexOfAnEarlierVersionGetsTheWordsInsideTermsOnce)
+{
+    const QStringList textes = {QStringLiteral("Ingénieur d'études, anglais"), QStringLiteral("Chef de projet"),
+                                QStringLiteral("Comptable, vendeuse")};
+    for (qsizetype i = 0; i < textes.size(); ++i) {
+        const qint64 n = i + 1;
+        ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO CV (Num, Nom, ContenuCV, NumSoc, NumContact) VALUES (?, 'N', ?, 0, 0)"),
+                               {n, textes[i]}));
+        // The rows as the earlier split wrote them: the normal form's words alone.
+        QStringList vus;
+        for (const QString& m : NormaliserMajuscules(NormaliserTermes(textes[i], false)).split(u' '))
+            if (MotIndexable(m) && !vus.contains(m)) {
+                vus << m;
+                ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO Lexique (Mot, NumCV) VALUES (?, ?)"), {m, QString::number(n)}));
+            }
+    }
+    ASSERT_TRUE(db.execute(QStringLiteral("ALTER TABLE LexiqueVersion DROP COLUMN Mots"), {}, StatementForm::Native));
+    EXPECT_TRUE(lists(QStringLiteral("INGENIEUR")).isEmpty());
+    // One CV indexed again by this version meanwhile.
+    ASSERT_TRUE(MajLexique(db, textes[1], 2));
+
+    QList<std::pair<qint64, qint64>> progression;
+    ASSERT_TRUE(CompleterLexique(db, [&](qint64 faits, qint64 total) { progression.append({faits, total}); }))
+        << db.lastError().description.toStdString();
+    ASSERT_FALSE(progression.isEmpty());
+    EXPECT_EQ(progression.first(), (std::pair<qint64, qint64>{0, 3}));
+    EXPECT_EQ(progression.last(), (std::pair<qint64, qint64>{3, 3}));
+    EXPECT_EQ(lists(QStringLiteral("INGENIEUR")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(lists(QStringLiteral("IED")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(lists(QStringLiteral("VENDEUR")), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(lists(QStringLiteral("COMPTABLE")), QStringList{QStringLiteral("3")});
+    EXPECT_TRUE(lists(QStringLiteral("ETUDE")).isEmpty());
+    // Listed twice under its words, the CV indexed again reads once.
+    std::vector<std::shared_ptr<const LexiqueList>> chef;
+    ASSERT_TRUE(readLexiqueLists(db, {QStringLiteral("CHEF"), QStringLiteral("PROJET")}, chef));
+    EXPECT_EQ(chef[0]->numbers.toVector(), std::vector<qint64>{2});
+    EXPECT_EQ(chef[1]->numbers.toVector(), std::vector<qint64>{2});
+
+    // Done once: a second start reads the mark and changes nothing.
+    QStringList avant;
+    Recordset rs = db.openRecordset(QStringLiteral("SELECT Mot, NumCV FROM Lexique"), {}, ReadOnly);
+    for (; rs.isOpen() && !rs.Eof(); rs.MoveNext())
+        avant << rs.text(0) + u'=' + rs.text(1);
+    rs.Close();
+    progression.clear();
+    ASSERT_TRUE(CompleterLexique(db, [&](qint64 faits, qint64 total) { progression.append({faits, total}); }));
+    EXPECT_TRUE(progression.isEmpty());
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Lexique")).toInt(), avant.size());
 }
 
 
@@ -169,6 +224,8 @@ TEST(LexiqueServeur, ABaseOfAnEarlierVersionGetsItsIndexBuiltOnce)
     ASSERT_TRUE(ConstruireLexiqueServeur(db, [&](qint64 faits, qint64 total) { progression.append({faits, total}); }))
         << db.lastError().description.toStdString();
     EXPECT_TRUE(LexiqueTenu(db));
+    // Built by this version: its words inside terms are there, no completion follows.
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Mots FROM LexiqueVersion")).toInt(), 1);
     ASSERT_FALSE(progression.isEmpty());
     EXPECT_EQ(progression.first(), (std::pair<qint64, qint64>{0, 1203}));
     EXPECT_EQ(progression.last(), (std::pair<qint64, qint64>{1203, 1203}));

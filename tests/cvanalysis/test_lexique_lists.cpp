@@ -11,6 +11,7 @@
 
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <memory>
 #include <random>
@@ -358,6 +359,41 @@ TEST_P(LexiqueListsTest, TwoWorkstationsIndexingAtOnceLoseNothing)
         forgetLexiqueLists();
         EXPECT_EQ(suivis, numbers(QString::fromLatin1(mot)));
     }
+}
+
+// The index's words holding a fragment, for the searches inside words: read once from the base,
+// then following what this program and another workstation write, words written straight in
+// small letters included.
+TEST_P(LexiqueListsTest, WordsHoldingAFragmentFollowTheIndex)
+{
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Comptable, comptabilité"), 1));
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Java"), 2));
+    const auto holding = [&](const QStringList& fragments) {
+        std::vector<QStringList> out;
+        EXPECT_TRUE(readLexiqueWordsHolding(db, readLexiqueState(db), fragments, out))
+            << db.lastError().description.toStdString();
+        std::vector<QSet<QString>> sets;
+        for (const QStringList& l : out) {
+            EXPECT_EQ(l.size(), QSet<QString>(l.cbegin(), l.cend()).size()) << l.join(u' ').toStdString();
+            sets.emplace_back(l.cbegin(), l.cend());
+        }
+        return sets;
+    };
+    using Mots = QSet<QString>;
+    EXPECT_EQ(holding({QStringLiteral("COMPTA"), QStringLiteral("jav"), QStringLiteral("ZZ"), QStringLiteral("JAVA")}),
+              (std::vector<Mots>{{QStringLiteral("COMPTABLE"), QStringLiteral("COMPTABILITE")},
+                                 {QStringLiteral("JAVA")},
+                                 {},
+                                 {QStringLiteral("JAVA")}}));
+    const qint64 lectures = lexiqueWordReads();
+    otherWorkstation({QStringLiteral("cv"), QStringLiteral("90"), QStringLiteral("Javascript")});
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Précomptabilité"), 3));
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Lexique (Mot, NumCV) values ('javafx', '4')")));
+    EXPECT_EQ(holding({QStringLiteral("JAV"), QStringLiteral("COMPTAB")}),
+              (std::vector<Mots>{{QStringLiteral("JAVA"), QStringLiteral("JAVASCRIPT"), QStringLiteral("JAVAFX")},
+                                 {QStringLiteral("COMPTABLE"), QStringLiteral("COMPTABILITE"),
+                                  QStringLiteral("PRECOMPTABILITE")}}));
+    EXPECT_EQ(lexiqueWordReads(), lectures);
 }
 
 ORV_BOTH_ENGINES(LexiqueListsTest);

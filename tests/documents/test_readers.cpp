@@ -192,7 +192,69 @@ TEST_F(DocTest, AnSxwArchiveIsReadLikeAnOdt)
     EXPECT_TRUE(lectureFic(sxw).contains(QStringLiteral("Marie GARNIER\r\n12 rue des Lilas\r\n")));
 }
 
-TEST_F(DocTest, FormatIsChosenByTheLastFourCharactersOfThePath)
+// A document is read by what its bytes are, under any name: a word processor's RTF named
+// ".doc", a PDF or an OpenDocument text under a Word name, a Word file named ".txt".
+TEST_F(DocTest, EveryDocumentIsReadByItsContentUnderAnyName)
+{
+    platform::setProgramFolder(QStringLiteral(ORV_BIN_DIR));
+    const QString folder = freshFolder();
+    const char* contenus[] = {"doc", "docx", "odt", "rtf", "pdf"};
+    const char* noms[] = {"doc", "docx", "odt", "rtf", "pdf", "txt", "DOC", "docm"};
+    for (const char* contenu : contenus) {
+        const QString original = fixture((QByteArray("cv_garnier.") + contenu).constData());
+        const QString attendu = lectureFic(original);
+        ASSERT_TRUE(attendu.contains(QStringLiteral("Marie GARNIER"))) << contenu;
+        for (const char* nom : noms) {
+            SCOPED_TRACE(std::string(contenu) + " named ." + nom);
+            const QString copie = folder + QStringLiteral("/%1-en.%2").arg(QLatin1String(contenu), QLatin1String(nom));
+            ASSERT_TRUE(QFile::copy(original, copie));
+            MessageRecorder boxes;
+            EXPECT_EQ(lectureFic(copie), attendu);
+            EXPECT_TRUE(boxes.shown.isEmpty());
+        }
+    }
+    platform::setProgramFolder(QString());
+}
+
+// A file named as a document whose bytes no reader takes gives no text, and says so once in
+// French, naming the file; a picture's name is not opened, an unknown name says nothing.
+TEST_F(DocTest, AFileNamedAsADocumentWithoutADocumentsContentSaysItIsNotRead)
+{
+    const QString folder = freshFolder();
+    const QByteArray texte = QByteArray("Marie Garnier, ingénieure d'études, dix ans d'expérience en conduite ") +
+                             QByteArray(200, 'a');
+    const struct {
+        const char* nom;
+        QByteArray octets;
+        bool dit;
+    } cas[] = {
+        {"texte.doc", texte, true},
+        {"binaire.docx", QByteArray(4000, '\x07'), true},
+        {"archive.odt", QByteArray("PK\x03\x04") + QByteArray(4000, '\x01'), true},
+        {"faux.pdf", texte, true},
+        {"faux.rtf", texte, true},
+        {"vide.doc", QByteArray(), false},
+        {"page.html", texte, false},
+        {"photo.jpg", QByteArray("%PDF-1.4\n") + texte, false},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const QString chemin = folder + QLatin1Char('/') + QLatin1String(c.nom);
+        ASSERT_TRUE(writeBytes(chemin, c.octets));
+        MessageRecorder boxes;
+        EXPECT_EQ(lectureFic(chemin), QString());
+        if (!c.dit) {
+            EXPECT_TRUE(boxes.shown.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(boxes.shown.size(), 1);
+        EXPECT_EQ(boxes.shown[0].texte, QStringLiteral("Le fichier ") + QDir::toNativeSeparators(chemin)
+                                            + QStringLiteral(" n'est pas lu : son contenu n'est celui d'aucun document "
+                                                             "lisible (Word, RTF, OpenDocument, PDF ou texte)."));
+    }
+}
+
+TEST_F(DocTest, PicturesAndFilesOfNoDocumentKindGiveNothing)
 {
     const QString folder = freshFolder();
     const QString longText = QString(120, u'a');

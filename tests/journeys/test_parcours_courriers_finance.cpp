@@ -181,6 +181,39 @@ protected:
         attendre([&] { return state().fieldText(QStringLiteral("FormProspect.Num")) == QString::number(soc); });
         return fp;
     }
+    // The company card's finance page of `soc`, then "Nouveau": the finance window, empty.
+    reports::FormDetailFinance* nouveauDocument(qint32 soc, CadreFinance** cadreOuvert = nullptr)
+    {
+        FormProspect* fp = montrerSociete(soc);
+        if (!fp)
+            return nullptr;
+        cliquerCentre(enfant<BoutonOrv>(fp, QStringLiteral("BoutonFinance")));
+        CadreFinance* cadre = nullptr;
+        if (!attendre([&] { return (cadre = cadreFinance()) && cadre->isVisible(); }))
+            return nullptr;
+        if (cadreOuvert)
+            *cadreOuvert = cadre;
+        cliquer(cadre->nouvelElement());
+        reports::FormDetailFinance* f = nullptr;
+        attendre([&] { return (f = reports::FormDetailFinance::instance()) && f->isVisible(); });
+        return f;
+    }
+    // The campaigns screen, a new campaign of picture `genre` (0 e-mail, 2 letter), the group
+    // ticked and the template picked; null when the screen does not come.
+    campagnes::FormMailing* campagne(int genre, const QString& groupe, const QString& nomModele)
+    {
+        cliquer(principale()->icone(2));
+        campagnes::FormMailing* f = nullptr;
+        if (!attendre([&] { return (f = campagnes::formMailing()) && f->isVisible(); }))
+            return nullptr;
+        cliquerCentre(f->imageMenu(genre));
+        KeyedTree* liste = f->liste();
+        EXPECT_TRUE(attendre([&] { return liste->contains(groupe); }));
+        cliquer(liste->viewport(), Qt::LeftButton, liste->centreNoeud(groupe));
+        touche(liste, Qt::Key_Space);
+        cliquerItem(f->Modele(), nomModele);
+        return f;
+    }
     // A click where the user aims: on whatever part of `w` lies under its centre.
     static void cliquerCentre(QWidget* w)
     {
@@ -364,6 +397,48 @@ TEST_P(Courriers, LetterCampaignOnAPrinterThatDoesNotAnswerThenOnOneThatWritesPd
     capture(principale(), QStringLiteral("campagne_courrier_imprimee"));
 }
 
+// Names and streets as a person writes them on printed letters: the old program merged a
+// stored "de La Fontaine" as "Marie-Hélène De La Fontaine", gave "Impasse Des Écoles" and
+// "Place de l'Hôtel-De-Ville", and the saved campaign's lines read "N Diaye-Roué" and
+// "rue de l Église".
+TEST_P(Courriers, ALetterCampaignWritesNamesAndStreetsAsAPersonDoes)
+{
+    demarrer();
+    Database b = base();
+    ASSERT_TRUE(b.execute(QStringLiteral("insert into Societes (RaisonSociale, Categorie, Adresse1, Adresse2, CP, Ville, "
+                                         "Proprietaire) values ('Cabinet Ouest', 'PROSPECTS', 'IMPASSE DES ÉCOLES', "
+                                         "'place de l''hôtel-de-ville', '35000', 'RENNES', '')")));
+    const qint32 ouest = b.scalar(QStringLiteral("select max(Num) from Societes")).toInt();
+    contact(ouest, QStringLiteral("Marie-Hélène"), QStringLiteral("de La Fontaine"));
+    contact(ouest, QStringLiteral("Bob"), QStringLiteral("N'Diaye-Roué"));
+    modele(QStringLiteral("Lettre adresse"), QStringLiteral("1"),
+           QStringLiteral("<HTML><body><p>#prenom# #nom#</p><p>#adresse1#</p><p>#adresse2#</p><p>#cp# #ville#</p>"
+                          "<p>Madame, Monsieur #nom#,</p></body></HTML>"));
+    auto* pdf = brancherImprimante(std::make_unique<reports::PdfPagePrinter>(test::freshFolder(QStringLiteral("lettres"))));
+
+    campagnes::FormMailing* f = campagne(2, QStringLiteral("PROSPECTS"), QStringLiteral("Lettre adresse"));  // a letter campaign
+    ASSERT_TRUE(f);
+    cliquerCentre(f->ImageSave());
+    ASSERT_TRUE(attendre([&] { return !f->champ(QStringLiteral("NumCampagne"))->text().isEmpty(); }))
+        << messages.join(QStringLiteral(" | ")).toStdString();
+    // The saved campaign's tree: its lines as the names and streets are written.
+    KeyedTree* liste = f->liste();
+    QStringList lignes;
+    for (int i = 1; i <= liste->count(); ++i)
+        lignes << liste->text(liste->keyAt(i));
+    EXPECT_TRUE(lignes.join(u'\n').contains(QStringLiteral("Bob N'Diaye-Roué, Gérant (IMPASSE DES ÉCOLES - place de l'hôtel-de-ville")))
+        << lignes.join(u'\n').toStdString();
+    capture(principale(), QStringLiteral("campagne_noms_adresses"));
+
+    messages.clear();
+    cliquerCentre(f->ImageStart());
+    ASSERT_TRUE(attendre([&] { return !pdf->pdfFiles.isEmpty(); }, 30000)) << messages.join(QStringLiteral(" | ")).toStdString();
+    const QString texte = sortieOutil(QStringLiteral("pdftotext"), {pdf->pdfFiles.first(), QStringLiteral("-")});
+    for (const char* attendu : {"Marie-Hélène de La Fontaine", "Madame, Monsieur de La Fontaine,", "Bob N'Diaye-Roué",
+                                "Impasse des Écoles", "Place de l'Hôtel-de-Ville", "35000 RENNES"})
+        EXPECT_TRUE(texte.contains(QString::fromUtf8(attendu))) << attendu << " in " << texte.toStdString();
+}
+
 // The letter window on a laptop without a printer. The old program logged "Impression courrier
 // postal" and listed the letter under "Courriers imprimés" whatever the printer did; now a
 // printer that does not answer is told and nothing is noted, and Qt's PDF output of the print
@@ -512,6 +587,102 @@ TEST_P(Courriers, ATemplateMadeFromTheCampaignIsOfferedOnceTheManagerCloses1366)
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QStringLiteral(" | ")).toStdString();
     ASSERT_TRUE(f->Modele()->currentItem());
     EXPECT_EQ(f->Modele()->currentItem()->text(), QStringLiteral("Invitation salon")) << "the choice stays";
+}
+
+// A letter campaign's template corrected in the manager, opened from the campaign screen
+// ("Modifier les modèles"): the old program kept showing and printing the text it had read
+// when the template was picked, until it was started again, and the manager's "Nouveau" then
+// asked "Modèle modifié. Sauver les modifications ?" about a template just saved. Now the
+// preview shows the correction as soon as it is saved, the letters print it, and "Nouveau"
+// asks nothing.
+TEST_P(Courriers, ATemplateCorrectedInTheManagerIsTheOneTheCampaignShowsAndPrints)
+{
+    demarrer();
+    const qint32 sud = societe(QStringLiteral("Cabinet Sud"), QStringLiteral("PROSPECTS"));
+    contact(sud, QStringLiteral("Anne"), QStringLiteral("Roux"));
+    modele(QStringLiteral("Lettre de rentrée"), QStringLiteral("1"),
+           QStringLiteral("<HTML><body><p>Madame #nom#,</p><p>Notre cabinet rouvre.</p></body></HTML>"));
+    auto* pdf = brancherImprimante(std::make_unique<reports::PdfPagePrinter>(test::freshFolder(QStringLiteral("lettres"))));
+
+    campagnes::FormMailing* f = campagne(2, QStringLiteral("PROSPECTS"), QStringLiteral("Lettre de rentrée"));  // a letter campaign
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->corpsCampagne().contains(QStringLiteral("Notre cabinet rouvre.")));
+
+    // The manager: the template opened from its tree, a sentence typed at the end of its page.
+    cliquer(f->GererMessages());
+    FormNewModeles* m = nullptr;
+    ASSERT_TRUE(attendre([&] { return (m = FormNewModeles::existing()) && m->isVisible(); }))
+        << messages.join(QStringLiteral(" | ")).toStdString();
+    ASSERT_TRUE(m->CKEditor->waitForLoad(30000));
+    QString cle;
+    for (int i = 1; i <= m->ListeModeles->count(); ++i)
+        if (m->ListeModeles->text(m->ListeModeles->keyAt(i)) == QStringLiteral("Lettre de rentrée"))
+            cle = m->ListeModeles->keyAt(i);
+    ASSERT_FALSE(cle.isEmpty());
+    m->ListeModeles->ensureVisible(cle);
+    cliquer(m->ListeModeles->viewport(), Qt::LeftButton, m->ListeModeles->centreNoeud(cle));
+    ASSERT_TRUE(attendre([&] { return m->Modele->text() == QStringLiteral("Lettre de rentrée"); }));
+    pomper(500);
+    cliquer(m->CKEditor, Qt::LeftButton, QPoint(m->CKEditor->width() / 2, m->CKEditor->height() / 3));
+    pomper(200);
+    QWidget* page = QApplication::focusWidget();
+    ASSERT_TRUE(page);
+    touche(page, Qt::Key_End, Qt::ControlModifier);
+    touche(page, Qt::Key_Return);
+    frapper(page, QStringLiteral("Nous recrutons pour vous."));
+    ASSERT_TRUE(attendre([&] { return m->CkGetHtml().contains(QStringLiteral("Nous recrutons pour vous.")); }))
+        << m->CkGetHtml().toStdString();
+    messages.clear();
+    cliquer(m->ValiderOk);
+    ASSERT_TRUE(attendre([&] {
+        return base().scalar(QStringLiteral("select Contenu from Modeles where NomModele = 'Lettre de rentrée'"))
+            .toString().contains(QStringLiteral("Nous recrutons pour vous."));
+    })) << messages.join(QStringLiteral(" | ")).toStdString();
+    capture(m, QStringLiteral("gestionnaire_modele_corrige"));
+
+    // The campaign behind shows the correction already.
+    EXPECT_TRUE(attendre([&] { return f->corpsCampagne().contains(QStringLiteral("Nous recrutons pour vous.")); }))
+        << f->corpsCampagne().toStdString();
+    // A new template: nothing was changed since the save, nothing is asked.
+    cliquer(m->Nouveau);
+    pomper(300);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(m->Modele->text().isEmpty());
+    // Nor when the template is opened again, clicked into, or opened in the manager reopened.
+    for (int k = 0; k < 3; ++k) {
+        if (k == 2) {
+            m->close();
+            pomper(300);
+            cliquer(f->GererMessages());
+            ASSERT_TRUE(attendre([&] { return m->isVisible(); }));
+            pomper(300);
+        }
+        m->ListeModeles->ensureVisible(cle);
+        cliquer(m->ListeModeles->viewport(), Qt::LeftButton, m->ListeModeles->centreNoeud(cle));
+        ASSERT_TRUE(attendre([&] { return m->Modele->text() == QStringLiteral("Lettre de rentrée"); }));
+        if (k == 1) {
+            cliquer(m->CKEditor, Qt::LeftButton, QPoint(m->CKEditor->width() / 2, m->CKEditor->height() / 3));
+            pomper(300);
+        }
+        messages.clear();
+        cliquer(m->Nouveau);
+        pomper(300);
+        EXPECT_TRUE(messages.isEmpty()) << k << " " << messages.join(QStringLiteral(" | ")).toStdString();
+    }
+    m->close();
+    pomper(300);
+    ASSERT_TRUE(f->Modele()->currentItem());
+    EXPECT_EQ(f->Modele()->currentItem()->text(), QStringLiteral("Lettre de rentrée"));
+    EXPECT_TRUE(f->WebBrowser1()->waitForText().contains(QStringLiteral("Nous recrutons pour vous.")));
+    capture(principale(), QStringLiteral("campagne_modele_corrige"));
+
+    // The letters printed carry it.
+    messages.clear();
+    cliquerCentre(f->ImageStart());
+    ASSERT_TRUE(attendre([&] { return !pdf->pdfFiles.isEmpty(); }, 30000)) << messages.join(QStringLiteral(" | ")).toStdString();
+    const QString texte = sortieOutil(QStringLiteral("pdftotext"), {pdf->pdfFiles.first(), QStringLiteral("-")});
+    EXPECT_TRUE(texte.contains(QStringLiteral("Madame Roux"))) << texte.toStdString();
+    EXPECT_TRUE(texte.contains(QStringLiteral("Nous recrutons pour vous."))) << texte.toStdString();
 }
 
 // An e-mail campaign from the campaigns screen through the office's SMTP server: the group
@@ -797,14 +968,9 @@ protected:
                               "<td>#Quantite1#</td><td>#PUHT1#</td><td>#TTC1#</td></tr></table>"
                               "<p>Total TTC : #TotalTTC# #Devise#</p></body></html>"));
         auto* pdf = brancherImprimante(std::make_unique<reports::PdfPagePrinter>(test::freshFolder(QStringLiteral("factures"))));
-        FormProspect* fp = montrerSociete(dupont);
-        ASSERT_TRUE(fp);
-        cliquerCentre(enfant<BoutonOrv>(fp, QStringLiteral("BoutonFinance")));
         CadreFinance* cadre = nullptr;
-        ASSERT_TRUE(attendre([&] { return (cadre = cadreFinance()) && cadre->isVisible(); }));
-        cliquer(cadre->nouvelElement());
-        reports::FormDetailFinance* f = nullptr;
-        ASSERT_TRUE(attendre([&] { return (f = reports::FormDetailFinance::instance()) && f->isVisible(); }));
+        reports::FormDetailFinance* f = nouveauDocument(dupont, &cadre);
+        ASSERT_TRUE(f && cadre);
 
         remplir(f->champ(QStringLiteral("TypeDocument")), QStringLiteral("Devis"));
         remplir(f->champ(QStringLiteral("Article1")), QStringLiteral("Audit annuel"));
@@ -937,14 +1103,9 @@ protected:
             "<p>HT #TotalHT# TVA #TotalTVA# TTC #TotalTTC#</p></body></html>");
         modele(QStringLiteral("Facture"), QStringLiteral("1"), gabarit);
         auto* pdf = brancherImprimante(std::make_unique<reports::PdfPagePrinter>(test::freshFolder(QStringLiteral("factures"))));
-        FormProspect* fp = montrerSociete(dupont);
-        ASSERT_TRUE(fp);
-        cliquerCentre(enfant<BoutonOrv>(fp, QStringLiteral("BoutonFinance")));
         CadreFinance* cadre = nullptr;
-        ASSERT_TRUE(attendre([&] { return (cadre = cadreFinance()) && cadre->isVisible(); }));
-        cliquer(cadre->nouvelElement());
-        reports::FormDetailFinance* f = nullptr;
-        ASSERT_TRUE(attendre([&] { return (f = reports::FormDetailFinance::instance()) && f->isVisible(); }));
+        reports::FormDetailFinance* f = nouveauDocument(dupont, &cadre);
+        ASSERT_TRUE(f && cadre);
 
         // The three lines typed field by field.
         const struct {
@@ -1038,6 +1199,36 @@ protected:
         EXPECT_TRUE(attendre([&] { return total->text() == u"20,73"; }, 5000)) << total->text().toStdString();
     }
 };
+
+// A price typed as a person types it: the article, then a click in the price box, still empty,
+// while the window's pass of the second fills it; the old window wrote "0.00" there with the
+// caret after it, so "12,25" became "0.0012,25" and the line was worth 0,00.
+TEST_P(FactureALaMain, APriceTypedAfterAClickInItsBoxIsThePriceOnScreenAndInTheRow)
+{
+    demarrer();
+    const qint32 dupont = societe(QStringLiteral("Dupont et Fils"), QStringLiteral("CLIENTS"));
+    reports::FormDetailFinance* f = nouveauDocument(dupont);
+    ASSERT_TRUE(f);
+    QWidget* article = f->champ(QStringLiteral("Article1"));
+    cliquer(article);
+    frapper(article, QStringLiteral("Entretien de recrutement"));
+    auto* prix = qobject_cast<QLineEdit*>(f->champ(QStringLiteral("Montant1")));
+    ASSERT_TRUE(prix);
+    cliquer(prix);
+    ASSERT_TRUE(attendre([&] { return prix->text() == u"0,00"; }, 3000)) << prix->text().toStdString();
+    frapper(prix, QStringLiteral("12,25"));
+    EXPECT_EQ(prix->text(), QStringLiteral("12,25"));
+    touche(prix, Qt::Key_Tab);
+    ASSERT_TRUE(attendre([&] { return f->texte(QStringLiteral("PUHT1")) == u"12,25"; }, 3000))
+        << f->texte(QStringLiteral("PUHT1")).toStdString();
+    EXPECT_EQ(f->texte(QStringLiteral("TotalTTC")), QStringLiteral("14,65"));  // the default rate, 19,6 %
+    capture(f, QStringLiteral("prix_tape"));
+    cliquer(f->valider());
+    ASSERT_TRUE(attendre([&] { return compte(QStringLiteral("select count(*) from Finance")) == 1; }))
+        << messages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(Montant::depuisBase(base().scalar(QStringLiteral("select Montant1 from Finance"))).enCentimes(), 1225);
+    EXPECT_EQ(Montant::depuisBase(base().scalar(QStringLiteral("select TotalTTC from Finance"))).enCentimes(), 1465);
+}
 
 TEST_P(FactureALaMain, ThreeLinesShowTheFiguresAPersonFindsOnScreenOnPaperAndInTheRow) { parcours(QStringLiteral("1600")); }
 TEST_P(FactureALaMain, ThreeLinesShowTheFiguresAPersonFindsOnScreenOnPaperAndInTheRow1366) { parcours(QStringLiteral("1366")); }

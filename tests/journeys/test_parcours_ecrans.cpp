@@ -1,8 +1,10 @@
 // Screens and windows of a first day: the system menu on a base that holds candidates, keyword
-// searches and their counts (with and without accents, on a server base of an earlier version),
-// and a vacancy card opened from the vacancy list.
+// searches and their counts (with and without accents, phrases inside OU, words inside longer
+// words and terms, on a server base of an earlier version), and a vacancy card opened from the
+// vacancy list.
 #include "ParcoursSupport.h"
 #include "WindowInput.h"
+#include "../candidates/TextesALaMain.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +14,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <algorithm>
+#include <functional>
 
 #include "candidates/list/ListeCV.h"
 #include "candidates/ui/FormCV.h"
@@ -44,6 +49,28 @@ protected:
             // With its words, as the intake gives them.
             ASSERT_TRUE(MajLexique(db, contenu, db.lastInsertId())) << db.lastError().description.toStdString();
         }
+    }
+    // The candidates screen and its criteria search, opened from the main window as a recruiter
+    // opens them; null where one did not open.
+    std::pair<FormCV*, FormFiltreCV*> ouvrirCriteres()
+    {
+        cliquer(principale()->icone(5));
+        auto* ecran = attendreFenetre<FormCV>();
+        if (!ecran)
+            return {};
+        choisirDansLeMenu(QStringLiteral("Filtre personnalisé"));
+        cliquer(enfant(ecran, QStringLiteral("BoutonOrv3")));
+        return {ecran, attendreFenetre<FormFiltreCV>()};
+    }
+    // Keywords typed in the criteria search and the search asked for: the count the candidates
+    // screen shows then.
+    static int compterMots(FormCV* ecran, FormFiltreCV* criteres, const QString& mots)
+    {
+        ecran->NbContacts()->clear();
+        remplir(criteres->controle<QPlainTextEdit>(QStringLiteral("Competences")), mots);
+        cliquer(criteres->controle<BoutonOrv>(QStringLiteral("BoutonOrv1"))->caption());
+        attendre([&] { return !ecran->NbContacts()->text().isEmpty(); }, 5000);
+        return nombreEnTete(ecran->NbContacts()->text());
     }
     // A click that comes through the window system at a point of `w`, as a real click does
     // (a pop-up open elsewhere then sees it).
@@ -193,20 +220,6 @@ TEST_P(ParcoursEcrans, AKeywordSearchShowsItsResultsCountedWithoutDeletedCandida
     capture(principale(), QStringLiteral("recherche_resultats"));
 }
 
-namespace {
-
-// A CV text's words as a reader folds them by hand: accents off, small letters.
-QStringList motsALaMain(const QString& texte)
-{
-    QString plat;
-    for (const QChar c : texte.normalized(QString::NormalizationForm_D))
-        if (c.category() != QChar::Mark_NonSpacing)
-            plat += c.isLetterOrNumber() ? c.toLower() : QLatin1Char(' ');
-    return plat.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
-
-}
-
 // An expression typed without its accents lists as many candidates as the recruiter counts in
 // the CV texts, and as many as the same expression typed with them.
 TEST_P(ParcoursEcrans, AnExpressionTypedWithoutItsAccentsCountsTheCvsTheTextsHold)
@@ -219,7 +232,7 @@ TEST_P(ParcoursEcrans, AnExpressionTypedWithoutItsAccentsCountsTheCvsTheTextsHol
     int attendus = 0;
     for (const QString& t : textes) {
         candidats(1, t);
-        const QStringList m = motsALaMain(t);
+        const QStringList m = test::motsALaMain(t);
         for (const char* f : {"infirmiere", "infirmier", "infirmieres", "comptable", "comptables"})
             if (m.contains(QLatin1String(f))) {
                 ++attendus;
@@ -228,22 +241,64 @@ TEST_P(ParcoursEcrans, AnExpressionTypedWithoutItsAccentsCountsTheCvsTheTextsHol
     }
     ASSERT_EQ(attendus, 5);
     redemarrer();
-    cliquer(principale()->icone(5));
-    auto* ecran = attendreFenetre<FormCV>();
-    ASSERT_TRUE(ecran);
-    choisirDansLeMenu(QStringLiteral("Filtre personnalisé"));
-    cliquer(enfant(ecran, QStringLiteral("BoutonOrv3")));
-    auto* criteres = attendreFenetre<FormFiltreCV>();
-    ASSERT_TRUE(criteres) << "the criteria search did not open";
-    for (const QString& mots : {QStringLiteral("infirmiere OU comptable"), QStringLiteral("infirmière OU comptable")}) {
-        SCOPED_TRACE(mots.toStdString());
-        ecran->NbContacts()->clear();
-        remplir(criteres->controle<QPlainTextEdit>(QStringLiteral("Competences")), mots);
-        cliquer(criteres->controle<BoutonOrv>(QStringLiteral("BoutonOrv1"))->caption());
-        attendre([&] { return !ecran->NbContacts()->text().isEmpty(); }, 5000);
-        EXPECT_EQ(nombreEnTete(ecran->NbContacts()->text()), attendus) << ecran->NbContacts()->text().toStdString();
-    }
+    const auto [ecran, criteres] = ouvrirCriteres();
+    ASSERT_TRUE(ecran && criteres) << "the criteria search did not open";
+    for (const QString& mots : {QStringLiteral("infirmiere OU comptable"), QStringLiteral("infirmière OU comptable")})
+        EXPECT_EQ(compterMots(ecran, criteres, mots), attendus) << mots.toStdString() << ": "
+                                                                << ecran->NbContacts()->text().toStdString();
     capture(principale(), QStringLiteral("recherche_sans_accents"));
+}
+
+// Expressions that combine, typed in the criteria search: a quoted phrase inside OU is one of
+// its terms, a word the index keeps inside a longer term ("Ingénieur d'études") is found and
+// excluded, a word of OU is found inside longer words; each count is the recruiter's from the
+// CV texts.
+TEST_P(ParcoursEcrans, ExpressionsThatCombineCountTheCvsTheTextsHold)
+{
+    demarrer();
+    const QStringList textes = {QStringLiteral("Comptable confirmée, anglais"),
+                                QStringLiteral("Chargée de recrutement, anglais"),
+                                QStringLiteral("Ingénieur d'études, anglais courant"),
+                                QStringLiteral("Diplôme d'ingénieur, comptabilité"),
+                                QStringLiteral("Chargée de mission, recrutement"),
+                                QStringLiteral("INGÉNIEUR D'ÉTUDES, anglais"),
+                                QStringLiteral("Soudeur, anglais")};
+    std::vector<QStringList> mots;
+    for (const QString& t : textes) {
+        candidats(1, t);
+        mots.push_back(test::motsALaMain(t));
+    }
+    using Regle = std::function<bool(const QStringList&)>;
+    const Regle ingenieur = [](const QStringList& m) { return test::tientMot(m, {"ingenieur", "ingenieurs"}); };
+    const Regle anglais = [](const QStringList& m) { return test::tientMot(m, {"anglais"}); };
+    const struct {
+        const char* texte;
+        Regle retenu;
+    } cas[] = {
+        {"comptable OU \"chargée de recrutement\"",
+         [](const QStringList& m) {
+             return test::tientDedans(m, QStringLiteral("comptable")) || test::tientPhrase(m, QStringLiteral("chargee de recrutement"));
+         }},
+        {"\"diplôme d'ingénieur\" OU compta",
+         [](const QStringList& m) {
+             return test::tientPhrase(m, QStringLiteral("diplome d ingenieur")) || test::tientDedans(m, QStringLiteral("compta"));
+         }},
+        {"ingénieur", ingenieur},
+        {"anglais -ingénieur", [&](const QStringList& m) { return anglais(m) && !ingenieur(m); }},
+        {"soud OU génieur", [](const QStringList& m) {
+             return test::tientDedans(m, QStringLiteral("soud")) || test::tientDedans(m, QStringLiteral("genieur"));
+         }},
+    };
+    redemarrer();
+    const auto [ecran, criteres] = ouvrirCriteres();
+    ASSERT_TRUE(ecran && criteres) << "the criteria search did not open";
+    for (const auto& c : cas) {
+        const auto attendus = std::count_if(mots.cbegin(), mots.cend(), c.retenu);
+        ASSERT_GT(attendus, 0) << c.texte;
+        EXPECT_EQ(compterMots(ecran, criteres, QString::fromUtf8(c.texte)), attendus)
+            << c.texte << ": " << ecran->NbContacts()->text().toStdString();
+    }
+    capture(principale(), QStringLiteral("recherche_expressions"));
 }
 
 // A server base an earlier version left without a word index there gets it at the next start:
@@ -274,18 +329,9 @@ TEST_P(ParcoursEcrans, AServerBaseOfAnEarlierVersionGetsItsWordIndexAtTheStart)
     redemarrer();
     EXPECT_EQ(base().scalar(QStringLiteral("select Complet from LexiqueVersion")).toInt(), 1);
     EXPECT_GT(base().scalar(QStringLiteral("select count(*) from Lexique where Mot = 'SOUDEUR'")).toInt(), 0);
-    cliquer(principale()->icone(5));
-    auto* ecran = attendreFenetre<FormCV>();
-    ASSERT_TRUE(ecran);
-    choisirDansLeMenu(QStringLiteral("Filtre personnalisé"));
-    cliquer(enfant(ecran, QStringLiteral("BoutonOrv3")));
-    auto* criteres = attendreFenetre<FormFiltreCV>();
-    ASSERT_TRUE(criteres);
-    ecran->NbContacts()->clear();
-    remplir(criteres->controle<QPlainTextEdit>(QStringLiteral("Competences")), QStringLiteral("soudeur tig"));
-    cliquer(criteres->controle<BoutonOrv>(QStringLiteral("BoutonOrv1"))->caption());
-    attendre([&] { return !ecran->NbContacts()->text().isEmpty(); }, 5000);
-    EXPECT_EQ(nombreEnTete(ecran->NbContacts()->text()), 3) << ecran->NbContacts()->text().toStdString();
+    const auto [ecran, criteres] = ouvrirCriteres();
+    ASSERT_TRUE(ecran && criteres);
+    EXPECT_EQ(compterMots(ecran, criteres, QStringLiteral("soudeur tig")), 3) << ecran->NbContacts()->text().toStdString();
 }
 
 TEST_P(ParcoursEcrans, AVacancyOpenedFromTheListIsTheActiveWindowAboveTheMainWindow)

@@ -55,17 +55,25 @@ protected:
     // import runs; true once `attendus` candidates are in the base.
     bool importer(const QStringList& fixtures, int attendus)
     {
-        FormCV* f = ecranCandidats();
-        EXPECT_TRUE(f);
-        if (!f)
-            return false;
         const QString dossier = test::freshFolder(QStringLiteral("cv_recus"));
         QStringList noms;
         for (const QString& fx : fixtures) {
             const QString nom = QFileInfo(fx).fileName();
             QFile::copy(QStringLiteral(ORV_TEST_DATA_DIR "/documents/entetes/") + nom, QDir(dossier).filePath(nom));
-            noms << u'"' + nom + u'"';
+            noms << nom;
         }
+        return importerDe(dossier, noms, attendus);
+    }
+    // The same with files of `dossier`.
+    bool importerDe(const QString& dossier, const QStringList& fichiers, int attendus)
+    {
+        FormCV* f = ecranCandidats();
+        EXPECT_TRUE(f);
+        if (!f)
+            return false;
+        QStringList noms;
+        for (const QString& nom : fichiers)
+            noms << u'"' + nom + u'"';
         cliquer(widgetTexte(f, QStringLiteral("Nouveau(x) CV")));
         auto* assistant = attendreFenetre<FormAssistImport>(3000);
         if (!assistant)
@@ -386,6 +394,85 @@ TEST_P(Premier, ARefusedSendIsToldAndTheComposeWindowFitsA1366Screen)
     EXPECT_TRUE(messages.last().startsWith(QStringLiteral("L'envoi du message a échoué"))) << messages.last().toStdString();
     EXPECT_TRUE(messages.last().contains(QStringLiteral("550"))) << messages.last().toStdString();
     EXPECT_TRUE(fenetre && fenetre->isVisible()) << "the message as written stays on screen";
+}
+
+namespace {
+
+// A CV of Anne Morvan, comptable, living at `rue` (none when empty) and `cpVille`.
+QString cvMorvan(const QString& rue, const QString& cpVille)
+{
+    QString t = QStringLiteral("Anne MORVAN\n");
+    if (!rue.isEmpty())
+        t += rue + u'\n';
+    t += cpVille + QStringLiteral("\nMobile : 06 12 34 56 78\nanne.morvan@orange.fr\n\nComptable\n\n"
+                                  "EXPÉRIENCE PROFESSIONNELLE\n2015 - 2024 : Comptable - Groupe Vernet, Paris\n"
+                                  "- Tenue de la comptabilité générale et des déclarations fiscales\n"
+                                  "- Gestion des fournisseurs, suivi de trésorerie et rapprochements\n\nFORMATION\n"
+                                  "2014 : Master Comptabilité Contrôle Audit - Université de Lyon\n\nLANGUES\n"
+                                  "Anglais : courant\n");
+    return t;
+}
+
+}
+
+// "Mettre à jour à partir d'un CV" with the CV of a candidate who moved: the old program
+// stored the newer CV's postcode and town with the street it had ("12 Rue Des Lilas, 69007
+// LYON"). The candidate menu, the file chosen in the dialog, the edit window analysing it and
+// "Valider": the stored address is the newer CV's, whole.
+TEST_P(Premier, UpdatingACandidateFromANewerCvTakesItsAddressWhole)
+{
+    demarrer();
+    const QString dossier = test::freshFolder(QStringLiteral("cv_morvan"));
+    QFile ancien(QDir(dossier).filePath(QStringLiteral("morvan.txt")));
+    ASSERT_TRUE(ancien.open(QIODevice::WriteOnly));
+    ancien.write(cvMorvan(QStringLiteral("12 rue des Lilas"), QStringLiteral("35000 Rennes")).toUtf8());
+    ancien.close();
+    ASSERT_TRUE(importerDe(dossier, {QStringLiteral("morvan.txt")}, 1)) << messages.join(QStringLiteral(" | ")).toStdString();
+    const qint64 num = base().scalar(QStringLiteral("select Num from CV")).toLongLong();
+    const auto adresseStockee = [&] {
+        Database b = base();
+        Recordset rs = b.openRecordset(QStringLiteral("select Adresse1, Adresse2, CP, Ville from Societes where Num = "
+                                                      "(select NumSoc from CV where Num = ?)"),
+                                       {num});
+        QStringList l;
+        for (const char* c : {"Adresse1", "Adresse2", "CP", "Ville"})
+            l << rs.text(QString::fromLatin1(c));
+        return l.join(u'|');
+    };
+    ASSERT_TRUE(adresseStockee().startsWith(QStringLiteral("12 "))) << adresseStockee().toStdString();
+
+    // The newer CV: another street, another town.
+    const QString nouveau = QDir(test::freshFolder(QStringLiteral("cv_morvan_lyon"))).filePath(QStringLiteral("morvan_2025.txt"));
+    QFile f2(nouveau);
+    ASSERT_TRUE(f2.open(QIODevice::WriteOnly));
+    f2.write(cvMorvan(QStringLiteral("8 avenue Jean Moulin"), QStringLiteral("69007 Lyon")).toUtf8());
+    f2.close();
+
+    FormCV* f = ecranCandidats();
+    ASSERT_TRUE(f);
+    attendre([&] { return f->ListeCV()->contains(QStringLiteral("s%1").arg(num)); }, 10000);
+    cliquerCandidat(f, num);
+    pendantMenu(QStringLiteral("Mettre à jour à partir d'un CV"));
+    pendantModal([&](QWidget* m) {
+        auto* nomFichier = m->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(nomFichier) << "not the file dialog";
+        remplir(nomFichier, nouveau);
+        touche(nomFichier, Qt::Key_Return);
+    });
+    cliquer(f->ListeCV()->viewport(), Qt::RightButton, f->ListeCV()->centreNoeud(QStringLiteral("s%1").arg(num)));
+    FormModifCV* w = attendreFenetre<FormModifCV>(10000);
+    ASSERT_TRUE(w) << messages.join(QStringLiteral(" | ")).toStdString();
+    // The window analyses the newer text within a second and a half.
+    ASSERT_TRUE(attendre([&] { return w->champ(QStringLiteral("CP"))->text() == u"69007"; }, 10000))
+        << w->champ(QStringLiteral("CP"))->text().toStdString();
+    EXPECT_EQ(w->champ(QStringLiteral("Adresse1"))->text(), QStringLiteral("8 Avenue Jean Moulin"));
+    EXPECT_EQ(w->champ(QStringLiteral("Ville"))->text(), QStringLiteral("LYON"));
+    capture(w, QStringLiteral("mise_a_jour_cv_adresse"));
+    QPointer<FormModifCV> fenetre(w);
+    cliquerBouton(w->boutonValider());
+    attendre([&] { return !fenetre || !fenetre->isVisible(); }, 10000);
+    EXPECT_EQ(adresseStockee(), QStringLiteral("8 Avenue Jean Moulin||69007|LYON"));
+    EXPECT_EQ(base().scalar(QStringLiteral("select CP from CV where Num = ?"), {num}).toString(), QStringLiteral("69007"));
 }
 
 ORV_BOTH_ENGINES(Premier);

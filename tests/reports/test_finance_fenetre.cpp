@@ -142,6 +142,23 @@ TEST_P(FinanceFenetre, AClickedPrefilledBoxTakesWhatIsTypedInPlaceOfItsValue)
     }
 }
 
+// A price typed in the box of a line just begun: the user clicks it while it is still empty,
+// the pass of the second fills it with "0,00" meanwhile, and "12,25" typed then is the price
+// (the old window wrote "0.00", the caret after it, and read "0.0012,25" as 0,00).
+TEST_P(FinanceFenetre, APriceTypedWhileThePassFillsItsBoxIsThePrice)
+{
+    FormDetailFinance* f = FormDetailFinance::nouveau();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    taper(f, QStringLiteral("Article1"), QStringLiteral("Conseil"));
+    QLineEdit* prix = champ(f, QStringLiteral("Montant1"));
+    input::mouseClick(prix, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(prix->text(), QStringLiteral("0,00"), 3000);
+    input::keyClicks(prix, QStringLiteral("12,25"));
+    EXPECT_EQ(prix->text(), QStringLiteral("12,25"));
+    QTRY_COMPARE_WITH_TIMEOUT(f->texte(QStringLiteral("PUHT1")), QStringLiteral("12,25"), 3000);
+    EXPECT_EQ(f->texte(QStringLiteral("TotalTTC")), QStringLiteral("14,70"));
+}
+
 TEST_P(FinanceFenetre, HalfCentLinesShowPrintAndStoreOneFigure)
 {
     // Lines whose totals fall on half a cent: each product is rounded once, a half to the even

@@ -55,7 +55,7 @@ TEST(FinanceTotaux, AFirstArticleFillsTheDefaultsOfAnInvoice)
     const LigneFinance& l = d.lignes[0];
     EXPECT_EQ(l.quantite, QStringLiteral("1"));
     EXPECT_EQ(l.tva, kTaux);
-    EXPECT_EQ(l.montant, QStringLiteral("0.00"));
+    EXPECT_EQ(l.montant, QStringLiteral("0,00"));  // as the user types a price
     EXPECT_EQ(l.puht, QStringLiteral("0,00"));
     EXPECT_EQ(l.ttc, QStringLiteral("0,00"));
     EXPECT_EQ(d.totalTTC, QStringLiteral("0,00"));

@@ -246,6 +246,12 @@ TEST(EstPrenomFeminin, ListEndingsAndExceptions)
         // "-ène" first names are women's but for René and Eugène.
         {"Hélène", true},   {"Irène", true},     {"Marlène", true},    {"René", false},
         {"Eugène", false},
+        // "-ane" and "-lys" first names are women's but for Stéphane and his like; a compound
+        // first name goes by its first part.
+        {"Diane", true},    {"Océane", true},    {"Morgane", true},    {"Maëlys", true},
+        {"Stéphane", false}, {"Sofiane", false}, {"Jérôme", false},    {"JÉRÔME", false},
+        {"Anne-Laure", true}, {"Anne-Marie", true}, {"Louis-Marie", false}, {"Jean-Marie", false},
+        {"Pierre-Yves", false}, {"Marie-Claude", true}, {"Laure-Anne", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(EstPrenomFeminin(u(c.in)), c.out) << c.in;

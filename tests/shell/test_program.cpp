@@ -147,7 +147,7 @@ TEST_F(ProgramTest, AutoEndsWhenTheMailServerTakesTheConnectionAndSaysNothing)
 // on its error output, file and cause named, and the file keeps every byte.
 TEST_F(ProgramTest, AutoOnAFaultyBaseSaysWhyAndEndsWithAFailure)
 {
-    enum class Faute { Endommagee, LectureSeule, Immuable, DisquePlein };
+    enum class Faute { Endommagee, LectureSeule, Immuable, DisquePlein, PlusDeFichier };
     const struct {
         Faute faute;
         const char* nom;
@@ -157,14 +157,17 @@ TEST_F(ProgramTest, AutoOnAFaultyBaseSaysWhyAndEndsWithAFailure)
         {Faute::LectureSeule, "lecture seule", "est en lecture seule (les droits du fichier"},
         {Faute::Immuable, "immuable", "est en lecture seule (il est protégé contre toute modification"},
         {Faute::DisquePlein, "disque plein", "est plein (il ne reste"},
+        {Faute::PlusDeFichier, "plus un fichier de libre", "est plein (il ne peut plus y être créé aucun fichier"},
     };
     const QString programme = proc.program();
     for (const auto& c : cas) {
         SCOPED_TRACE(c.nom);
         const QString dossier = orv::test::freshFolder(QStringLiteral("faute"));
         std::unique_ptr<orv::test::DisquePlein> disque;
-        if (c.faute == Faute::DisquePlein) {
-            disque = std::make_unique<orv::test::DisquePlein>(dossier);
+        if (c.faute == Faute::DisquePlein || c.faute == Faute::PlusDeFichier) {
+            disque = c.faute == Faute::DisquePlein
+                ? std::make_unique<orv::test::DisquePlein>(dossier)
+                : std::make_unique<orv::test::DisquePlein>(dossier, 64 * 1024 * 1024, 200);
             if (!disque->monte()) {
                 std::cout << "[ SKIPPED  ] no tmpfs for a full disk here\n";
                 continue;
@@ -199,6 +202,11 @@ TEST_F(ProgramTest, AutoOnAFaultyBaseSaysWhyAndEndsWithAFailure)
             QFile::remove(base + QStringLiteral("-wal"));
             QFile::remove(base + QStringLiteral("-shm"));
             disque->remplir();
+            break;
+        case Faute::PlusDeFichier:
+            QFile::remove(base + QStringLiteral("-wal"));
+            QFile::remove(base + QStringLiteral("-shm"));
+            disque->remplirFichiers();
             break;
         }
         const QByteArray avant = orv::test::readAll(base);

@@ -196,12 +196,38 @@ TEST_F(StartupTest, InteractiveValues)
     EXPECT_TRUE(state().fieldText(QStringLiteral("Principale.TypesAct")).startsWith(QStringLiteral("Contact téléphonique,")));
 }
 
+// A first start whose data folder lies on a disk that can make no more files cannot make its
+// base: it says the disk is full, naming where, and stops.
+TEST_F(StartupTest, AFirstStartOnADiskThatTakesNoMoreFilesSaysItIsFull)
+{
+    state().reset();
+    const QString dossier = test::freshFolder(QStringLiteral("sans-fichier"));
+    test::DisquePlein disque(dossier, 64 * 1024 * 1024, 64);
+    if (!disque.monte())
+        GTEST_SKIP() << "no tmpfs for a full disk here";
+    const QString donnees = QDir(dossier).filePath(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(donnees));
+    disque.remplirFichiers();
+    const QByteArray donneesOrigine = qgetenv("ORVELLE_DATA");
+    qputenv("ORVELLE_DATA", donnees.toLocal8Bit());
+    MessageRecorder boxes;
+    EXPECT_FALSE(demarrageCommun());
+    BaseCommune().close();
+    BaseCommune() = Database();
+    qputenv("ORVELLE_DATA", donneesOrigine);
+    EXPECT_TRUE(state().Terminer);
+    ASSERT_EQ(boxes.shown.size(), 1);
+    const QString texte = boxes.shown[0].texte;
+    EXPECT_TRUE(texte.contains(QStringLiteral("est plein (il ne peut plus y être créé aucun fichier)"))) << texte.toStdString();
+    EXPECT_TRUE(texte.contains(QDir::toNativeSeparators(donnees))) << texte.toStdString();
+}
+
 // A base file that a workstation cannot work on is told at start, file and cause named, the
 // start stops, and the file keeps every byte: 16 KB of garbage over the users' table, a file
 // its user may not write, an "immutable" file, a full disk.
 TEST_F(StartupTest, AFaultyBaseIsToldAtStartAndLeftAsItWas)
 {
-    enum class Faute { Endommagee, LectureSeule, Immuable, DisquePlein };
+    enum class Faute { Endommagee, LectureSeule, Immuable, DisquePlein, PlusDeFichier };
     const struct {
         Faute faute;
         const char* nom;
@@ -211,6 +237,7 @@ TEST_F(StartupTest, AFaultyBaseIsToldAtStartAndLeftAsItWas)
         {Faute::LectureSeule, "lecture seule", "est en lecture seule (les droits du fichier"},
         {Faute::Immuable, "immuable", "est en lecture seule (il est protégé contre toute modification"},
         {Faute::DisquePlein, "disque plein", "est plein (il ne reste"},
+        {Faute::PlusDeFichier, "plus un fichier de libre", "est plein (il ne peut plus y être créé aucun fichier"},
     };
     const QByteArray donneesOrigine = qgetenv("ORVELLE_DATA");
     for (const auto& c : cas) {
@@ -218,8 +245,10 @@ TEST_F(StartupTest, AFaultyBaseIsToldAtStartAndLeftAsItWas)
         state().reset();
         const QString dossier = test::freshFolder(QStringLiteral("faute"));
         std::unique_ptr<test::DisquePlein> disque;
-        if (c.faute == Faute::DisquePlein) {
-            disque = std::make_unique<test::DisquePlein>(dossier);
+        if (c.faute == Faute::DisquePlein || c.faute == Faute::PlusDeFichier) {
+            disque = c.faute == Faute::DisquePlein
+                ? std::make_unique<test::DisquePlein>(dossier)
+                : std::make_unique<test::DisquePlein>(dossier, 64 * 1024 * 1024, 200);
             if (!disque->monte()) {
                 std::cout << "[ SKIPPED  ] no tmpfs for a full disk here\n";
                 continue;
@@ -254,6 +283,11 @@ TEST_F(StartupTest, AFaultyBaseIsToldAtStartAndLeftAsItWas)
             QFile::remove(base + QStringLiteral("-wal"));
             QFile::remove(base + QStringLiteral("-shm"));
             disque->remplir();
+            break;
+        case Faute::PlusDeFichier:
+            QFile::remove(base + QStringLiteral("-wal"));
+            QFile::remove(base + QStringLiteral("-shm"));
+            disque->remplirFichiers();
             break;
         }
         const QByteArray avant = test::readAll(base);

@@ -59,7 +59,7 @@ TEST_P(Binder, EarlierStepsWinAndLeftFieldsGo)
     // The contact's surname, not the candidate's; the company is the contact's.
     EXPECT_EQ(bind(pattern, -1, durand),
               QStringLiteral("03/03/2025|Orvelle Conseil|123456789|Durand|Mme|Préfère le matin|"
-                             "A&B <script>|12 Rue Des Lilas|987654321|DUBOIS|Mariée|"));
+                             "A&B <script>|12 Rue des Lilas|987654321|DUBOIS|Mariée|"));
     // A contact that does not exist: no company either.
     EXPECT_EQ(bind(QStringLiteral("{nom}{raisonsociale}x"), socA, 99999), QStringLiteral("x"));
     // A template without fields comes out unchanged.

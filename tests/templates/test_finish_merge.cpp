@@ -144,29 +144,48 @@ TEST(MergeText, AnySequenceOfReplacementsAsAPlainSearchGives)
 
 TEST(MergeValues, NamesAndAddressesInProperCase)
 {
-    const std::pair<const char16_t*, const char16_t*> cas[] = {
+    const std::pair<const char16_t*, const char16_t*> noms[] = {
         {u"LEMAÎTRE-DUPRÉ", u"Lemaître-Dupré"},
         {u"n'diaye-roué", u"N'Diaye-Roué"},
         {u"SAINT-EXUPÉRY", u"Saint-Exupéry"},
-        {u"12 RUE DE L'ÉGLISE", u"12 Rue de l'Église"},
-        {u"12 rue de l\u2019église", u"12 Rue de l\u2019Église"},
         {u"PIERRE DE LA FONTAINE", u"Pierre de La Fontaine"},
-        {u"de gaulle", u"De Gaulle"},  // a particle at the start keeps its capital
+        {u"de gaulle", u"De Gaulle"},  // stored without a case, a particle at the start keeps its capital
         {u"D'ARTAGNAN", u"D'Artagnan"},
         {u"CHARLES D'ARTAGNAN", u"Charles d'Artagnan"},
         {u"O'NEIL", u"O'Neil"},
         {u"AUJOURD'HUI", u"Aujourd'hui"},  // not an elided word: no capital inside
-        {u"3 ALLÉE DU PARC ET DES JARDINS", u"3 Allée Du Parc et Des Jardins"},
-        {u"LE CLOS\r\nDE LA GARE", u"Le Clos\r\nDe La Gare"},
+        // A particle someone wrote in small letters stays so, wherever it stands.
+        {u"de La Fontaine", u"de La Fontaine"},
+        {u"du Bellay-Dupont", u"du Bellay-Dupont"},
+        {u"van Gogh", u"van Gogh"},
+        {u"d'Estaing", u"d'Estaing"},
+        {u"Le Goff", u"Le Goff"},
+        {u"DU PONT", u"Du Pont"},
         {u"", u""},
     };
-    for (auto [in, out] : cas)
-        EXPECT_EQ(properCase(in), QString::fromUtf16(out)) << QString::fromUtf16(in).toStdString();
+    for (auto [in, out] : noms)
+        EXPECT_EQ(properName(in), QString::fromUtf16(out)) << QString::fromUtf16(in).toStdString();
+    const std::pair<const char16_t*, const char16_t*> adresses[] = {
+        {u"12 RUE DE L'ÉGLISE", u"12 Rue de l'Église"},
+        {u"12 rue de l\u2019église", u"12 Rue de l\u2019Église"},
+        {u"Impasse Des Écoles", u"Impasse des Écoles"},
+        {u"IMPASSE DES ÉCOLES", u"Impasse des Écoles"},
+        {u"place de l'hôtel-de-ville", u"Place de l'Hôtel-de-Ville"},
+        {u"Place de l'Hôtel-De-Ville", u"Place de l'Hôtel-de-Ville"},
+        {u"3 ALLÉE DU PARC ET DES JARDINS", u"3 Allée du Parc et des Jardins"},
+        {u"LE CLOS\r\nDE LA GARE", u"Le Clos\r\nDe la Gare"},
+        {u"12 LE BOURG", u"12 Le Bourg"},
+        {u"7 BIS AVENUE AUX FLEURS", u"7 bis Avenue aux Fleurs"},
+        {u"l'orée du bois", u"L'Orée du Bois"},
+        {u"", u""},
+    };
+    for (auto [in, out] : adresses)
+        EXPECT_EQ(properAddress(in), QString::fromUtf16(out)) << QString::fromUtf16(in).toStdString();
 }
 
 TEST(MergeValues, WriteValuesAsAFrenchWorkstationDoes)
 {
-    EXPECT_EQ(properCase(u"JEAN-PIERRE de LA tour\r\nNICE"), QStringLiteral("Jean-Pierre de La Tour\r\nNice"));
+    EXPECT_EQ(properName(u"JEAN-PIERRE de LA tour\r\nNICE"), QStringLiteral("Jean-Pierre de La Tour\r\nNice"));
     EXPECT_EQ(longDateText(QDate(2025, 3, 5)), QStringLiteral("05 mars 2025"));
     EXPECT_EQ(abbreviatedDateText(QDate(2030, 1, 1)), QStringLiteral("01 janv 2030"));
     EXPECT_EQ(abbreviatedDateText(QDate(2025, 8, 15)), QStringLiteral("15 août 2025"));

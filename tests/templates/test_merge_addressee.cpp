@@ -75,7 +75,7 @@ TEST_P(MergeAddressee, CompanyFromItsRowOrFromTheCardShowingIt)
     ORV_MERGE_ENGINE();
     const QString t = QStringLiteral("#raisonsociale#|#adresse1#|#ville#|#siren#|#telephonedest#");
     EXPECT_EQ(merge(t, socA, 0, 0, MergeForm::Plain),
-              QStringLiteral("A&B <script>|12 Rue Des Lilas|Lyon|987654321|")
+              QStringLiteral("A&B <script>|12 Rue des Lilas|Lyon|987654321|")
                   + FormaterTelephone(QStringLiteral("0478000000"), PhoneDisplay));
     // A company token alone is filled too.
     EXPECT_EQ(merge(QStringLiteral("[#siren#]"), socA, 0), QStringLiteral("[987654321]"));

@@ -5,7 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QThread>
 
 #include "DbTestSupport.h"
 #include "TestEnv.h"
@@ -196,6 +201,130 @@ TEST_P(Parametres, TheSameSettingChangedOnAnotherWorkstationIsShownOnceTaken)
     EXPECT_EQ(state().setting(QStringLiteral("SiteWeb")), QStringLiteral("www.autre.fr"));
     EXPECT_TRUE(ligne(QStringLiteral("Systeme")).contains(QStringLiteral("SiteWeb=www.autre.fr\r\n")));
     EXPECT_TRUE(ligne(QStringLiteral("Systeme")).contains(QStringLiteral("RaisonSociale=Cabinet Martin\r\n")));
+}
+
+// One save writes the shared row and the user's row together: when the base refuses the
+// second, the first is not kept either, the user is told in French, and the next save writes
+// both. A save cut short by a kill is rolled back the same way.
+TEST_P(Parametres, ASaveTheBaseRefusesHalfOfLeavesBothRowsAsTheyWere)
+{
+    const QString refus = GetParam() == Engine::MySQL
+        ? QStringLiteral("create trigger refus before update on Utilisateurs for each row begin "
+                         "if new.UserName = 'claire' then signal sqlstate '45000' set message_text = 'refus'; "
+                         "end if; end")
+        : QStringLiteral("create trigger refus before update on Utilisateurs when new.UserName = 'claire' "
+                         "begin select raise(abort, 'refus'); end");
+    ASSERT_TRUE(db.execute(refus, {}, StatementForm::Native)) << db.lastError().description.toStdString();
+    const QString systemeAvant = ligne(QStringLiteral("Systeme"));
+    const QString claireAvant = ligne(QStringLiteral("claire"));
+    state().setField(QStringLiteral("Principale.Visible"), true);
+    EditionParametres e;
+    e.ChargerDepuisPrincipale();
+    e.setTexte(QStringLiteral("RaisonSociale"), QStringLiteral("Cabinet Martin"));
+    e.setTexte(QStringLiteral("MonEmail"), QStringLiteral("claire@exemple.fr"));
+    {
+        MessageRecorder rec;
+        EXPECT_EQ(e.enregistrer(), FinEnregistrement::EchecEcriture);
+        ASSERT_EQ(rec.shown.size(), 1);
+        EXPECT_EQ(rec.shown[0].texte, u8("Problème lors de l'enregistrement des paramètres"));
+    }
+    EXPECT_EQ(ligne(QStringLiteral("Systeme")), systemeAvant);
+    EXPECT_EQ(ligne(QStringLiteral("claire")), claireAvant);
+
+    ASSERT_TRUE(db.execute(QStringLiteral("drop trigger refus"), {}, StatementForm::Native));
+    MessageRecorder rec;
+    EXPECT_EQ(e.enregistrer(), FinEnregistrement::Effectue);
+    ASSERT_EQ(rec.shown.size(), 1);
+    EXPECT_EQ(rec.shown[0].texte, u8("Enregistrement effectué"));
+    EXPECT_TRUE(ligne(QStringLiteral("Systeme")).contains(QStringLiteral("RaisonSociale=Cabinet Martin\r\n")));
+    EXPECT_TRUE(ligne(QStringLiteral("claire")).contains(QStringLiteral("MonEmail=claire@exemple.fr\r\n")));
+}
+
+// A workstation that saves its settings again and again (started by the kill test below): each
+// save gives the shared row and the user's row the same number.
+TEST(ReglagesEnfant, Run)
+{
+    const QString moteur = qEnvironmentVariable("ORV_REGLAGES_ENFANT_MOTEUR");
+    if (moteur.isEmpty())
+        GTEST_SKIP() << "started by the kill test of Parametres only";
+    const QString base = qEnvironmentVariable("ORV_REGLAGES_ENFANT_BASE");
+    const QString dossier = qEnvironmentVariable("ORV_REGLAGES_ENFANT_DOSSIER");
+    const bool mysql = moteur == QLatin1String("mysql");
+    setOpenRetryDelays(0, 0);
+    setKeyPathsForTests(QDir(dossier).filePath(QStringLiteral("perso.key")),
+                        QDir(dossier).filePath(QStringLiteral("install.key")));
+    state().reset();
+    reinitialiserParametres();
+    state().UserName = QStringLiteral("claire");
+    state().ComputerName = QStringLiteral("poste1");
+    state().Commande = QStringLiteral("Auto");
+    if (mysql) {
+        state().Chemin = dossier;
+        state().setSetting(QStringLiteral("ODBCconnexion"), test::mysqlConnectionText(base));
+        QFile f(connexionOdbcFilePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x\r\n");
+    } else {
+        state().Chemin = QFileInfo(base).absolutePath();
+    }
+    ChargerUtilisateurs();
+    if (mysql)
+        state().setSetting(QStringLiteral("ODBCconnexion"), test::mysqlConnectionText(base));
+    std::printf("pret\n");
+    std::fflush(stdout);
+    for (int i = 1;; ++i) {
+        state().setSetting(QStringLiteral("RaisonSociale"), QStringLiteral("Cabinet %1").arg(i));
+        state().setSetting(QStringLiteral("MonEmail"), QStringLiteral("%1@exemple.fr").arg(i));
+        ASSERT_TRUE(EnregistrerParametres());
+    }
+}
+
+// Workstations killed at random moments of their saves: the shared row and the user's row
+// always hold the values of one and the same save.
+TEST_P(Parametres, AKillDuringASaveLeavesBothRowsOfTheSameSave)
+{
+    db.close();
+    BaseCommune().close();
+    BaseCommune() = Database();
+    const quint32 graine = QRandomGenerator::global()->generate();
+    SCOPED_TRACE(testing::Message() << "seed " << graine);
+    QRandomGenerator hasard(graine);
+    const QRegularExpression cabinet(QStringLiteral("RaisonSociale=Cabinet (\\d+)\r\n"));
+    const QRegularExpression email(QStringLiteral("MonEmail=(\\d+)@exemple.fr\r\n"));
+    int sauvees = 0;
+    for (int tour = 0; tour < 12; ++tour) {
+        QProcess enfant;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ORV_REGLAGES_ENFANT_MOTEUR"),
+                   GetParam() == Engine::MySQL ? QStringLiteral("mysql") : QStringLiteral("sqlite"));
+        env.insert(QStringLiteral("ORV_REGLAGES_ENFANT_BASE"),
+                   GetParam() == Engine::MySQL ? pooled->name() : sqlitePath);
+        env.insert(QStringLiteral("ORV_REGLAGES_ENFANT_DOSSIER"), folder);
+        enfant.setProcessEnvironment(env);
+        enfant.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        enfant.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ReglagesEnfant.Run")});
+        ASSERT_TRUE(enfant.waitForStarted());
+        QByteArray sortie;
+        while (!sortie.contains("pret") && enfant.waitForReadyRead(30000))
+            sortie += enfant.readAllStandardOutput();
+        ASSERT_TRUE(sortie.contains("pret")) << sortie.toStdString();
+        QThread::msleep(20 + hasard.bounded(300));
+        enfant.kill();
+        enfant.waitForFinished();
+
+        const QString systeme = ligne(QStringLiteral("Systeme"));
+        const QString claire = ligne(QStringLiteral("claire"));
+        const auto s = cabinet.match(systeme);
+        const auto c = email.match(claire);
+        ASSERT_EQ(s.hasMatch(), c.hasMatch()) << systeme.toStdString() << "\n" << claire.toStdString();
+        if (s.hasMatch()) {
+            EXPECT_EQ(s.captured(1), c.captured(1)) << "tour " << tour;
+            ++sauvees;
+        }
+        BaseCommune().close();
+        BaseCommune() = Database();
+    }
+    EXPECT_GT(sauvees, 0) << "no save finished before its kill";
 }
 
 // The file of the office's certificate authorities is picked on the mail page, saved in the

@@ -54,6 +54,27 @@ void wireCvAnalysis()
             JournaliserErreur(QStringLiteral("ModLexique.ConstruireLexiqueServeur"), db.lastError().number,
                               db.lastError().description);
     });
+    // An index an earlier version wrote lists no CV under the words inside the terms the normal
+    // form keeps whole ("ingénieur" of "Ingénieur d'études"): they are added once, with the same
+    // progress, before the first search.
+    registerCommandStep(ModeCommande::Interactif, etape_interactive::FichiersMySQL, QStringLiteral("LexiqueMots"), [] {
+        Database db = OuvrirBase();
+        if (!db)
+            return;
+        bool montre = false;
+        const bool ok = CompleterLexique(db, [&](qint64 faits, qint64 total) {
+            montre = true;
+            AfficherInfo(QStringLiteral("Index des mots des CV : %1 / %2").arg(faits).arg(total));
+            processPendingEvents();
+        });
+        if (ok) {
+            if (montre)
+                AfficherInfo(QString());
+            return;
+        }
+        AfficherInfo(QStringLiteral("L'index des mots des CV n'a pas pu être complété : ") + db.lastError().description);
+        JournaliserErreur(QStringLiteral("ModLexique.CompleterLexique"), db.lastError().number, db.lastError().description);
+    });
     installSeam(parametresHooks().majLexique, [](Database& db, const QString& texte, qint64 num) {
         MajLexique(db, texte, num, {}, true);
     });

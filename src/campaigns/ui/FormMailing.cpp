@@ -266,6 +266,16 @@ QWidget* FormMailing::construireCampagne()
         if (!remplissage_)
             choisirModele();
     });
+    // The template shown, saved in the manager, is taken again at once: the preview, the
+    // letters printed and the messages sent are its new text, with no pick to do again.
+    connect(
+        &AnnoncesModeles::instance(), &AnnoncesModeles::modeleEnregistre, this,
+        [this](const QString& nom) {
+            const QString choisi = Modele_->currentItem() ? Modele_->currentItem()->text() : QString();
+            if (!runEnCours_ && !choisi.isEmpty() && choisi.left(kLongueurNomModele) == nom)
+                choisirModele(false);
+        },
+        Qt::QueuedConnection);
     // A template made or renamed in the manager is offered as soon as the manager closes.
     connect(&AnnoncesModeles::instance(), &AnnoncesModeles::gestionFermee, this, [this] {
         if (runEnCours_)
@@ -702,7 +712,7 @@ void FormMailing::clicDestinataire(const QString& cle)
 
 // --- Template choice --------------------------------------------------------------------------
 
-void FormMailing::choisirModele()
+void FormMailing::choisirModele(bool avertir)
 {
     const QString nom = Modele_->currentItem() ? Modele_->currentItem()->text() : QString();
     if (nom.isEmpty())
@@ -739,7 +749,7 @@ void FormMailing::choisirModele()
         if (c_.TypeCampagne == u"Phoning")
             corps_ = ph_.fusionnerScript(db, corps_);
         WebBrowser1_->setHtml(corps_, dossierImages());
-        if (avertirCadresAbsolus(c_.TypeModele, m->Contenu))
+        if (avertir && avertirCadresAbsolus(c_.TypeModele, m->Contenu))
             AfficherMessage(MessageCadresAbsolus, 0);
     }
     modeleChoisi_ = std::move(m);

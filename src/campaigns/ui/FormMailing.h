@@ -120,7 +120,9 @@ private:
     void ouvrirCampagne(const QString& cle);
     void caseCochee(const QString& cle, bool coche);
     void clicDestinataire(const QString& cle);
-    void choisirModele();
+    // The template selected in the list, read and shown; `avertir` false when it is the same
+    // template read again after a save (its warning was given at the pick).
+    void choisirModele(bool avertir = true);
     void enregistrer();
     void demarrer();
     void arreter();

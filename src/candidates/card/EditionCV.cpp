@@ -1,11 +1,13 @@
 #include "candidates/card/EditionCV.h"
 
+#include "candidates/intake/AdresseCV.h"
 #include "candidates/intake/AssistImport.h"
 #include "candidates/intake/FormesStockees.h"
 #include "candidates/intake/ImportFichiers.h"
 #include "candidates/intake/Secteurs.h"
 #include "candidates/card/ValeursCV.h"
 #include "database/ColonnesCV.h"
+#include "cvanalysis/CvRecord.h"
 #include "cvanalysis/FormModifCVFields.h"
 #include "cvanalysis/IdentiteCV.h"
 #include "cvanalysis/LignesCV.h"
@@ -415,6 +417,23 @@ QString EditionCV::texteAnalysable(const QString& texte)
     return lignes;
 }
 
+bool EditionCV::prendreAdresse(const QStringList& f, bool garderSaisies)
+{
+    PartiesAdresse trouvee, actuelle;
+    for (size_t k = 0; k < kColonnesAdresse.size(); ++k) {
+        // An address the user typed in this window stays whole.
+        if (garderSaisies && champsSaisis_.contains(kColonnesAdresse[k]))
+            return true;
+        trouvee[k] = f.value(int(ChampCV::Adresse1) + int(k));
+        actuelle[k] = champs_.value(kColonnesAdresse[k]);
+    }
+    if (priseAdresse(trouvee, actuelle) != PriseAdresse::Entiere)
+        return false;
+    for (size_t k = 0; k < kColonnesAdresse.size(); ++k)
+        setChamp(kColonnesAdresse[k], trouvee[k]);
+    return true;
+}
+
 bool EditionCV::reanalyser(bool garderSaisies)
 {
     const QString texte = sections_[8];
@@ -444,8 +463,11 @@ bool EditionCV::reanalyser(bool garderSaisies)
     const char* const noms[] = {"Nom", "Prenom", "Adresse1", "Adresse2", "CP", "Ville", "CPays",
                                 "Nationalite", "Telephone", "Mobile", "Email", nullptr, "Sexe",
                                 "Situation", "NbEnfants", "DateNaissance", "LieuNaissance"};
+    const bool adresseReglee = prendreAdresse(f, garderSaisies);
     for (int i = 0; i < 17 && i < f.size(); ++i) {
         const QString& v = f[i];
+        if (adresseReglee && i >= int(ChampCV::Adresse1) && i <= int(ChampCV::Ville))
+            continue;
         if (!noms[i] || v.isEmpty() || v == u"???")
             continue;
         const QString nom = QString::fromLatin1(noms[i]);
@@ -627,8 +649,10 @@ ResultatEnregistrement EditionCV::creer(Database& db)
     ecrire(QStringLiteral("StatutCV"), QStringLiteral("Saisie manuelle"));
     ecrire(QStringLiteral("Secteur1"), sect.Secteur1);
     ecrire(QStringLiteral("Secteur2"), sect.Secteur2);
-    ecrire(QStringLiteral("Pourcent1"), int(sect.Pourcent1.toDouble()));
-    ecrire(QStringLiteral("Pourcent2"), int(sect.Pourcent2.toDouble()));
+    // The shares are written with the user's decimal separator ("66,6666666666667" on a French
+    // machine): their whole part is what the column keeps, as the intake stores it.
+    ecrire(QStringLiteral("Pourcent1"), int(valLeadingNumber(sect.Pourcent1)));
+    ecrire(QStringLiteral("Pourcent2"), int(valLeadingNumber(sect.Pourcent2)));
     if (!db.execute(QStringLiteral("Insert into CV (") + colonnes.join(QStringLiteral(", ")) + QStringLiteral(") values (")
                         + QStringList(colonnes.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')',
                     valeurs))

@@ -112,6 +112,10 @@ public:
     void MAJcvFic() { deverrouiller(); }
 
 private:
+    // The analysed address (the identity record `f`'s) written whole when it is another address
+    // than the record's, or left whole when the user typed in it: true when the four parts are
+    // settled so, false when each follows its field's rule.
+    bool prendreAdresse(const QStringList& f, bool garderSaisies);
     QString fichierDansDossier() const;
     void publierMode();
     ResultatEnregistrement creer(Database& db);

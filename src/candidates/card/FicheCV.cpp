@@ -139,6 +139,25 @@ qint64 FicheCV::num() const
     return static_cast<qint64>(leadingValue(champ(QStringLiteral("Num"))));
 }
 
+bool FicheCV::relireStatut()
+{
+    if (num() <= 0)
+        return false;
+    Database db = base_ ? base_() : OuvrirBase();
+    if (!db)
+        return false;
+    const QVariant lu = db.scalar(QStringLiteral("Select StatutCV from CV where Num = ?"), {num()});
+    // A row gone meanwhile leaves the card as it was shown.
+    if (!lu.isValid())
+        return false;
+    const QString statut = lu.toString();
+    if (statut == champ(QStringLiteral("StatutCV")))
+        return false;
+    setChamp(QStringLiteral("StatutCV"), statut);
+    LargeurStatut = 80 * static_cast<int>(statut.size()) + 50;
+    return true;
+}
+
 QString FicheCV::texteInstantane() const
 {
     // Each field closed by a separator: the save reads the fields back from the snapshot.
@@ -289,6 +308,7 @@ ResultatAffichage FicheCV::AfficherItem(qint64 n)
     if (champ(QStringLiteral("ContenuCV")).isEmpty()) {
         if (r.issue == ResultatAffichage::Issue::Affiche)
             r.issue = ResultatAffichage::Issue::SansContenu;
+        placerFree4();
         return r;
     }
     while (SectionsCV.size() < 9)
@@ -351,13 +371,18 @@ ResultatAffichage FicheCV::AfficherItem(qint64 n)
     }
     // 32 - 34.
     Frame3 = true;
+    placerFree4();
+    Bouton[5] = Bouton[6] = true;
+    s.setField(fields::Principale::EcranEnCours, 5);
+    return r;
+}
+
+void FicheCV::placerFree4()
+{
     const bool long50 = champ(QStringLiteral("Free4")).size() > 50;
     Free4Gauche = long50 ? 75 : 975;
     Free4Largeur = long50 ? 2880 : 1980;
     LibelleFree4Visible = !long50;
-    Bouton[5] = Bouton[6] = true;
-    s.setField(fields::Principale::EcranEnCours, 5);
-    return r;
 }
 
 void FicheCV::calculerJauges(Recordset& cv)

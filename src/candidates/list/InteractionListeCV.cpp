@@ -152,6 +152,7 @@ SuiteClic InteractionListeCV::clicNoeud(const QString& cle)
         return s;
     if (l.TriCV == 1 && e_.GroupeSurvole != e_.GroupeDepart && e_.NumGlisse > 0) {
         deposer();
+        s.depose = true;
         return s;
     }
     e_.NumGlisse = -1;

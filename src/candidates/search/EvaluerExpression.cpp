@@ -33,11 +33,33 @@ QString ReduireExpression(QString w)
 
 namespace {
 
+// The expression's tokens, split at blanks; a quoted phrase is one token, its quotes kept, so
+// that "A B" OU C means the phrase or C rather than A, then B or C. A quote that never closes,
+// or one inside a word, is dropped.
 QStringList jetons(const QString& expression)
 {
-    QString sansGuillemets = expression;
-    sansGuillemets.remove(QLatin1Char('"'));
-    return sansGuillemets.split(QLatin1Char(' '));
+    const QStringList mots = expression.split(QLatin1Char(' '));
+    QStringList out;
+    for (qsizetype i = 0; i < mots.size(); ++i) {
+        const QString& m = mots[i];
+        if (m.startsWith(QLatin1Char('"'))) {
+            qsizetype j = m.count(QLatin1Char('"')) >= 2 ? i : -1;
+            for (qsizetype k = i + 1; j < 0 && k < mots.size(); ++k)
+                if (mots[k].contains(QLatin1Char('"')))
+                    j = k;
+            if (j >= 0) {
+                QString phrase = mots.mid(i, j - i + 1).join(QLatin1Char(' '));
+                phrase.remove(QLatin1Char('"'));
+                phrase = phrase.simplified();
+                if (!phrase.isEmpty())
+                    out << QLatin1Char('"') + phrase + QLatin1Char('"');
+                i = j;
+                continue;
+            }
+        }
+        out << QString(m).remove(QLatin1Char('"'));
+    }
+    return out;
 }
 
 bool estTerme(const QString& j) { return j.size() >= 2 && j != QLatin1String("OU"); }
@@ -51,6 +73,11 @@ QStringList TermesExpression(const QString& expression)
         if (estTerme(j) && !out.contains(j))
             out << j;
     return out;
+}
+
+bool EstPhraseExpression(const QString& terme)
+{
+    return terme.size() >= 3 && terme.startsWith(QLatin1Char('"')) && terme.endsWith(QLatin1Char('"'));
 }
 
 QString GrouperTermes(const QString& expression)
@@ -72,7 +99,7 @@ QString GrouperTermes(const QString& expression)
         suite.clear();
     };
     for (const QString& j : jetons(expression)) {
-        if (estTerme(j)) {
+        if (estTerme(j) && !EstPhraseExpression(j)) {
             suite << j;
             continue;
         }

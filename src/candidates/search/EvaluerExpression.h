@@ -7,8 +7,9 @@
 // presence in the CV, then the string of values, brackets and OU is reduced by fixed textual
 // rewrites until one value remains. Two values side by side mean both, OU means either and
 // binds tighter within one pass, brackets group one or two values. Whether a term is in a CV is
-// the caller's to say: the search asks the word index, so that a word means the same CVs
-// alone, with ET, with OU or after "-".
+// the caller's to say: the search asks the word index, where a word finds the CVs it finds
+// alone and those holding it inside a longer word, and a quoted phrase the CVs whose text
+// holds it.
 namespace orv {
 
 // How a term stands in one CV. A term the index can never hold (a joining word such as "de",
@@ -21,13 +22,16 @@ using TesterTerme = std::function<PresenceTerme(const QString& terme)>;
 bool EvaluerExpression(const QString& expression, const TesterTerme& terme);
 
 // The terms of an expression, each once, in their order: its words of two characters or more
-// other than "OU", quotes removed.
+// other than "OU", and its quoted phrases, each one term with its quotes.
 QStringList TermesExpression(const QString& expression);
+
+// Whether a term of the expression is a quoted phrase ("CHEF DE PROJET" with its quotes).
+bool EstPhraseExpression(const QString& terme);
 
 // The expression with each run of side-by-side words that the matching normal form rewrites as
 // a whole ("CHEF DE PROJET" is "CP", "PROJECT MANAGER" too) made one term, its words joined by
-// "_": the index lists such words under their rewrite only, so one by one they would find none
-// of the CVs the same words find without OU. Other words stay terms of their own. Quotes go.
+// "_": the index lists such words under their rewrite, so one by one they would find CVs where
+// they stand apart. Other words stay terms of their own; quoted phrases stay as they are.
 QString GrouperTermes(const QString& expression);
 
 // The reduction alone, on a working text of "0", "1", "(", ")" and "OU" tokens each

@@ -90,7 +90,7 @@ ChoixRegion choisirRegion(int index, const QString& paysActuel);
 QStringList groupesSelection(const QString& listeGroupes);
 // The four captions of the candidate custom fields (FormCV.LibelleFree(1) to (4)): the
 // setting "LibelleFree" split at "|" when it has two parts or more, else "Personnalisable 1"
-// to "Personnalisable 4".
+// to "Personnalisable 4"; a part left empty keeps its "Personnalisable N".
 QStringList libellesLibres();
 
 // The leading number of a typed text (blanks, tabs and line breaks skipped, "." as the
@@ -170,6 +170,7 @@ private:
     void preparerExclusions(Database& db, const LexiqueState& etat);
     // The CVs of each term of the OU expression.
     void lireTermes(Database& db, const LexiqueState& etat);
+    std::vector<qint64> cvsDesMots(Database& db, const LexiqueState& etat, const QStringList& mots);
     PresenceTerme presenceTerme(qint64 num, const QString& terme) const;
     // The CVs satisfying the OU expression; false when it holds for a CV holding none of its
     // terms (every CV is then tested in the run).
@@ -195,6 +196,10 @@ private:
     QString expressionGroupee_;  // ExpressionOU with the words the normal form rewrites together made one term
     bool expressionTestee_ = false;
     QHash<QString, std::vector<qint64>> cvsDesTermes_;
+    // The quoted phrases of ExpressionOU, folded and framed, each tested on the CV text; whether
+    // one has no word the index lists every CV holding it under (any CV may then hold it).
+    QHash<QString, QString> phrasesTermes_;
+    bool phraseSansMot_ = false;
     std::vector<qint64> cvsExclus_;
     QString phraseRepliee_;
     QStringList exclusionsRepliees_;

@@ -2,6 +2,7 @@
 #include "candidates/search/FiltreCV.h"
 #include "candidates/search/EvaluerExpression.h"
 #include "candidates/list/ListeCV.h"
+#include "cvanalysis/Lexique.h"
 #include "cvanalysis/LexiqueLists.h"
 #include "cvanalysis/NormaliserTermes.h"
 #include "database/FilterLiteral.h"
@@ -55,17 +56,26 @@ QString sqlListe(const QString& liste)
     return liste.trimmed().replace(QLatin1Char(' '), QLatin1Char(','));
 }
 
-// The expression holding OU, tested row by row; empty without OU.
+// The expression holding OU, tested row by row; empty without OU. A quoted phrase is left as
+// typed: its "et" or "ou" are words of the phrase, not operators.
 QString expressionOu(const QString& t)
 {
-    QString x = t.toUpper();
-    x.replace(QLatin1Char('('), QLatin1String(" ( "));
-    x.replace(QLatin1Char(')'), QLatin1String(" ) "));
-    x = blancs(blancs(x));
-    x.replace(QLatin1String(" OR "), QLatin1String(" OU "));
-    x.replace(QLatin1String(" AND "), QLatin1String(" "));
-    x.replace(QLatin1String(" ET "), QLatin1String(" "));
-    return x.contains(QLatin1String(" OU ")) ? x : QString();
+    QStringList parts = t.toUpper().split(QLatin1Char('"'));
+    const bool fermees = parts.size() % 2 == 1;  // a quote that never closes opens no phrase
+    bool ou = false;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i % 2 == 1 && (fermees || i + 1 < parts.size()))
+            continue;
+        QString& x = parts[i];
+        x.replace(QLatin1Char('('), QLatin1String(" ( "));
+        x.replace(QLatin1Char(')'), QLatin1String(" ) "));
+        x = blancs(blancs(x));
+        x.replace(QLatin1String(" OR "), QLatin1String(" OU "));
+        x.replace(QLatin1String(" AND "), QLatin1String(" "));
+        x.replace(QLatin1String(" ET "), QLatin1String(" "));
+        ou = ou || x.contains(QLatin1String(" OU "));
+    }
+    return ou ? parts.join(QLatin1Char('"')) : QString();
 }
 
 // The words looked up in the index: normal forms, a repeated word once, linking words and
@@ -123,6 +133,8 @@ RechercheCV::Suite RechercheCV::phaseMotsCles(Database& db)
     expressionGroupee_.clear();
     expressionTestee_ = false;
     cvsDesTermes_.clear();
+    phrasesTermes_.clear();
+    phraseSansMot_ = false;
     cvsExclus_.clear();
     phraseRepliee_.clear();
     exclusionsRepliees_.clear();
@@ -133,8 +145,9 @@ RechercheCV::Suite RechercheCV::phaseMotsCles(Database& db)
 
     if (t.contains(QLatin1Char('-')))
         retirerExclusions(t);
-    // The first quoted phrase is tested on the CV text.
-    if (indexTenu_)
+    // The first quoted phrase is tested on the CV text; in an expression with OU each phrase is
+    // one of its terms instead, which OU may leave out.
+    if (indexTenu_ && expressionOu(t).isEmpty())
         retirerPhrase(t);
 
     if (!indexTenu_) {
@@ -162,8 +175,11 @@ RechercheCV::Suite RechercheCV::phaseMotsCles(Database& db)
     if (!index) {
         if (t != PrecTexte())
             ClauseMots.clear();
-        // The next page of an expression whose CVs could not be listed: tested row by row again.
-        if (!ExpressionOU.isEmpty() && ClauseMots.isEmpty()) {
+        // The next page of an expression whose CVs could not be listed, or whose phrases the
+        // list holds only the candidates of: tested row by row again.
+        const QStringList termes = TermesExpression(expressionGroupee_);
+        const bool phrases = std::any_of(termes.cbegin(), termes.cend(), EstPhraseExpression);
+        if (!ExpressionOU.isEmpty() && (ClauseMots.isEmpty() || phrases)) {
             lireTermes(db, etat);
             expressionTestee_ = true;
         }
@@ -182,6 +198,8 @@ RechercheCV::Suite RechercheCV::phaseMotsCles(Database& db)
             expressionTestee_ = true;
             return Suite::Run;
         }
+        // The list holds the CVs whose words a phrase has: the run reads whether it stands there.
+        expressionTestee_ = !phrasesTermes_.isEmpty();
     } else {
         const QStringList mots = motsIndex(t);
         if (mots.size() == 1) {
@@ -317,17 +335,94 @@ void RechercheCV::preparerExclusions(Database& db, const LexiqueState& etat)
     }
 }
 
+// The CVs of every word of the list, ascending, each once: the words holding a fragment of a
+// term, read a few hundred at a time (a short fragment is inside thousands of words).
+std::vector<qint64> RechercheCV::cvsDesMots(Database& db, const LexiqueState& etat, const QStringList& mots)
+{
+    constexpr qsizetype kParLecture = 500;
+    std::vector<std::shared_ptr<const LexiqueList>> toutes;
+    for (qsizetype debut = 0; debut < mots.size(); debut += kParLecture) {
+        std::vector<std::shared_ptr<const LexiqueList>> listes;
+        if (!readLexiqueLists(db, etat, mots.mid(debut, kParLecture), listes))
+            echouer(db.lastError().description);
+        toutes.insert(toutes.end(), listes.cbegin(), listes.cend());
+    }
+    if (toutes.empty())
+        return {};
+    std::vector<const CvNumberSet*> ensembles;
+    for (const auto& l : toutes)
+        ensembles.push_back(&l->numbers);
+    return CvNumberSet::united(ensembles);
+}
+
+// Each term's CVs. A word: the CVs it finds alone, and those whose words hold each of its own
+// inside a longer one ("compta" is in "COMPTABLE"), accent-blind as the index's words are.
+// Words the normal form rewrites together ("CHEF_DE_PROJET"): the CVs they find together. A
+// quoted phrase: the CVs listed under each of its words, whose text the run reads.
 void RechercheCV::lireTermes(Database& db, const LexiqueState& etat)
 {
     cvsDesTermes_.clear();
+    phrasesTermes_.clear();
+    phraseSansMot_ = false;
     QStringList termes;
     std::vector<QStringList> formes;
-    for (const QString& t : TermesExpression(expressionGroupee_))
-        if (const QStringList f = motsIndex(t); !f.isEmpty()) {  // no word of the index: no term
+    // The words of each word term that it matches inside others, by term.
+    std::vector<std::pair<qsizetype, QStringList>> dedans;
+    QStringList fragments;
+    for (const QString& t : TermesExpression(expressionGroupee_)) {
+        if (EstPhraseExpression(t)) {
+            const QString phrase = t.mid(1, t.size() - 2);
+            const QString r = replie(phrase);
+            if (r.isEmpty())
+                continue;  // signs alone: no term
+            phrasesTermes_.insert(t, r);
+            const QStringList mots = motsToujoursIndexes(phrase);
+            if (mots.isEmpty()) {  // joining words alone ("de la"): any CV may hold it
+                phraseSansMot_ = true;
+                continue;
+            }
             termes << t;
-            formes.push_back(f);
+            formes.push_back(mots);
+            continue;
         }
+        const QStringList f = motsIndex(t);
+        if (f.isEmpty())
+            continue;  // no word of the index: no term
+        termes << t;
+        formes.push_back(f);
+        if (!t.contains(QLatin1Char('_'))) {
+            const QStringList d = motsToujoursIndexes(t);
+            if (!d.isEmpty()) {
+                dedans.emplace_back(termes.size() - 1, d);
+                fragments << d;
+            }
+        }
+    }
     std::vector<std::vector<qint64>> cvs = cvsDesGroupes(db, etat, formes);
+    if (!dedans.empty()) {
+        fragments.removeDuplicates();
+        std::vector<QStringList> porteurs;
+        if (!readLexiqueWordsHolding(db, etat, fragments, porteurs))
+            echouer(db.lastError().description);
+        QHash<QString, std::vector<qint64>> parFragment;
+        for (qsizetype i = 0; i < fragments.size(); ++i)
+            parFragment.insert(fragments[i], cvsDesMots(db, etat, porteurs[size_t(i)]));
+        for (const auto& [i, d] : dedans) {
+            std::vector<qint64> tous = parFragment.value(d.first());
+            for (qsizetype j = 1; j < d.size(); ++j) {
+                const std::vector<qint64>& autre = *parFragment.constFind(d[j]);
+                std::vector<qint64> communs;
+                std::set_intersection(tous.cbegin(), tous.cend(), autre.cbegin(), autre.cend(),
+                                      std::back_inserter(communs));
+                tous.swap(communs);
+            }
+            std::vector<qint64>& c = cvs[size_t(i)];
+            std::vector<qint64> u;
+            u.reserve(c.size() + tous.size());
+            std::set_union(c.cbegin(), c.cend(), tous.cbegin(), tous.cend(), std::back_inserter(u));
+            c.swap(u);
+        }
+    }
     for (qsizetype i = 0; i < termes.size(); ++i)
         cvsDesTermes_.insert(termes[i], std::move(cvs[size_t(i)]));
 }
@@ -345,6 +440,8 @@ PresenceTerme RechercheCV::presenceTerme(qint64 num, const QString& terme) const
 bool RechercheCV::numerosExpression(Database& db, const LexiqueState& etat, std::vector<qint64>& numeros)
 {
     lireTermes(db, etat);
+    if (phraseSansMot_)
+        return false;
     const QStringList termes = cvsDesTermes_.keys();
     const auto sansTerme = [&](const QString& t) {
         return cvsDesTermes_.contains(t) ? PresenceTerme::Absent : PresenceTerme::SansObjet;
@@ -354,33 +451,51 @@ bool RechercheCV::numerosExpression(Database& db, const LexiqueState& etat, std:
     std::vector<const std::vector<qint64>*> listes;
     for (const QString& t : termes)
         listes.push_back(&*cvsDesTermes_.constFind(t));
-    std::vector<size_t> pos(listes.size(), 0);
-    QHash<QString, bool> valeurs;
-    QString tenus(termes.size(), QLatin1Char('0'));
+    const size_t n = listes.size();
+    std::vector<size_t> pos(n, 0);
+    // Which terms a CV holds, and the value of each such set, reduced once: kept by the terms'
+    // bits for the usual few terms, by their text beyond.
+    QString tenus(qsizetype(n), QLatin1Char('0'));
+    const auto valeur = [&] {
+        return EvaluerExpression(expressionGroupee_, [&](const QString& t) {
+            const qsizetype i = termes.indexOf(t);
+            if (i < 0)
+                return PresenceTerme::SansObjet;
+            return tenus[i] == QLatin1Char('1') ? PresenceTerme::Present : PresenceTerme::Absent;
+        });
+    };
+    const bool parBits = n <= 16;
+    std::vector<signed char> parMasque(parBits ? size_t(1) << n : 0, -1);
+    QHash<QString, bool> parTexte;
     for (;;) {
         qint64 x = std::numeric_limits<qint64>::max();
-        for (size_t i = 0; i < listes.size(); ++i)
+        for (size_t i = 0; i < n; ++i)
             if (pos[i] < listes[i]->size())
                 x = std::min(x, (*listes[i])[pos[i]]);
         if (x == std::numeric_limits<qint64>::max())
             break;
-        for (size_t i = 0; i < listes.size(); ++i) {
+        quint32 masque = 0;
+        for (size_t i = 0; i < n; ++i) {
             const bool ici = pos[i] < listes[i]->size() && (*listes[i])[pos[i]] == x;
             tenus[qsizetype(i)] = ici ? QLatin1Char('1') : QLatin1Char('0');
-            if (ici)
+            if (ici) {
+                masque |= quint32(1) << (i & 31);
                 ++pos[i];
+            }
         }
-        auto v = valeurs.constFind(tenus);
-        if (v == valeurs.constEnd()) {
-            const bool vraie = EvaluerExpression(expressionGroupee_, [&](const QString& t) {
-                const qsizetype i = termes.indexOf(t);
-                if (i < 0)
-                    return PresenceTerme::SansObjet;
-                return tenus[i] == QLatin1Char('1') ? PresenceTerme::Present : PresenceTerme::Absent;
-            });
-            v = valeurs.insert(tenus, vraie);
+        bool vraie;
+        if (parBits) {
+            signed char& v = parMasque[masque];
+            if (v < 0)
+                v = valeur() ? 1 : 0;
+            vraie = v == 1;
+        } else {
+            auto v = parTexte.constFind(tenus);
+            if (v == parTexte.constEnd())
+                v = parTexte.insert(tenus, valeur());
+            vraie = *v;
         }
-        if (*v)
+        if (vraie)
             numeros.push_back(x);
     }
     return true;
@@ -447,7 +562,7 @@ RechercheCV::Suite RechercheCV::clauseNumeros(const std::vector<qint64>& numeros
     EtatListeCV& ecran = *ecran_.etat;
     // The excluded words are out of the list already: only phrases need the run's test.
     const bool premierePageSeule = FiltrePhase1.isEmpty() && exclusionsRepliees_.isEmpty() && Phrase.isEmpty()
-                                   && ValDepart() == QLatin1String("-1");
+                                   && !expressionTestee_ && ValDepart() == QLatin1String("-1");
     const qsizetype limite = criteres.PageUnique ? 60000 : 250;
     std::string virgules;
     virgules.reserve(numeros.size() * 8);
@@ -571,12 +686,16 @@ bool RechercheCV::accepte(qint64 num, const QString& contenu, const QString& dis
 {
     // The folded text, once, for the phrases and, on a base without its index, the words.
     const bool replier = !phraseRepliee_.isEmpty() || !exclusionsRepliees_.isEmpty()
-                         || (expressionTestee_ && !indexTenu_);
+                         || (expressionTestee_ && (!indexTenu_ || !phrasesTermes_.isEmpty()));
     const QString repliee = replier ? QLatin1Char(' ') + NormaliserMajuscules(contenu) + QLatin1Char(' ') : QString();
     if (expressionTestee_) {
         const bool vraie = EvaluerExpression(indexTenu_ ? expressionGroupee_ : ExpressionOU, [&](const QString& terme) {
-            if (indexTenu_)
+            if (indexTenu_) {
+                const auto phrase = phrasesTermes_.constFind(terme);
+                if (phrase != phrasesTermes_.constEnd())
+                    return repliee.contains(*phrase) ? PresenceTerme::Present : PresenceTerme::Absent;
                 return presenceTerme(num, terme);
+            }
             const QString r = NormaliserMajuscules(terme);
             if (r.isEmpty())
                 return PresenceTerme::SansObjet;

@@ -350,7 +350,7 @@ void FormMessagerie::construireMenuMessage()
     menuMessage_->addAction(QStringLiteral("Détail en HTML"), this, [this] {
         const QString eml = mail::cheminEml(etat_.NumEnCours);
         if (QFileInfo::exists(eml))
-            platform::openPath(eml);
+            OuvrirDocument(eml);
     });
     menuMessage_->addAction(QStringLiteral("Répondre"), this, [this] { RepondreEMail(false); });
     menuMessage_->addAction(QStringLiteral("Associer à une société"), this, [this] {
@@ -674,7 +674,7 @@ void FormMessagerie::lienVue(const QUrl& adresse)
         const QString fichier = fichierLienPieceJointe(baseMessagerie(), texte);
         // Programs and scripts received by mail are never started.
         if (!fichier.isEmpty() && outils_cv::ouvrableSansRisque(fichier))
-            platform::openPath(fichier);
+            OuvrirDocument(fichier);
         return;
     }
     const QString schema = adresse.scheme().toLower();
@@ -895,7 +895,7 @@ void FormMessagerie::adressesSansSuiviClick()
         EcrireFichier(fichier, QString(), 0);
         LoadMailsNoSuivi();
     }
-    platform::openPath(fichier);
+    OuvrirDocument(fichier);
 }
 
 void FormMessagerie::reanalyser()

@@ -548,7 +548,13 @@ void FormDetailFinance::CalculerTotaux()
     finance::ChampsFinance t = finance::versTotaux(c);
     finance::CalculerTotaux(t, tauxDefaut());
     finance::depuisTotaux(c, t);
+    // A default put into the box the user is in (the price of a line just begun, its quantity
+    // or rate) is selected, so that what is typed next replaces it rather than follows it.
+    auto* saisie = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    const bool saisieVide = saisie && saisie->window() == this && saisie->text().isEmpty();
     appliquer(c);
+    if (saisieVide && !saisie->text().isEmpty())
+        saisie->selectAll();
 }
 
 bool FormDetailFinance::EnregistrerFinance()

@@ -282,6 +282,10 @@ void FormNewModeles::construireBarre(QVBoxLayout* droite)
     lblSuppr = lien(QStringLiteral("Supprimer"), newTB_);
     lblInsImg = lien(QStringLiteral("Insérer une image"), newTB_);
     lblInsImgUrl = lien(QStringLiteral("Image par URL"), newTB_);
+    // Named as the window's members, so the window log places them for the display's walks.
+    Nouveau->setObjectName(QStringLiteral("Nouveau"));
+    ValiderOk->setObjectName(QStringLiteral("ValiderOk"));
+    lblSuppr->setObjectName(QStringLiteral("lblSuppr"));
     for (QPushButton* b : {Nouveau, ValiderOk, lblSuppr, lblInsImg, lblInsImgUrl})
         barre->addWidget(b);
     droite->addWidget(newTB_);
@@ -1177,12 +1181,6 @@ void FormNewModeles::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
     state().setField(fields::FormNewModeles::Visible, false);
     emit AnnoncesModeles::instance().gestionFermee();
-}
-
-AnnoncesModeles& AnnoncesModeles::instance()
-{
-    static AnnoncesModeles annonces;
-    return annonces;
 }
 
 void FormNewModeles::changeEvent(QEvent* event)

@@ -190,14 +190,4 @@ private:
 // Installs the opener of the template manager (OuvrirGestionModeles) and the window's hooks.
 void installFormNewModeles();
 
-// Told each time the template manager closes, whether it is made yet or not: the windows that
-// list templates (the campaigns) read their list again, so a template just made is offered.
-class AnnoncesModeles : public QObject {
-    Q_OBJECT
-public:
-    static AnnoncesModeles& instance();
-signals:
-    void gestionFermee();
-};
-
 }

@@ -77,6 +77,40 @@ protected:
         BaseCommune() = Database();
         EngineTest::TearDown();
     }
+    // Stored templates: name, type, body; the manager's tree read again.
+    struct ModeleStocke {
+        const char* nom;
+        const char* type;
+        QString contenu;
+    };
+    void stocker(std::initializer_list<ModeleStocke> modeles)
+    {
+        for (const ModeleStocke& m : modeles)
+            ASSERT_TRUE(db.execute(QStringLiteral("insert into Modeles (NomModele, TypeModele, Sujet, Contenu) values (?, ?, 'Sujet', ?)"),
+                                   {QString::fromLatin1(m.nom), QString::fromLatin1(m.type), m.contenu}));
+        w->gestion().ChargerModeles();
+    }
+    // A word-processing body: "Lettre pour ".
+    static QString rtfLettre()
+    {
+        platform::TextControl tt;
+        tt.setSelText(QStringLiteral("Lettre pour "));
+        return QString::fromUtf8(tt.saveToMemory(platform::TextControl::Rtf));
+    }
+    // A template opened by a click on its leaf of the tree.
+    void ouvrir(const char* nom)
+    {
+        QString cle;
+        for (int i = 1; i <= w->ListeModeles->count(); ++i)
+            if (w->ListeModeles->text(w->ListeModeles->keyAt(i)) == QLatin1String(nom))
+                cle = w->ListeModeles->keyAt(i);
+        ASSERT_FALSE(cle.isEmpty()) << nom;
+        QTreeWidgetItem* feuille = w->ListeModeles->item(cle);
+        w->ListeModeles->scrollToItem(feuille);
+        test::input::mouseClick(w->ListeModeles->viewport(), Qt::LeftButton, {},
+                                w->ListeModeles->visualItemRect(feuille).center());
+        EXPECT_EQ(w->Modele->text(), QString::fromLatin1(nom));
+    }
     void clic(QWidget* widget) { input::mouseClick(widget, Qt::LeftButton); }
     void doubleClicVariable(const QString& jeton)
     {
@@ -382,35 +416,14 @@ INSTANTIATE_TEST_SUITE_P(Sqlite, Fenetre, ::testing::Values(Engine::SQLite), tes
 TEST_P(Fenetre, LeavingATemplateOpenedWithoutAChangeAsksNothing)
 {
     installFormNewModeles();
-    platform::TextControl tt;
-    tt.setSelText(QStringLiteral("Lettre pour "));
-    const QString rtf = QString::fromUtf8(tt.saveToMemory(platform::TextControl::Rtf));
-    const struct {
-        const char* nom;
-        const char* type;
-        QString contenu;
-    } modeles[] = {
+    const QString rtf = rtfLettre();
+    const std::initializer_list<ModeleStocke> modeles = {
         {"Lettre html", "1", QStringLiteral("<p>Bonjour</p>")},
         {"Document", "4", rtf},
         {"Relance", "0", QStringLiteral("<p>Relance</p>")},
         {"Rappel", "6", QStringLiteral("Rendez-vous demain")},
     };
-    for (const auto& m : modeles)
-        ASSERT_TRUE(db.execute(QStringLiteral("insert into Modeles (NomModele, TypeModele, Sujet, Contenu) values (?, ?, 'Sujet', ?)"),
-                               {QString::fromLatin1(m.nom), QString::fromLatin1(m.type), m.contenu}));
-    w->gestion().ChargerModeles();
-    const auto ouvrir = [this](const char* nom) {
-        QString cle;
-        for (int i = 1; i <= w->ListeModeles->count(); ++i)
-            if (w->ListeModeles->text(w->ListeModeles->keyAt(i)) == QLatin1String(nom))
-                cle = w->ListeModeles->keyAt(i);
-        ASSERT_FALSE(cle.isEmpty()) << nom;
-        QTreeWidgetItem* feuille = w->ListeModeles->item(cle);
-        w->ListeModeles->scrollToItem(feuille);
-        test::input::mouseClick(w->ListeModeles->viewport(), Qt::LeftButton, {},
-                                w->ListeModeles->visualItemRect(feuille).center());
-        EXPECT_EQ(w->Modele->text(), QString::fromLatin1(nom));
-    };
+    stocker(modeles);
     for (const auto& m : modeles) {
         ouvrir(m.nom);
         messages.clear();
@@ -427,6 +440,71 @@ TEST_P(Fenetre, LeavingATemplateOpenedWithoutAChangeAsksNothing)
     OuvrirGestionModeles();
     EXPECT_EQ(messages, QStringList{QStringLiteral("Modèle modifié. Sauver les modifications ?")});
     EXPECT_EQ(db.scalar(QStringLiteral("select Contenu from Modeles where NomModele = 'Document'")).toString(), rtf);
+}
+
+// "Nouveau" itself, on every kind of template: opened from the tree, clicked into (the caret
+// placed, a word selected), or changed and saved, the template is as stored and "Nouveau"
+// asks nothing; so on a window opened fresh, as the campaign screen opens it, and used at once.
+TEST_P(Fenetre, TheNewButtonAsksNothingAboutATemplateLeftAsStored)
+{
+    installFormNewModeles();
+    const QString rtf = rtfLettre();
+    const std::initializer_list<ModeleStocke> modeles = {
+        {"Lettre html", "1", QStringLiteral("<p>Bonjour</p>")},
+        {"Lettre html2", "2", QStringLiteral("<p>Bonjour</p>")},
+        {"Document", "4", rtf},
+        {"Document5", "5", rtf},
+        {"Relance", "0", QStringLiteral("<p>Relance</p>")},
+        {"Script", "3", QStringLiteral("<p>Allo</p>")},
+        {"Rappel", "6", QStringLiteral("Rendez-vous demain")},
+        {"Image", "0", QStringLiteral("<p>Logo <img src=\"https://images.example/logo.png\"></p>")},
+    };
+    stocker(modeles);
+    // A fresh window, opened as the campaign screen opens it, used at once.
+    delete FormNewModeles::existing();
+    OuvrirGestionModeles();
+    w = FormNewModeles::existing();
+    ASSERT_TRUE(w);
+    w->gestion().ChargerModeles();
+    ouvrir("Relance");
+    messages.clear();
+    clic(w->Nouveau);
+    EXPECT_TRUE(messages.isEmpty()) << "fresh: " << messages.join(u'|').toStdString();
+    for (const auto& m : modeles) {
+        ouvrir(m.nom);
+        messages.clear();
+        clic(w->Nouveau);
+        EXPECT_TRUE(messages.isEmpty()) << "opened " << m.nom << ": " << messages.join(u'|').toStdString();
+        // Opened, clicked into (the caret placed, a word selected), then Nouveau.
+        ouvrir(m.nom);
+        QWidget* vue = w->gestion().EditorMode == EditeurTx ? static_cast<QWidget*>(w->MyTX->viewport())
+                       : w->gestion().EditorMode == EditeurSms ? static_cast<QWidget*>(w->SmsEditor)
+                                                               : static_cast<QWidget*>(w->CKEditor);
+        test::input::mouseClick(vue, Qt::LeftButton, {}, QPoint(vue->width() / 3, 20));
+        QTest::qWait(200);
+        test::input::mouseDClick(vue, Qt::LeftButton, {}, QPoint(40, 12));
+        QTest::qWait(200);
+        messages.clear();
+        clic(w->Nouveau);
+        EXPECT_TRUE(messages.isEmpty()) << "clicked " << m.nom << ": " << messages.join(u'|').toStdString();
+        // Changed and saved, then "Nouveau".
+        ouvrir(m.nom);
+        if (w->gestion().EditorMode == EditeurTx) {
+            test::input::mouseClick(w->MyTX->viewport());
+            test::input::keyClick(w->MyTX, Qt::Key_End, Qt::ControlModifier);
+            test::input::keyClicks(w->MyTX, QStringLiteral("Cordialement"));
+        } else if (w->gestion().EditorMode == EditeurSms) {
+            w->SmsEditor->setFocus();
+            test::input::keyClicks(w->SmsEditor, QStringLiteral(" merci"));
+        } else {
+            doubleClicVariable(QStringLiteral("#raisonsociale#"));
+        }
+        messages.clear();
+        clic(w->ValiderOk);
+        QTest::qWait(300);
+        clic(w->Nouveau);
+        EXPECT_TRUE(messages.isEmpty()) << "saved " << m.nom << ": " << messages.join(u'|').toStdString();
+    }
 }
 
 // "Personnalisation des modèles de documents" comes with the template manager.

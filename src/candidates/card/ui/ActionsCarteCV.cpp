@@ -7,6 +7,7 @@
 #include "candidates/card/MajCV.h"
 #include "candidates/card/OutilsCV.h"
 #include "candidates/card/StatutsCV.h"
+#include "candidates/card/ui/FicheCVWidget.h"
 #include "candidates/card/ui/BarreOutilsCV.h"
 #include "candidates/ui/FormCV.h"
 #include "candidates/card/ui/FormModifCV.h"
@@ -343,6 +344,7 @@ void ActionsCarteCV::MenuStatut_Click(const QString& statut)
 {
     statuts_->changerStatut(statut, outils_cv::carteAffichee().num());
     ecran_.majAffichage();
+    suivreStatut();
 }
 
 void ActionsCarteCV::MenuNouveauStatut_Click()
@@ -355,6 +357,7 @@ void ActionsCarteCV::MenuNouveauStatut_Click()
     const Carte c = outils_cv::carteAffichee();
     statuts_->nouveauStatut(nom, c.num(), c.numSoc());
     ecran_.majAffichage();
+    suivreStatut();
     QApplication::restoreOverrideCursor();
 }
 
@@ -362,7 +365,14 @@ void ActionsCarteCV::MenuRenommer_Click()
 {
     const QString cle = ecran_.souris().etat().NoeudCourant;
     const QString nouveau = saisie(QStringLiteral("Nouveau nom du statut"), ecran_.ListeCV()->text(cle));
-    statuts_->renommer(cle, nouveau);
+    if (statuts_->renommer(cle, nouveau))
+        suivreStatut();
+}
+
+void ActionsCarteCV::suivreStatut()
+{
+    if (FicheCVWidget* f = ficheCV())
+        f->suivreStatut();
 }
 
 // --- Edit, update, re-analyse, merge -------------------------------------------------------
