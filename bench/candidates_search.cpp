@@ -90,14 +90,7 @@ public:
         : serveur_(base.isMySql()), evites_(std::move(evites))
     {
         if (serveur_) {
-            MySqlTarget t;
-            t.host = qEnvironmentVariable("ORV_TEST_MYSQL_HOST");
-            t.port = qEnvironmentVariableIntValue("ORV_TEST_MYSQL_PORT");
-            t.socket = qEnvironmentVariable("ORV_TEST_MYSQL_SOCKET");
-            t.user = qEnvironmentVariable("ORV_TEST_MYSQL_USER");
-            t.password = qEnvironmentVariable("ORV_TEST_MYSQL_PASSWORD");
-            t.database = base.qtDatabase().databaseName();
-            db_ = Database::mysql(t);
+            db_ = Database::mysql(cibleServeur(base.qtDatabase().databaseName()));
             db_.open();
         } else {
             SqliteTarget t;
@@ -529,14 +522,7 @@ int rechercheSeule()
         f.path = demande[0].mid(7);
         db = Database::sqlite(f);
     } else {
-        MySqlTarget t;
-        t.host = qEnvironmentVariable("ORV_TEST_MYSQL_HOST");
-        t.port = qEnvironmentVariableIntValue("ORV_TEST_MYSQL_PORT");
-        t.socket = qEnvironmentVariable("ORV_TEST_MYSQL_SOCKET");
-        t.user = qEnvironmentVariable("ORV_TEST_MYSQL_USER");
-        t.password = qEnvironmentVariable("ORV_TEST_MYSQL_PASSWORD");
-        t.database = demande[0];
-        db = Database::mysql(t);
+        db = Database::mysql(cibleServeur(demande[0]));
     }
     if (!db.open())
         return 3;

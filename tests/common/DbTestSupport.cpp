@@ -132,6 +132,15 @@ void EngineTest::SetUp()
     }
 }
 
+Database EngineTest::autrePoste() const
+{
+    if (GetParam() == Engine::MySQL)
+        return Database::mysql(mysqlTarget(pooled->name()));
+    SqliteTarget t;
+    t.path = sqlitePath;
+    return Database::sqlite(t);
+}
+
 void EngineTest::TearDown()
 {
     db.close();

@@ -50,6 +50,8 @@ class EngineTest : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // A second connection to the test's base, as another workstation holds it (not open).
+    Database autrePoste() const;
     Database db;
     QString sqlitePath;
     std::unique_ptr<PooledMySqlBase> pooled;

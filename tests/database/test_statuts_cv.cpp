@@ -12,14 +12,6 @@ namespace {
 
 class StatutsCVTest : public test::EngineTest {
 protected:
-    Database autrePoste()
-    {
-        if (GetParam() == Engine::MySQL)
-            return Database::mysql(test::mysqlTarget(pooled->name()));
-        SqliteTarget t;
-        t.path = sqlitePath;
-        return Database::sqlite(t);
-    }
     struct Groupe {
         bool nul;
         QString statut;
