@@ -25,7 +25,7 @@
 // conditions such a base is searched with until its index is built (no goal). "Premiere" runs
 // each keyword set once in a program of its own (this one, started again), as the first search
 // after the program starts on a workstation: the figure is the median of the eight sets, at most
-// 20 ms.
+// 20 ms (and the same on the embedded base, "…MotsPremiere").
 //
 // The embedded bases are made once under $TMPDIR/orv-bench-cvsearch-<n> and reused (a minute the
 // first time at 100,000, a quarter of an hour and 8 GB at 1,000,000, one more for FTS5); the
@@ -541,16 +541,23 @@ int rechercheSeule()
     return r.derniereErreur ? 4 : 0;
 }
 
-// Each keyword set searched once in a program of its own on the server base: the median time
-// of the eight, each program's count checked against the embedded base's.
-void premiereServeur(benchmark::State& st, int mots)
+// Each keyword set searched once in a program of its own, on the server base or (`serveur`
+// false) on the embedded one: the median time of the eight, each program's count checked against
+// the embedded base's in this one.
+void premiere(benchmark::State& st, int mots, bool serveur)
 {
-    ContexteServeur& s = contexteServeur();
-    if (!s.erreur.isEmpty()) {
-        st.SkipWithError(s.erreur.toUtf8().constData());
-        return;
+    QString base;
+    if (serveur) {
+        ContexteServeur& s = contexteServeur();
+        if (!s.erreur.isEmpty()) {
+            st.SkipWithError(s.erreur.toUtf8().constData());
+            return;
+        }
+        base = ContexteServeur::kNom;
     }
     Contexte& c = contexte(kCentMille);
+    if (!serveur)
+        base = QStringLiteral("sqlite:") + dossierBase(kCentMille) + QStringLiteral("/Lumacontact.dat");
     const QStringList textes = recherches(mots);
     std::vector<double> temps;
     QString ecart;
@@ -560,7 +567,7 @@ void premiereServeur(benchmark::State& st, int mots)
             soumettre(c.r, texte);
             QProcess p;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QString::fromLatin1(kRechercheSeule), ContexteServeur::kNom + QLatin1Char('\t') + texte);
+            env.insert(QString::fromLatin1(kRechercheSeule), base + QLatin1Char('\t') + texte);
             p.setProcessEnvironment(env);
             p.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(), {});
             if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
@@ -572,7 +579,7 @@ void premiereServeur(benchmark::State& st, int mots)
             const QStringList sortie = QString::fromUtf8(p.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
             temps.push_back(sortie.value(0).toDouble());
             if (sortie.value(1).toInt() != c.r.NbCorrespondances && ecart.isEmpty())
-                ecart = QStringLiteral("\"%1\": the server found %2 CVs, the embedded base %3")
+                ecart = QStringLiteral("\"%1\": the program found %2 CVs, this one %3")
                             .arg(texte, sortie.value(1))
                             .arg(c.r.NbCorrespondances);
         }
@@ -586,8 +593,10 @@ void premiereServeur(benchmark::State& st, int mots)
         st.SkipWithError(ecart.toUtf8().constData());
 }
 
-void BM_Recherche2MotsServeurPremiere(benchmark::State& st) { premiereServeur(st, 2); }
-void BM_Recherche3MotsServeurPremiere(benchmark::State& st) { premiereServeur(st, 3); }
+void BM_Recherche2MotsPremiere(benchmark::State& st) { premiere(st, 2, false); }
+void BM_Recherche3MotsPremiere(benchmark::State& st) { premiere(st, 3, false); }
+void BM_Recherche2MotsServeurPremiere(benchmark::State& st) { premiere(st, 2, true); }
+void BM_Recherche3MotsServeurPremiere(benchmark::State& st) { premiere(st, 3, true); }
 
 // The one-time build of the server's index (done when the server base was made).
 void BM_ConstructionLexiqueServeur(benchmark::State& st)
@@ -665,6 +674,8 @@ BENCHMARK(BM_Recherche3MotsServeurRelue)->Unit(benchmark::kMillisecond)->Iterati
 BENCHMARK(BM_RechercheOuServeur)->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5)->UseRealTime();
 BENCHMARK(BM_RechercheOuServeurApresMaj)->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5)->UseRealTime();
 // The median of the eight programs, each started and ended outside the time.
+BENCHMARK(BM_Recherche2MotsPremiere)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_Recherche3MotsPremiere)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_Recherche2MotsServeurPremiere)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_Recherche3MotsServeurPremiere)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_Recherche2MotsServeurLike)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
