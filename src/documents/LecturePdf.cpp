@@ -151,6 +151,26 @@ bool extract(const Command& command, const QString& extractor, const QString& fo
     return runExtractor(command, folder);
 }
 
+// The copy the extractor reads, in a folder thrown away after the reading: written without
+// waiting for it to reach the disk, as QFile::copy does (milliseconds a PDF on a busy disk).
+bool copieDeTravail(const QString& source, const QString& cible)
+{
+    QFile in(source);
+    QFile out(cible);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray bloc(65536, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(bloc.data(), bloc.size());
+        if (n < 0 || (n > 0 && out.write(bloc.constData(), n) != n))
+            return false;
+        if (n == 0)
+            break;
+    }
+    out.close();
+    return out.error() == QFileDevice::NoError;
+}
+
 // The letters of a text spread one space apart on most lines ("C h e f  d e"): double
 // spaces were the word gaps.
 bool letterSpaced(QStringView line)
@@ -471,7 +491,7 @@ QString LecturePDF(const QString& path, OrigineTexte* origine)
     debug(QStringLiteral("LecturePDF fichier origine"), path);
     QElapsedTimer timer;
     timer.start();
-    if (!QFile::copy(path, copy) && !CopierFichierProgression(path, copy)) {
+    if (!copieDeTravail(path, copy) && !CopierFichierProgression(path, copy)) {
         if (QFileInfo(path).isReadable())
             verifierEcriture(platform::privateTempFolder(), size);
         return QString();
