@@ -36,10 +36,16 @@ QString moinsUn()
 QStringList triggerStatements(bool mysql)
 {
     const QStringList& noms = statutsCVTriggers();
+    // On a server each count's row stays locked until the change commits: two workstations
+    // moving candidates between the same two statuses in opposite directions would each hold
+    // one row and wait for the other's. Both rows are taken in the order of their key, so the
+    // second waits for the first instead.
     if (mysql)
         return {QStringLiteral("CREATE TRIGGER `%1` AFTER INSERT ON `CV` FOR EACH ROW %2").arg(noms[0], plusUn(true)),
                 QStringLiteral("CREATE TRIGGER `%1` AFTER UPDATE ON `CV` FOR EACH ROW IF NOT (OLD.`StatutCV` <=> "
-                               "NEW.`StatutCV`) THEN %2; %3; END IF")
+                               "NEW.`StatutCV`) THEN IF (OLD.`StatutCV` IS NULL, COALESCE(OLD.`StatutCV`, '')) < "
+                               "(NEW.`StatutCV` IS NULL, COALESCE(NEW.`StatutCV`, '')) THEN %2; %3; ELSE %3; %2; END IF; "
+                               "END IF")
                     .arg(noms[1], moinsUn(), plusUn(true)),
                 QStringLiteral("CREATE TRIGGER `%1` AFTER DELETE ON `CV` FOR EACH ROW %2").arg(noms[2], moinsUn())};
     return {QStringLiteral("CREATE TRIGGER `%1` AFTER INSERT ON `CV` BEGIN %2; END").arg(noms[0], plusUn(false)),

@@ -3,6 +3,9 @@
 // workstation's, a change rolled back), and made right once for a base that had none.
 #include "DbTestSupport.h"
 
+#include <atomic>
+#include <thread>
+
 #include "database/Schema.h"
 #include "database/StatutsCV.h"
 
@@ -116,6 +119,45 @@ TEST_P(StatutsCVTest, ABaseWithoutCountsGetsThoseOfItsRows)
     ASSERT_TRUE(ensureSchemaAfter(db));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT Nb FROM StatutsCV WHERE Statut = 'Brouillon'"), {}, StatementForm::Native).toInt(),
               101);
+}
+
+// Two workstations moving their candidates between the same two statuses in opposite
+// directions, at the same time: every change is taken (none refused as a lock conflict) and
+// the counts are still those of the rows.
+TEST_P(StatutsCVTest, TwoWorkstationsMovingCandidatesBetweenTwoStatusesAreNeverRefused)
+{
+    ASSERT_TRUE(statusCountsKept(db));
+    cv(db, QStringLiteral("A"));
+    cv(db, QStringLiteral("B"));
+    const qint64 premier = db.scalar(QStringLiteral("SELECT MIN(Num) FROM CV")).toLongLong();
+    std::atomic<int> refus{0};
+    std::atomic<int> pret{0};
+    QString erreur;
+    auto poste = [&](qint64 num) {
+        Database base = autrePoste();
+        const bool ouverte = base.open();
+        ++pret;
+        if (!ouverte) {
+            ++refus;
+            return;
+        }
+        while (pret < 2) {
+        }
+        for (int i = 0; i < 600; ++i)
+            if (!base.execute(QStringLiteral("UPDATE CV SET StatutCV = CASE WHEN StatutCV = 'A' THEN 'B' ELSE 'A' END "
+                                             "WHERE Num = ?"),
+                              {num}, StatementForm::Native)) {
+                if (refus++ == 0)
+                    erreur = base.lastError().description;
+            }
+        base.close();
+    };
+    std::thread un(poste, premier);
+    std::thread deux(poste, premier + 1);
+    un.join();
+    deux.join();
+    EXPECT_EQ(refus.load(), 0) << erreur.toStdString();
+    egauxAuCompte("after the two workstations");
 }
 
 ORV_BOTH_ENGINES(StatutsCVTest);
