@@ -12,6 +12,7 @@
 #include "database/LexiqueMessages.h"
 #include "database/SharedDatabase.h"
 #include "database/StoredFiles.h"
+#include "documents/LectureCoupee.h"
 #include "documents/LectureFic.h"
 #include "platform/MimeMessage.h"
 #include "platform/Paths.h"
@@ -249,7 +250,7 @@ void integration(bool ado)
                         JournaliserErreur(QStringLiteral("IntegrationCVparEmail"), 0, chemin);
                     if (refus = ecritureRefusee(); refus)
                         break;
-                    lignes += ligneCandidatureTraitee(s, nom);
+                    lignes += ligneCandidatureTraitee(s + noteTexteCoupe(chemin), nom);
                     ecritures << e;
                     processPendingEvents();
                 }
@@ -288,7 +289,7 @@ void integration(bool ado)
                     JournaliserErreur(label, 0, chemin);
                 if (refus = ecritureRefusee(); refus)
                     break;
-                lignes += ligneCandidatureTraitee(s, p.second);
+                lignes += ligneCandidatureTraitee(s + noteTexteCoupe(chemin), p.second);
                 ecritures << e;
                 processPendingEvents();
             }
