@@ -141,6 +141,20 @@ EtatNoeud etatNoeudEvenement(const QString& detail, const QString& typeCampagne)
     EtatNoeud e;
     const QString d = detail.toLower();
     auto a = [&](const char* mot) { return d.contains(QString::fromUtf8(mot)); };
+    if (typeCampagne == genreCampagne(TypeCourrier)) {
+        // A letter made is not made again; one whose job may have started when its run was cut
+        // short is asked about, as a send in doubt is.
+        if (a("lettre imprimée")) {
+            e.traite = true;
+            e.couleur = CouleurReussi;
+            e.coche = false;
+        } else if (a("impression non confirmée")) {
+            e.traite = true;
+            e.coche = false;
+            e.nonConfirme = true;
+            e.couleur = CouleurNonConfirme;
+        }
+    }
     if (estGenreEmail(typeCampagne) || typeCampagne == QLatin1String("SMS")) {
         if (a("réussi")) {
             e.traite = true;
