@@ -231,22 +231,9 @@ icaltimetype toUtc(const QDateTime& local)
                                          icaltimezone_get_utc_timezone());
 }
 
-// An instant written as `modele` writes its times: in UTC, in its zone, or as a wall-clock
-// time without zone (`modele`'s zone and form kept), the inverse of toLocal.
-icaltimetype enFormeDe(const QDateTime& instant, const icaltimetype& modele, const Zone& zone)
+// `t` with the date and time of `x` as its fields (its zone and form kept).
+icaltimetype avecChamps(icaltimetype t, const QDateTime& x)
 {
-    icaltimetype t = modele;
-    QDateTime x;
-    if (icaltime_is_utc(modele)) {
-        x = instant.toUTC();
-    } else if (zone.ical) {
-        const icaltimetype z = icaltime_from_timet_with_zone(time_t(instant.toSecsSinceEpoch()), 0, zone.ical);
-        x = QDateTime(QDate(z.year, z.month, z.day), QTime(z.hour, z.minute, z.second), QTimeZone::utc());
-    } else if (zone.qt.isValid()) {
-        x = instant.toTimeZone(zone.qt);
-    } else {
-        x = instant.toLocalTime();
-    }
     t.year = x.date().year();
     t.month = x.date().month();
     t.day = x.date().day();
@@ -254,6 +241,19 @@ icaltimetype enFormeDe(const QDateTime& instant, const icaltimetype& modele, con
     t.minute = x.time().minute();
     t.second = x.time().second();
     return t;
+}
+
+// An instant written as `modele` writes its times: in UTC, in its zone, or as a wall-clock
+// time without zone (`modele`'s zone and form kept), the inverse of toLocal.
+icaltimetype enFormeDe(const QDateTime& instant, const icaltimetype& modele, const Zone& zone)
+{
+    if (icaltime_is_utc(modele))
+        return avecChamps(modele, instant.toUTC());
+    if (zone.ical) {
+        const icaltimetype z = icaltime_from_timet_with_zone(time_t(instant.toSecsSinceEpoch()), 0, zone.ical);
+        return avecChamps(modele, QDateTime(QDate(z.year, z.month, z.day), QTime(z.hour, z.minute, z.second), QTimeZone::utc()));
+    }
+    return avecChamps(modele, zone.qt.isValid() ? instant.toTimeZone(zone.qt) : instant.toLocalTime());
 }
 
 // A time's fields as seconds, whatever its zone: the clock the rules count on.
@@ -263,16 +263,9 @@ qint64 secondesChamps(const icaltimetype& t)
         .toSecsSinceEpoch();
 }
 
-icaltimetype avecSecondesChamps(icaltimetype t, qint64 secondes)
+icaltimetype avecSecondesChamps(const icaltimetype& t, qint64 secondes)
 {
-    const QDateTime x = QDateTime::fromSecsSinceEpoch(secondes, QTimeZone::utc());
-    t.year = x.date().year();
-    t.month = x.date().month();
-    t.day = x.date().day();
-    t.hour = x.time().hour();
-    t.minute = x.time().minute();
-    t.second = x.time().second();
-    return t;
+    return avecChamps(t, QDateTime::fromSecsSinceEpoch(secondes, QTimeZone::utc()));
 }
 
 // The seconds between two occurrences of a rule whose occurrences are its start plus a whole

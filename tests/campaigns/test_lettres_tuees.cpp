@@ -3,6 +3,7 @@
 // doubt, and the campaign started again makes the letters it had not made, each once. The
 // run is a child process of this program whose "printer" is a file it appends every letter
 // to; the child kills itself before or after the printer takes the letter asked.
+#include "EnfantTue.h"
 #include "TestEnv.h"
 
 #include "campaigns/ArbreDestinataires.h"
@@ -17,11 +18,9 @@
 #include "shared/TreeNodes.h"
 #include "templates/ModelesManager.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -35,16 +34,6 @@ namespace {
 
 const QStringList kNoms = {"Roux", "Lenoir", "Blanc", "Moreau", "Petit", "Girard"};
 
-Database ouvrirBase(const QString& chemin)
-{
-    SqliteTarget t;
-    t.path = chemin;
-    t.createIfMissing = true;
-    Database db = Database::sqlite(t);
-    db.open();
-    return db;
-}
-
 // The letters the "printer" took, one a line.
 QStringList imprimees(const QString& imprimante)
 {
@@ -54,19 +43,10 @@ QStringList imprimees(const QString& imprimante)
     return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
-// One run in a child: its exit status, or -1 when it was killed.
-int lancerEnfant(const QString& base, const QString& coupure)
+int lancer(const QString& base, const QString& coupure)
 {
-    QProcess enfant;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ORV_LETTRES_ENFANT_BASE"), base);
-    env.insert(QStringLiteral("ORV_LETTRES_ENFANT_COUPURE"), coupure);
-    enfant.setProcessEnvironment(env);
-    enfant.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    enfant.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=LettresEnfant.Run")});
-    if (!enfant.waitForStarted() || !enfant.waitForFinished(60000))
-        return -2;
-    return enfant.exitStatus() == QProcess::CrashExit ? -1 : enfant.exitCode();
+    return test::lancerEnfant(QStringLiteral("LettresEnfant.Run"), {{QStringLiteral("ORV_LETTRES_ENFANT_BASE"), base},
+                                                                   {QStringLiteral("ORV_LETTRES_ENFANT_COUPURE"), coupure}});
 }
 
 }
@@ -80,7 +60,7 @@ TEST(LettresEnfant, Run)
     const QString base = qEnvironmentVariable("ORV_LETTRES_ENFANT_BASE");
     if (base.isEmpty())
         GTEST_SKIP() << "started by the kill tests of the letters only";
-    Database db = ouvrirBase(base);
+    Database db = test::baseFichier(base);
     ASSERT_TRUE(db.isOpen());
     // The merge reads the contacts through the program's base.
     state().Chemin = QFileInfo(base).absolutePath();
@@ -142,7 +122,7 @@ TEST(LettresTuees, EachLetterTakenIsRecordedOnceAndTheCampaignStartedAgainMakesT
         SCOPED_TRACE(c.coupure);
         const QString base = test::freshFolder(QStringLiteral("lettres")) + QStringLiteral("/Lumacontact.dat");
         {
-            Database db = ouvrirBase(base);
+            Database db = test::baseFichier(base);
             ASSERT_TRUE(createSchema(db));
             for (int i = 0; i < kNoms.size(); ++i) {
                 ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (Num, RaisonSociale, Categorie) values (?, 'Cabinet', 'Prospects')"),
@@ -152,9 +132,9 @@ TEST(LettresTuees, EachLetterTakenIsRecordedOnceAndTheCampaignStartedAgainMakesT
             }
         }
         const QString imprimante = base + QStringLiteral(".imprimante");
-        ASSERT_EQ(lancerEnfant(base, QString::fromLatin1(c.coupure)), -1);
+        ASSERT_EQ(lancer(base, QString::fromLatin1(c.coupure)), -1);
         {
-            Database db = ouvrirBase(base);
+            Database db = test::baseFichier(base);
             const auto marquees = [&](const QString& marque) {
                 return db.scalar(QStringLiteral("select count(*) from Evenements where Detail like ?"),
                                  {QStringLiteral("%") + marque + QStringLiteral("%")})
@@ -172,8 +152,8 @@ TEST(LettresTuees, EachLetterTakenIsRecordedOnceAndTheCampaignStartedAgainMakesT
 
         // Started again (the letter in doubt made again too): every recipient has had one
         // letter, except the one in doubt after the printer took it, which has had two.
-        ASSERT_EQ(lancerEnfant(base, QStringLiteral("reprise")), 0);
-        Database db = ouvrirBase(base);
+        ASSERT_EQ(lancer(base, QStringLiteral("reprise")), 0);
+        Database db = test::baseFichier(base);
         QStringList attendues;
         for (const QString& nom : kNoms)
             attendues << QStringLiteral("Lettre pour ") + nom;

@@ -3,6 +3,7 @@
 // version's candidates are each taken over once. The run is a child process of this program
 // that kills itself at the row asked; the base is an embedded file both share.
 #include "BasePrecedenteMemoire.h"
+#include "EnfantTue.h"
 #include "TestEnv.h"
 
 #include "database/Database.h"
@@ -15,10 +16,8 @@
 #include "import/RepriseVersion.h"
 #include "shared/MessageBox.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -31,16 +30,6 @@ using namespace orv::import;
 namespace {
 
 constexpr int kLignes = 60;
-
-Database ouvrirBase(const QString& chemin)
-{
-    SqliteTarget t;
-    t.path = chemin;
-    t.createIfMissing = true;
-    Database db = Database::sqlite(t);
-    db.open();
-    return db;
-}
 
 // A company file of kLignes rows, each with its contact and an event of its own.
 QString fichierSocietes(const QString& dossier)
@@ -118,27 +107,18 @@ void reprendreCandidats(Database& db, const QString& dossier, int tuerA)
     ReprendreCandidats(db, b, o, suivi);
 }
 
-// One run in a child: its exit status, or -1 when it was killed.
-int lancerEnfant(const QString& quoi, const QString& base, int tuerA)
+int lancer(const QString& quoi, const QString& base, int tuerA)
 {
-    QProcess enfant;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ORV_IMPORT_ENFANT"), quoi);
-    env.insert(QStringLiteral("ORV_IMPORT_ENFANT_BASE"), base);
-    env.insert(QStringLiteral("ORV_IMPORT_ENFANT_TUER"), QString::number(tuerA));
-    enfant.setProcessEnvironment(env);
-    enfant.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    enfant.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ImportEnfant.Run")});
-    if (!enfant.waitForStarted() || !enfant.waitForFinished(120000))
-        return -2;
-    return enfant.exitStatus() == QProcess::CrashExit ? -1 : enfant.exitCode();
+    return test::lancerEnfant(QStringLiteral("ImportEnfant.Run"), {{QStringLiteral("ORV_IMPORT_ENFANT"), quoi},
+                                                                  {QStringLiteral("ORV_IMPORT_ENFANT_BASE"), base},
+                                                                  {QStringLiteral("ORV_IMPORT_ENFANT_TUER"), QString::number(tuerA)}});
 }
 
 // A fresh base with the schema, in a folder of its own.
 QString nouvelleBase()
 {
     const QString chemin = test::freshFolder(QStringLiteral("tue")) + QStringLiteral("/Lumacontact.dat");
-    Database db = ouvrirBase(chemin);
+    Database db = test::baseFichier(chemin);
     EXPECT_TRUE(createSchema(db));
     db.close();
     return chemin;
@@ -152,7 +132,7 @@ TEST(ImportEnfant, Run)
     const QString base = qEnvironmentVariable("ORV_IMPORT_ENFANT_BASE");
     if (base.isEmpty())
         GTEST_SKIP() << "started by the kill tests of the imports only";
-    Database db = ouvrirBase(base);
+    Database db = test::baseFichier(base);
     ASSERT_TRUE(db.isOpen());
     const QString dossier = QFileInfo(base).absolutePath();
     const int tuerA = qEnvironmentVariableIntValue("ORV_IMPORT_ENFANT_TUER");
@@ -169,9 +149,9 @@ TEST(ImportsTues, ACompanyFileKilledThenImportedAgainHasEachRowAndItsEventOnce)
     for (const int tuerA : {1, kLignes / 3, 2 * kLignes / 3}) {
         SCOPED_TRACE(tuerA);
         const QString base = nouvelleBase();
-        ASSERT_EQ(lancerEnfant(QStringLiteral("societes"), base, tuerA), -1);
-        ASSERT_EQ(lancerEnfant(QStringLiteral("societes"), base, 0), 0);
-        Database db = ouvrirBase(base);
+        ASSERT_EQ(lancer(QStringLiteral("societes"), base, tuerA), -1);
+        ASSERT_EQ(lancer(QStringLiteral("societes"), base, 0), 0);
+        Database db = test::baseFichier(base);
         EXPECT_EQ(db.scalar(QStringLiteral("pragma integrity_check")).toString(), u"ok");
         EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Societes")).toInt(), kLignes);
         EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Contacts")).toInt(), kLignes);
@@ -191,9 +171,9 @@ TEST(ImportsTues, ATakeoverKilledThenStartedAgainTakesEachCandidateOnceWithItsWo
     for (const int tuerA : {2, kLignes / 2, kLignes}) {
         SCOPED_TRACE(tuerA);
         const QString base = nouvelleBase();
-        ASSERT_EQ(lancerEnfant(QStringLiteral("candidats"), base, tuerA), -1);
-        ASSERT_EQ(lancerEnfant(QStringLiteral("candidats"), base, 0), 0);
-        Database db = ouvrirBase(base);
+        ASSERT_EQ(lancer(QStringLiteral("candidats"), base, tuerA), -1);
+        ASSERT_EQ(lancer(QStringLiteral("candidats"), base, 0), 0);
+        Database db = test::baseFichier(base);
         EXPECT_EQ(db.scalar(QStringLiteral("pragma integrity_check")).toString(), u"ok");
         EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from CV")).toInt(), kLignes);
         EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from CV where StatutCV = 'Doublons'")).toInt(), 0);
