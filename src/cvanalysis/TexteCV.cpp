@@ -2,6 +2,7 @@
 
 #include "platform/Cp1252.h"
 #include "shared/Clock.h"
+#include "shared/NombreC.h"
 #include "shared/TextForms.h"
 
 #include <QVarLengthArray>
@@ -250,8 +251,8 @@ bool remplacerBlancs(QString& text, qsizetype m, QStringView by)
 
 double leadingValue(QStringView text)
 {
-    // Collect the number's characters (blanks skipped) into a small ASCII buffer and let
-    // strtod read it; most words hold no number at all and leave at the first character.
+    // Collect the number's characters (blanks skipped) into a small ASCII buffer and read it
+    // in the C form; most words hold no number at all and leave at the first character.
     char buf[64];
     int n = 0;
     const qsizetype len = text.size();
@@ -314,10 +315,7 @@ double leadingValue(QStringView text)
             i = save;
         }
     }
-    if (const std::optional<double> entier = wholeNumber(std::string_view(buf, std::size_t(n))))
-        return *entier;
-    buf[n] = 0;
-    return std::strtod(buf, nullptr);
+    return decimalNumber(std::string_view(buf, std::size_t(n)));
 }
 
 QString numberText(double value)

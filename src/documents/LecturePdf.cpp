@@ -22,6 +22,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 #include <QProcess>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -373,11 +375,40 @@ QStringList pdfOutputLines(const QByteArray& bytes, OrigineTexte* origine)
     return lines;
 }
 
+namespace {
+
+// An e-mail address that a narrow cell cut one or two letters before its end ("…@exemple.co"
+// over "m"): the letters alone on the next line are the address's last ones.
+bool endsWithAddress(QStringView text)
+{
+    const QStringView t = cvtext::trimBlanks(text.endsWith(kCrLf) ? text.chopped(2) : text);
+    const qsizetype lineStart = std::max(t.lastIndexOf(u' '), t.lastIndexOf(u'\n'));
+    const QStringView word = t.sliced(lineStart + 1);
+    const qsizetype at = word.indexOf(u'@');
+    // "…@exemple.co" over "m", or "…@exemple." over "fr".
+    return at > 0 && word.indexOf(u'.', at) > at + 1 && (word.back().isLetter() || word.back() == u'.');
+}
+
+bool isShortSmallLetters(QStringView line)
+{
+    const QStringView t = cvtext::trimBlanks(line);
+    return !t.isEmpty() && t.size() <= 2
+           && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'a' && c <= u'z'; });
+}
+
+}
+
 QString pdfTextFromLines(const QStringList& lines, OrigineTexte origine)
 {
     QString text;
     int spaced = 0;
     for (const QString& raw : lines) {
+        if (isShortSmallLetters(raw) && endsWithAddress(text)) {
+            text.chop(2);
+            text += cvtext::trimBlanks(raw);
+            text += kCrLf;
+            continue;
+        }
         if (raw.size() <= 1)
             continue;
         QString line = cvtext::trimmed(composedAccents(raw));

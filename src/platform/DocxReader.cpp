@@ -510,8 +510,9 @@ void DocxReader::runElement(Ctx& ctx, pugi::xml_node r, const QTextCharFormat& b
         } else if (name == "w:drawing") {
             const pugi::xml_node blip = n.find_node([](pugi::xml_node x) { return std::string(x.name()) == "a:blip"; });
             const pugi::xml_node ext = n.find_node([](pugi::xml_node x) { return std::string(x.name()) == "wp:extent"; });
-            picture(ctx, blip.attribute("r:embed").value(), std::strtod(ext.attribute("cx").value(), nullptr) / 9525,
-                    std::strtod(ext.attribute("cy").value(), nullptr) / 9525, f, drawingPlacement(n));
+            // An extent is a whole number of EMU, read as one (strtod would follow the user's locale).
+            picture(ctx, blip.attribute("r:embed").value(), double(std::strtoll(ext.attribute("cx").value(), nullptr, 10)) / 9525,
+                    double(std::strtoll(ext.attribute("cy").value(), nullptr, 10)) / 9525, f, drawingPlacement(n));
         } else if (name == "w:pict" || name == "w:object") {
             const pugi::xml_node data = n.find_node([](pugi::xml_node x) { return std::string(x.name()) == "v:imagedata"; });
             if (data)

@@ -55,14 +55,34 @@ bool openUrl(const QString& url)
     return QDesktopServices::openUrl(QUrl(url, QUrl::StrictMode));
 }
 
+namespace {
+DesktopFileOpener& desktopFileOpener()
+{
+    static DesktopFileOpener o;
+    return o;
+}
+}
+
+DesktopFileOpener setDesktopFileOpener(DesktopFileOpener opener)
+{
+    DesktopFileOpener previous = std::move(desktopFileOpener());
+    desktopFileOpener() = std::move(opener);
+    return previous;
+}
+
 void openWrittenFile(const QString& path, const std::function<void()>& failed)
 {
     const QString file = QFileInfo(path).absoluteFilePath();
-    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     auto echec = [failed] {
         if (failed)
             failed();
     };
+    if (desktopFileOpener()) {
+        if (!desktopFileOpener()(file))
+            QTimer::singleShot(0, qApp, echec);
+        return;
+    }
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty() || !QFileInfo(file).isFile()) {
         QTimer::singleShot(0, qApp, echec);
         return;

@@ -29,10 +29,14 @@ QString programPath(const QString& program);
 bool openPath(const QString& path);
 bool openUrl(const QString& url);
 
-// Opens a file the program has just written with the desktop's program for it (xdg-open,
-// found on the PATH), without waiting. When nothing opens it (no xdg-open, or xdg-open ends
+// Opens a file (one the program has just written, or a stored document) with the desktop's
+// program for it (xdg-open, found on the PATH), without waiting. When nothing opens it (no xdg-open, or xdg-open ends
 // in failure: no program for that kind of file), `failed` runs from the event loop, so the
 // caller can tell the user where the file is.
 void openWrittenFile(const QString& path, const std::function<void()>& failed);
+// What opens such a file in place of xdg-open, answering whether something opened it: the
+// tests' record of what the program opened. The previous one is given back (empty: xdg-open).
+using DesktopFileOpener = std::function<bool(const QString& path)>;
+DesktopFileOpener setDesktopFileOpener(DesktopFileOpener opener);
 
 }

@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimeZone>
 #include <algorithm>
 #include <mutex>
@@ -380,7 +381,13 @@ bool MimeMessage::loadFile(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         d->clear();
-        d->error = f.errorString();
+        // Said in French: the reason reaches the user beside the message's place.
+        const QFileInfo i(path);
+        d->error = QStringLiteral("Le fichier du message ne s'ouvre pas")
+                   + (!i.exists()         ? QStringLiteral(" : il n'existe plus")
+                      : !i.isReadable()   ? QStringLiteral(" : accès refusé")
+                      : i.isDir()         ? QStringLiteral(" : c'est un dossier")
+                                          : QString());
         return false;
     }
     return loadBytes(f.readAll());

@@ -1,6 +1,7 @@
 #include "shared/CandidateInfo.h"
 
 #include "shared/Helpers.h"
+#include "shared/NombreC.h"
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
 
@@ -91,7 +92,7 @@ double leadingValue(QStringView texte)
     }
     if (!seenDigit)
         return 0;
-    return std::strtod(digits.c_str(), nullptr);
+    return decimalNumber(digits);
 }
 
 QStringList candidateTextParts(const QString& texte)

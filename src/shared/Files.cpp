@@ -314,9 +314,23 @@ QString ListeFichiersPressePapier(const QString& separateur, int nombre)
     return result.mid(from, to - from);
 }
 
-void LancerWord(const QString& chemin) { platform::openPath(chemin); }
+void LancerWord(const QString& chemin) { OuvrirDocument(chemin); }
 
-void LancerExcel(const QString& chemin) { platform::openPath(chemin); }
+void LancerExcel(const QString& chemin) { OuvrirDocument(chemin); }
+
+void OuvrirDocument(const QString& chemin)
+{
+    platform::openWrittenFile(chemin, [chemin] { AfficherMessage(messageSansProgramme(chemin), 0); });
+}
+
+QString messageSansProgramme(const QString& chemin)
+{
+    const QString ou = QStringLiteral("\r\nLe fichier se trouve ici :\r\n") + QDir::toNativeSeparators(QFileInfo(chemin).absoluteFilePath());
+    if (QFileInfo(chemin).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Aucun lecteur de fichiers PDF n'est installé sur cet ordinateur : le document ne peut pas "
+                              "être ouvert.") + ou;
+    return QStringLiteral("Aucun programme de cet ordinateur n'ouvre ce type de document.") + ou;
+}
 
 QString messageFichierNonOuvert(const QString& chemin)
 {

@@ -72,6 +72,12 @@ QString ListeFichiersPressePapier(const QString& separateur, int nombre = 0);
 // Opens a document or a workbook with the program the desktop associates with it.
 void LancerWord(const QString& chemin);
 void LancerExcel(const QString& chemin);
+// A document (a CV received, an attachment, a page to edit) handed to the desktop's program for
+// it, without waiting; when the machine has none for it (no PDF reader), the user is told so,
+// and where the file is.
+void OuvrirDocument(const QString& chemin);
+// What the user is told then.
+QString messageSansProgramme(const QString& chemin);
 // A file the program wrote for the user, handed to the desktop; when nothing opens it, the
 // user is told where it is (footer and message), so the work is never lost from sight.
 void OuvrirFichierEcrit(const QString& chemin);

@@ -2,6 +2,7 @@
 
 #include "shared/Clock.h"
 #include "shared/Montant.h"
+#include "shared/NombreC.h"
 #include "shared/ProgramState.h"
 
 #include <QByteArray>
@@ -108,7 +109,7 @@ double ValeurNumerique(const QString& texte)
     std::string digits = std::move(d.chiffres);
     digits.push_back('e');
     digits += std::to_string(scale);
-    const double v = std::strtod(digits.c_str(), nullptr);
+    const double v = decimalNumber(digits);
     if (!std::isfinite(v))
         return 0.0;
     return d.negatif ? -v : v;

@@ -2,6 +2,7 @@
 
 #include "platform/Cp1252.h"
 #include "shared/Clock.h"
+#include "shared/NombreC.h"
 #include "shared/WordLists.h"
 
 #include <QDate>
@@ -260,10 +261,7 @@ double leadingNumber(QStringView t)
             }
         }
     }
-    buf[len] = 0;
-    if (const std::optional<double> entier = wholeNumber(std::string_view(buf, std::size_t(len))))
-        return *entier;
-    const double v = std::strtod(buf, nullptr);
+    const double v = decimalNumber(std::string_view(buf, std::size_t(len)));
     return std::isfinite(v) ? v : 0;
 }
 
@@ -525,19 +523,6 @@ private:
 
 // ---------------------------------------------------------------------------------------
 
-std::optional<double> wholeNumber(std::string_view chiffres)
-{
-    const std::size_t debut = !chiffres.empty() && (chiffres[0] == '-' || chiffres[0] == '+') ? 1 : 0;
-    if (chiffres.size() == debut || chiffres.size() - debut > 15)
-        return std::nullopt;
-    quint64 v = 0;
-    for (std::size_t k = debut; k < chiffres.size(); ++k) {
-        if (chiffres[k] < '0' || chiffres[k] > '9')
-            return std::nullopt;
-        v = v * 10 + quint64(chiffres[k] - '0');
-    }
-    return chiffres[0] == '-' ? -double(v) : double(v);
-}
 
 double valLeadingNumber(QStringView texte)
 {

@@ -20,11 +20,6 @@ inline const QString kCrLf = QStringLiteral("\r\n");
 // text, where the library's general search costs more to set up than the reading itself.
 qsizetype findExact(QStringView text, QStringView what, qsizetype from = 0);
 
-// The value of a number written as ASCII digits alone, after an optional sign, when it has
-// fifteen digits at most: such a number is exact in a double, so it is read without strtod,
-// whose set-up costs more than the leading-number readers' own work. Nothing otherwise.
-std::optional<double> wholeNumber(std::string_view chiffres);
-
 // The pairs of neighbouring characters of a text, one bit each (characters folded to their
 // low six bits): a word of two characters or more whose pairs are not all there cannot be in
 // the text. A list of words is searched in a line with most words ruled out by a few bit

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QLocale>
 #include <QTest>
 #include <QThread>
 #include <QApplication>
@@ -170,8 +171,18 @@ TEST_F(EditionTest, ManualEntryCreatesOnceAndRefusesItsDuplicate)
     e.setChamp(QStringLiteral("Prenom"), QStringLiteral("Claire"));
     e.setChamp(QStringLiteral("CP"), QStringLiteral("69003"));
     e.setSection(0, QStringLiteral("Comptable"));
+    const QString remplissage = QStringLiteral("Lorem ipsum dolor sit amet consectetur adipiscing elit sed do "
+                                               "eiusmod tempor incididunt ut labore et dolore magna aliqua ");
+    e.setSection(2, remplissage + QStringLiteral("santé ") + remplissage);
+    // The program's own number forms are French: the sectors' shares are written "66,67" there.
+    const QLocale avant;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     const ResultatEnregistrement r = e.enregistrer(db);
+    QLocale::setDefault(avant);
     ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(texte(QStringLiteral("select Secteur1 from CV")), QStringLiteral("SANTE"));
+    EXPECT_EQ(compter(QStringLiteral("select Pourcent1 from CV")), 66);
+    EXPECT_EQ(compter(QStringLiteral("select Pourcent2 from CV")), 33);
     EXPECT_EQ(texte(QStringLiteral("select StatutCV from CV")), QStringLiteral("Saisie manuelle"));
     EXPECT_EQ(texte(QStringLiteral("select RaisonSociale from Societes")), QStringLiteral("PARTICULIER CLAIRE DUVAL"));
     EXPECT_EQ(compter(QStringLiteral("select count(*) from Evenements where Detail = 'Création du CV par saisie manuelle'")), 1);
@@ -268,7 +279,11 @@ TEST(EditionChamps, FieldReactions)
     e.setChamp(QStringLiteral("Situation"), QStringLiteral("X"));
     EXPECT_EQ(e.champ(QStringLiteral("LSituation")), QStringLiteral("Marié(e)")) << "unknown code keeps the label";
 
-    const QDate naissance = Clock::today().addDays(-(40 * 365 + 3));
+    // The age is the years completed: forty on the birthday, thirty-nine the day before (a
+    // count of 365-day years would say forty some days early).
+    const QDate naissance = Clock::today().addYears(-40);
+    e.setChamp(QStringLiteral("DateNaissance"), naissance.addDays(1).toString(QStringLiteral("dd/MM/yyyy")));
+    EXPECT_EQ(e.champ(QStringLiteral("Age")), QStringLiteral("39"));
     e.setChamp(QStringLiteral("DateNaissance"), naissance.toString(QStringLiteral("dd/MM/yyyy")));
     EXPECT_EQ(e.champ(QStringLiteral("Age")), QStringLiteral("40"));
     e.setChamp(QStringLiteral("DateNaissance"), QStringLiteral("n/c"));

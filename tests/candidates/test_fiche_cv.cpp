@@ -79,12 +79,19 @@ TEST(VueCV, TheTextChosenForTheView)
 {
     const QString recu = QStringLiteral("Texte complet du CV tel qu'il a été reçu, assez long pour compter.");
     QStringList s = sectionsVue(QStringLiteral("Titre|Comp|Exp|Form|Lang|Obj|Div|Rien|") + recu);
+    EXPECT_FALSE(vueParSections(s));
     EXPECT_EQ(texteVue(QStringLiteral("DURAND"), QStringLiteral("Luc"), QStringLiteral("Chef"), s), recu);
 
-    // A CV edited by hand shows its sections, not the text as received.
+    // A CV edited by hand shows its sections, not the text as received, under the header and
+    // the contact lines.
     s = sectionsVue(QStringLiteral("Titre|Comp|Exp|Form|Lang|Obj|Div|Contenu modifié|") + recu);
+    EXPECT_TRUE(vueParSections(s));
     EXPECT_EQ(texteVue(QStringLiteral("DURAND"), QStringLiteral("Luc"), QStringLiteral("Chef"), s),
               QStringLiteral("DURAND Luc\r\nChef\r\nTitre\r\n\r\nComp\r\nExp\r\nForm\r\nLang\r\nObj\r\nDiv"));
+    EXPECT_EQ(texteVue(QStringLiteral("DURAND"), QStringLiteral("Luc"), QStringLiteral("Chef"), s,
+                       QStringLiteral("35000 RENNES\r\nMobile : 0611223344\r\n")),
+              QStringLiteral("DURAND Luc\r\nChef\r\n35000 RENNES\r\nMobile : 0611223344\r\nTitre\r\n\r\nComp\r\nExp\r\nForm"
+                             "\r\nLang\r\nObj\r\nDiv"));
 
     // A short text as received is replaced by the header and sections 0 to 4; missing
     // sections are empty.
@@ -415,7 +422,9 @@ TEST_P(FicheBase, TheSamePanelFieldChangedOnBothIsAskedAbout)
         MessageRecorder boites(reponse);
         ASSERT_TRUE(EnregistrerAutresInfos(fiche, db).ok);
         ASSERT_EQ(boites.shown.size(), 1);
-        EXPECT_TRUE(boites.shown[0].texte.contains(QStringLiteral("« Mobilité » a été modifié sur un autre poste")))
+        // Named as the panel captions it.
+        const QString legende = QString::fromUtf8(cv::colonneCV(u"Mobilite")->carte.libelle);
+        EXPECT_TRUE(boites.shown[0].texte.contains(QStringLiteral("« %1 » a été modifié sur un autre poste").arg(legende)))
             << boites.shown[0].texte.toStdString();
         const bool miens = reponse == ReponseOui;
         EXPECT_EQ(db.scalar(QStringLiteral("select Mobilite from CV where Num = ?"), {n}).toString(),
@@ -512,8 +521,11 @@ TEST_P(FicheBase, ValueListsOfThePanel)
     state().setField(kChampListeFree1CV, QStringList{QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("X")});
     EXPECT_EQ(valeursListe(QStringLiteral("Free1"), db), (QStringList{QStringLiteral("X"), QStringLiteral("Y")}));
     EXPECT_EQ(valeursListe(QStringLiteral("Mobilite"), db).size(), 4);
-    state().setField(QStringLiteral("Principale.ListeUtilisateurs"), QStringList{QStringLiteral("Alice"), QStringLiteral("Bruno")});
-    EXPECT_EQ(valeursListe(QStringLiteral("Utilisateur"), db), (QStringList{QStringLiteral("Alice"), QStringLiteral("Bruno")}));
+    // The users as the base holds them now: a colleague registered since the start included.
+    state().setField(QStringLiteral("Principale.ListeUtilisateurs"), QStringList{QStringLiteral("Alice")});
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Utilisateurs (UserName, ComputerName, Utilisateur) values ('bruno', 'poste-b', 'Bruno')")));
+    const QStringList utilisateurs = valeursListe(QStringLiteral("Utilisateur"), db);
+    EXPECT_TRUE(utilisateurs.contains(QStringLiteral("Bruno"))) << utilisateurs.join(u',').toStdString();
     EXPECT_TRUE(valeursListe(QStringLiteral("Sexe"), db).isEmpty());
 }
 

@@ -377,12 +377,16 @@ TEST_F(CarteCV, TheFirstViewCanBeTheFollowUpPage)
 }
 
 // The header shows the stored title as written, Situation its wording; once the edit window
-// opened from the toolbar saved, the card shows the saved values without another click.
+// opened from the toolbar saved, the card shows the saved values without another click, and
+// the CV view, now built from the edited sections, keeps the candidate's contact lines.
 TEST_F(CarteCV, TheCardShowsTheStoredTitleAndIsShownAgainOnceTheEditWindowSaved)
 {
     const qint64 a = candidat(QStringLiteral("DURAND"), contenu(kRecu));
     ASSERT_TRUE(db.execute(QStringLiteral("update CV set Fonction = ?, Situation = 'M' where Num = ?"),
                            {QStringLiteral("CHARGEE D'AFFAIRES"), a}));
+    ASSERT_TRUE(db.execute(QStringLiteral("update Societes set Adresse1 = '12 rue des Lilas', CP = '35000', Ville = 'RENNES' "
+                                          "where Num = ?"),
+                           {colonne(QStringLiteral("NumSoc"), a).toLongLong()}));
     crochetsCarteCV() = CrochetsCarteCV{};
     const MessageHandler avant = setMessageHandler([](const QString&, int) { return 1; });
     montrer();
@@ -414,6 +418,168 @@ TEST_F(CarteCV, TheCardShowsTheStoredTitleAndIsShownAgainOnceTheEditWindowSaved)
     EXPECT_EQ(colonne(QStringLiteral("Prenom"), a), QStringLiteral("Jeanne"));
     EXPECT_EQ(nom->text(), QStringLiteral("DURAND Jeanne"));
     EXPECT_EQ(titre->text(), QStringLiteral("CHARGEE D'AFFAIRES"));
+    ASSERT_TRUE(colonne(QStringLiteral("ContenuCV"), a).contains(QStringLiteral("Contenu modifié")));
+    platform::HtmlView* web = f->WebBrowser1();
+    ASSERT_TRUE(web->waitForLoad());
+    const QString vue = web->waitForText();
+    for (const char* ligne : {"DURAND Jeanne", "12 rue des Lilas", "35000 RENNES", "0611223344", "x@y.fr"})
+        EXPECT_TRUE(vue.contains(QString::fromUtf8(ligne))) << ligne << " in " << vue.toStdString();
     setMessageHandler(avant);
     crochetsCarteCV() = CrochetsCarteCV{};
+}
+
+namespace {
+
+QAction* entreeMenu(QMenu* menu, const QString& texteOuNom)
+{
+    for (QAction* a : menu->findChildren<QAction*>())
+        if (a->text() == texteOuNom || a->objectName() == texteOuNom)
+            return a;
+    return nullptr;
+}
+
+}
+
+// Every way the screen changes the status of the candidate on the card: the badge beside the
+// name shows the new status at once, as the card's status field does.
+TEST_F(CarteCV, TheStatusBadgeFollowsEveryStatusChangeOfTheScreen)
+{
+    const qint64 a = candidat(QStringLiteral("DURAND"), contenu(kRecu), QStringLiteral("Brouillon"));
+    candidat(QStringLiteral("MARTIN"), contenu(kRecu), QStringLiteral("Entretien prévu"));
+    montrer();
+    form->choisirTri(1);
+    QApplication::processEvents();
+    cliquer(a);
+    FicheCVWidget* fiche = ficheCV();
+    ActionsCarteCV* actions = actionsCarteCV();
+    ASSERT_TRUE(fiche && actions);
+    auto* badge = fiche->findChild<QLabel*>(QStringLiteral("StatutCV"));
+    ASSERT_TRUE(badge);
+    ASSERT_EQ(badge->text(), QStringLiteral("Brouillon"));
+    QString reponse;
+    actions->saisie = [&reponse](const QString&, const QString&) { return reponse; };
+    form->saisie = [&reponse](const QString&, const QString&) { return reponse; };
+    MessageRecorder oui(ReponseOui);
+
+    const struct Route {
+        const char* nom;
+        std::function<void()> faire;
+        const char* statut;
+    } routes[] = {
+        {"an entry of the status menu",
+         [&] {
+             cliquer(a, Qt::RightButton);
+             QAction* e = entreeMenu(form->MenuCandidat(), QStringLiteral("Entretien prévu"));
+             ASSERT_TRUE(e);
+             e->trigger();
+         },
+         "Entretien prévu"},
+        {"a new status",
+         [&] {
+             reponse = QStringLiteral("rappel client");
+             cliquer(a, Qt::RightButton);
+             entreeMenu(form->MenuCandidat(), QStringLiteral("MenuNouveauStatut"))->trigger();
+         },
+         "Rappel client"},
+        {"the rename of its group",
+         [&] {
+             reponse = QStringLiteral("Rappel au client");
+             input::mouseClick(vue(), Qt::RightButton, Qt::NoModifier, at(QStringLiteral("Rappel client")));
+             QApplication::processEvents();
+             QAction* renommer = entreeMenu(form->MenuParent(), QStringLiteral("MenuRenommer"));
+             ASSERT_TRUE(renommer && renommer->isEnabled());
+             renommer->trigger();
+         },
+         "Rappel au client"},
+        {"a drop on another status group",
+         [&] {
+             const QPoint depart = at(QStringLiteral("s%1").arg(a));
+             const QPoint arrivee = at(QStringLiteral("Entretien prévu"));
+             input::mousePress(vue(), Qt::LeftButton, Qt::NoModifier, depart);
+             for (const QPoint& p : {depart + QPoint(0, 8), arrivee}) {
+                 QMouseEvent glisse(QEvent::MouseMove, QPointF(p), vue()->mapToGlobal(QPointF(p)), Qt::NoButton,
+                                    Qt::LeftButton, Qt::NoModifier);
+                 QApplication::sendEvent(vue(), &glisse);
+             }
+             input::mouseRelease(vue(), Qt::LeftButton, Qt::NoModifier, arrivee);
+             QApplication::processEvents();
+         },
+         "Entretien prévu"},
+        {"the change of every listed candidate",
+         [&] {
+             reponse = QStringLiteral("Placé");
+             QAction* tous = entreeMenu(form->MenuParamCV(), QStringLiteral("MenuPnChangerCat"));
+             ASSERT_TRUE(tous && tous->isEnabled());
+             tous->trigger();
+         },
+         "Placé"},
+    };
+    for (const Route& r : routes) {
+        SCOPED_TRACE(r.nom);
+        r.faire();
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(colonne(QStringLiteral("StatutCV"), a), QString::fromUtf8(r.statut));
+        EXPECT_EQ(badge->text(), QString::fromUtf8(r.statut));
+        EXPECT_TRUE(badge->isVisibleTo(fiche));
+        EXPECT_EQ(state().fieldText(QStringLiteral("FormCV.StatutCV")), QString::fromUtf8(r.statut));
+    }
+}
+
+// A note longer than 50 characters takes its caption's room; the next card, even one without
+// CV content, shows the caption "Personnalisable 4" again beside its note.
+TEST_F(CarteCV, TheFourthCaptionComesBackAfterALongNote)
+{
+    const qint64 longue = candidat(QStringLiteral("DURAND"), contenu(kRecu));
+    ASSERT_TRUE(db.execute(QStringLiteral("update CV set Free4 = ? where Num = ?"), {QString(60, u'n'), longue}));
+    const qint64 vide = candidat(QStringLiteral("MARTIN"), QString());
+    const qint64 courte = candidat(QStringLiteral("PETIT"), contenu(kRecu));
+    montrer();
+    FicheCVWidget* fiche = ficheCV();
+    ASSERT_TRUE(fiche);
+    auto* libelle = fiche->findChild<QLabel*>(QStringLiteral("LibelleFree4"));
+    ASSERT_TRUE(libelle);
+    EXPECT_EQ(libelle->text(), QStringLiteral("Personnalisable 4"));
+    const auto gauche = [&](QWidget* w) { return w->mapTo(fiche->Frame2(), QPoint()).x(); };
+
+    cliquer(longue);
+    QApplication::processEvents();
+    if (const QString dir = qEnvironmentVariable("ORV_SCREENSHOT_DIR"); !dir.isEmpty())
+        form->grab().save(dir + QStringLiteral("/fichecv-note-longue.png"));
+    EXPECT_FALSE(libelle->isVisibleTo(fiche));
+    EXPECT_LE(gauche(fiche->Free4()), gauche(fiche->champ(QStringLiteral("Free1"))) - libelle->sizeHint().width())
+        << "the long note starts where the captions do";
+    for (const qint64 n : {vide, courte}) {
+        SCOPED_TRACE(n == vide ? "no CV content" : "a CV");
+        cliquer(longue);
+        cliquer(n);
+        QApplication::processEvents();
+        EXPECT_TRUE(libelle->isVisibleTo(fiche));
+        EXPECT_EQ(libelle->text(), QStringLiteral("Personnalisable 4"));
+        EXPECT_GE(gauche(fiche->Free4()), gauche(libelle) + libelle->width());
+    }
+}
+
+// The "PDF" caption opens the CV file received; on a machine without a PDF reader (the tests'
+// desktop opener fails as there) the user is told, with the file's place.
+TEST_F(CarteCV, ThePdfCaptionSaysWhenNoProgramOpensTheCv)
+{
+    const qint64 a = candidat(QStringLiteral("DURAND"), contenu(kRecu));
+    ASSERT_TRUE(db.execute(QStringLiteral("update CV set NomFichier = 'cv durand.pdf' where Num = ?"), {a}));
+    const QString dossier = state().Chemin + QStringLiteral("/PJ/S") + colonne(QStringLiteral("NumSoc"), a);
+    QDir().mkpath(dossier);
+    QFile pdf(dossier + QStringLiteral("/cv durand.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.write("%PDF-1.4\n%%EOF\n");
+    pdf.close();
+    montrer();
+    cliquer(a);
+    auto* label = ficheCV()->findChild<QLabel*>(QStringLiteral("Label2"));
+    ASSERT_TRUE(label && label->isVisibleTo(ficheCV()));
+    MessageRecorder boites(ReponseOk);
+    input::mouseClick(label, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boites.shown.isEmpty(); }, 5000));
+    EXPECT_TRUE(boites.shown[0].texte.startsWith(QStringLiteral("Aucun lecteur de fichiers PDF"))) << boites.shown[0].texte.toStdString();
+    EXPECT_TRUE(boites.shown[0].texte.contains(QDir::toNativeSeparators(QFileInfo(pdf).absoluteFilePath())));
+    EXPECT_EQ(boites.shown.size(), 1);
 }

@@ -488,5 +488,9 @@ TEST(LibellesLibresCV, FrenchAndDistinctUntilTheSettingsNameThem)
     state().setSetting(QStringLiteral("LibelleFree"), QStringLiteral("Permis|Langue"));
     EXPECT_EQ(libellesLibres(), (QStringList{QStringLiteral("Permis"), QStringLiteral("Langue"),
                                              QStringLiteral("Personnalisable 3"), QStringLiteral("Personnalisable 4")}));
+    // A caption emptied in the settings window leaves the field its number, not a blank.
+    state().setSetting(QStringLiteral("LibelleFree"), QStringLiteral("Permis| |Véhicule|"));
+    EXPECT_EQ(libellesLibres(), (QStringList{QStringLiteral("Permis"), QStringLiteral("Personnalisable 2"),
+                                             QStringLiteral("Véhicule"), QStringLiteral("Personnalisable 4")}));
     state().reset();
 }

@@ -7,9 +7,11 @@
 #include "database/Schema.h"
 #include "platform/Paths.h"
 #include "shared/Clock.h"
+#include "shared/Files.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/TreeCache.h"
+#include "shared/TreeNodes.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,6 +94,9 @@ protected:
 
 TEST_P(ListeCV, FourGroupsGiveTheThreshold250AndAnApostropheGroupIsCountedOnce)
 {
+    // On a server base the team shares the data folder the setting names, its cache with it.
+    if (GetParam() == Engine::MySQL)
+        state().setSetting(QStringLiteral("ODBCcheminPJ"), state().Chemin + QStringLiteral("/PJ"));
     plusieurs(QStringLiteral("Placé"), 250, QStringLiteral("P"));
     plusieurs(QStringLiteral("Vu l'offre"), 251, QStringLiteral("V"));
     ajouter({QStringLiteral("ZORRO"), QStringLiteral("Brouillon")});
@@ -226,6 +231,65 @@ TEST_P(ListeCV, NodeMarksIconsColoursBoldAndPopupTexts)
     EXPECT_EQ(arbre.foreColor(QStringLiteral("s5")), couleurRGB(160, 160, 160));
 }
 
+// "Surbrillance CV avec MAJ récentes": the updates of the last five days colour their
+// candidates, each kind its colour, and make them bold, in the list built from the base and in
+// the one read back from its cache; an older event or another text marks nothing, and the
+// entry unticked, nothing is marked.
+TEST_P(ListeCV, RecentUpdatesColourTheirCandidatesWhileTheEntryIsTicked)
+{
+    const struct Cas {
+        const char* nom;
+        const char* detail;
+        int jours;
+        int couleur;  // 0: none
+    } cas[] = {
+        {"UN", "Mise à jour candidat par analyse CV", 0, couleurRGB(34, 52, 220)},
+        {"DEUX", "Mise à jour disponible, CV ajouté au PJ du candidat. Fichier : cv.pdf", -2, couleurRGB(141, 62, 230)},
+        {"TROIS", "Mise à jour du CV à partir de cv-2026.docx", -5, couleurRGB(33, 171, 12)},
+        {"QUATRE", "MAJ CV vérifié", -1, couleurRGB(33, 171, 12)},
+        {"CINQ", "Mise à jour candidat par analyse CV", -6, 0},
+        {"SIX", "Entretien téléphonique", 0, 0},
+    };
+    QStringList cles;
+    int soc = 100;
+    for (const Cas& c : cas) {
+        Cv cv{QString::fromUtf8(c.nom), QStringLiteral("Placé")};
+        cv.numSoc = ++soc;
+        cles << QStringLiteral("s%1").arg(ajouter(cv));
+        ASSERT_TRUE(db.execute(QStringLiteral("insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, Detail) "
+                                              "values (?, ?, ?, 'Systeme', ?)"),
+                               {soc, Maintenant.addDays(c.jours), Maintenant.addDays(c.jours), QString::fromUtf8(c.detail)}));
+    }
+    const auto marques = [&](bool attendues, const char* quand) {
+        SCOPED_TRACE(quand);
+        for (qsizetype i = 0; i < cles.size(); ++i) {
+            const bool marque = attendues && cas[i].couleur != 0;
+            // Unmarked: the tree's own colour (black once read back from the cache).
+            if (marque)
+                EXPECT_EQ(arbre.foreColor(cles[i]), cas[i].couleur) << cas[i].nom;
+            else
+                EXPECT_TRUE(arbre.foreColor(cles[i]) == CouleurArbre || arbre.foreColor(cles[i]) == 0) << cas[i].nom;
+            EXPECT_EQ(arbre.bold(cles[i]), marque) << cas[i].nom;
+        }
+    };
+    // Enough candidates for the plain list to be kept in its cache (on a server base, in the
+    // team's folder the setting names).
+    if (GetParam() == Engine::MySQL)
+        state().setSetting(QStringLiteral("ODBCcheminPJ"), state().Chemin + QStringLiteral("/PJ"));
+    plusieurs(QStringLiteral("Brouillon"), 30, QStringLiteral("B"));
+    e.MenuShineMAJCV = true;
+    liste.InitListeCV();
+    ASSERT_TRUE(QFile::exists(ListeCandidats::cheminCacheLecture(1)));
+    marques(true, "built from the base");
+    liste.InitListeCV();
+    marques(true, "read from the cache");
+    // The entry unticked empties the caches, as its click does.
+    e.MenuShineMAJCV = false;
+    ViderCacheCV();
+    liste.InitListeCV();
+    marques(false, "unticked");
+}
+
 TEST_P(ListeCV, ScoreStarsFromTheHighlightedWords)
 {
     Cv c{QStringLiteral("UN"), QStringLiteral("Placé")};
@@ -283,6 +347,9 @@ TEST_P(ListeCV, FullSearchPageSetAsideFilesAndWebRoots)
 
 TEST_P(ListeCV, ThePlainListIsCachedAndReadBackWithItsTotals)
 {
+    // On a server base the team shares the data folder the setting names.
+    if (GetParam() == Engine::MySQL)
+        state().setSetting(QStringLiteral("ODBCcheminPJ"), state().Chemin + QStringLiteral("/PJ"));
     plusieurs(QStringLiteral("Placé"), 30, QStringLiteral("P"));
     plusieurs(QStringLiteral("Brouillon - Cand. indirecte"), 501, QStringLiteral("B"));
     liste.InitListeCV();
@@ -318,6 +385,27 @@ TEST_P(ListeCV, ThePlainListIsCachedAndReadBackWithItsTotals)
     EXPECT_TRUE(QFile::exists(platform::privateTempFolder() + QStringLiteral("/CacheCV- 2.txt")));
     EXPECT_FALSE(QFile::exists(ListeCandidats::cheminCacheLecture(2)));
     QFile::remove(platform::privateTempFolder() + QStringLiteral("/CacheCV- 2.txt"));
+}
+
+// A workstation of a server base whose data folder is its own (documents kept in the base):
+// no other workstation's change reaches its cache file, so the list is read from the base,
+// and the pages label of a search does not stay beside the whole list's count.
+TEST_P(ListeCV, AWorkstationOfItsOwnFolderReadsTheListFromTheServer)
+{
+    if (GetParam() != Engine::MySQL)
+        GTEST_SKIP() << "a server base only";
+    state().setSetting(QStringLiteral("ODBCcheminPJ"), state().Chemin + QStringLiteral("/PJ(MySQL)"));
+    plusieurs(QStringLiteral("Placé"), 30, QStringLiteral("P"));
+    plusieurs(QStringLiteral("Brouillon - Cand. indirecte"), 501, QStringLiteral("B"));
+    e.NbContactsFiltre = QStringLiteral("6 pages");
+    liste.InitListeCV();
+    EXPECT_EQ(e.NbContacts, QStringLiteral("531 CV"));
+    EXPECT_EQ(e.NbContactsFiltre, QStringLiteral("Pages"));
+    EXPECT_FALSE(QFile::exists(ListeCandidats::cheminCacheLecture(1)));
+    // Another workstation takes 20 CVs away; the next rebuild shows what the base holds.
+    ASSERT_TRUE(db.execute(QStringLiteral("delete from CV where StatutCV = 'Placé' and Nom < 'P20'")));
+    liste.InitListeCV();
+    EXPECT_EQ(e.NbContacts, QString::number(db.scalar(QStringLiteral("select count(*) from CV")).toInt()) + QStringLiteral(" CV"));
 }
 
 // The plain list names the groups it lists in full; it must list the very rows, in the very

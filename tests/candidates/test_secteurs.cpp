@@ -3,6 +3,8 @@
 
 #include "candidates/intake/Secteurs.h"
 
+#include <QLocale>
+
 using namespace orv;
 
 TEST(CalculSecteurs, ShortTextScoresNothingAndSharesFollowTheBestThree)
@@ -15,8 +17,10 @@ TEST(CalculSecteurs, ShortTextScoresNothingAndSharesFollowTheBestThree)
     const SecteursCV s = CalculSecteurs(filler + QStringLiteral("santé ") + filler);
     EXPECT_EQ(s.Secteur1, QStringLiteral("SANTE"));
     EXPECT_EQ(s.Secteur2, QStringLiteral("ASSURANCE ET MUTUELLE"));
-    EXPECT_EQ(s.Pourcent1, QStringLiteral("66.6666666666667"));
-    EXPECT_EQ(s.Pourcent2, QStringLiteral("33.3333333333333"));
+    // Written with the user's decimal separator ("66,6666666666667" on a French machine).
+    const QString virgule = QLocale().decimalPoint();
+    EXPECT_EQ(s.Pourcent1, QStringLiteral("66") + virgule + QStringLiteral("6666666666667"));
+    EXPECT_EQ(s.Pourcent2, QStringLiteral("33") + virgule + QStringLiteral("3333333333333"));
 
     // A keyword at the very start or end has no blank on one side and does not count.
     const SecteursCV bord = CalculSecteurs(QStringLiteral("Java ") + filler + QStringLiteral(" Linux"));

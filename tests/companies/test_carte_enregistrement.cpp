@@ -13,6 +13,7 @@
 #include "database/ColonnesSociete.h"
 #include "database/SharedDatabase.h"
 #include "database/StoredFiles.h"
+#include "platform/Launcher.h"
 #include "platform/Paths.h"
 #include "events/EventText.h"
 #include "events/EventViews.h"
@@ -183,7 +184,7 @@ TEST_P(CarteEcritures, SaveRefusesWhatItCannotStore)
         const char *champ, *valeur, *nomMontre;
     };
     for (const Cas& c : {Cas{"Effectif", "12a", "Effectif"}, Cas{"Free5", "x", "Personnalisable"},
-                         Cas{"DateClient", "31/02/2026", "Date client"}, Cas{"DateCreation", "demain", "Date de création"}}) {
+                         Cas{"DateClient", "31/02/2026", "Date client"}, Cas{"DateCreation", "demain", "Date création"}}) {
         carte.champs = {{"Num", QString::number(n)}, {"RaisonSociale", "ALPHA"}, {"Ville", "Lyon"}};
         carte.champs[QString::fromLatin1(c.champ)] = QString::fromUtf8(c.valeur);
         carte.s.etat.FicheModifiee = true;
@@ -548,10 +549,15 @@ TEST_P(CarteEcritures, DocumentsInTheBaseActOnTheShownCompanyOnly)
     const qint64 lanceur = nb(QStringLiteral("select max(Num) from Documents where NumSoc = ?"), {a});
     OuvreurDocuments ouvreur;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &ouvreur, "ouvrir");
+    platform::setDesktopFileOpener([&ouvreur](const QString& f) {
+        ouvreur.ouvrir(QUrl::fromLocalFile(f));
+        return true;
+    });
     m.shown.clear();
     documents_soc::commandePage(QStringLiteral("file:///x/ficpjsoc.html#pj%1;contrat.txt").arg(contrat), a, {});
     documents_soc::commandePage(QStringLiteral("file:///x/ficpjsoc.html#pj%1;lancer.sh").arg(lanceur), a, {});
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    platform::setDesktopFileOpener({});
     ASSERT_EQ(ouvreur.ouverts.size(), 1);
     EXPECT_TRUE(ouvreur.ouverts[0].endsWith(QStringLiteral("contrat.txt"))) << ouvreur.ouverts[0].toStdString();
     EXPECT_EQ(test::readAll(ouvreur.ouverts[0]), QByteArray("contrat"));

@@ -20,6 +20,7 @@
 #include "companies/ui/PanneauSocietes.h"
 #include "database/SharedDatabase.h"
 #include "events/EventViews.h"
+#include "platform/Launcher.h"
 #include "shared/CompanyScreen.h"
 #include "shared/FormProspectFields.h"
 #include "shared/MessageBox.h"
@@ -96,6 +97,10 @@ protected:
         fenetresSocietes().ImprimerDossierSociete = reportHooks().ImprimerDossierSociete;
         eventViews().openEventCard = [this](qint32 n) { fiches << n; };
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &ouvreur, "ouvrir");
+        platform::setDesktopFileOpener([this](const QString& f) {
+            ouvreur.ouvrir(QUrl::fromLocalFile(f));
+            return true;
+        });
 
         ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (RaisonSociale, Categorie, CP, Ville, Pays, Proprietaire) "
                                               "values ('ALPHA', 'CLIENTS', '69001', 'Lyon', 'France', '')")));
@@ -118,6 +123,7 @@ protected:
         // The home page a first click on a company brings.
         test::detruireFenetresDepuis(fenetresAvant_);
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        platform::setDesktopFileOpener({});
         for (const QString& z : kZones)
             enregistrerPageProspect(z, {});
         sauvegardeCarte() = SauvegardeCarte();

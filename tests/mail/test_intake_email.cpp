@@ -96,8 +96,8 @@ TEST_P(IntakeEmail, WalkEndsWithTheIntake)
 
 // A copy of the program killed in the middle of the intake of an application (before its
 // candidate is kept, or once it is and before the mail is marked): the next run gives the
-// candidate one reception event for the mail, which carries its emoji, and the mail one
-// processing line.
+// candidate one reception event for the mail, which carries its emoji, its kind of
+// application as its status, and the mail one processing line.
 TEST_P(IntakeEmail, AKillBetweenTheIntakesWritesLeavesOneReceptionEventPerMail)
 {
     enum Moment { AvantLeCandidat, AvantLeMarquage };
@@ -153,6 +153,7 @@ TEST_P(IntakeEmail, AKillBetweenTheIntakesWritesLeavesOneReceptionEventPerMail)
                         .contains(QStringLiteral("Bonjour 👋, veuillez trouver ma candidature 🙂")));
         EXPECT_EQ(texte(QStringLiteral("Select Contenu from Messages where Num = ?"), {num}).count(QStringLiteral("CANDIDATURE TRAITEE")),
                   1);
+        EXPECT_EQ(texte(QStringLiteral("Select StatutCV from CV")), QStringLiteral("Brouillon - Cand. spontanées"));
     }
 }
 

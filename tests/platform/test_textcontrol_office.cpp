@@ -248,10 +248,11 @@ TEST_F(TextControlOffice, OurPhotoOnTheRightStaysThereInTheOfficeSuite)
         EXPECT_TRUE(content.contains("style:wrap=\"parallel\"")) << content.toStdString();
         EXPECT_TRUE(content.contains("fo:margin-left=\"0.0693in\"") || content.contains("fo:margin-left=\"0.176cm\""))
             << content.toStdString();
-        // The text is 6.3 inches wide: a frame in its right half.
-        const QRegularExpressionMatch x = QRegularExpression("<draw:frame[^>]*svg:x=\"([0-9.]+)in\"").match(content);
-        EXPECT_TRUE(content.contains("style:horizontal-pos=\"right\"") || (x.hasMatch() && x.captured(1).toDouble() > 4.0))
-            << content.toStdString();
+        // The text is 6.3 inches wide: a frame in its right half. The suite writes inches, or
+        // centimetres under a French locale.
+        const QRegularExpressionMatch x = QRegularExpression("<draw:frame[^>]*svg:x=\"([0-9.]+)(in|cm)\"").match(content);
+        const double pouces = x.hasMatch() ? x.captured(1).toDouble() / (x.captured(2) == QLatin1String("cm") ? 2.54 : 1.0) : 0;
+        EXPECT_TRUE(content.contains("style:horizontal-pos=\"right\"") || pouces > 4.0) << content.toStdString();
     }
     for (const auto& [format, file] : {std::pair{int(TextControl::Rtf), out("rtf", "photo_rtf.rtf")},
                                        std::pair{int(TextControl::Docx), out("docx", "photo_docx.docx")}}) {

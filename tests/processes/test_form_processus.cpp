@@ -59,6 +59,11 @@ protected:
             return;
         state().setField(QStringLiteral("Principale.ListeUtilisateurs"),
                          QStringList{QStringLiteral("Paul Martin"), QStringLiteral("Jeanne Roux")});
+        // The editor offers the users as the base holds them.
+        Database base = OuvrirBase();
+        for (const char* nom : {"Paul Martin", "Jeanne Roux"})
+            ASSERT_TRUE(base.execute(QStringLiteral("insert into Utilisateurs (UserName, ComputerName, Utilisateur) values (?, 'poste', ?)"),
+                                     {QString::fromUtf8(nom), QString::fromUtf8(nom)}));
     }
     void TearDown() override
     {
@@ -245,6 +250,51 @@ TEST_P(Editor, RemovingRowTwoOfFiveAndTheListsOfTheKindShown)
     EXPECT_EQ(row().subordonne, QStringLiteral("0;0;Paul Martin;|1;3;Appeler;q1|3;2;Paul Martin;q3|4;6;Lettre;|")
                                     + vides(7));
     EXPECT_EQ(row().param, QStringLiteral("Avoir"));
+}
+
+// A status-change trigger offers the statuses the candidates have, each once and in order,
+// without the empty one; the status picked is stored as it reads (apostrophe kept), and a
+// change of a candidate to that status, and to no other, runs the process.
+TEST_P(Editor, AStatusTriggerOffersTheStatusesInUseAndRunsOnThePickedOne)
+{
+    const qint32 soc = addCompany(QStringLiteral("PARTICULIER JEAN DURAND"));
+    for (const QVariant& statut : {QVariant(QStringLiteral("Placé")), QVariant(QStringLiteral("L'attente")),
+                                   QVariant(QStringLiteral("Entretien prévu")), QVariant(QStringLiteral("Placé")),
+                                   QVariant(QMetaType(QMetaType::QString)), QVariant(QString())})
+        insert(QStringLiteral("Insert into CV (Nom, StatutCV, NumSoc, NumContact) values ('DURAND', ?, ?, 0)"), {statut, soc});
+    ouvrir();
+    MessageRecorder boites;
+    cliquer(w->Nouveau);
+    cliquer(w->Image1);
+    cliquerItem(w->ListeDeclencheurs, libelleDeclencheur(7));
+    EXPECT_TRUE(w->Image4->isVisible());
+    EXPECT_TRUE(w->ParamDeclencheur->isReadOnly()) << "a status is chosen, not typed";
+    cliquer(w->Image4);
+    ASSERT_TRUE(w->ListeParam0->isVisible());
+    QStringList offerts;
+    for (int i = 0; i < w->ListeParam0->count(); ++i)
+        offerts << w->ListeParam0->item(i)->text();
+    EXPECT_EQ(offerts, (QStringList{QStringLiteral("Entretien prévu"), QStringLiteral("L'attente"), QStringLiteral("Placé")}));
+    cliquerItem(w->ListeParam0, QStringLiteral("L'attente"));
+    EXPECT_EQ(w->ParamDeclencheur->text(), QStringLiteral("L'attente"));
+    taper(w->JPlus[0], QStringLiteral("0"));
+    cliquer(w->Image2[0]);
+    cliquerItem(w->ListeTaches, libelleTache(1));
+    cliquer(w->Valider);
+    EXPECT_TRUE(boites.shown.isEmpty());
+    const Row r = row();
+    EXPECT_EQ(r.declencheur, 7);
+    EXPECT_EQ(r.param, QStringLiteral("L'attente"));
+
+    const qsizetype avant = events().size();
+    for (const char* statut : {"Placé", "L attente", "l'attente"}) {
+        state().setField(QStringLiteral("FormCV.StatutCVec"), QString::fromUtf8(statut));
+        fire(7, soc);
+        EXPECT_EQ(events().size(), avant) << statut;
+    }
+    state().setField(QStringLiteral("FormCV.StatutCVec"), QStringLiteral("L'attente"));
+    fire(7, soc);
+    EXPECT_GT(events().size(), avant) << "the status picked runs the process";
 }
 
 TEST_P(Editor, DeletingAProcessKeepsItsEvents)

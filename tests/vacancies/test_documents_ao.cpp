@@ -9,6 +9,7 @@
 #include "database/PagesPiecesJointes.h"
 #include "database/SharedDatabase.h"
 #include "database/StoredFiles.h"
+#include "platform/Launcher.h"
 #include "platform/Paths.h"
 #include "shared/HtmlText.h"
 #include "shared/MessageBox.h"
@@ -65,10 +66,15 @@ protected:
             return 1;
         });
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &ouvreur, "ouvrir");
+        platform::setDesktopFileOpener([this](const QString& f) {
+            ouvreur.ouvrir(QUrl::fromLocalFile(f));
+            return true;
+        });
     }
     void TearDown() override
     {
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        platform::setDesktopFileOpener({});
         setMessageHandler(ancien_);
         QFile::remove(connexionOdbcFilePath());
         BaseCommune() = Database();

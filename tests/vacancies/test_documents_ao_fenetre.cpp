@@ -13,6 +13,7 @@
 #include "database/PagesPiecesJointes.h"
 #include "database/SharedDatabase.h"
 #include "database/StoredFiles.h"
+#include "platform/Launcher.h"
 #include "platform/Paths.h"
 #include "platform/ui/HtmlView.h"
 #include "shared/MessageBox.h"
@@ -74,6 +75,10 @@ protected:
         BaseCommune() = db;
         ecouterMessagesCarteAO();
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &ouvreur, "ouvrir");
+        platform::setDesktopFileOpener([this](const QString& f) {
+            ouvreur.ouvrir(QUrl::fromLocalFile(f));
+            return true;
+        });
         ASSERT_TRUE(db.execute(QStringLiteral("insert into AO (Num, Fonction, Utilisateur) values (12, 'Comptable', 'Anne')")));
         installFormAO();
     }
@@ -82,6 +87,7 @@ protected:
         if (FormAO* f = formAO())
             delete f;
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        platform::setDesktopFileOpener({});
         QFile::remove(connexionOdbcFilePath());
         fermerCarteAO();
         test::EngineTest::TearDown();

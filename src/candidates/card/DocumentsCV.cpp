@@ -4,6 +4,7 @@
 #include "database/StoredFiles.h"
 #include "platform/Launcher.h"
 #include "platform/SafeName.h"
+#include "shared/Files.h"
 #include "shared/MessageBox.h"
 
 #include <QFile>
@@ -116,7 +117,10 @@ bool ouvrirDocument(const QString& chemin)
             AfficherMessage(MessageNonOuvert, 0);
         return false;
     }
-    return platform::openPath(chemin);
+    if (!QFileInfo(chemin).isFile())
+        return false;
+    OuvrirDocument(chemin);
+    return true;
 }
 
 QString pageDocuments(qint32 numSoc)

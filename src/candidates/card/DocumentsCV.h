@@ -45,8 +45,9 @@ QString messageIntrouvable(const QString& nom);
 inline const QString MessageNonOuvert =
     QStringLiteral("Ce document est un programme ou un lanceur : il n'est pas ouvert depuis Orvelle.");
 
-// Opens a document copy with its associated program, unless it is a program, a script or
-// a launcher (then the user is told). False when nothing was opened.
+// Opens a document copy with its associated program (`OuvrirDocument`: the user is told when
+// the machine has none), unless it is a program, a script or a launcher (then the user is
+// told). False when nothing was handed to the desktop.
 bool ouvrirDocument(const QString& chemin);
 
 // The attachments page of the candidate rebuilt; its path.

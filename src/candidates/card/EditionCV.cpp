@@ -30,6 +30,7 @@
 #include "shared/ProgramState.h"
 #include "shared/settings/KeysCandidats.h"
 #include "shared/TextForms.h"
+#include "templates/CandidateTexts.h"
 #include "users/Rights.h"
 
 #include <QDir>
@@ -108,7 +109,7 @@ void EditionCV::setChamp(const QString& nom, const QString& valeur)
         if (EstDate(v)) {
             const QDateTime d = intake::dateDeChamp(v);
             if (d.isValid())
-                champs_[QStringLiteral("Age")] = QString::number(d.date().daysTo(Clock::today()) / 365);
+                champs_[QStringLiteral("Age")] = QString::number(merge::ageOn(d.date(), Clock::today()));
         }
     } else if (nom == u"Situation") {
         const QString l = libelleSituation(v);
@@ -649,8 +650,10 @@ ResultatEnregistrement EditionCV::creer(Database& db)
     ecrire(QStringLiteral("StatutCV"), QStringLiteral("Saisie manuelle"));
     ecrire(QStringLiteral("Secteur1"), sect.Secteur1);
     ecrire(QStringLiteral("Secteur2"), sect.Secteur2);
-    ecrire(QStringLiteral("Pourcent1"), int(sect.Pourcent1.toDouble()));
-    ecrire(QStringLiteral("Pourcent2"), int(sect.Pourcent2.toDouble()));
+    // The shares are written with the user's decimal separator ("66,6666666666667" on a French
+    // machine): their whole part is what the column keeps, as the intake stores it.
+    ecrire(QStringLiteral("Pourcent1"), int(valLeadingNumber(sect.Pourcent1)));
+    ecrire(QStringLiteral("Pourcent2"), int(valLeadingNumber(sect.Pourcent2)));
     if (!db.execute(QStringLiteral("Insert into CV (") + colonnes.join(QStringLiteral(", ")) + QStringLiteral(") values (")
                         + QStringList(colonnes.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')',
                     valeurs))

@@ -16,6 +16,7 @@
 #include "shared/ProgramState.h"
 #include "shared/settings/KeysCandidats.h"
 #include "shared/TextForms.h"
+#include "templates/CandidateTexts.h"
 #include "users/Rights.h"
 
 #include <QDateTime>
@@ -137,6 +138,25 @@ void FicheCV::setChamp(const QString& nom, const QString& texte)
 qint64 FicheCV::num() const
 {
     return static_cast<qint64>(leadingValue(champ(QStringLiteral("Num"))));
+}
+
+bool FicheCV::relireStatut()
+{
+    if (num() <= 0)
+        return false;
+    Database db = base_ ? base_() : OuvrirBase();
+    if (!db)
+        return false;
+    const QVariant lu = db.scalar(QStringLiteral("Select StatutCV from CV where Num = ?"), {num()});
+    // A row gone meanwhile leaves the card as it was shown.
+    if (!lu.isValid())
+        return false;
+    const QString statut = lu.toString();
+    if (statut == champ(QStringLiteral("StatutCV")))
+        return false;
+    setChamp(QStringLiteral("StatutCV"), statut);
+    LargeurStatut = 80 * static_cast<int>(statut.size()) + 50;
+    return true;
 }
 
 QString FicheCV::texteInstantane() const
@@ -299,6 +319,7 @@ ResultatAffichage FicheCV::AfficherItem(qint64 n)
     if (champ(QStringLiteral("ContenuCV")).isEmpty()) {
         if (r.issue == ResultatAffichage::Issue::Affiche)
             r.issue = ResultatAffichage::Issue::SansContenu;
+        placerFree4();
         return r;
     }
     while (SectionsCV.size() < 9)
@@ -361,13 +382,18 @@ ResultatAffichage FicheCV::AfficherItem(qint64 n)
     }
     // 32 - 34.
     Frame3 = true;
+    placerFree4();
+    Bouton[5] = Bouton[6] = true;
+    s.setField(fields::Principale::EcranEnCours, 5);
+    return r;
+}
+
+void FicheCV::placerFree4()
+{
     const bool long50 = champ(QStringLiteral("Free4")).size() > 50;
     Free4Gauche = long50 ? 75 : 975;
     Free4Largeur = long50 ? 2880 : 1980;
     LibelleFree4Visible = !long50;
-    Bouton[5] = Bouton[6] = true;
-    s.setField(fields::Principale::EcranEnCours, 5);
-    return r;
 }
 
 void FicheCV::calculerJauges(Recordset& cv)
@@ -390,7 +416,7 @@ void FicheCV::calculerJauges(Recordset& cv)
     else if (naissance.isValid() && !naissance.isNull() && EstDate(naissance.toString()))
         d = QDate::fromString(naissance.toString().left(10), QStringLiteral("dd/MM/yyyy"));
     if (d.isValid())
-        age = static_cast<int>(d.daysTo(Clock::today()) / 365);
+        age = merge::ageOn(d, Clock::today());
     if (age < 20)
         age = 20;
     CadreExp = (age - 20) * 90;

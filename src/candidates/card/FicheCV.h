@@ -88,6 +88,10 @@ public:
     ResultatAffichage AfficherItem(qint64 num);
     // Empties every field of the card and its labels.
     void ViderFicheCV();
+    // The status of the shown candidate read again from its row, after the screen changed it
+    // (the status menu, a new status, a rename, a drop on a group, a change of every listed
+    // candidate) without showing the card again. True when it changed.
+    bool relireStatut();
 
     // The snapshot text of the panel, built from the fields as they stand now.
     QString texteInstantane() const;
@@ -138,6 +142,10 @@ private:
     void calculerJauges(Recordset& cv);
     void reconstruireSection8(const QMap<QString, QString>& ligne);
     void remplirFree4(Database& db);
+    // The note's place and its caption's visibility from its text: worked out for every card
+    // shown, one without CV content too, so a caption hidden for the candidate before never
+    // stays hidden.
+    void placerFree4();
 
     QMap<QString, QString> champs_;
     std::function<Database()> base_;

@@ -40,17 +40,70 @@ QStringList sectionsVue(const QString& contenuCV)
     return s;
 }
 
-QString texteVue(const QString& nom, const QString& prenom, const QString& fonction, QStringList& s)
+bool vueParSections(const QStringList& s)
+{
+    return s.value(8).size() < 50 || s.value(7).contains(MarqueContenuModifie);
+}
+
+QString texteVue(const QString& nom, const QString& prenom, const QString& fonction, QStringList& s,
+                 const QString& coordonnees)
 {
     while (s.size() < 9)
         s << QString();
-    const QString entete = nom + u' ' + prenom + kCrLf + fonction + kCrLf;
+    const QString entete = nom + u' ' + prenom + kCrLf + fonction + kCrLf + coordonnees;
     if (s[8].size() < 50)
         s[8] = entete + s[0] + kCrLf + s[1] + kCrLf + s[2] + kCrLf + s[3] + kCrLf + s[4];
     if (s[7].contains(MarqueContenuModifie))
         return entete + s[0] + kCrLf + kCrLf + s[1] + kCrLf + s[2] + kCrLf + s[3] + kCrLf + s[4] + kCrLf + s[5]
                + kCrLf + s[6];
     return s[8];
+}
+
+QString coordonneesVue(Database& db, qint64 numSoc, qint64 numContact)
+{
+    if (!db)
+        return QString();
+    QString adresse1, adresse2, cp, ville, telephone, mobile, email;
+    Recordset soc = db.openRecordset(QStringLiteral("Select Adresse1, Adresse2, CP, Ville, Telephone, Email from Societes "
+                                                    "where Num = ?"),
+                                     {numSoc}, ReadOnly);
+    if (soc.isOpen() && !soc.Eof()) {
+        adresse1 = soc.text(QStringLiteral("Adresse1")).trimmed();
+        adresse2 = soc.text(QStringLiteral("Adresse2")).trimmed();
+        cp = soc.text(QStringLiteral("CP")).trimmed();
+        ville = soc.text(QStringLiteral("Ville")).trimmed();
+        telephone = soc.text(QStringLiteral("Telephone")).trimmed();
+        email = soc.text(QStringLiteral("Email")).trimmed();
+    }
+    soc.Close();
+    Recordset contact = db.openRecordset(QStringLiteral("Select Telephone, Mobile, Email from Contacts where Num = ?"),
+                                         {numContact}, ReadOnly);
+    if (contact.isOpen() && !contact.Eof()) {
+        const auto propre = [&](const char* c, QString& v) {
+            const QString t = contact.text(QString::fromLatin1(c)).trimmed();
+            if (!t.isEmpty())
+                v = t;
+        };
+        propre("Telephone", telephone);
+        propre("Mobile", mobile);
+        propre("Email", email);
+    }
+    contact.Close();
+    QString lignes;
+    const auto ligne = [&lignes](const QString& t) {
+        if (!t.trimmed().isEmpty())
+            lignes += t.trimmed() + kCrLf;
+    };
+    ligne(adresse1);
+    ligne(adresse2);
+    ligne(cp + u' ' + ville);
+    if (!telephone.isEmpty())
+        ligne(QStringLiteral("Tél. : ") + telephone);
+    if (!mobile.isEmpty() && mobile != telephone)
+        ligne(QStringLiteral("Mobile : ") + mobile);
+    if (!email.isEmpty())
+        ligne(QStringLiteral("E-mail : ") + email);
+    return lignes;
 }
 
 QString diplomeVue(const QString& actuel, const QString& section3)

@@ -34,8 +34,18 @@ inline const QString MessageAffectationsEnUsage = QStringLiteral("Le fichier de 
 
 // The sections of a CV content: at least nine, missing ones empty.
 QStringList sectionsVue(const QString& contenuCV);
-// The CV text the view shows. May replace a too short section 8 in `sections`.
-QString texteVue(const QString& nom, const QString& prenom, const QString& fonction, QStringList& sections);
+// The CV text the view shows. May replace a too short section 8 in `sections`. A text built
+// from the sections (a CV edited by hand, a text as received too short) keeps the candidate's
+// contact lines `coordonnees` under the name and job title, as the text as received had them.
+QString texteVue(const QString& nom, const QString& prenom, const QString& fonction, QStringList& sections,
+                 const QString& coordonnees = QString());
+// Whether the view's text is built from the sections (then `coordonnees` count) rather than
+// the text as received.
+bool vueParSections(const QStringList& sections);
+// The contact lines of the candidate as its rows hold them, each ended by CR LF: the address of
+// its company row (street lines, then postcode and town), its phone, mobile and e-mail (the
+// contact's own, else the company row's). Empty lines are left out.
+QString coordonneesVue(Database& db, qint64 numSoc, qint64 numContact);
 // The diploma line when the card has none: the second line of the training section in upper
 // case, cut before its first "."; `actuel` when it is not empty.
 QString diplomeVue(const QString& actuel, const QString& section3);

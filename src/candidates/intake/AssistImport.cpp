@@ -1331,6 +1331,10 @@ QHash<QString, QString> AssistImport::boitesCreation(const QString& texte) const
         b[QStringLiteral("OrigineCV")] = QStringLiteral("E-mail ") + DetecterSiteEmploi(texte);
     else if (prov_.source == SourceSaisieManuelle)
         b[QStringLiteral("OrigineCV")] = QStringLiteral("Copier/coller");
+    if (!prov_.statutCreation.isEmpty())
+        b[QStringLiteral("StatutCV")] = prov_.statutCreation;
+    if (!prov_.origineCreation.isEmpty())
+        b[QStringLiteral("OrigineCV")] = prov_.origineCreation;
     if (state().settingInt(keys::ServicepourCV) == 1 && !state().MonService.isEmpty())
         b[QStringLiteral("Utilisateur")] = state().MonService;
     else

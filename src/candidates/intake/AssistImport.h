@@ -76,6 +76,11 @@ struct ProvenanceCV {
     int source = SourceFichiers;
     // The file the program was started with: taken even when it reads as neither CV nor letter.
     bool fichierCommande = false;
+    // What a candidate created by this analysis takes from the mail the CV came with (its kind
+    // of application, its origin), written with the candidate so that a run stopped between
+    // them cannot leave one without the other. Empty: the analysis's own.
+    QString statutCreation;
+    QString origineCreation;
 
     // A file read whole, its name as the start of the identity reading.
     static ProvenanceCV fichier(const QString& chemin);

@@ -168,7 +168,14 @@ QStringList passeDossierCourrier(const platform::MaildirStore& store, const QStr
         if (jourReception(it) < o.debut && !o.toutScanner)
             continue;
         platform::MimeMessage m;
-        if (!m.loadFile(it.path) || m.attachmentCount() == 0)
+        if (!m.loadFile(it.path)) {
+            // Told in the pass's lines, as a CV that could not be read is.
+            resultat << intake::ligneResultat(it.path, QString(), QString(), QStringLiteral("Message illisible : ") + m.lastError());
+            if (o.ligne)
+                o.ligne(resultat.last(), true);
+            continue;
+        }
+        if (m.attachmentCount() == 0)
             continue;
         const QString corps = m.plainText().isEmpty() ? HtmlVersTexte(m.html()) : m.plainText();
         if (!o.queDesCV) {
@@ -192,6 +199,9 @@ QStringList passeDossierCourrier(const platform::MaildirStore& store, const QStr
             provenance.chemin = chemin;
             provenance.nomInitial = nom;
             provenance.source = a.SourceChoisie;
+            // A new candidate's kind of application and origin come from the mail, with its row.
+            provenance.statutCreation = TypeCandidature(texte);
+            provenance.origineCreation = QStringLiteral("e-mail ") + DetecterSiteEmploi(texte);
             CandidatAnalyse candidat;
             QString s = statut::NiCVNiLettre;
             if (o.ligne)
@@ -223,9 +233,6 @@ QStringList passeDossierCourrier(const platform::MaildirStore& store, const QStr
                                                  {numSoc, jour, jour, texte})) {
                             JournaliserErreur(QString(), base.lastError().number, base.lastError().description);
                         }
-                        if (s == statut::Cree)
-                            base.execute(QStringLiteral("Update CV set StatutCV = ?, OrigineCV = ? where NumSoc = ?"),
-                                         {TypeCandidature(texte), QStringLiteral("e-mail ") + DetecterSiteEmploi(texte), numSoc});
                     }
                 }
             }

@@ -50,6 +50,7 @@ struct SuiteClic {
     bool viderCarte = false;
     bool rechercheWeb = false;     // a launcher: the window starts the web search
     bool resultatWeb = false;
+    bool depose = false;           // candidates dropped on a status group: their statuses may have changed
 };
 
 class InteractionListeCV {

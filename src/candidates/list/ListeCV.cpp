@@ -5,6 +5,7 @@
 #include "cvanalysis/NormaliserIntitule.h"
 #include "cvanalysis/NormaliserTermes.h"
 #include "cvanalysis/TermesCV.h"
+#include "database/DossierPoste.h"
 #include "database/FilterLiteral.h"
 #include "database/Schema.h"
 #include "database/SharedDatabase.h"
@@ -159,6 +160,24 @@ QString ListeCandidats::cheminCacheEcriture(int tri)
         return platform::privateTempFolder() + QStringLiteral("/CacheCV- ") + QString::number(tri)
                + QStringLiteral(".txt");
     return cheminCacheLecture(tri);
+}
+
+namespace {
+
+// The cache file lies in the data folder, which the team's workstations share and whichever
+// changes the candidates empties. On a server base this workstation may work in a folder of its
+// own (documents kept in the base, or the team's folder out of its reach): no other
+// workstation's change ever reaches that file, and the list would show what this one last saw.
+bool cacheDeLEquipe(const Database& db)
+{
+    if (!db || !db.isMySql())
+        return true;
+    const QString pj = state().setting(keys::ODBCcheminPJ);
+    if (pj.isEmpty() || pj.contains(QLatin1String("(MySQL)")))
+        return false;
+    return QDir::cleanPath(cheminFromAttachmentFolder(pj)) == QDir::cleanPath(state().Chemin);
+}
+
 }
 
 QString ListeCandidats::colonneChoisie() const
@@ -354,7 +373,8 @@ void ListeCandidats::InitListeCV()
 
     const QFileInfo infoCache(cache);
     // A file past the read limit would give a partial tree: the base is read instead.
-    const bool cacheLisible = infoCache.exists() && infoCache.size() <= TreeCacheReadLimit;
+    cacheEquipe_ = cacheDeLEquipe(db);
+    const bool cacheLisible = cacheEquipe_ && infoCache.exists() && infoCache.size() <= TreeCacheReadLimit;
     bool depuisCache = false;
     QString sql;
     if (e.RechercheCV.isEmpty() && e.Filtre.isEmpty() && e.TriCV != 0 && cacheLisible) {
@@ -614,9 +634,11 @@ void ListeCandidats::apresLignes(Recordset& rs, const Construction& c)
             arbre_.setExpanded(arbre_.keyAt(i), true);
     const bool listeSimple = e.RechercheCV.isEmpty() && e.Filtre.isEmpty() && e.GroupeOuvert.isEmpty();
     if (listeSimple) {
-        if (e.TriCV != 0)
+        if (e.TriCV != 0 && cacheEquipe_)
             ecrireCache();
         e.NbContacts = QString::number(c.total) + QStringLiteral(" CV");
+        // The whole list is no search's pages: their count goes with the search.
+        e.NbContactsFiltre = QStringLiteral("Pages");
     }
 }
 
@@ -988,6 +1010,7 @@ void ListeCandidats::lireCache(const QString& chemin)
             arbre_.setBold(l.key, true);
     }
     e.NbContacts = QLatin1Char(' ') + QString::number(total) + QStringLiteral(" CV");
+    e.NbContactsFiltre = QStringLiteral("Pages");
     if (e.NbTotalCV == QLatin1String("0"))
         e.NbTotalCV = QString::number(nombreEnTete(e.NbContacts));
     if (nombreEnTete(e.NbContacts) < 500)

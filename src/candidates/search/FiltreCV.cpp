@@ -162,9 +162,12 @@ QStringList libellesLibres()
     QStringList out = {QStringLiteral("Personnalisable 1"), QStringLiteral("Personnalisable 2"),
                        QStringLiteral("Personnalisable 3"), QStringLiteral("Personnalisable 4")};
     const QStringList parts = state().setting(keys::LibelleFree).split(QLatin1Char('|'));
+    // A caption left empty in the settings is not named either: the field keeps its number,
+    // and a caption to click.
     if (parts.size() >= 2)
         for (int i = 0; i < 4 && i < parts.size(); ++i)
-            out[i] = parts[i];
+            if (!parts[i].trimmed().isEmpty())
+                out[i] = parts[i];
     return out;
 }
 

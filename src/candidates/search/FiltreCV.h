@@ -90,7 +90,7 @@ ChoixRegion choisirRegion(int index, const QString& paysActuel);
 QStringList groupesSelection(const QString& listeGroupes);
 // The four captions of the candidate custom fields (FormCV.LibelleFree(1) to (4)): the
 // setting "LibelleFree" split at "|" when it has two parts or more, else "Personnalisable 1"
-// to "Personnalisable 4".
+// to "Personnalisable 4"; a part left empty keeps its "Personnalisable N".
 QStringList libellesLibres();
 
 // The leading number of a typed text (blanks, tabs and line breaks skipped, "." as the

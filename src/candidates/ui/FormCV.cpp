@@ -546,6 +546,9 @@ void FormCV::clicNoeud(const QString& cle)
 {
     const SuiteClic s = souris_->clicNoeud(cle);
     majAffichage();
+    if (s.depose)
+        if (FicheCVWidget* fiche = ficheCV())
+            fiche->suivreStatut();
     if (s.rechercheWeb) {
         lancerRechercheCVWeb(*this, cle);
         return;

@@ -705,6 +705,8 @@ void FormCV::changerCategorie()
         AfficherMessage(db.lastError().description, 0);
     ViderCacheCV();
     InitListeCV();
+    if (FicheCVWidget* fiche = ficheCV())
+        fiche->suivreStatut();
 }
 
 // --- Basket ------------------------------------------------------------------------------

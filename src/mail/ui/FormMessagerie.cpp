@@ -125,6 +125,9 @@ FormMessagerie* FormMessagerie::obtain(int dossier)
         // closed the window meanwhile.
         if (!fenetreMessagerie)
             return nullptr;
+        // In front already, from before it listed anything: a window its question opened
+        // (the settings, for the address) stays in front of it.
+        return fenetreMessagerie;
     }
     if (fenetreMessagerie->isMinimized())
         fenetreMessagerie->showNormal();
@@ -350,7 +353,7 @@ void FormMessagerie::construireMenuMessage()
     menuMessage_->addAction(QStringLiteral("Détail en HTML"), this, [this] {
         const QString eml = mail::cheminEml(etat_.NumEnCours);
         if (QFileInfo::exists(eml))
-            platform::openPath(eml);
+            OuvrirDocument(eml);
     });
     menuMessage_->addAction(QStringLiteral("Répondre"), this, [this] { RepondreEMail(false); });
     menuMessage_->addAction(QStringLiteral("Associer à une société"), this, [this] {
@@ -377,7 +380,7 @@ void FormMessagerie::chargerUtilisateurs()
     utilisateurs_->setEnabled(true);
     utilisateurs_->clear();
     int courant = -1;
-    for (const EntreeUtilisateur& e : utilisateursMessagerie(state().field(fields::Principale::ListeUtilisateurs).toStringList())) {
+    for (const EntreeUtilisateur& e : utilisateursMessagerie(utilisateursAJour())) {
         auto* item = new QListWidgetItem(e.nom, utilisateurs_);
         item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         item->setCheckState(e.coche ? Qt::Checked : Qt::Unchecked);
@@ -674,7 +677,7 @@ void FormMessagerie::lienVue(const QUrl& adresse)
         const QString fichier = fichierLienPieceJointe(baseMessagerie(), texte);
         // Programs and scripts received by mail are never started.
         if (!fichier.isEmpty() && outils_cv::ouvrableSansRisque(fichier))
-            platform::openPath(fichier);
+            OuvrirDocument(fichier);
         return;
     }
     const QString schema = adresse.scheme().toLower();
@@ -895,7 +898,7 @@ void FormMessagerie::adressesSansSuiviClick()
         EcrireFichier(fichier, QString(), 0);
         LoadMailsNoSuivi();
     }
-    platform::openPath(fichier);
+    OuvrirDocument(fichier);
 }
 
 void FormMessagerie::reanalyser()

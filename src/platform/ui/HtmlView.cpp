@@ -522,7 +522,8 @@ bool HtmlView::print(QPrinter& printer)
     return ok;
 }
 
-bool HtmlView::ecrirePdf(const QString& fichier, const QPageLayout& mise, const std::function<bool()>& continuer)
+bool HtmlView::ecrirePdf(const QString& fichier, const QPageLayout& mise, const std::function<bool()>& continuer,
+                         const QPageRanges& pages)
 {
     if (!waitForLoad())
         return false;
@@ -553,7 +554,7 @@ bool HtmlView::ecrirePdf(const QString& fichier, const QPageLayout& mise, const 
                     *fini = ok;
             },
             Qt::SingleShotConnection);
-    d->view->printToPdf(fichier, mise);
+    d->view->printToPdf(fichier, mise, pages);
     attendre(fini);
     return fini->value_or(false);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QPageLayout>
+#include <QPageRanges>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -78,11 +79,13 @@ public:
     // Prints the loaded page on `printer` (paper, or a PDF file: PDF files keep the text as
     // text). Waits until it is printed; true on success.
     bool print(QPrinter& printer);
-    // Writes the loaded page as a PDF file laid out on `mise` (the pages a print would give).
-    // Waits, letting window events run, until the file is written or `continuer` answers
-    // false (asked every 100 ms; the user stopped); false then, or when it failed. A file
-    // stopped for is left to the engine, which may still write it.
-    bool ecrirePdf(const QString& fichier, const QPageLayout& mise, const std::function<bool()>& continuer = {});
+    // Writes the loaded page as a PDF file laid out on `mise` (the pages a print would give;
+    // only those of `pages` when it names some). Waits, letting window events run, until the
+    // file is written or `continuer` answers false (asked every 100 ms; the user stopped);
+    // false then, or when it failed. A file stopped for is left to the engine, which may still
+    // write it.
+    bool ecrirePdf(const QString& fichier, const QPageLayout& mise, const std::function<bool()>& continuer = {},
+                   const QPageRanges& pages = {});
 
     // Whether a right click shows the browser's own menu (on by default). A right click on a
     // link is reported by `linkContextMenu` in every mode but the editor's.

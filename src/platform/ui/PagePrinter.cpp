@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPaintEngine>
@@ -46,6 +47,21 @@ double dpiApercu(int pages, const QPageLayout& mise)
     const QSizeF pouces = mise.fullRect(QPageLayout::Inch).size();
     const double octets = pouces.width() * kDpiApercu * pouces.height() * kDpiApercu * 2 * std::max(pages, 1);
     return octets <= kBudgetApercuOctets ? kDpiApercu : std::max(24.0, kDpiApercu * std::sqrt(kBudgetApercuOctets / octets));
+}
+
+// A progress box of the print: modal to its window, shown once the work lasts, and wide
+// enough for its whole title in the window's title bar (as wide as its label otherwise, the
+// window manager cut "Aperçu avant impression" in its middle).
+void preparerBoite(QProgressDialog& boite, const QString& titre)
+{
+    boite.setWindowTitle(titre);
+    boite.setWindowModality(Qt::WindowModal);
+    boite.setMinimumDuration(800);
+    QFont gras = boite.font();
+    gras.setBold(true);
+    // The title bar's icon and buttons beside the title.
+    constexpr int kBoutonsTitre = 160;
+    boite.setMinimumWidth(std::max(boite.sizeHint().width(), QFontMetrics(gras).horizontalAdvance(titre) + kBoutonsTitre));
 }
 
 // Where a page of the PDF goes on the printer's painter: the whole sheet, the painter's origin
@@ -91,6 +107,10 @@ struct PagePrinter::Impl {
     // Every page drawn on `printer` at `dpi`, page by page, the user told how far it went and
     // free to stop (*abandon). False when the printer cannot begin or was stopped.
     bool dessinerPages(QPrinter& printer, double dpi, QImage::Format format, QWidget* parent, bool* abandon);
+    // The PDF file `printer` writes, its text kept as text: the preview's own PDF when it has
+    // every page of that layout, else written by the engine behind the progress box, which
+    // the user may stop (*abandon).
+    bool ecrireFichierPdf(QPrinter& printer, QWidget* parent, bool* abandon);
 };
 
 bool PagePrinter::Impl::preparerPages(const QPageLayout& mise, QWidget* parent, bool* abandon)
@@ -101,9 +121,7 @@ bool PagePrinter::Impl::preparerPages(const QPageLayout& mise, QWidget* parent, 
     const QString fichier = QDir(privateTempFolder())
                                 .filePath(QStringLiteral("apercu-%1-%2.pdf").arg(QCoreApplication::applicationPid()).arg(++g_fichierPdf));
     QProgressDialog attente(QStringLiteral("Mise en pages du document…"), QStringLiteral("Annuler"), 0, 0, parent);
-    attente.setWindowTitle(QStringLiteral("Aperçu avant impression"));
-    attente.setWindowModality(Qt::WindowModal);
-    attente.setMinimumDuration(800);
+    preparerBoite(attente, QStringLiteral("Aperçu avant impression"));
     attente.setValue(0);
     const bool ecrit = view.ecrirePdf(fichier, mise, [&attente] {
         attente.setValue(0);
@@ -128,9 +146,7 @@ bool PagePrinter::Impl::dessinerPages(QPrinter& printer, double dpi, QImage::For
     const int n = pages.nombrePages();
     const bool apercu = passeApercu(printer);
     QProgressDialog suivi(QString(), QStringLiteral("Annuler"), 0, n, parent);
-    suivi.setWindowTitle(apercu ? QStringLiteral("Aperçu avant impression") : QStringLiteral("Impression"));
-    suivi.setWindowModality(Qt::WindowModal);
-    suivi.setMinimumDuration(800);
+    preparerBoite(suivi, apercu ? QStringLiteral("Aperçu avant impression") : QStringLiteral("Impression"));
     QPainter peintre;
     if (!peintre.begin(&printer))
         return false;
@@ -156,6 +172,35 @@ bool PagePrinter::Impl::dessinerPages(QPrinter& printer, double dpi, QImage::For
     }
     suivi.setValue(n);
     return peintre.end();
+}
+
+bool PagePrinter::Impl::ecrireFichierPdf(QPrinter& printer, QWidget* parent, bool* abandon)
+{
+    const QString cible = printer.outputFileName();
+    const QPageLayout mise = printer.pageLayout();
+    // The file about to be written is no longer one to take away.
+    abandonnes.removeAll(cible);
+    if (printer.pageRanges().isEmpty() && !pagesPdf.isEmpty() && mise.isEquivalentTo(misePages) && pages.nombrePages() > 0) {
+        QFile::remove(cible);
+        if (QFile::copy(pagesPdf, cible))
+            return true;
+    }
+    QProgressDialog attente(QStringLiteral("Écriture du fichier PDF…"), QStringLiteral("Annuler"), 0, 0, parent);
+    preparerBoite(attente, QStringLiteral("Impression"));
+    attente.setValue(0);
+    const bool ecrit = view.ecrirePdf(
+        cible, mise,
+        [&attente] {
+            attente.setValue(0);
+            return !attente.wasCanceled();
+        },
+        printer.pageRanges());
+    if (attente.wasCanceled()) {
+        *abandon = true;
+        abandonnes << cible;
+        return false;
+    }
+    return ecrit;
 }
 
 PagePrinter::PagePrinter() : d(std::make_unique<Impl>())
@@ -193,15 +238,15 @@ bool PagePrinter::preview(QWidget* parent, bool* refused, const QString& nom)
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this, &dialog, &dernierOk, &abandon](QPrinter* p) {
         if (abandon)
             return;
-        // A PDF file straight from the engine keeps its text as text.
+        QWidget* devant = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : &dialog;
+        // A PDF file comes from the engine's own PDF, which keeps its text as text.
         if (p->outputFormat() == QPrinter::PdfFormat && !p->outputFileName().isEmpty() && !passeApercu(*p)) {
-            dernierOk = d->view.print(*p);
+            dernierOk = d->ecrireFichierPdf(*p, devant, &abandon);
             return;
         }
         // The preview and a paper print draw the pages of the engine's PDF one at a time: a
         // long report no longer holds every page at the printer's resolution (gigabytes), and
         // the user sees how far it went and may stop it.
-        QWidget* devant = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : &dialog;
         const bool apercu = passeApercu(*p);
         if (!d->preparerPages(p->pageLayout(), devant, &abandon)) {
             dernierOk = false;

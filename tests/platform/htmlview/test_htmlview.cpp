@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QFontMetrics>
+#include <QPageRanges>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -133,6 +135,26 @@ int pdfPages(const QString& pdf)
         if (line.startsWith(QLatin1String("Pages:")))
             return line.mid(6).trimmed().toInt();
     return -1;
+}
+
+// A report of 3,000 invoice lines (about 60 A4 pages) written into `folder`: its path.
+QString pageFactures(const QString& folder)
+{
+    const QString page = folder + QStringLiteral("/rapport.html");
+    QByteArray html = "<html><head><meta charset=\"utf-8\"></head><body><h1>Factures</h1><table>";
+    for (int i = 0; i < 3000; ++i)
+        html += "<tr><td>F-" + QByteArray::number(i) + "</td><td>Anne O'Hara</td><td>1 250,50</td></tr>";
+    html += "</table></body></html>";
+    writeFile(page, html);
+    return page;
+}
+
+// A progress box whose title the window manager can show whole beside its buttons.
+bool titreEntier(const QProgressDialog* boite)
+{
+    QFont gras = boite->font();
+    gras.setBold(true);
+    return boite->width() >= QFontMetrics(gras).horizontalAdvance(boite->windowTitle()) + 100;
 }
 
 QString screenshotDir()
@@ -497,12 +519,7 @@ TEST(PagePrinter, PreviewShowsThePagesAndPrintsNothingOnCancel)
 TEST(PagePrinter, ALongPagePreviewsEveryPageAndStopsWhenTheUserAsks)
 {
     const QString folder = orv::test::freshFolder(QStringLiteral("apercu-long"));
-    const QString page = folder + QStringLiteral("/rapport.html");
-    QByteArray html = "<html><head><meta charset=\"utf-8\"></head><body><h1>Factures</h1><table>";
-    for (int i = 0; i < 3000; ++i)
-        html += "<tr><td>F-" + QByteArray::number(i) + "</td><td>Anne O'Hara</td><td>1 250,50</td></tr>";
-    html += "</table></body></html>";
-    writeFile(page, html);
+    const QString page = pageFactures(folder);
     PagePrinter printer;
     ASSERT_TRUE(printer.load(page, 60000));
     // The engine's own count of pages for the same layout.
@@ -515,6 +532,7 @@ TEST(PagePrinter, ALongPagePreviewsEveryPageAndStopsWhenTheUserAsks)
     // Left to run: the preview shows every page, and the progress said how far it went.
     int pages = -1;
     QString suivi;
+    bool titreApercu = true;
     QTimer watch;
     watch.setInterval(20);
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -523,6 +541,7 @@ TEST(PagePrinter, ALongPagePreviewsEveryPageAndStopsWhenTheUserAsks)
             if (suivi.isEmpty() && !screenshotDir().isEmpty())
                 p->grab().save(QDir(screenshotDir()).filePath(QStringLiteral("apercu-progression.png")));
             suivi = p->labelText();
+            titreApercu = titreApercu && titreEntier(p);
         }
         auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
         auto* preview = dialog ? dialog->findChild<QPrintPreviewWidget*>() : nullptr;
@@ -540,6 +559,7 @@ TEST(PagePrinter, ALongPagePreviewsEveryPageAndStopsWhenTheUserAsks)
     EXPECT_FALSE(printer.preview());
     EXPECT_EQ(pages, attendues);
     EXPECT_TRUE(suivi.endsWith(QStringLiteral(" sur %1").arg(attendues))) << suivi.toStdString();
+    EXPECT_TRUE(titreApercu) << "the box shows \"Aperçu avant impression\" whole";
 
     // Stopped while the pages are prepared: "Annuler", as a user clicks it.
     printer.load(page, 60000);
@@ -565,6 +585,86 @@ TEST(PagePrinter, ALongPagePreviewsEveryPageAndStopsWhenTheUserAsks)
     guet.stop();
     EXPECT_TRUE(annule) << "the progress came with its button";
     EXPECT_FALSE(apercuMontre) << "stopped: no preview of the pages";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// The preview printed to a PDF file, as a user does it from the preview's print button: every
+// page with its text kept as text; a range of pages is written by the engine behind a progress
+// box with "Annuler", which stops it and prints nothing.
+TEST(PagePrinter, APreviewPrintedToAPdfFileIsWholeAndItsWritingCanBeStopped)
+{
+    const QString folder = orv::test::freshFolder(QStringLiteral("apercu-pdf"));
+    const QString page = pageFactures(folder);
+    PagePrinter printer;
+    ASSERT_TRUE(printer.load(page, 60000));
+    struct Cas {
+        const char* nom;
+        QPageRanges pages;
+        bool annuler;
+    };
+    QPageRanges deuxATrois;
+    deuxATrois.addRange(2, 3);
+    const Cas cas[] = {{"every page", {}, false}, {"pages 2 to 3", deuxATrois, false}, {"stopped", {}, true}};
+    int toutes = 0;
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const QString pdf = folder + QStringLiteral("/sortie-%1.pdf").arg(QString::fromLatin1(c.nom).replace(u' ', u'-'));
+        bool imprime = false;
+        bool boiteVue = false;
+        bool titreOk = true;
+        QTimer guet;
+        guet.setInterval(20);
+        QObject::connect(&guet, &QTimer::timeout, [&] {
+            if (auto* b = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget()); b && b->isVisible()
+                && b->labelText() == QStringLiteral("Écriture du fichier PDF…")) {
+                boiteVue = true;
+                titreOk = titreOk && titreEntier(b);
+                if (c.annuler)
+                    for (QPushButton* bouton : b->findChildren<QPushButton*>())
+                        if (bouton->text() == QStringLiteral("Annuler"))
+                            orv::test::input::mouseClick(bouton);
+                return;
+            }
+            auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            auto* apercu = dialog ? dialog->findChild<QPrintPreviewWidget*>() : nullptr;
+            if (imprime || !apercu || apercu->pageCount() < 1)
+                return;
+            // The print button's choice of a PDF file, then the print the dialog starts.
+            imprime = true;
+            toutes = apercu->pageCount();
+            dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+            dialog->printer()->setOutputFileName(pdf);
+            // Stopped: every page but the first, long enough to write for its box to show.
+            QPageRanges pages = c.pages;
+            if (c.annuler) {
+                pages.clear();
+                pages.addRange(2, toutes);
+            }
+            dialog->printer()->setPageRanges(pages);
+            // From the event loop, as the dialog's button does: the watch goes on meanwhile.
+            QTimer::singleShot(0, dialog, [dialog, apercu] {
+                apercu->print();
+                dialog->accept();
+            });
+        });
+        guet.start();
+        const bool fait = printer.preview();
+        guet.stop();
+        ASSERT_TRUE(imprime);
+        EXPECT_TRUE(titreOk);
+        if (c.annuler) {
+            EXPECT_TRUE(boiteVue) << "the writing came with its box";
+            EXPECT_FALSE(fait);
+            EXPECT_TRUE(printer.dernierPdf().isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(fait);
+        EXPECT_EQ(printer.dernierPdf(), pdf);
+        EXPECT_EQ(pdfPages(pdf), c.pages.isEmpty() ? toutes : 2);
+        const QString texte = pdfText(pdf);
+        EXPECT_TRUE(texte.contains(c.pages.isEmpty() ? QStringLiteral("F-2999") : QStringLiteral("Anne O'Hara")));
+        EXPECT_EQ(texte.contains(QStringLiteral("Factures")), c.pages.isEmpty()) << "the title is on page 1 only";
+    }
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 

@@ -7,6 +7,7 @@
 #include "candidates/card/MajCV.h"
 #include "candidates/card/OutilsCV.h"
 #include "candidates/card/StatutsCV.h"
+#include "candidates/card/ui/FicheCVWidget.h"
 #include "candidates/card/ui/BarreOutilsCV.h"
 #include "candidates/ui/FormCV.h"
 #include "candidates/card/ui/FormModifCV.h"
@@ -246,9 +247,11 @@ void ActionsCarteCV::Bouton_Click(int index)
     CrochetsCarteCV& k = crochetsCarteCV();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString societe = contact_cv::societeCandidat(c.Prenom, c.Nom);
-    // The mail, call, SMS and letter windows act on the company card's company and contact
-    // (a call is written on that company): the card first shows the candidate's own.
-    if (index >= 1 && index <= 4 && state().fieldInt(fields::FormProspect::Num, 0) != c.numSoc()) {
+    // The mail, call and SMS windows act on the company card's company and contact (a call is
+    // written on that company): the card first shows the candidate's own. A letter is made for
+    // the candidate's numbers and noted on the candidate when printed, so the company card
+    // keeps the company the recruiter works on, and its next quick entry goes there.
+    if (index >= 1 && index <= 3 && state().fieldInt(fields::FormProspect::Num, 0) != c.numSoc()) {
         callCompanyScreen(companyScreen().AfficherItem, c.numSoc());
         state().setField(fields::FormProspect::NumContact, c.NumContact);
         state().setField(fields::FormProspect::NumCarte, QStringLiteral("0"));
@@ -343,6 +346,7 @@ void ActionsCarteCV::MenuStatut_Click(const QString& statut)
 {
     statuts_->changerStatut(statut, outils_cv::carteAffichee().num());
     ecran_.majAffichage();
+    suivreStatut();
 }
 
 void ActionsCarteCV::MenuNouveauStatut_Click()
@@ -355,6 +359,7 @@ void ActionsCarteCV::MenuNouveauStatut_Click()
     const Carte c = outils_cv::carteAffichee();
     statuts_->nouveauStatut(nom, c.num(), c.numSoc());
     ecran_.majAffichage();
+    suivreStatut();
     QApplication::restoreOverrideCursor();
 }
 
@@ -362,7 +367,14 @@ void ActionsCarteCV::MenuRenommer_Click()
 {
     const QString cle = ecran_.souris().etat().NoeudCourant;
     const QString nouveau = saisie(QStringLiteral("Nouveau nom du statut"), ecran_.ListeCV()->text(cle));
-    statuts_->renommer(cle, nouveau);
+    if (statuts_->renommer(cle, nouveau))
+        suivreStatut();
+}
+
+void ActionsCarteCV::suivreStatut()
+{
+    if (FicheCVWidget* f = ficheCV())
+        f->suivreStatut();
 }
 
 // --- Edit, update, re-analyse, merge -------------------------------------------------------

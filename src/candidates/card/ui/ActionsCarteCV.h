@@ -75,6 +75,8 @@ protected:
 private:
     void brancherMenus();
     void contacter(int bouton, const QString& type);
+    // The card's status badge after a status change of the screen.
+    void suivreStatut();
 
     FormCV& ecran_;
     PagesCV* pages_ = nullptr;

@@ -472,6 +472,8 @@ void FicheCVWidget::construireAutresInformations(QHBoxLayout* haut)
     limiterLongueur(free4_, kLargeurFree4);
     connect(free4_, &QPlainTextEdit::textChanged, this,
             [this] { fiche_.setChamp(QStringLiteral("Free4"), free4_->toPlainText()); });
+    grilleAutres_ = g;
+    ligneFree4_ = r;
     g->addWidget(libelleFree_[4], r, 0);
     g->addWidget(free4_, r, 1, 1, 2);
     // The captions of the custom fields come from the setting "LibelleFree".
@@ -587,7 +589,10 @@ void FicheCVWidget::relierActions(ActionsCarteCV& actions)
     barre->AfficherImageCV = [this] { AfficherImageCV(); };
     barre->viderModele = [] { state().setField(ChampStrContenuModele, QString()); };
     barre->texteVisible = [this] { return ttView_->isVisibleTo(this) && (!actions_ || actions_->pages()->isHidden()); };
-    barre->imprimerTexte = [this] { FormPrintPreview::instance()->ShowPreview(*tx_, QString()); };
+    // The printed view is noted on the candidate, whatever the company card shows.
+    barre->imprimerTexte = [this] {
+        FormPrintPreview::instance()->ShowPreview(*tx_, QString(), state().fieldInt(fields::FormCV::NumSoc, 0));
+    };
     barre->MenuVisuel = [this](const QPoint& p) { montrerMenuVue(p); };
     barre->pageVueCV = [] { return cheminPageVue(); };
     pages->masquerVueCV = [this] {
@@ -764,6 +769,7 @@ void FicheCVWidget::afficherFiche(const ResultatAffichage& r)
     }
     montrerJauges();
     if (r.issue == Issue::SansContenu || fiche_.champ(QStringLiteral("ContenuCV")).isEmpty()) {
+        placerFree4();
         for (int i = 0; i < 2; ++i)
             libDiplome_[i]->clear();
         return;
@@ -815,8 +821,7 @@ void FicheCVWidget::afficherFiche(const ResultatAffichage& r)
     if (FormCV::crochets().marquerOffres)
         FormCV::crochets().marquerOffres(fiche_.num(), r.vacancesLiees);
     // 33 - 34.
-    free4_->setMinimumWidth(twipsToPixels(fiche_.Free4Largeur) / 2);
-    libelleFree_[4]->setVisible(fiche_.LibelleFree4Visible);
+    placerFree4();
     frame3_->setVisible(fiche_.Frame3);
     placerBarre();
     listeValeurs_->hide();
@@ -827,6 +832,26 @@ void FicheCVWidget::afficherFiche(const ResultatAffichage& r)
         form_->liste().etat().SelectionCV.clear();
         form_->ListeCV()->setAllBackColors(CouleurArbre);
     }
+}
+
+void FicheCVWidget::suivreStatut()
+{
+    fiche_.setBase([this] { return base(); });
+    if (!fiche_.relireStatut())
+        return;
+    statut_->setText(fiche_.champ(QStringLiteral("StatutCV")));
+    statut_->setVisible(!statut_->text().isEmpty());
+}
+
+void FicheCVWidget::placerFree4()
+{
+    free4_->setMinimumWidth(twipsToPixels(fiche_.Free4Largeur) / 2);
+    libelleFree_[4]->setVisible(fiche_.LibelleFree4Visible);
+    grilleAutres_->removeWidget(free4_);
+    if (fiche_.LibelleFree4Visible)
+        grilleAutres_->addWidget(free4_, ligneFree4_, 1, 1, 2);
+    else
+        grilleAutres_->addWidget(free4_, ligneFree4_, 0, 1, 3);
 }
 
 void FicheCVWidget::montrerJauges()
@@ -877,15 +902,18 @@ void FicheCVWidget::AfficherImageCV()
     if (vueFichier_)
         vueFichier_->hide();
     ProgramState& s = state();
-    QStringList sections = sectionsVue(fiche_.champ(QStringLiteral("ContenuCV")));
-    const QString texte = texteVue(fiche_.champ(QStringLiteral("Nom")), fiche_.champ(QStringLiteral("Prenom")),
-                                   fiche_.champ(QStringLiteral("Fonction")), sections);
-    const QString diplome = diplomeVue(libDiplome_[0]->text(), sections[3]);
-    libDiplome_[0]->setText(diplome);
     const qint64 num = fiche_.num();
     const qint64 numSoc = static_cast<qint64>(leadingValue(fiche_.champ(QStringLiteral("NumSoc"))));
     const qint64 numContact = static_cast<qint64>(leadingValue(fiche_.champ(QStringLiteral("NumContact"))));
     Database db = base();
+    QStringList sections = sectionsVue(fiche_.champ(QStringLiteral("ContenuCV")));
+    // Only a text built from the sections needs the contact lines read from the rows.
+    const bool parSections = vueParSections(sections);
+    const QString texte = texteVue(fiche_.champ(QStringLiteral("Nom")), fiche_.champ(QStringLiteral("Prenom")),
+                                   fiche_.champ(QStringLiteral("Fonction")), sections,
+                                   parSections ? coordonneesVue(db, numSoc, numContact) : QString());
+    const QString diplome = diplomeVue(libDiplome_[0]->text(), sections[3]);
+    libDiplome_[0]->setText(diplome);
     const bool alertes = alertes_->isChecked();
     const AffectationsCV aff = blocAffectations(db, num, s.fieldText(ChampAffectations), alertes);
     const QString modele = s.fieldText(ChampStrContenuModele);

@@ -14,6 +14,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 class QFrame;
+class QGridLayout;
 class QUrl;
 class QHBoxLayout;
 class QVBoxLayout;
@@ -81,6 +82,8 @@ public:
     // caption, without storing it; its "#CV" link imports it (FicheCVWidgetWeb.cpp).
     void AfficherCVWeb(const QString& cle, const QString& legende);
     void ViderFicheCV();
+    // The status badge follows the shown candidate's stored status once the screen changed it.
+    void suivreStatut();
     // Blanks the view: no CV, page or file shown.
     void viderVue();
     // Renders the CV view from what the card holds.
@@ -143,6 +146,8 @@ private:
     void remplirChamps();
     // The sector bars and the education and age gauges from the card's values.
     void montrerJauges();
+    // The note where the card's display placed it: a long note takes its caption's room.
+    void placerFree4();
     // The card's answer to the web CV view's import link.
     void installerCVWeb();
     void Picture1_Click();
@@ -180,6 +185,8 @@ private:
     QLabel* libelleFree_[5] = {};
     QList<QLineEdit*> champs_;
     QPlainTextEdit* free4_ = nullptr;
+    QGridLayout* grilleAutres_ = nullptr;
+    int ligneFree4_ = 0;
     QToolButton* picture1_ = nullptr;
     QListWidget* listeValeurs_ = nullptr;
     QListWidget* listeSecteurs_ = nullptr;
