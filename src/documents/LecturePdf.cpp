@@ -4,6 +4,7 @@
 #include "cvanalysis/TexteCV.h"
 #include "documents/DocumentsKeys.h"
 #include "documents/ExtracteurResident.h"
+#include "documents/LectureCoupee.h"
 #include "documents/LectureFic.h"
 #include "platform/Cp1252.h"
 #include "platform/Launcher.h"
@@ -507,7 +508,18 @@ QString LecturePDF(const QString& path, OrigineTexte* origine)
         return sansTexte();
     debug(QStringLiteral("LecturePDF ouverture cv.txt"), QStringLiteral("OK"));
     OrigineTexte lu = OrigineTexte::HuitBits;
-    const QStringList lines = pdfOutputLines(file.readAll(), &lu);
+    QStringList lines = pdfOutputLines(file.readAll(), &lu);
+    // A text past the limit (a book, a catalogue of thousands of pages) is cut at a line's end.
+    qint64 caracteres = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        caracteres += lines[i].size() + 2;
+        if (caracteres > kCaracteresPdfMax) {
+            lines.resize(i);
+            noterLectureCoupee(QStringLiteral("seuls les ") + nombreEnClair(kCaracteresPdfMax)
+                               + QStringLiteral(" premiers caractères de son texte sont lus"));
+            break;
+        }
+    }
     const QString text = pdfTextFromLines(lines, lu);
     if (origine)
         *origine = lu;

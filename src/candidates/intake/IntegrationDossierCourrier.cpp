@@ -10,6 +10,7 @@
 #include "cvanalysis/ScoreCV.h"
 #include "cvanalysis/SiteEmploi.h"
 #include "database/SharedDatabase.h"
+#include "documents/LectureCoupee.h"
 #include "documents/LectureFic.h"
 #include "platform/MaildirStore.h"
 #include "platform/MimeMessage.h"
@@ -237,7 +238,8 @@ QStringList passeDossierCourrier(const platform::MaildirStore& store, const QStr
                 }
             }
             resultat << intake::ligneResultat(chemin, state().fieldText(QStringLiteral("FormAssistImport.Nom")),
-                                              state().fieldText(QStringLiteral("FormAssistImport.Prenom")), s);
+                                              state().fieldText(QStringLiteral("FormAssistImport.Prenom")),
+                                              s + noteTexteCoupe(chemin));
             if (o.ligne)
                 o.ligne(resultat.last(), true);
             processPendingEvents();

@@ -12,6 +12,7 @@
 #include "database/LexiqueMessages.h"
 #include "database/SharedDatabase.h"
 #include "database/StoredFiles.h"
+#include "documents/LectureCoupee.h"
 #include "documents/LectureFic.h"
 #include "platform/MimeMessage.h"
 #include "platform/Paths.h"
@@ -243,7 +244,7 @@ void integration(bool ado)
                         JournaliserErreur(QStringLiteral("IntegrationCVparEmail"), 0, chemin);
                     if (refus = ecritureRefusee(); refus)
                         break;
-                    lignes += ligneCandidatureTraitee(s, nom);
+                    lignes += ligneCandidatureTraitee(s + noteTexteCoupe(chemin), nom);
                     ecritures << e;
                     processPendingEvents();
                 }
@@ -282,7 +283,7 @@ void integration(bool ado)
                     JournaliserErreur(label, 0, chemin);
                 if (refus = ecritureRefusee(); refus)
                     break;
-                lignes += ligneCandidatureTraitee(s, p.second);
+                lignes += ligneCandidatureTraitee(s + noteTexteCoupe(chemin), p.second);
                 ecritures << e;
                 processPendingEvents();
             }

@@ -709,6 +709,20 @@ void FicheCVWidget::montrerMenuVue(const QPoint& global)
 
 void FicheCVWidget::AfficherItem(qint64 num)
 {
+    fiche_.largeurAge = pixelsToTwips(image23_->width());
+    fiche_.libelleFree4 = libelleFree_[4]->text();
+    fiche_.rechercheCV = form_ ? form_->RechercheCV()->text() : QString();
+    if (form_)
+        fiche_.DerniersCVConsultes = form_->CVConsultes();
+    fiche_.setBase([this] { return base(); });
+    const ResultatAffichage r = fiche_.AfficherItem(num);
+    if (form_)
+        form_->CVConsultes() = fiche_.DerniersCVConsultes;
+    // A candidate the user may not see, or a base that could not be read, leaves the card
+    // whole: its view, its buttons and what it shows stay.
+    using Issue = ResultatAffichage::Issue;
+    if (r.issue == Issue::Refuse || r.issue == Issue::Illisible)
+        return;
     // 1 - 5. A blank hidden view and hidden contact buttons while the candidate loads.
     if (browser_)
         browser_->setHtml(QString());
@@ -719,15 +733,6 @@ void FicheCVWidget::AfficherItem(qint64 num)
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && (w->objectName() == QLatin1String("FormContact") || w->objectName() == QLatin1String("FormAppelTel")))
             w->close();
-    fiche_.largeurAge = pixelsToTwips(image23_->width());
-    fiche_.libelleFree4 = libelleFree_[4]->text();
-    fiche_.rechercheCV = form_ ? form_->RechercheCV()->text() : QString();
-    if (form_)
-        fiche_.DerniersCVConsultes = form_->CVConsultes();
-    fiche_.setBase([this] { return base(); });
-    const ResultatAffichage r = fiche_.AfficherItem(num);
-    if (form_)
-        form_->CVConsultes() = fiche_.DerniersCVConsultes;
     afficherFiche(r);
 }
 
@@ -742,7 +747,7 @@ void FicheCVWidget::remplirChamps()
 void FicheCVWidget::afficherFiche(const ResultatAffichage& r)
 {
     using Issue = ResultatAffichage::Issue;
-    if (r.issue == Issue::Refuse)
+    if (r.issue == Issue::Refuse || r.issue == Issue::Illisible)
         return;
     if (r.issue == Issue::Absent && form_) {
         // Deleted on another workstation: both trees are rebuilt.
