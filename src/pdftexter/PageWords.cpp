@@ -680,6 +680,57 @@ Text JoinSplitWords(TextView text, const std::vector<PageLine>& lines, bool keep
     return out;
 }
 
+Text PartGluedWords(TextView text, const std::vector<PageLine>& lines)
+{
+    const PageWords page(lines);
+    Text out;
+    out.reserve(text.size() + 16);
+    Text piece, left, right;
+    const std::vector<TextView> textLines = crLfLines(text);
+    for (std::size_t l = 0; l < textLines.size(); ++l) {
+        if (l > 0)
+            out.append(u"\r\n");
+        const TextView line = textLines[l];
+        for (std::size_t i = 0; i < line.size();) {
+            if (line[i] == u' ') {
+                out.push_back(line[i++]);
+                continue;
+            }
+            std::size_t end = i;
+            while (end < line.size() && line[end] != u' ')
+                ++end;
+            piece.assign(line.substr(i, end - i));
+            i = end;
+            // Where the halves may meet: a small letter and a capital, or anywhere in a word of
+            // capitals, whose letters a kern never sets apart.
+            bool mixed = false, capitals = true;
+            for (std::size_t k = 1; k < piece.size(); ++k)
+                mixed = mixed || (isSmallLetter(piece[k - 1]) && isCapital(piece[k]));
+            for (const char16_t c : piece)
+                capitals = capitals && !isSmallLetter(c);
+            std::size_t cut = 0;
+            if ((mixed || capitals) && piece.size() >= 4 && !page.holds(piece)) {
+                for (std::size_t k = 2; k + 2 <= piece.size() && cut == 0; ++k) {
+                    if (!isLetter(piece[k - 1]) || !isLetter(piece[k]) || (!capitals && !(isSmallLetter(piece[k - 1]) && isCapital(piece[k]))))
+                        continue;
+                    left.assign(piece, 0, k);
+                    right.assign(piece, k);
+                    if (page.holds(left) && page.holds(right))
+                        cut = k;
+                }
+            }
+            if (cut == 0) {
+                out.append(piece);
+                continue;
+            }
+            out.append(piece, 0, cut);
+            out.push_back(u' ');
+            out.append(piece, cut);
+        }
+    }
+    return out;
+}
+
 Text JoinCutLines(TextView text, const std::vector<PageLine>& lines)
 {
     // Where each word of the page stands, by its text: a piece begins with one of them.
@@ -1243,7 +1294,7 @@ Text KeepCutNames(TextView text, const std::vector<PageLine>& lines)
     Text out(text);
     // One word of a box line that ends with a hyphen: at the line's end, or before the next
     // column's words when the engine ran the two columns' lines into one.
-    const auto mend = [&](const PageLine& line, const PageWord& cut) {
+    const auto mend = [&](const PageLine& line, const PageWord& cut, bool addresses) {
         const Text& first = cut.text;
         if (first.size() < 3 || first.back() != u'-' || !isLetterOf(first[first.size() - 2]))
             return;
@@ -1255,12 +1306,17 @@ Text KeepCutNames(TextView text, const std::vector<PageLine>& lines)
             if (other.words.empty() || &other == &line)
                 continue;
             const PageWord& start = other.words.front();
+            if (start.top <= cut.top || start.top - cut.top > 2 * height)
+                continue;
             // The second half may start a little right of the first: their first glyphs'
-            // side bearings differ ("virginie.brunet-" over "lecomte@…").
-            if (start.top <= cut.top || start.top - cut.top > 2 * height || start.left > cut.left + 0.5 * height
-                || std::none_of(line.words.begin(), line.words.end(), [&](const PageWord& w) {
-                       return std::abs(start.left - w.left) <= 0.5 * height;
-                   }))
+            // side bearings differ ("virginie.brunet-" over "lecomte@…"). In a column set flush
+            // right, the lines end together instead ("E pierre-" over "louis.schmitt@cour-").
+            const bool leftAligned = start.left <= cut.left + 0.5 * height
+                                     && std::any_of(line.words.begin(), line.words.end(), [&](const PageWord& w) {
+                                            return std::abs(start.left - w.left) <= 0.5 * height;
+                                        });
+            const bool rightAligned = &cut == &line.words.back() && std::abs(other.words.back().right - cut.right) <= 0.5 * height;
+            if (!leftAligned && !rightAligned)
                 continue;
             // Of the columns under the line, the one nearest the cut word.
             if (!below || start.left > below->left || (start.left == below->left && start.top < below->top))
@@ -1271,8 +1327,13 @@ Text KeepCutNames(TextView text, const std::vector<PageLine>& lines)
         // An e-mail address cut at a hyphen of the name it holds ("gregory.millet-" over
         // "rousseau@…"), which the engine joined without it: the hyphen goes back when the
         // page writes that compound whole (the name, made whole above).
-        if (below->text.find(u'@') != Text::npos && first.find(u'@') == Text::npos) {
-            const Text glued = first.substr(0, first.size() - 1) + below->text;
+        const bool address = below->text.find(u'@') != Text::npos && first.find(u'@') == Text::npos;
+        if (address != addresses)
+            return;
+        if (address) {
+            // The second half may be cut again at its own end ("louis.schmitt@cour-").
+            const Text glued = first.substr(0, first.size() - 1)
+                               + below->text.substr(0, below->text.size() - (isHyphen(below->text.back()) ? 1 : 0));
             const std::size_t at = out.find(glued);
             if (at == Text::npos)
                 return;
@@ -1330,9 +1391,12 @@ Text KeepCutNames(TextView text, const std::vector<PageLine>& lines)
             }
         }
     };
-    for (const PageLine& line : lines)
-        for (const PageWord& word : line.words)
-            mend(line, word);
+    // The names first: an address keeps the hyphen of a compound the page writes whole
+    // ("MARIE-CLAIRE BRUNET-" over "LECOMTE", "marie-claire.brunet-" over "lecomte@…").
+    for (const bool addresses : {false, true})
+        for (const PageLine& line : lines)
+            for (const PageWord& word : line.words)
+                mend(line, word, addresses);
     return out;
 }
 

@@ -121,6 +121,13 @@ Text RespaceDoubtfulRuns(TextView text, const std::vector<PageLine>& lines, bool
 // a word of the page, are that word again; a laid-out text keeps its width with spaces.
 Text JoinSplitWords(TextView text, const std::vector<PageLine>& lines, bool keepWidths);
 
+// The engine's texts glue two words set closer than their break ("FrançoisLEBRUN",
+// "JEAN-LUCCHAUVIN": a CV class's first name and surname in fonts of their own). A piece of a
+// line that `lines` (the page's text boxes) do not hold whole, but hold as two words cut where
+// a small letter meets a capital, or anywhere in a word of capitals, is those two words again.
+// A small letter and the next one are never parted: a kern may set them a space apart.
+Text PartGluedWords(TextView text, const std::vector<PageLine>& lines);
+
 // The reading order may give one line of the page in pieces, a word or a few on each of
 // its lines, where the lines of a column beside it run between them. Three pieces or more
 // in a row that are the words of one of `lines`, in order, each at a word gap from the one

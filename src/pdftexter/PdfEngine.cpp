@@ -343,7 +343,7 @@ Text PdfEngine::pageText(TextOption option) const
     // same hyphen keeps it when the page writes the compound whole.
     if (Text again = ReadSideColumnFirst(lines); !again.empty())
         return JoinHyphenatedLines(KeepCutNames(again, lines));
-    text = KeepCutNames(JoinSplitWords(text, lines, false), lines);
+    text = KeepCutNames(PartGluedWords(JoinSplitWords(text, lines, false), lines), lines);
     if (hyphenated)
         text = JoinHyphenatedLines(text, true);
     return MayHoldCutAddress(text) ? JoinCutAddresses(text, lines) : text;
@@ -362,6 +362,7 @@ Text PdfEngine::withGlyphGaps(EngineText&& text, bool keepWidths, bool joinCutLi
     const std::vector<PageLine> lines = BuildLines(textBoxes(*m_page, false, false));
     Text out = JoinSplitWords(respace ? RespaceDoubtfulRuns(text.text, lines, keepWidths) : std::move(text.text), lines,
                               keepWidths);
+    out = PartGluedWords(out, lines);
     return join ? JoinCutLines(out, lines) : out;
 }
 
