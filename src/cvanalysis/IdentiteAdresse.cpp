@@ -4,6 +4,8 @@
 #include "cvanalysis/MotsIdentite.h"
 #include "shared/TextForms.h"
 
+#include <algorithm>
+
 // The postal address: street lines, postcode and town (French, British, Swiss and Belgian
 // forms), address labels, and the clean-up that follows the word loop.
 namespace orv::identitecv {
@@ -167,13 +169,21 @@ void AnalyseIdentite::adresseLigne(qsizetype i, const QString& c)
             // The postcode ends the street line and the town opens the next one: a narrow
             // column wrapped the address after the postcode ("66 rue Saint-Martin, 56100" /
             // "Lorient").
+            // The street itself may be wrapped after a linking word ("84 quai des" / "Chartrons,
+            // 80000" / "Amiens"): its second line is no town before a postcode.
             step([&] {
                 if (surLaLigne)
                     return;
-                const QStringList w = splitBlanks(c);
+                static const QStringView liaisons[] = {u"DE", u"DES", u"DU", u"LA", u"LE", u"L", u"D", u"AU", u"AUX"};
+                const QStringList mots = splitBlanks(c);
+                const bool coupee = mots.size() >= 2
+                                    && std::find(std::begin(liaisons), std::end(liaisons), mots.last()) != std::end(liaisons);
+                const QString rue = coupee ? c + QLatin1Char(' ') + L(i + 1) : c;
+                const qsizetype apres = coupee ? 2 : 1;
+                const QStringList w = splitBlanks(rue);
                 if (w.size() < 3 || w.last().size() != 5 || !EstGroupeChiffres(w.last()))
                     return;
-                const QString& suivante = L(i + 1);
+                const QString& suivante = L(i + apres);
                 if (suivante.size() < 2 || suivante.size() >= 30 || leadingValue(suivante) != 0)
                     return;
                 const QString v = villeSansNumero(suivante);
@@ -181,7 +191,7 @@ void AnalyseIdentite::adresseLigne(qsizetype i, const QString& c)
                     return;
                 cp = w.last();
                 ville = v;
-                adresse1 = trimmed(QStringView(c).first(c.lastIndexOf(w.last())));
+                adresse1 = trimmed(QStringView(rue).first(rue.lastIndexOf(w.last())));
                 surLaLigne = true;
             });
             for (qsizetype j = 1; j <= 4 && !surLaLigne; ++j) {

@@ -36,12 +36,21 @@ bool signeSeparateur(QChar c)
 
 }
 
+// Five digits, a blank and a letter: a French postcode and its town.
+static bool codePostalEtVille(QStringView t)
+{
+    if (t.size() < 7 || t[5] != u' ' || !t[6].isLetter())
+        return false;
+    return std::all_of(t.begin(), t.begin() + 5, [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 // A contact block written on one line ("118 chemin des Vignes – 69003 Lyon – 06 68 42 68 46")
 // holds several items that the line steps expect one to a line. A separator is a run of
 // blanks holding a tab, or a dash, bar, middle dot or bullet with blanks on both sides; a
 // line holding two or more of them between words is cut there. A single separator ("2012 –
-// 2025") or a hyphen inside a word ("Boulogne-Billancourt") cuts nothing. The text comes
-// back shared, without a copy, when no line is cut.
+// 2025") or a hyphen inside a word ("Boulogne-Billancourt") cuts nothing, unless a postcode
+// and its town follow it ("94 place du Marché – 85000 La Roche-sur-Yon", a CV class's footer).
+// The text comes back shared, without a copy, when no line is cut.
 QString lignesDesSeparateurs(const QString& texte)
 {
     const qsizetype n = texte.size();
@@ -53,7 +62,7 @@ QString lignesDesSeparateurs(const QString& texte)
     qsizetype debut = 0;  // start of the current line
     for (qsizetype i = 0; i <= n; ++i) {
         if (i == n || t[i] == u'\n' || t[i] == u'\r') {
-            if (coupes.size() >= 2) {
+            if (coupes.size() >= 2 || (coupes.size() == 1 && codePostalEtVille(QStringView(texte).sliced(coupes[0].second, i - coupes[0].second)))) {
                 if (r.isEmpty())
                     r.reserve(n + 2 * coupes.size() + 16);
                 for (const auto& [a, b] : coupes) {
@@ -187,8 +196,9 @@ static QString enfantsCoupes(const QString& texte)
 // forced to fit the column ("Claire MAR" / "TINEAU"), or a writer that breaks a word wider
 // than its column ("Jean-Luc BRUN" / "ET-LECOMTE"). A short line ending with a word in
 // capitals and a next line of one word in capitals are one when an e-mail address of the
-// text writes the two halves together; without that, the next line may be a title in
-// capitals ("Paul DURAND" / "COMPTABLE").
+// text writes the two halves as one of its parts; without that, the next line may be a
+// title in capitals ("Paul DURAND" / "COMPTABLE"), or the surname under a first name in
+// capitals ("MARIE-PIERRE" / "GUILLOT", whose address is "marie-pierre.guillot").
 QString AnalyseIdentite::nomsCoupesDansLeMot(const QString& texte)
 {
     if (!texte.contains(u'@'))
@@ -200,10 +210,13 @@ QString AnalyseIdentite::nomsCoupesDansLeMot(const QString& texte)
                 r += c;
         return r;
     };
+    // The parts of the addresses' names ("jean-luc.brunet-lecomte": "JEANLUC", "BRUNETLECOMTE"):
+    // the halves make one of them, not a first name and a surname run together.
     static const QRegularExpression adresse(QStringLiteral("([A-Za-z0-9._-]+)@[A-Za-z0-9-]+\\."));
     QStringList parties;
     for (auto it = adresse.globalMatch(texte); it.hasNext();)
-        parties << lettres(it.next().captured(1));
+        for (const QString& partie : it.next().captured(1).split(QRegularExpression(QStringLiteral("[._]")), Qt::SkipEmptyParts))
+            parties << lettres(partie);
     if (parties.isEmpty())
         return texte;
     const auto enCapitales = [](const QString& w) {
@@ -220,8 +233,7 @@ QString AnalyseIdentite::nomsCoupesDansLeMot(const QString& texte)
         if (mots.isEmpty() || mots.size() > 4 || !enCapitales(mots.last()) || !enCapitales(suite))
             continue;
         const QString ensemble = lettres(mots.last() + suite);
-        if (ensemble.size() < 5
-            || std::none_of(parties.begin(), parties.end(), [&](const QString& p) { return p.contains(ensemble); }))
+        if (ensemble.size() < 5 || !parties.contains(ensemble))
             continue;
         // A particle the line's end parted from its surname ("Nicolas LE" / "GOFF") keeps its blank.
         lignes[k] = trimmed(lignes[k]) + (particuleNom(mots.last()) ? QStringLiteral(" ") : QString()) + suite;

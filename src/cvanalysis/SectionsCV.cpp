@@ -283,20 +283,26 @@ bool parmi(QStringView mot, std::span<const QStringView> liste)
     return std::find(liste.begin(), liste.end(), mot) != liste.end();
 }
 
-// The words of `suivante` that finish a title ending `ligne`: one or two words in small
-// letters alone on their line, with a blank before them; nothing otherwise.
-QString suiteIntitule(QStringView ligne, const QString& titre, QStringView suivante)
+// The title ending `ligne` goes on with the words of `suivante` when they finish it: one or two
+// words in small letters alone on their line, after a blank, or after a hyphen that cut the
+// title's last word.
+void prolongerIntitule(QStringView ligne, QString& titre, QStringView suivante)
 {
     if (!cvtext::upper(cvtext::trimBlanks(ligne)).endsWith(titre))
-        return QString();
+        return;
     const QStringView t = cvtext::trimBlanks(suivante);
     const QList<QStringView> mots = t.split(u' ', Qt::SkipEmptyParts);
     if (mots.isEmpty() || mots.size() > 2)
-        return QString();
+        return;
     for (QStringView m : mots)
         if (!m.front().isLower() || !std::all_of(m.begin(), m.end(), [](QChar c) { return c.isLetter() || c == u'\''; }))
-            return QString();
-    return QLatin1Char(' ') + cvtext::upper(t);
+            return;
+    // A word the line's end cut at a syllable ("Assistante commer-" / "ciale") is whole again.
+    if (titre.size() >= 3 && titre.endsWith(u'-') && titre[titre.size() - 2].isLetter())
+        titre.chop(1);
+    else
+        titre += QLatin1Char(' ');
+    titre += cvtext::upper(t);
 }
 
 // A line of a dated job ("2017 – 2025 Assistant, Crédit Mutuel, Tours"): it opens with a year.
@@ -536,7 +542,7 @@ QString DecouperSections(const QString& texte, const YieldFn& pendant)
             // A title that ends its line may go on at the next one, which a narrow header
             // wrapped ("Sophie Marchand Responsable" / "qualité").
             if (!parts[0].isEmpty() && i + 1 < texteLignes.size())
-                parts[0] += suiteIntitule(ligne, parts[0], texteLignes[i + 1]);
+                prolongerIntitule(ligne, parts[0], texteLignes[i + 1]);
             titreDatee = !parts[0].isEmpty() && ligneDatee(ligne);
         } else if (titreDatee && titreDuContact(texteLignes, i)) {
             // The title came from a dated job of the body, which the reading gave before the
@@ -544,7 +550,7 @@ QString DecouperSections(const QString& texte, const YieldFn& pendant)
             // with the words a narrow column wrapped to the next line.
             parts[0] = intituleDeLigne(ligne, 0);
             if (i + 1 < texteLignes.size())
-                parts[0] += suiteIntitule(ligne, parts[0], texteLignes[i + 1]);
+                prolongerIntitule(ligne, parts[0], texteLignes[i + 1]);
             titreDatee = false;
         }
         if (enCours > 0) {
