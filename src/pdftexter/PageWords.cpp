@@ -855,6 +855,18 @@ bool holdsAt(TextView word) { return word.find(u'@') != TextView::npos; }
 char16_t lowerCase(char16_t c) { return char16_t(std::towlower(wint_t(c))); }
 char16_t upperCase(char16_t c) { return char16_t(std::towupper(wint_t(c))); }
 
+// A letter as an e-mail address writes it: in small letters, without its accent ("François"
+// is "francois" in "jean-francois.legoff@…").
+char16_t addressLetter(char16_t c)
+{
+    if (c < 0xC0 || c > 0xFF)
+        return lowerCase(c);
+    // Latin-1's letters from À to ÿ, capitals then small letters; '*' for × and ÷, 's' for ß.
+    static constexpr char16_t kBase[] = u"aaaaaaaceeeeiiiidnooooo*ouuuuyts"
+                                        u"aaaaaaaceeeeiiiidnooooo*ouuuuyty";
+    return kBase[c - 0xC0];
+}
+
 // The page's text in small letters, made the first time a compound is looked for: a
 // compound that the page writes whole somewhere ("Beaumont-Delorme" on the name line) keeps
 // its hyphen where a line cuts it. A page of cut addresses looks for a few only, each look
@@ -869,11 +881,11 @@ public:
         if (lower_.empty()) {
             lower_.reserve(text_.size());
             for (char16_t c : text_)
-                lower_.push_back(lowerCase(c));
+                lower_.push_back(addressLetter(c));
         }
         Text word;
         for (char16_t c : compound)
-            word.push_back(lowerCase(c));
+            word.push_back(addressLetter(c));
         if (lower_.find(word) != Text::npos)
             return true;
         // A surname a narrow column cut at its hyphen too ("BRUNET-" over "LECOMTE", or
@@ -1316,7 +1328,12 @@ Text KeepCutNames(TextView text, const std::vector<PageLine>& lines)
                                             return std::abs(start.left - w.left) <= 0.5 * height;
                                         });
             const bool rightAligned = &cut == &line.words.back() && std::abs(other.words.back().right - cut.right) <= 0.5 * height;
-            if (!leftAligned && !rightAligned)
+            // An address too wide for such a column overflows it, under the cut word whatever
+            // the alignment ("E jean-" over "francois.legoff@…"): the compound the page writes
+            // whole decides below.
+            const bool addressUnder = &cut == &line.words.back() && start.text.find(u'@') != Text::npos
+                                      && start.left <= cut.right && other.words.back().right >= cut.left;
+            if (!leftAligned && !rightAligned && !addressUnder)
                 continue;
             // Of the columns under the line, the one nearest the cut word.
             if (!below || start.left > below->left || (start.left == below->left && start.top < below->top))
@@ -1332,16 +1349,23 @@ Text KeepCutNames(TextView text, const std::vector<PageLine>& lines)
             return;
         if (address) {
             // The second half may be cut again at its own end ("louis.schmitt@cour-").
-            const Text glued = first.substr(0, first.size() - 1)
-                               + below->text.substr(0, below->text.size() - (isHyphen(below->text.back()) ? 1 : 0));
-            const std::size_t at = out.find(glued);
-            if (at == Text::npos)
+            const TextView second = TextView(below->text).substr(0, below->text.size() - (isHyphen(below->text.back()) ? 1 : 0));
+            const Text glued = first.substr(0, first.size() - 1) + Text(second);
+            std::size_t at = out.find(glued);
+            // Read before the lines are joined (a side column read first), the halves are still
+            // on their two lines: joined here with the hyphen, or the join drops it.
+            const bool onTwoLines = at == Text::npos;
+            if (onTwoLines && (at = out.find(first + u"\r\n" + Text(second))) == Text::npos)
                 return;
             Text compound(lettersBefore(first, first.size() - 1));
             compound.push_back(u'-');
             compound.append(lettersFrom(below->text, 0));
             CompoundLook look(out);
-            if (compound.size() > 4 && look.holds(compound))
+            if (compound.size() <= 4 || !look.holds(compound))
+                return;
+            if (onTwoLines)
+                out.erase(at + first.size(), 2);
+            else
                 out.insert(at + first.size() - 1, u"-");
             return;
         }

@@ -401,6 +401,24 @@ TEST(PageWords, ACompoundNameCutAtItsHyphenIsWrittenWhole)
     EXPECT_EQ(q(KeepCutNames(u(QStringLiteral("BRUNET-LECOMTE\r\nvirginie.brunetlecomte@exemple.fr")), BuildLines(address))),
               QStringLiteral("BRUNET-LECOMTE\r\nvirginie.brunet-lecomte@exemple.fr"));
 
+    // A column set flush right, the address too wide for it under the cut first name: the
+    // page writes the compound with its accent, the address without. Joined by the engine, or
+    // still on two lines when the side column is read first.
+    std::vector<TextBox> flushRight = line({{"E", 60}, {"jean-", 3}});
+    for (const TextBox& b : line({{"francois.legoff@exemple.com", 0}}, 102))
+        flushRight.push_back(b);
+    const struct {
+        const char* text;
+        const char* whole;
+    } overflowing[] = {
+        {"Jean-François LE GOFF\r\nE jeanfrancois.legoff@exemple.com", "Jean-François LE GOFF\r\nE jean-francois.legoff@exemple.com"},
+        {"Jean-François LE GOFF\r\nE jean-\r\nfrancois.legoff@exemple.com", "Jean-François LE GOFF\r\nE jean-francois.legoff@exemple.com"},
+        // No compound on the page: the cut may be the writer's own line break.
+        {"Jean LE GOFF\r\nE jean-\r\nfrancois.legoff@exemple.com", "Jean LE GOFF\r\nE jean-\r\nfrancois.legoff@exemple.com"},
+    };
+    for (const auto& c : overflowing)
+        EXPECT_EQ(q(KeepCutNames(u(QString::fromUtf8(c.text)), BuildLines(flushRight))), QString::fromUtf8(c.whole)) << c.text;
+
     std::vector<TextBox> syllable = line({{"Jérémy", 0}, {"prépa-", 3}});
     for (const TextBox& b : line({{"ration", 0}}, 102))
         syllable.push_back(b);
