@@ -18,6 +18,10 @@ Producers and the Debian or npm packages they come from:
     microtype               pdflatex with microtype's letter spacing (texlive-latex-extra, lmodern,
                             texlive-fonts-recommended): the name (or the title above it) and the
                             headings set in letters apart, and pdfTeX writes no space glyph
+    moderncv, komacv,       texlive's CV classes (texlive-latex-extra, texlive-luatex, lmodern)
+    europecv                through pdflatex or lualatex: moderncv's styles, KOMA-Script's CV
+                            class, the European CV; the class lays out the header, the title
+                            beside the name
     (references)            poppler-utils, libreoffice-writer-nogui
 
 Layouts, drawn for each CV among those its producer can make: one item a line; the title
