@@ -527,11 +527,12 @@ QString DecouperSections(const QString& texte, const YieldFn& pendant)
                 interets = false;
             parts[0] = intituleDeLigne(ligne, interets ? -1 : enCours);
             // A title that opens its line in small letters began on the line above, which a
-            // narrow column wrapped ("European project" / "manager").
+            // narrow column wrapped ("European project" / "manager"), perhaps after the name
+            // a CV class's header sets before it ("Sébastien COLLET Supply chain" / "manager").
             if (!parts[0].isEmpty() && i > 0 && !cvtext::trimBlanks(ligne).isEmpty()
                 && cvtext::trimBlanks(ligne).front().isLower()) {
                 const QStringView avant = cvtext::trimBlanks(texteLignes[i - 1]);
-                if (!avant.isEmpty() && avant.count(u' ') < 3
+                if (!avant.isEmpty() && avant.count(u' ') < 5
                     && std::all_of(avant.begin(), avant.end(), [](QChar c) { return c.isLetter() || c == u' ' || c == u'-'; })) {
                     const QString joint = avant.toString() + QLatin1Char(' ') + cvtext::trimBlanks(ligne).toString();
                     const QString long_ = intituleDeLigne(joint, interets ? -1 : enCours);

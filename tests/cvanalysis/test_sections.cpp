@@ -153,6 +153,10 @@ TEST_F(Sections, JobTitleComesFromALineThatReadsAsATitle)
          "ASSISTANTE COMMERCIALE"},
         {{"Anne", "LAMBERT", "European project", "manager", "55 boulevard de la Liberté"},
          "EUROPEAN PROJECT MANAGER"},
+        // A CV class's header: the title beside the name, wrapped; a cut at a syllable.
+        {{"Sébastien COLLET Supply chain", "manager", "96 rue de la République – 67000 Strasbourg"},
+         "SUPPLY CHAIN MANAGER"},
+        {{"Nathalie LAMBERT Assistante commer-", "ciale", "19 rue Émile Zola"}, "ASSISTANTE COMMERCIALE"},
     };
     for (const auto& c : cas) {
         const QString t = lines(c.lignes);
