@@ -94,11 +94,19 @@ void AnalyseIdentite::nomsEnTete()
     QString& prenom = f(C::Prenom);
     const bool madame = holds(sourceMin_, u"madame");
     for (qsizetype i = 0; i < lignes.size(); ++i) {
-        if (EstIntitulePoste(lignes[i])) {
+        // The title beside the name may go on at the next line, which opens in small letters
+        // ("Grégory LE FLOCH Marketing" / "manager").
+        QString titre = lignes[i];
+        if (!EstIntitulePoste(titre) && i + 1 < lignes.size()) {
+            const QString suite = trimmed(lignes[i + 1]);
+            if (!suite.isEmpty() && suite[0].isLower() && EstIntitulePoste(titre + QLatin1Char(' ') + suite))
+                titre += QLatin1Char(' ') + suite;
+        }
+        if (EstIntitulePoste(titre)) {
             // A name line that carries the job title after the name ("Martine ROGER
             // Assistante de direction") keeps its name; a title line is passed over.
             QString nom;
-            step([&] { nom = nomAvantIntitule(lignes[i]); });
+            step([&] { nom = nomAvantIntitule(titre); });
             if (nom.isEmpty())
                 continue;
             lignes[i] = nom;

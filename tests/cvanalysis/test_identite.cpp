@@ -686,6 +686,27 @@ TEST_F(IdentiteTest, HeadersCutByNarrowColumnsAndTableCells)
         // A template's placeholder line above the name is no name.
         {{"XYZ", "Unknown-Address", "Sophie MARTIN", "Comptable", "12 rue des Lilas", "75011 Paris"},
          "MARTIN", "Sophie", "75011", "PARIS", ""},
+        // CV classes' headers: the title beside the name wrapped; the name as "SURNAME, FIRST
+        // NAME" in capitals; a first name in capitals over its surname; the first name and the
+        // surname apart, the details between them; a particle parted from its surname, the
+        // title beside it; a street wrapped after "des"; a footer of street, dash and town.
+        {{"Grégory LE FLOCH Marketing", "manager", "77 rue de la République – 85000 La Roche-sur-Yon",
+          "gregory.lefloch@exemple.fr"},
+         "LE FLOCH", "Grégory", "85000", "LA ROCHE SUR YON", "gregory.lefloch@exemple.fr"},
+        {{"Informations personnelles", "Nom BOYER, JEAN-LUC", "Adresse 84 rue Pasteur", "35000 Rennes",
+          "Courrier électronique jean-luc.boyer@exemple.fr"},
+         "BOYER", "Jean-Luc", "35000", "RENNES", "jean-luc.boyer@exemple.fr"},
+        {{"MARIE-PIERRE", "TESSIER", "Comptable", "12 rue des Lilas", "75011 Paris", "marie-pierre.tessier@exemple.fr"},
+         "TESSIER", "Marie-Pierre", "75011", "PARIS", "marie-pierre.tessier@exemple.fr"},
+        {{"Antoine", "Développeur web", "12 rue des Lilas", "75011 Paris", "POIRIER-DUMAS",
+          "antoine.poirier-dumas@exemple.fr"},
+         "POIRIER-DUMAS", "Antoine", "75011", "PARIS", "antoine.poirier-dumas@exemple.fr"},
+        {{"JEAN-FRANÇOIS DA", "SILVA Développeur web", "12 rue des Lilas", "75011 Paris"},
+         "DA SILVA", "Jean-François", "75011", "PARIS", ""},
+        {{"Lucie CORDIER", "84 quai des", "Chartrons, 80000", "Amiens", "Mob. 06 56 01 76 67"},
+         "CORDIER", "Lucie", "80000", "AMIENS", ""},
+        {{"Lucie CORDIER", "Comptable", "94 place du Marché – 85000 La Roche-sur-Yon"},
+         "CORDIER", "Lucie", "85000", "LA ROCHE SUR YON", ""},
         // A phone's last group over an address is no part of it.
         {{"Mélissa VIDAL", "20 place du Marché", "51100 Reims", "Tél. 03 39 26 13 80", "melissa.vidal@exemple.fr"},
          "VIDAL", "Mélissa", "51100", "REIMS", "melissa.vidal@exemple.fr"},
