@@ -794,6 +794,8 @@ TEST_F(IdentiteTest, BirthDateForms)
         {"Paul Morel\r\nDate of birth 02/06/1986\r\n", "2/6/1986", ""},
         {"Paul Morel\r\nBorn 5 May 1983\r\n", "5/5/1983", ""},
         {"Lucie Garnier\r\nNée le 12 février\r\n1994\r\n", "12/2/1994", ""},
+        {"Paul Morel\r\nBorn 22 September\r\n1976\r\n", "22/9/1976", ""},
+        {"Paul Morel\r\nBorn\r\nSeptember 22\r\n1976\r\n", "22/9/1976", ""},
     };
     for (const auto& c : cas) {
         const Fiche f = analyser(u8(c.texte));
