@@ -85,8 +85,23 @@ void AnalyseIdentite::prendreCPVille(const QString& cpVille)
     }
 }
 
-void AnalyseIdentite::adresseLigne(qsizetype i, const QString& c)
+// The line without the heading of the column beside that the reading ran into it after its
+// postcode ("74 RUE EMILE ZOLA 80000 EXPERIENCE PROFESSIONNELLE", or the postal line alone,
+// "80000 EXPERIENCE PROFESSIONNELLE"): the town is on the next line. `premier` is where the
+// postcode may stand, after the street's words on a street line.
+static QString sansTitreApresCP(const QString& ligne, qsizetype premier)
 {
+    const QStringList w = splitBlanks(ligne);
+    for (qsizetype k = premier; k + 1 < w.size(); ++k)
+        if (w[k].size() == 5 && EstGroupeChiffres(w[k])
+            && EstTitreSection(QStringList(w.mid(k + 1)).join(QLatin1Char(' ')), 0.5))
+            return QStringList(w.mid(0, k + 1)).join(QLatin1Char(' '));
+    return ligne;
+}
+
+void AnalyseIdentite::adresseLigne(qsizetype i, const QString& ligneLue)
+{
+    const QString c = sansTitreApresCP(ligneLue, 2);
     QString& adresse1 = f(C::Adresse1);
     QString& adresse2 = f(C::Adresse2);
     QString& cp = f(C::CP);
@@ -201,7 +216,7 @@ void AnalyseIdentite::adresseLigne(qsizetype i, const QString& c)
                     // The years of a body's dated entry that the reading order set before the
                     // side column's postal line ("2016 2024 69002 LYON") are no part of it.
                     // Two years, a period: one year may be a Swiss postcode ("2000 NEUCHATEL").
-                    QString l = L(i + j);
+                    QString l = sansTitreApresCP(L(i + j), 0);
                     auto annee = [](const QString& m) {
                         return m.size() == 4 && EstGroupeChiffres(m) && leadingValue(m) > 1950 && leadingValue(m) < 2100;
                     };

@@ -707,6 +707,13 @@ TEST_F(IdentiteTest, HeadersCutByNarrowColumnsAndTableCells)
          "CORDIER", "Lucie", "80000", "AMIENS", ""},
         {{"Lucie CORDIER", "Comptable", "94 place du Marché – 85000 La Roche-sur-Yon"},
          "CORDIER", "Lucie", "85000", "LA ROCHE SUR YON", ""},
+        // The next column's heading run into the street line after its postcode.
+        {{"Lucie CORDIER", "Comptable", "74 rue Émile Zola, 80000 Expérience professionnelle", "Amiens",
+          "Responsable logistique, Crédit Mutuel, Saint-Étienne."},
+         "CORDIER", "Lucie", "80000", "AMIENS", ""},
+        {{"Lucie CORDIER", "Comptable", "74 rue Émile Zola,", "80000 Expérience professionnelle", "Amiens",
+          "Responsable logistique, Crédit Mutuel, Saint-Étienne."},
+         "CORDIER", "Lucie", "80000", "AMIENS", ""},
         // A phone's last group over an address is no part of it.
         {{"Mélissa VIDAL", "20 place du Marché", "51100 Reims", "Tél. 03 39 26 13 80", "melissa.vidal@exemple.fr"},
          "VIDAL", "Mélissa", "51100", "REIMS", "melissa.vidal@exemple.fr"},
