@@ -160,7 +160,12 @@ void AnalyseIdentite::adresseLigne(qsizetype i, const QString& ligneLue)
                 const qsizetype p = debutCPApresRue(c);
                 if (p == 0)
                     return;
-                const QString cpVille = cpVilleLigne(trimmed(QStringView(c).sliced(p)));
+                const QString reste = trimmed(QStringView(c).sliced(p));
+                QString cpVille = cpVilleLigne(reste);
+                // A town's name too short for a postal line ("12 rue Pasteur, 64000 Pau").
+                if (cpVille.isEmpty() && reste.indexOf(u' ') == 5 && EstGroupeChiffres(QStringView(reste).first(5))
+                    && EstVilleConnue(QStringView(reste).sliced(6)))
+                    cpVille = reste;
                 if (cpVille.isEmpty())
                     return;
                 const QString avantCP = cp;
