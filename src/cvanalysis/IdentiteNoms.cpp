@@ -63,6 +63,18 @@ void AnalyseIdentite::nomsEnTete()
             tete = tete.mid(2);
     });
     QStringList lignes = splitCopies(trimBlanks(tete), CRLF);
+    // The heading of the personal details that a class sets on the left of the name's row
+    // ("PERSONAL INFORMATION Jean-François HAMON", the Europass CV) is no part of the name.
+    step([&] {
+        static const QStringView rubriques[] = {u"PERSONAL INFORMATION ", u"INFORMATIONS PERSONNELLES ",
+                                                u"PERSONAL DETAILS ", u"INFORMATION PERSONNELLE "};
+        for (QString& l : lignes)
+            for (QStringView r : rubriques)
+                if (l.size() > r.size() + 2 && l.startsWith(r, Qt::CaseInsensitive)) {
+                    l = trimmed(QStringView(l).sliced(r.size()));
+                    break;
+                }
+    });
     // A name set over two lines, the first name above the surname, is one name; so is a name
     // that a narrow header wrapped after its particles ("Anne-Sophie Van der" / "Berg"), its
     // title perhaps beside the surname ("JEAN-FRANÇOIS DA" / "SILVA Développeur web").

@@ -245,10 +245,12 @@ constexpr QStringView kTitresAnglais[] = {
     u"ACCOUNTANT", u"ADMINISTRATOR", u"ANALYST", u"ARCHITECT", u"ASSISTANT", u"CONSULTANT",
     u"COORDINATOR", u"DESIGNER", u"DEVELOPER", u"DIRECTOR", u"ENGINEER", u"MANAGER", u"OFFICER",
     u"PARTNER", u"SCIENTIST", u"SPECIALIST", u"SUPERVISOR", u"TECHNICIAN"};
-// Words that label a title rather than qualify it.
-constexpr QStringView kEtiquettesTitre[] = {u"ACTUEL", u"CURRENT", u"DESIRED", u"EMPLOI", u"EMPLOYMENT",
-                                            u"JOB", u"OBJECTIF", u"OBJECTIVE", u"POSITION", u"POSTE",
-                                            u"RECHERCHE", u"TITLE", u"TITRE"};
+// Words that label a title rather than qualify it (the Europass CV's "JOB APPLIED FOR",
+// "PREFERRED JOB").
+constexpr QStringView kEtiquettesTitre[] = {u"ACTUEL", u"APPLIED", u"CURRENT", u"DESIRED", u"EMPLOI",
+                                            u"EMPLOYMENT", u"FOR", u"JOB", u"OBJECTIF", u"OBJECTIVE",
+                                            u"POSITION", u"POSTE", u"PREFERRED", u"RECHERCHE", u"TITLE",
+                                            u"TITRE"};
 // The family status names no role of the candidate's ("Marié, deux enfants à charge"): its
 // words, in small letters with their accents, so that "Marié" is not "Marie".
 constexpr QStringView kMotsFamille[] = {

@@ -410,6 +410,7 @@ TEST_F(IdentiteTest, PhoneLines)
         {{"Lucie Garnier", "+33 6 11 22 33 44  +41 22 345 67 89  +44 20 7946 0958"}, "+41 22 345 67 89",
          "+33 6 11 22 33 44"},
         {{"Lucie Garnier", "06 33 22 11 00 05 63 12 34 56"}, "05 63 12 34 56", "06 33 22 11 00"},
+        {{"Lucie Garnier", "+33 7 69 29 53 97 04 86 08 33 52"}, "04 86 08 33 52", "+33 7 69 29 53 97"},
         // A number a line's end cut goes on at the next line.
         {{"Lucie Garnier", "12 rue des Lilas – 75011 Paris – +41 22 345 67", "80 · lucie@exemple.fr"},
          "+41 22 345 67 80", ""},
@@ -707,6 +708,13 @@ TEST_F(IdentiteTest, HeadersCutByNarrowColumnsAndTableCells)
          "CORDIER", "Lucie", "80000", "AMIENS", ""},
         {{"Lucie CORDIER", "Comptable", "94 place du Marché – 85000 La Roche-sur-Yon"},
          "CORDIER", "Lucie", "85000", "LA ROCHE SUR YON", ""},
+        // The Europass CV: the personal details' heading on the name's row.
+        {{"Curriculum vitae", "PERSONAL INFORMATION Jean-François HAMON", "80 quai des Chartrons, 33000 Bordeaux",
+          "07 75 47 82 93", "jean-francois.hamon@courriel.fr", "JOB APPLIED FOR European project manager"},
+         "HAMON", "Jean-François", "33000", "BORDEAUX", "jean-francois.hamon@courriel.fr"},
+        // A short town after the postcode on the street line.
+        {{"Lucie CORDIER", "Comptable", "80 rue Pasteur, 64000 Pau", "Mob. 06 56 01 76 67"},
+         "CORDIER", "Lucie", "64000", "PAU", ""},
         // The next column's heading run into the street line after its postcode.
         {{"Lucie CORDIER", "Comptable", "74 rue Émile Zola, 80000 Expérience professionnelle", "Amiens",
           "Responsable logistique, Crédit Mutuel, Saint-Étienne."},
