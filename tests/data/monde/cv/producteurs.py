@@ -19,9 +19,9 @@ Producers and the Debian or npm packages they come from:
                             texlive-fonts-recommended): the name (or the title above it) and the
                             headings set in letters apart, and pdfTeX writes no space glyph
     moderncv, komacv,       texlive's CV classes (texlive-latex-extra, texlive-luatex, lmodern)
-    europecv                through pdflatex or lualatex: moderncv's styles, KOMA-Script's CV
-                            class, the European CV; the class lays out the header, the title
-                            beside the name
+    europecv, europasscv    through pdflatex or lualatex: moderncv's styles, KOMA-Script's CV
+                            class, the European CV and today's Europass; the class lays out the
+                            header, the title beside the name
     (references)            poppler-utils, libreoffice-writer-nogui
 
 Layouts, drawn for each CV among those its producer can make: one item a line; the title
@@ -323,9 +323,10 @@ PRODUCTEURS = {
     "moderncv": ("pdf", CLASSE_LAYOUTS),
     "komacv": ("pdf", CLASSE_LAYOUTS),
     "europecv": ("pdf", CLASSE_LAYOUTS),
+    "europasscv": ("pdf", CLASSE_LAYOUTS),
 }
 # The share of English CVs: a CV class is often an English one.
-ANGLAIS = {"moderncv": 0.3, "komacv": 0.3, "europecv": 0.3}
+ANGLAIS = {"moderncv": 0.3, "komacv": 0.3, "europecv": 0.3, "europasscv": 0.3}
 PAR_PRODUCTEUR = 40
 # Producers whose CVs are not in the committed corpus yet: made only when named on the command
 # line.
@@ -978,6 +979,38 @@ def europecv(cv, moteur):
     return "\n".join(l) + "\n"
 
 
+def europasscv(cv):
+    """europasscv (the Europass CV of today): the name over the address, phones and e-mail, each
+    after an icon rather than a label; the wanted job as the class's title row, its label on the
+    left. Under LuaTeX the class wants TeX Gyre Heros through fontspec: pdflatex only."""
+    p = cv["personne"]
+    h = en_tete_classe(cv)
+    en = p["anglais"]
+    l = [r"\documentclass[%s,a4paper]{europasscv}" % ("english" if en else "french"),
+         r"\usepackage[%s]{babel}" % ("english" if en else "french"),
+         r"\ecvname{%s %s}" % (tex(h["prenom"]), tex(h["nom"]))]
+    if cv["modele"]["layout"] == "adresse_coupee":
+        l.append(r"\ecvaddress{%s \newline %s}" % tuple(tex(x) for x in h["adresse"]))
+    else:
+        l.append(r"\ecvaddress{%s, %s}" % tuple(tex(x) for x in h["adresse"]))
+    l.append(r"\ecvmobile{%s}" % tex(p["mobile"]))
+    if p["fixe"]:
+        l.append(r"\ecvtelephone{%s}" % tex(p["fixe"]))
+    l.append(r"\ecvemail{%s}" % tex(p["email"]))
+    if p["naissance"] and h["entete"]:
+        l.append(r"\ecvdateofbirth{%02d/%02d/%d}" % p["naissance"])
+    l += [r"\begin{document}", r"\begin{europasscv}", r"\ecvpersonalinfo"]
+    if h["entete"] and not p["naissance"]:
+        l.append(r"\ecvitem{}{%s}" % tex(h["entete"][0]))
+    l.append(r"\ecvtitle{%s}{%s}" % ("JOB APPLIED FOR" if en else "EMPLOI RECHERCHÉ", tex(h["titre"])))
+    l += corps_classe(cv, lambda t: r"\ecvsection{%s}" % tex(t),
+                      lambda d, t, o, lieu, desc: r"\ecvitem{%s}{\ecvhighlight{%s}\newline %s, %s%s}"
+                      % (tex(d), tex(t), tex(o), tex(lieu), (r"\newline " + tex(desc)) if desc else ""),
+                      lambda x: r"\ecvitem{}{%s}" % tex(x))
+    l += [r"\end{europasscv}", r"\end{document}"]
+    return "\n".join(l) + "\n"
+
+
 def texte_enscript(cv):
     """The CV as a plain text of 80 columns, the right cells of the header set flush right."""
     m = cv["modele"]
@@ -1032,17 +1065,19 @@ def fabriquer(cv, tmp, noeud):
         with open(page, "w", encoding="utf-8") as f:
             f.write(html(cv, prod))
         executer(["abiword", "--to=" + fichier.rsplit(".", 1)[1], "-o", sortie, page], tmp)
-    elif prod in ("microtype", "moderncv", "komacv", "europecv"):
+    elif prod in ("microtype", "moderncv", "komacv", "europecv", "europasscv"):
         # A style and an engine drawn for each CV, from its file's name.
         r = random.Random(fichier)
         # komacv takes fontspec under LuaTeX, whose font loader Debian ships in a package of its own.
-        moteur = "pdflatex" if prod in ("microtype", "komacv") else r.choice(["pdflatex", "lualatex"])
+        moteur = "pdflatex" if prod in ("microtype", "komacv", "europasscv") else r.choice(["pdflatex", "lualatex"])
         if prod == "microtype":
             source = latex(cv)
         elif prod == "moderncv":
             source = moderncv(cv, r.choice(["casual", "classic", "banking", "oldstyle", "fancy"]), moteur)
         elif prod == "komacv":
             source = komacv(cv, r.choice(["casual", "classic", "oldstyle"]), moteur)
+        elif prod == "europasscv":
+            source = europasscv(cv)
         else:
             source = europecv(cv, moteur)
         with open(os.path.join(tmp, base + ".tex"), "w", encoding="utf-8") as f:
