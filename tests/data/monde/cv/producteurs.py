@@ -18,7 +18,7 @@ Producers and the Debian or npm packages they come from:
     microtype               pdflatex with microtype's letter spacing (texlive-latex-extra, lmodern,
                             texlive-fonts-recommended): the name (or the title above it) and the
                             headings set in letters apart, and pdfTeX writes no space glyph
-    moderncv, komacv,       texlive's CV classes (texlive-latex-extra, texlive-luatex, lmodern)
+    moderncv, komacv,       texlive's CV classes (texlive-latex-extra, texlive-plain-generic, lmodern)
     europecv, europasscv    through pdflatex or lualatex: moderncv's styles, KOMA-Script's CV
                             class, the European CV and today's Europass; the class lays out the
                             header, the title beside the name
