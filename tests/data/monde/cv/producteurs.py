@@ -897,6 +897,12 @@ def corps_classe(cv, section, entree, ligne):
     return l
 
 
+def document_classe(l, ouverture, corps, fermeture):
+    """The source of a CV class's document: the preamble `l`, then the body between the class's
+    own opening and closing commands."""
+    return "\n".join(l + [r"\begin{document}"] + ouverture + corps + fermeture + [r"\end{document}"]) + "\n"
+
+
 def moderncv(cv, style, moteur):
     """moderncv: its styles set the title by the name and the contact details beside or under
     them. Its symbols need FontAwesome, which Debian ships only in its largest font package:
@@ -913,12 +919,10 @@ def moderncv(cv, style, moteur):
     l.append(r"\email{%s}" % tex(p["email"]))
     if h["entete"]:
         l.append(r"\extrainfo{%s}" % tex(h["entete"][0]))
-    l += [r"\begin{document}", r"\makecvtitle"]
-    l += corps_classe(cv, lambda t: r"\section{%s}" % tex(t),
-                      lambda d, t, o, lieu, desc: r"\cventry{%s}{%s}{%s}{%s}{}{%s}" % tuple(tex(x) for x in (d, t, o, lieu, desc)),
-                      lambda x: r"\cvitem{}{%s}" % tex(x))
-    l.append(r"\end{document}")
-    return "\n".join(l) + "\n"
+    return document_classe(l, [r"\makecvtitle"], corps_classe(
+        cv, lambda t: r"\section{%s}" % tex(t),
+        lambda d, t, o, lieu, desc: r"\cventry{%s}{%s}{%s}{%s}{}{%s}" % tuple(tex(x) for x in (d, t, o, lieu, desc)),
+        lambda x: r"\cvitem{}{%s}" % tex(x)), [])
 
 
 def komacv(cv, style, moteur):
@@ -938,12 +942,10 @@ def komacv(cv, style, moteur):
     l.append(r"\renewcommand*{\email}{%s}" % tex(p["email"]))
     if h["entete"]:
         l.append(r"\renewcommand*{\extrainfo}{%s}" % tex(h["entete"][0]))
-    l += [r"\begin{document}", r"\maketitle"]
-    l += corps_classe(cv, lambda t: r"\section{%s}" % tex(t),
-                      lambda d, t, o, lieu, desc: r"\cvitem{%s}{\textbf{%s}, %s, %s\newline %s}" % tuple(tex(x) for x in (d, t, o, lieu, desc)),
-                      lambda x: r"\cvitem{}{%s}" % tex(x))
-    l.append(r"\end{document}")
-    return "\n".join(l) + "\n"
+    return document_classe(l, [r"\maketitle"], corps_classe(
+        cv, lambda t: r"\section{%s}" % tex(t),
+        lambda d, t, o, lieu, desc: r"\cvitem{%s}{\textbf{%s}, %s, %s\newline %s}" % tuple(tex(x) for x in (d, t, o, lieu, desc)),
+        lambda x: r"\cvitem{}{%s}" % tex(x)), [])
 
 
 def europecv(cv, moteur):
