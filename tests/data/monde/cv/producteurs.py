@@ -903,6 +903,15 @@ def document_classe(l, ouverture, corps, fermeture):
     return "\n".join(l + [r"\begin{document}"] + ouverture + corps + fermeture + [r"\end{document}"]) + "\n"
 
 
+def details_classe(l, p, h, fixe, email, extra):
+    """The landline, the e-mail and the header's personal line, through a class's commands."""
+    if p["fixe"]:
+        l.append(fixe % tex(p["fixe"]))
+    l.append(email % tex(p["email"]))
+    if h["entete"]:
+        l.append(extra % tex(h["entete"][0]))
+
+
 def moderncv(cv, style, moteur):
     """moderncv: its styles set the title by the name and the contact details beside or under
     them. Its symbols need FontAwesome, which Debian ships only in its largest font package:
@@ -914,11 +923,7 @@ def moderncv(cv, style, moteur):
           r"\usepackage[scale=0.8]{geometry}", r"\name{%s}{%s}" % (tex(h["prenom"]), tex(h["nom"])),
           r"\title{%s}" % tex(h["titre"]), r"\address{%s}{%s}{}" % tuple(tex(x) for x in h["adresse"]),
           r"\phone[mobile]{%s}" % tex(p["mobile"])]
-    if p["fixe"]:
-        l.append(r"\phone[fixed]{%s}" % tex(p["fixe"]))
-    l.append(r"\email{%s}" % tex(p["email"]))
-    if h["entete"]:
-        l.append(r"\extrainfo{%s}" % tex(h["entete"][0]))
+    details_classe(l, p, h, r"\phone[fixed]{%s}", r"\email{%s}", r"\extrainfo{%s}")
     return document_classe(l, [r"\makecvtitle"], corps_classe(
         cv, lambda t: r"\section{%s}" % tex(t),
         lambda d, t, o, lieu, desc: r"\cventry{%s}{%s}{%s}{%s}{}{%s}" % tuple(tex(x) for x in (d, t, o, lieu, desc)),
@@ -937,15 +942,27 @@ def komacv(cv, style, moteur):
           r"\renewcommand*{\addressstreet}{%s}" % tex(h["adresse"][0]),
           r"\renewcommand*{\addresscity}{%s}" % tex(h["adresse"][1]),
           r"\renewcommand*{\mobile}{%s}" % tex(p["mobile"])]
-    if p["fixe"]:
-        l.append(r"\renewcommand*{\phonenr}{%s}" % tex(p["fixe"]))
-    l.append(r"\renewcommand*{\email}{%s}" % tex(p["email"]))
-    if h["entete"]:
-        l.append(r"\renewcommand*{\extrainfo}{%s}" % tex(h["entete"][0]))
+    details_classe(l, p, h, r"\renewcommand*{\phonenr}{%s}", r"\renewcommand*{\email}{%s}",
+                   r"\renewcommand*{\extrainfo}{%s}")
     return document_classe(l, [r"\maketitle"], corps_classe(
         cv, lambda t: r"\section{%s}" % tex(t),
         lambda d, t, o, lieu, desc: r"\cvitem{%s}{\textbf{%s}, %s, %s\newline %s}" % tuple(tex(x) for x in (d, t, o, lieu, desc)),
         lambda x: r"\cvitem{}{%s}" % tex(x)), [])
+
+
+def corps_europeen(cv, l, h, environnement, titre, entree):
+    """What the two European classes write alike after the phones: the e-mail, the birth date in
+    its field, the personal details' block with the wanted job's row `titre`, the sections."""
+    p = cv["personne"]
+    l.append(r"\ecvemail{%s}" % tex(p["email"]))
+    if p["naissance"] and h["entete"]:
+        l.append(r"\ecvdateofbirth{%02d/%02d/%d}" % p["naissance"])
+    ouverture = [r"\begin{%s}" % environnement, r"\ecvpersonalinfo"]
+    if h["entete"] and not p["naissance"]:
+        ouverture.append(r"\ecvitem{}{%s}" % tex(h["entete"][0]))
+    ouverture.append(titre)
+    corps = corps_classe(cv, lambda t: r"\ecvsection{%s}" % tex(t), entree, lambda x: r"\ecvitem{}{%s}" % tex(x))
+    return document_classe(l, ouverture, corps, [r"\end{%s}" % environnement])
 
 
 def europecv(cv, moteur):
@@ -966,19 +983,10 @@ def europecv(cv, moteur):
         l.append(r"\ecvtelephone[%s]{%s}" % (tex(p["mobile"]), tex(p["fixe"])))
     else:
         l.append(r"\ecvtelephone{%s}" % tex(p["mobile"]))
-    l.append(r"\ecvemail{%s}" % tex(p["email"]))
-    if p["naissance"] and h["entete"]:
-        l.append(r"\ecvdateofbirth{%02d/%02d/%d}" % p["naissance"])
-    l += [r"\begin{document}", r"\begin{europecv}", r"\ecvpersonalinfo"]
-    if h["entete"] and not p["naissance"]:
-        l.append(r"\ecvitem{}{%s}" % tex(h["entete"][0]))
-    l.append(r"\ecvitem{\large\textbf{%s}}{\large\textbf{%s}}" % ("Desired employment" if en else "Emploi recherché", tex(h["titre"])))
-    l += corps_classe(cv, lambda t: r"\ecvsection{%s}" % tex(t),
-                      lambda d, t, o, lieu, desc: r"\ecvitem{%s}{%s, %s, %s}" % tuple(tex(x) for x in (d, t, o, lieu))
-                      + ("\n" + r"\ecvitem{}{%s}" % tex(desc) if desc else ""),
-                      lambda x: r"\ecvitem{}{%s}" % tex(x))
-    l += [r"\end{europecv}", r"\end{document}"]
-    return "\n".join(l) + "\n"
+    return corps_europeen(cv, l, h, "europecv",
+                          r"\ecvitem{\large\textbf{%s}}{\large\textbf{%s}}" % ("Desired employment" if en else "Emploi recherché", tex(h["titre"])),
+                          lambda d, t, o, lieu, desc: r"\ecvitem{%s}{%s, %s, %s}" % tuple(tex(x) for x in (d, t, o, lieu))
+                          + ("\n" + r"\ecvitem{}{%s}" % tex(desc) if desc else ""))
 
 
 def europasscv(cv):
@@ -998,19 +1006,10 @@ def europasscv(cv):
     l.append(r"\ecvmobile{%s}" % tex(p["mobile"]))
     if p["fixe"]:
         l.append(r"\ecvtelephone{%s}" % tex(p["fixe"]))
-    l.append(r"\ecvemail{%s}" % tex(p["email"]))
-    if p["naissance"] and h["entete"]:
-        l.append(r"\ecvdateofbirth{%02d/%02d/%d}" % p["naissance"])
-    l += [r"\begin{document}", r"\begin{europasscv}", r"\ecvpersonalinfo"]
-    if h["entete"] and not p["naissance"]:
-        l.append(r"\ecvitem{}{%s}" % tex(h["entete"][0]))
-    l.append(r"\ecvtitle{%s}{%s}" % ("JOB APPLIED FOR" if en else "EMPLOI RECHERCHÉ", tex(h["titre"])))
-    l += corps_classe(cv, lambda t: r"\ecvsection{%s}" % tex(t),
-                      lambda d, t, o, lieu, desc: r"\ecvitem{%s}{\ecvhighlight{%s}\newline %s, %s%s}"
-                      % (tex(d), tex(t), tex(o), tex(lieu), (r"\newline " + tex(desc)) if desc else ""),
-                      lambda x: r"\ecvitem{}{%s}" % tex(x))
-    l += [r"\end{europasscv}", r"\end{document}"]
-    return "\n".join(l) + "\n"
+    return corps_europeen(cv, l, h, "europasscv",
+                          r"\ecvtitle{%s}{%s}" % ("JOB APPLIED FOR" if en else "EMPLOI RECHERCHÉ", tex(h["titre"])),
+                          lambda d, t, o, lieu, desc: r"\ecvitem{%s}{\ecvhighlight{%s}\newline %s, %s%s}"
+                          % (tex(d), tex(t), tex(o), tex(lieu), (r"\newline " + tex(desc)) if desc else ""))
 
 
 def texte_enscript(cv):
