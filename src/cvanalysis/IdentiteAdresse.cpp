@@ -91,6 +91,20 @@ void AnalyseIdentite::prendreCPVille(const QString& cpVille)
 // postcode may stand, after the street's words on a street line.
 static QString sansTitreApresCP(const QString& ligne, qsizetype premier)
 {
+    // Most lines hold no five digits followed by words: a look at the characters, no split.
+    qsizetype chiffres = 0;
+    bool groupe = false;
+    for (qsizetype k = 0; k < ligne.size() && !groupe; ++k) {
+        const QChar ch = ligne[k];
+        if (ch >= u'0' && ch <= u'9') {
+            ++chiffres;
+            continue;
+        }
+        groupe = chiffres == 5 && ch == u' ' && k + 1 < ligne.size();
+        chiffres = 0;
+    }
+    if (!groupe)
+        return ligne;
     const QStringList w = splitBlanks(ligne);
     for (qsizetype k = premier; k + 1 < w.size(); ++k)
         if (w[k].size() == 5 && EstGroupeChiffres(w[k])

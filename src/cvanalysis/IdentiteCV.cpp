@@ -203,7 +203,31 @@ QString AnalyseIdentite::nomsCoupesDansLeMot(const QString& texte)
 {
     if (!texte.contains(u'@'))
         return texte;
-    const auto lettres = [](const QString& t) {
+    const auto enCapitales = [](QStringView w) {
+        return w.size() >= 2 && w[0].isLetter()
+               && std::all_of(w.begin(), w.end(), [](QChar c) { return (c.isLetter() && c.isUpper()) || c == u'-'; });
+    };
+    // The name stands in the head of the text. Its lines are looked at first, without a copy:
+    // most texts hold no line ending in capitals over a word in capitals, and their addresses
+    // are then never read.
+    constexpr qsizetype kLignesEnTete = 40;
+    QVarLengthArray<QStringView, kLignesEnTete + 1> tete;
+    for (QStringView ligne : QStringView(texte).tokenize(CRLF)) {
+        tete.append(ligne);
+        if (tete.size() > kLignesEnTete)
+            break;
+    }
+    const auto candidate = [&](qsizetype k) {
+        const QStringView ligne = trimBlanks(tete[k]);
+        const qsizetype blanc = ligne.lastIndexOf(u' ');
+        return ligne.count(u' ') <= 3 && enCapitales(ligne.sliced(blanc + 1)) && enCapitales(trimBlanks(tete[k + 1]));
+    };
+    bool aucune = true;
+    for (qsizetype k = 0; k + 1 < tete.size() && k < kLignesEnTete && aucune; ++k)
+        aucune = !candidate(k);
+    if (aucune)
+        return texte;
+    const auto lettres = [](QStringView t) {
         QString r;
         for (const QChar c : NormaliserMajuscules(t))
             if (c >= u'A' && c <= u'Z')
@@ -214,19 +238,16 @@ QString AnalyseIdentite::nomsCoupesDansLeMot(const QString& texte)
     // the halves make one of them, not a first name and a surname run together.
     static const QRegularExpression adresse(QStringLiteral("([A-Za-z0-9._-]+)@[A-Za-z0-9-]+\\."));
     QStringList parties;
-    for (auto it = adresse.globalMatch(texte); it.hasNext();)
-        for (const QString& partie : it.next().captured(1).split(QRegularExpression(QStringLiteral("[._]")), Qt::SkipEmptyParts))
-            parties << lettres(partie);
+    for (auto it = adresse.globalMatch(texte); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        for (QStringView partie : m.capturedView(1).tokenize(u'.'))
+            for (QStringView morceau : partie.tokenize(u'_', Qt::SkipEmptyParts))
+                parties << lettres(morceau);
+    }
     if (parties.isEmpty())
         return texte;
-    const auto enCapitales = [](const QString& w) {
-        return w.size() >= 2 && w[0].isLetter()
-               && std::all_of(w.begin(), w.end(), [](QChar c) { return (c.isLetter() && c.isUpper()) || c == u'-'; });
-    };
     QStringList lignes = texte.split(CRLF);
     bool joint = false;
-    // The name stands in the head of the text.
-    constexpr qsizetype kLignesEnTete = 40;
     for (qsizetype k = 0; k + 1 < lignes.size() && k < kLignesEnTete; ++k) {
         const QStringList mots = splitBlanks(lignes[k]);
         const QString suite = trimmed(lignes[k + 1]);
