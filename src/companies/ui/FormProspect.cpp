@@ -19,6 +19,7 @@
 #include "shared/ProgramState.h"
 #include "shared/Seams.h"
 #include "shared/settings/KeysCandidats.h"
+#include "shared/settings/KeysChamps.h"
 #include "shared/settings/KeysSociete.h"
 #include "shared/Triggers.h"
 #include "shared/TextForms.h"
@@ -199,20 +200,28 @@ void FormProspect::closeEvent(QCloseEvent* e)
     QWidget::closeEvent(e);
 }
 
+void FormProspect::afficherLibellesLibres()
+{
+    for (int i = 0; i < 6; ++i)
+        static_cast<QLabel*>(controles_[QStringLiteral("LabelFree(%1)").arg(i)])
+            ->setText(readSetting(*keys::LibellesFreeSociete[i]));
+    auto* titre = static_cast<QLabel*>(controles_[QStringLiteral("Label5(6)")]);
+    auto* astuce = static_cast<QLabel*>(controles_[QStringLiteral("Label1")]);
+    // Named fields are the company's own: the panel says whose, and the hint to name them goes.
+    if (readSetting(keys::LibelleFree3) != QLatin1String("Personnalisable")) {
+        titre->setText(QStringLiteral("Informations spécifiques ") + state().setting(keys::RaisonSociale));
+        astuce->clear();
+    } else {
+        titre->setText(QStringLiteral("Informations personnalisables"));
+        astuce->setText(QStringLiteral("<a href=\"#\">Modifier les intitulés des champs personnalisables</a>"));
+    }
+}
+
 void FormProspect::Form_Load()
 {
     state().setField(fields::Principale::EcranEnCours, QStringLiteral("0"));
     panneau_->InitListe();
-    for (int i = 0; i < 6; ++i) {
-        const QString v = state().setting(QStringLiteral("LibelleFree%1").arg(i));
-        if (!v.isEmpty())
-            static_cast<QLabel*>(controles_[QStringLiteral("LabelFree(%1)").arg(i)])->setText(v);
-    }
-    if (static_cast<QLabel*>(controles_[QStringLiteral("LabelFree(3)")])->text() != QLatin1String("Personnalisable")) {
-        static_cast<QLabel*>(controles_[QStringLiteral("Label5(6)")])
-            ->setText(QStringLiteral("Informations spécifiques ") + state().setting(keys::RaisonSociale));
-        static_cast<QLabel*>(controles_[QStringLiteral("Label1")])->clear();
-    }
+    afficherLibellesLibres();
     state().setField(FP::DateClientChargee, QString());
     // The quick entry writes events: without right 2 it can be read, not used.
     if (QWidget* suivi = pages_.value(QStringLiteral("CadreSuivi"))) {
