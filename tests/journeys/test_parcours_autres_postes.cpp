@@ -1,0 +1,188 @@
+// What another workstation saved, outside the settings window: each window that shows a shared
+// setting, and each merge that uses one, works on the value saved last, the moment the user
+// looks again (a card shown, a window opened, a merge begun), without a restart.
+//
+// The other workstation is a connection of the test's own, writing the shared row as that
+// workstation's save of its settings leaves it; this workstation is the running program,
+// driven with mouse and keys. The settings come from the settings table (every shared one),
+// and which of them a window shows is read from the window itself: a setting a window shows
+// later is tried too.
+#include "ParcoursSupport.h"
+#include "WindowInput.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QTextDocumentFragment>
+#include <functional>
+
+#include "candidates/card/ui/FicheCVWidget.h"
+#include "candidates/search/ui/FormFiltreCV.h"
+#include "candidates/ui/FormCV.h"
+#include "companies/ui/FormFiltre.h"
+#include "companies/ui/FormProspect.h"
+#include "companies/ui/PanneauSocietes.h"
+#include "platform/TextControl.h"
+#include "shared/ProgramState.h"
+#include "shell/ui/Principale.h"
+#include "templates/ListeVariablesFusion.h"
+#include "templates/ModelBinderOrv.h"
+#include "templates/ModelesManager.h"
+#include "templates/RemplacerTout.h"
+#include "users/SettingsTable.h"
+
+using namespace orv;
+
+namespace {
+
+class AutresPostes : public test::Parcours {
+protected:
+    // The candidates screen brought in front by its icon.
+    FormCV* ecranDevant()
+    {
+        cliquer(principale()->icone(5));
+        return attendreFenetre<FormCV>();
+    }
+    // The words a window shows: its captions, its buttons' texts and its lists' rows.
+    static QString texteMontre(QWidget* w)
+    {
+        QStringList t;
+        if (!w)
+            return {};
+        for (QLabel* l : w->findChildren<QLabel*>())
+            if (l->isVisibleTo(w))
+                t << QTextDocumentFragment::fromHtml(l->text()).toPlainText();
+        for (QListWidget* l : w->findChildren<QListWidget*>())
+            for (int i = 0; i < l->count(); ++i)
+                t << l->item(i)->text();
+        return t.join(u'\n');
+    }
+    // The marks a shared setting's value carries (valeursPartagees): one per part of the lists
+    // in their own form, none for a box, a number or a colour.
+    static QStringList marques(const QString& valeur, const QString& marque)
+    {
+        QStringList m;
+        static const QRegularExpression marqueur(QStringLiteral("[^|;]*\\."));
+        for (auto it = marqueur.globalMatch(valeur); it.hasNext();) {
+            const QString piece = it.next().captured(0).trimmed();
+            if (piece.startsWith(marque + QLatin1Char(' ')))
+                m << piece;
+        }
+        return m;
+    }
+};
+
+// Another workstation saves every shared setting, twice. After each save, each window of the
+// table below is looked at again: the custom fields' captions of the candidate card and the
+// company card (and the card's title naming the own company), those of the criteria search
+// and the company filter, the own company's tokens of an e-mail and of a letter. Every setting
+// a window showed from the first save it shows from the second, and nothing of the first save
+// stays; the program holds every shared setting as saved last (before: each window kept what
+// the program read at its start, until it restarted).
+TEST_P(AutresPostes, EverySharedSettingAWindowShowsOrMergesIsTheOneSavedLastElsewhere)
+{
+    demarrer();
+    const qint64 x = ajouterCandidat(QStringLiteral("DURAND"));
+    ASSERT_TRUE(base().execute(QStringLiteral("insert into Societes (RaisonSociale, Categorie, Ville) "
+                                              "values ('ALPHA', 'PROSPECTS', 'Lyon')")));
+    redemarrer();
+
+    struct Regard {
+        const char* quoi;
+        std::function<QString()> voir;
+    };
+    const Regard regards[] = {
+        {"the candidate card",
+         [&] {
+             FormCV* f = ecranDevant();
+             return f && cliquerCandidat(f, x) ? texteMontre(ficheCV()) : QString();
+         }},
+        {"the company card", [&] { return texteMontre(ouvrirSociete(QStringLiteral("ALPHA"))); }},
+        {"the criteria search",
+         [&] {
+             FormCV* f = ecranDevant();
+             if (!f)
+                 return QString();
+             choisirDansLeMenu(QStringLiteral("Filtre personnalisé"));
+             cliquer(enfant(f, QStringLiteral("BoutonOrv3")));
+             FormFiltreCV* criteres = attendreFenetre<FormFiltreCV>();
+             const QString vu = texteMontre(criteres);
+             // Kept for the program's life: the next look shows it again.
+             if (criteres)
+                 criteres->hide();
+             return vu;
+         }},
+        {"the company filter",
+         [&] {
+             cliquer(principale()->icone(0));
+             auto* p = attendreFenetre<FormProspect>();
+             if (!p)
+                 return QString();
+             cliquer(enfant(p->panneau(), QStringLiteral("Image24")));
+             FormFiltre* filtre = attendreFenetre<FormFiltre>();
+             const QString vu = texteMontre(filtre);
+             if (filtre)
+                 filtre->close();
+             return vu;
+         }},
+        // A merge begins at the user's click that asks for it (here the candidates' icon).
+        {"an e-mail's merge",
+         [&] {
+             cliquer(principale()->icone(5));
+             return RemplacerTout(mergeTokens().join(u'\n'), -1, 0, 0, -1, 0, true, MergeForm::Plain);
+         }},
+        {"a letter's merge",
+         [&] {
+             cliquer(principale()->icone(5));
+             platform::TextControl tx, brouillon;
+             for (const QString& jeton : mergeTokens()) {
+                 tx.setSelStart(-1);
+                 InsertFieldTo(tx, QString(jeton).remove(u'#'), false);
+                 tx.setSelStart(-1);
+                 tx.setSelText(QStringLiteral("\n"));
+             }
+             RemplacerToutTX(tx, brouillon, -1, 0, 0, -1, 0);
+             return tx.text();
+         }},
+    };
+    const QString noms[2] = {QStringLiteral("Un"), QStringLiteral("Deux")};
+    QHash<QString, QString> valeurs[2];
+    QString vus[2][std::size(regards)];
+    for (int tour = 0; tour < 2; ++tour) {
+        valeurs[tour] = valeursPartagees(noms[tour], tour + 1);
+        ecrireLignePartagee(valeurs[tour]);
+        for (size_t i = 0; i < std::size(regards); ++i)
+            vus[tour][i] = regards[i].voir();
+    }
+
+    for (size_t i = 0; i < std::size(regards); ++i) {
+        SCOPED_TRACE(regards[i].quoi);
+        QStringList montres;
+        for (auto it = valeurs[0].cbegin(); it != valeurs[0].cend(); ++it) {
+            const QStringList avant = marques(it.value(), noms[0]);
+            const QStringList apres = marques(valeurs[1].value(it.key()), noms[1]);
+            for (qsizetype m = 0; m < avant.size() && m < apres.size(); ++m)
+                if (vus[0][i].contains(avant[m])) {
+                    montres << it.key();
+                    EXPECT_TRUE(vus[1][i].contains(apres[m]))
+                        << it.key().toStdString() << " shows " << avant[m].toStdString() << " after "
+                        << apres[m].toStdString() << " was saved elsewhere";
+                }
+        }
+        EXPECT_FALSE(montres.isEmpty()) << "it shows no shared setting saved elsewhere: "
+                                        << vus[0][i].left(2000).toStdString();
+        static const QRegularExpression premier(QStringLiteral("\\bUn \\w+\\."),
+                                                QRegularExpression::UseUnicodePropertiesOption);
+        const QRegularExpressionMatch reste = premier.match(vus[1][i]);
+        EXPECT_FALSE(reste.hasMatch()) << "the first save stays: " << reste.captured(0).toStdString();
+    }
+    for (auto it = valeurs[1].cbegin(); it != valeurs[1].cend(); ++it)
+        // Each workstation's company list writes the categories too large to open as it builds
+        // its tree: that one is the program's own.
+        if (it.key() != QLatin1String("CategoriesLourdes"))
+            EXPECT_EQ(state().setting(it.key()), it.value()) << it.key().toStdString() << " is not what the program holds";
+}
+
+}
+
+ORV_BOTH_ENGINES(AutresPostes);
