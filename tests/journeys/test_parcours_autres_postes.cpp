@@ -22,13 +22,18 @@
 #include "companies/ui/FormFiltre.h"
 #include "companies/ui/FormProspect.h"
 #include "companies/ui/PanneauSocietes.h"
+#include "reports/ui/FormStats.h"
 #include "platform/TextControl.h"
 #include "shared/ProgramState.h"
+#include "shared/PrincipaleFields.h"
+#include "shell/ui/Navigation.h"
 #include "shell/ui/Principale.h"
 #include "templates/ListeVariablesFusion.h"
 #include "templates/ModelBinderOrv.h"
 #include "templates/ModelesManager.h"
 #include "templates/RemplacerTout.h"
+#include "users/Rights.h"
+#include "users/Settings.h"
 #include "users/SettingsTable.h"
 
 using namespace orv;
@@ -181,6 +186,123 @@ TEST_P(AutresPostes, EverySharedSettingAWindowShowsOrMergesIsTheOneSavedLastElse
         // its tree: that one is the program's own.
         if (it.key() != QLatin1String("CategoriesLourdes"))
             EXPECT_EQ(state().setting(it.key()), it.value()) << it.key().toStdString() << " is not what the program holds";
+}
+
+
+// A colleague starts the program for the first time on another workstation while this one
+// runs: the lists of users that the criteria search, the company filter and the statistics
+// keep for their whole life offer her when they are shown again (before: not until the window
+// was made anew, at the next start for the two kept ones).
+TEST_P(AutresPostes, AColleagueWhoJoinedElsewhereIsInTheListsWindowsKeep)
+{
+    demarrer();
+    struct Liste {
+        const char* quoi;
+        std::function<QStringList()> montrer;
+    };
+    const auto lignes = [](QListWidget* l) {
+        QStringList t;
+        for (int i = 0; l && i < l->count(); ++i)
+            t << l->item(i)->text();
+        return t;
+    };
+    const Liste listes[] = {
+        {"the criteria search",
+         [&] {
+             FormCV* f = ecranDevant();
+             choisirDansLeMenu(QStringLiteral("Filtre personnalisé"));
+             cliquer(enfant(f, QStringLiteral("BoutonOrv3")));
+             FormFiltreCV* criteres = attendreFenetre<FormFiltreCV>();
+             const QStringList vus = lignes(criteres ? criteres->findChild<QListWidget*>(QStringLiteral("ListeUtilisateurs")) : nullptr);
+             if (criteres)
+                 criteres->hide();
+             return vus;
+         }},
+        // Left open: the user comes back to it.
+        {"the company filter",
+         [&] {
+             cliquer(principale()->icone(0));
+             auto* p = attendreFenetre<FormProspect>();
+             if (!p)
+                 return QStringList();
+             FormFiltre* filtre = formFiltre();
+             if (!filtre || !filtre->isVisible()) {
+                 cliquer(enfant(p->panneau(), QStringLiteral("Image24")));
+                 filtre = attendreFenetre<FormFiltre>();
+             } else {
+                 cliquer(filtre);
+             }
+             return lignes(filtre ? filtre->findChild<QListWidget*>(QStringLiteral("ListeUtilisateurs")) : nullptr);
+         }},
+        {"the statistics' users",
+         [&] {
+             cliquer(principale()->icone(4));
+             auto* stats = attendreFenetre<FormStats>();
+             return lignes(stats ? stats->findChild<QListWidget*>(QStringLiteral("ListeUtilisateurs")) : nullptr);
+         }},
+        {"the statistics' choice",
+         [&] {
+             cliquer(principale()->icone(4));
+             auto* stats = attendreFenetre<FormStats>();
+             return lignes(stats ? stats->findChild<QListWidget*>(QStringLiteral("ChoixUtilisateurs")) : nullptr);
+         }},
+    };
+    for (const Liste& l : listes) {
+        const QStringList avant = l.montrer();
+        EXPECT_TRUE(avant.contains(state().Utilisateur)) << l.quoi << ": " << avant.join(u',').toStdString();
+        EXPECT_FALSE(avant.contains(QStringLiteral("Dora"))) << l.quoi;
+    }
+    cliquer(principale()->icone(5));
+    ASSERT_TRUE(base().execute(QStringLiteral("insert into Utilisateurs (UserName, ComputerName, Utilisateur, Droits, Parametres) "
+                                              "values ('dora', 'poste-dora', 'Dora', ?, '')"),
+                               {kDroitsNouvelUtilisateur}));
+    for (const Liste& l : listes) {
+        const QStringList apres = l.montrer();
+        EXPECT_TRUE(apres.contains(QStringLiteral("Dora"))) << l.quoi << ": " << apres.join(u',').toStdString();
+        EXPECT_TRUE(apres.contains(state().Utilisateur)) << l.quoi;
+    }
+    if (FormFiltre* f = formFiltre())
+        f->close();
+}
+
+// An administrator takes away, on another workstation, the right that one of the main
+// window's icons needs, then gives it back: the next click on the icon is refused ("Vous
+// n'avez pas accès à cette fonctionnalité") and, once given back, the next one opens its
+// screen, without a restart (before: the rights read at the start held until the next one).
+TEST_P(AutresPostes, ARightTakenAwayElsewhereRefusesAtTheNextClickAndOneGivenBackOpens)
+{
+    demarrer();
+    const QString moi = nomUtilisateurWindows();
+    const auto ecrireDroits = [&](int sans) {
+        QStringList drapeaux = kDroitsNouvelUtilisateur.split(u';');
+        if (sans >= 0)
+            drapeaux[sans] = QStringLiteral("0");
+        ASSERT_TRUE(base().execute(QStringLiteral("update Utilisateurs set Droits = ? where UserName = ? and ComputerName = ?"),
+                                   {drapeaux.join(u';'), moi, nomOrdinateur()}));
+    };
+    int essayees = 0;
+    for (int icone = 0; icone <= 6; ++icone) {
+        const int droit = droitIcone(icone);
+        if (droit < 0 || !ecranEnregistre(icone) || !principale()->icone(icone)->isVisible())
+            continue;
+        SCOPED_TRACE(legendeIcone(icone).toStdString());
+        ++essayees;
+        cliquer(principale()->icone(5));
+        ecrireDroits(droit);
+        messages.clear();
+        cliquer(principale()->icone(icone));
+        pomper(200);
+        EXPECT_EQ(messages, QStringList{QStringLiteral("Vous n'avez pas accès à cette fonctionnalité")});
+        EXPECT_NE(state().fieldText(fields::Principale::EcranEnCours), QString::number(icone));
+
+        ecrireDroits(-1);
+        messages.clear();
+        cliquer(principale()->icone(icone));
+        EXPECT_TRUE(attendre([&] { return state().fieldText(fields::Principale::EcranEnCours) == QString::number(icone); }))
+            << "the screen did not open";
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    }
+    EXPECT_GE(essayees, 3);
 }
 
 }
