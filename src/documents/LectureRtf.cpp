@@ -1,6 +1,7 @@
 #include "documents/LectureRtf.h"
 
 #include "cvanalysis/TexteCV.h"
+#include "documents/LectureCoupee.h"
 #include "platform/Cp1252.h"
 #include "shared/Files.h"
 #include "shared/TextForms.h"
@@ -488,6 +489,7 @@ QString rtfTextFromSource(QString source)
 
 QString LectureRtf(const QString& path)
 {
+    noterOctetsCoupes(path);
     return rtfTextFromSource(LireFichierBinaire(path));
 }
 

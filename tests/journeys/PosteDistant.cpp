@@ -100,6 +100,8 @@ QString PosteDistant::indisponible()
 
 QString PosteDistant::donnees() const { return QDir(dossier_).filePath(QStringLiteral("donnees")); }
 
+QString PosteDistant::dossierTemporaire() const { return QDir(dossier_).filePath(QStringLiteral("run/orvelle")); }
+
 QProcessEnvironment PosteDistant::environnement() const
 {
     QProcessEnvironment e;

@@ -54,6 +54,8 @@ public:
     QString erreur() const { return erreur_; }
     const QString& nomPoste() const { return nomPoste_; }
     QString donnees() const;
+    // Its private temporary folder (where "histobases.txt" lies).
+    QString dossierTemporaire() const;
 
     // --- Looking, through the window log
     JournalFenetres& journal() { return journal_; }

@@ -241,6 +241,20 @@ ResultatAffichage FicheCV::AfficherItem(qint64 n)
 {
     ResultatAffichage r;
     ProgramState& s = state();
+    // The row is read before anything of the card changes: a base that cannot be read (a
+    // server that stopped answering, a base file replaced under the program) leaves the card
+    // as it was, and is no candidate deleted elsewhere.
+    Database db = base_ ? base_() : OuvrirBase();
+    Recordset cv;
+    if (db)
+        cv = db.openRecordset(QStringLiteral("Select * from CV where Num = ?"), {n});
+    if (!db || !cv.isOpen()) {
+        const DbError err = cv.error().isError() ? cv.error() : db ? db.lastError() : DbError();
+        if (db && !notePerteServeur(err))
+            AfficherMessage(QStringLiteral("La fiche du candidat n'a pas pu être lue : ") + err.description, 0);
+        r.issue = ResultatAffichage::Issue::Illisible;
+        return r;
+    }
     // 4. Words to highlight: the search words replace a sector highlight.
     const QString couleur = s.fieldText(ChampCouleurRecherche);
     if (!rechercheCV.isEmpty() || couleur == CouleurSecteur1 || couleur == CouleurSecteur2)
@@ -253,11 +267,7 @@ ResultatAffichage FicheCV::AfficherItem(qint64 n)
     for (int i = 0; i <= 4; ++i)
         Bouton[i] = false;
 
-    Database db = base_ ? base_() : OuvrirBase();
-    Recordset cv;
-    if (db)
-        cv = db.openRecordset(QStringLiteral("Select * from CV where Num = ?"), {n});
-    const bool trouve = cv.isOpen() && !cv.Eof();
+    const bool trouve = !cv.Eof();
     QMap<QString, QString> ligne;
     QString cpLigne;
     bool ligneLue = false;

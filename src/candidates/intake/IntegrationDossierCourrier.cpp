@@ -10,11 +10,13 @@
 #include "cvanalysis/ScoreCV.h"
 #include "cvanalysis/SiteEmploi.h"
 #include "database/SharedDatabase.h"
+#include "documents/LectureCoupee.h"
 #include "documents/LectureFic.h"
 #include "platform/MaildirStore.h"
 #include "platform/MimeMessage.h"
 #include "platform/Paths.h"
 #include "shared/Clock.h"
+#include "platform/HtmlTextExtractor.h"
 #include "shared/HtmlText.h"
 #include "shared/Logs.h"
 #include "shared/ProgramState.h"
@@ -176,7 +178,7 @@ QStringList passeDossierCourrier(const platform::MaildirStore& store, const QStr
         }
         if (m.attachmentCount() == 0)
             continue;
-        const QString corps = m.plainText().isEmpty() ? HtmlVersTexte(m.html()) : m.plainText();
+        const QString corps = m.plainText().isEmpty() ? platform::HtmlTextExtractor::plainText(m.html()) : m.plainText();
         if (!o.queDesCV) {
             const QString premier = m.attachmentName(0).toUpper();
             const QString sujet = m.subject().toUpper();
@@ -236,7 +238,8 @@ QStringList passeDossierCourrier(const platform::MaildirStore& store, const QStr
                 }
             }
             resultat << intake::ligneResultat(chemin, state().fieldText(QStringLiteral("FormAssistImport.Nom")),
-                                              state().fieldText(QStringLiteral("FormAssistImport.Prenom")), s);
+                                              state().fieldText(QStringLiteral("FormAssistImport.Prenom")),
+                                              s + noteTexteCoupe(chemin));
             if (o.ligne)
                 o.ligne(resultat.last(), true);
             processPendingEvents();

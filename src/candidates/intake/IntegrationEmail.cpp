@@ -12,6 +12,7 @@
 #include "database/LexiqueMessages.h"
 #include "database/SharedDatabase.h"
 #include "database/StoredFiles.h"
+#include "documents/LectureCoupee.h"
 #include "documents/LectureFic.h"
 #include "platform/MimeMessage.h"
 #include "platform/Paths.h"
@@ -64,13 +65,19 @@ std::function<void()>& avantMarquage()
     return f;
 }
 
+}
+
+// A document by its name, whatever the case of its letters ("CV.ODT" as "cv.odt"); the reader
+// then goes by its content.
 bool estPieceCV(const QString& nom)
 {
-    for (const char* ext : {".doc", ".pdf", ".rtf", ".docx", ".odt"})
-        if (nom.contains(QLatin1String(ext)))
+    for (const char* ext : {".doc", ".pdf", ".rtf", ".docx", ".odt", ".sxw"})
+        if (nom.contains(QLatin1String(ext), Qt::CaseInsensitive))
             return true;
     return false;
 }
+
+namespace {
 
 struct MessageCand {
     qint64 num = 0;
@@ -237,7 +244,7 @@ void integration(bool ado)
                         JournaliserErreur(QStringLiteral("IntegrationCVparEmail"), 0, chemin);
                     if (refus = ecritureRefusee(); refus)
                         break;
-                    lignes += ligneCandidatureTraitee(s, nom);
+                    lignes += ligneCandidatureTraitee(s + noteTexteCoupe(chemin), nom);
                     ecritures << e;
                     processPendingEvents();
                 }
@@ -276,7 +283,7 @@ void integration(bool ado)
                     JournaliserErreur(label, 0, chemin);
                 if (refus = ecritureRefusee(); refus)
                     break;
-                lignes += ligneCandidatureTraitee(s, p.second);
+                lignes += ligneCandidatureTraitee(s + noteTexteCoupe(chemin), p.second);
                 ecritures << e;
                 processPendingEvents();
             }

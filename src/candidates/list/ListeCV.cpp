@@ -10,6 +10,7 @@
 #include "database/Schema.h"
 #include "database/SharedDatabase.h"
 #include "database/SqlDate.h"
+#include "database/StatutsCV.h"
 #include "documents/Pays.h"
 #include "platform/Paths.h"
 #include "shared/Clock.h"
@@ -238,6 +239,18 @@ std::optional<QString> requeteGroupesStatutServeur(Database& db)
         .arg(collation);
 }
 
+// The status groups from the counts the base keeps ahead of every write (database/StatutsCV):
+// a few rows, where counting read every candidate's status at each build. In the order of a
+// count of the rows: the missing status first, then the statuses as their column sorts them.
+// None when the base does not keep them.
+std::optional<QString> requeteGroupesStatutTenus(Database& db)
+{
+    if (!statusCountsKept(db))
+        return std::nullopt;
+    return QStringLiteral("SELECT CASE WHEN Nul = 1 THEN NULL ELSE Statut END AS tri, Nb FROM StatutsCV WHERE Nb > 0 "
+                          "ORDER BY Nul DESC, Statut");
+}
+
 // The groups of the query; `lues` tells that every row was read.
 QList<LigneGroupe> lireGroupes(Database& db, const QString& sql, StatementForm forme, bool& lues, DbError& erreur)
 {
@@ -447,7 +460,9 @@ void ListeCandidats::noeudsGroupes(Database& db, const QString& sql, const QStri
     EtatListeCV& e = e_;
     bool lues = false;
     DbError erreur;
-    const std::optional<QString> serveur = e.TriCV == 1 ? requeteGroupesStatutServeur(db) : std::nullopt;
+    std::optional<QString> serveur = e.TriCV == 1 ? requeteGroupesStatutTenus(db) : std::nullopt;
+    if (!serveur && e.TriCV == 1)
+        serveur = requeteGroupesStatutServeur(db);
     const QList<LigneGroupe> lignes = serveur ? lireGroupes(db, *serveur, StatementForm::Native, lues, erreur)
                                               : lireGroupes(db, sql, db.statementForm(), lues, erreur);
     if (estPerteServeur(erreur)) {

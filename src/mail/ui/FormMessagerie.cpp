@@ -915,11 +915,16 @@ void FormMessagerie::integrerTexte()
 {
     if (!etat_.MessageAffiche)
         return;
-    if (baseMessagerie().isMySql())
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    IntegrerMailCandidature(baseMessagerie(), etat_);
-    QApplication::restoreOverrideCursor();
+    // A text not taken is said, with the way to the CV the message carries.
+    QString resultat;
+    if (!baseMessagerie().isMySql()) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        resultat = IntegrerMailCandidature(baseMessagerie(), etat_);
+        QApplication::restoreOverrideCursor();
+    }
+    const QString motif = motifMailNonIntegre(baseMessagerie(), etat_, resultat);
+    if (!motif.isEmpty())
+        AfficherMessage(motif, 0);
 }
 
 void installFormMessagerie()

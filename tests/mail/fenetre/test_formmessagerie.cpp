@@ -548,4 +548,30 @@ TEST_P(Messagerie, FastModeFollowUpStopsWhenTheAutoCopyEnds)
     crochetsMessagerie().demarrerCopie = nullptr;
 }
 
+// A mail whose CV is its attachment: "Intégrer le mail en candidature" clicked on it takes no
+// text, and the window says why and where the CV is.
+TEST_P(Messagerie, TheMailIntakeOfAMailWithItsCvAttachedSaysWhyItTakesNothing)
+{
+    platform::MimeMessage m;
+    ASSERT_TRUE(m.loadFile(dataFile(QStringLiteral("monde/mails/nodemailer-cv-odt.eml"))));
+    m.setUidl(QStringLiteral("odt1"));
+    ASSERT_GT(AnalyserDonnees(m, QString()), 0);
+    FormMessagerie* w = ouvrir();
+    ASSERT_TRUE(w->listeMails()->waitForText().contains(QStringLiteral("CV comptable")));
+    QSignalSpy vue(w, &FormMessagerie::vueAffichee);
+    cliquerPremiereLigne(w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vue.size() > 0; }, 10000));
+    ASSERT_TRUE(w->boutonOrv2()->isVisible());
+    messages.clear();
+    input::mouseClick(w->boutonOrv2(), Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Le texte de ce message "))) << qPrintable(messages[0]);
+    // This office does not analyse attachments (RecupPJ off): the way to the setting is told.
+    EXPECT_TRUE(messages[0].endsWith(QStringLiteral("Le CV joint « Sarah Benali.odt » s'intègre par « Réanalyser PJ candidature », "
+                                                    "une fois cochée « Analyse des CV et création des candidatures » dans les "
+                                                    "paramètres.")))
+        << qPrintable(messages[0]);
+    EXPECT_EQ(compter(QStringLiteral("Select count(*) from CV")), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Messagerie, ::testing::Values(Engine::SQLite), engineParamName);
