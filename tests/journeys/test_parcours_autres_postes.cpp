@@ -11,7 +11,9 @@
 #include "WindowInput.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTextDocumentFragment>
 #include <functional>
@@ -303,6 +305,38 @@ TEST_P(AutresPostes, ARightTakenAwayElsewhereRefusesAtTheNextClickAndOneGivenBac
         EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
     }
     EXPECT_GE(essayees, 3);
+}
+
+// The company screen stays open on a card while an administrator takes away, on another
+// workstation, the right to write events: the user's next click in the quick entry finds it
+// read-only and its button gone, so nothing is written on the stale right; given back, the next
+// click offers it again (before: the screen kept what it read at its load until a restart).
+TEST_P(AutresPostes, TheQuickEntryOfAnOpenCompanyFollowsARightChangedElsewhere)
+{
+    demarrer();
+    ASSERT_TRUE(base().execute(QStringLiteral("insert into Societes (RaisonSociale, Categorie, Ville) "
+                                              "values ('ALPHA', 'PROSPECTS', 'Lyon')")));
+    FormProspect* p = ouvrirSociete(QStringLiteral("ALPHA"));
+    ASSERT_TRUE(p);
+    auto* texte = p->findChild<QLineEdit*>(QStringLiteral("TexteSaisi"));
+    auto* bouton = p->findChild<QPushButton*>(QStringLiteral("ValiderSaisie"));
+    ASSERT_TRUE(texte && bouton);
+    ASSERT_FALSE(texte->isReadOnly());
+    ASSERT_FALSE(bouton->isHidden());
+    const auto ecrireDroits = [&](bool evenements) {
+        QStringList drapeaux = kDroitsNouvelUtilisateur.split(u';');
+        drapeaux[2] = evenements ? QStringLiteral("1") : QStringLiteral("0");
+        ASSERT_TRUE(base().execute(QStringLiteral("update Utilisateurs set Droits = ? where UserName = ? and ComputerName = ?"),
+                                   {drapeaux.join(u';'), nomUtilisateurWindows(), nomOrdinateur()}));
+    };
+    ecrireDroits(false);
+    cliquer(texte);
+    EXPECT_TRUE(texte->isReadOnly());
+    EXPECT_TRUE(bouton->isHidden());
+    ecrireDroits(true);
+    cliquer(texte);
+    EXPECT_FALSE(texte->isReadOnly());
+    EXPECT_FALSE(bouton->isHidden());
 }
 
 }

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "DbTestSupport.h"
+#include "DemarragePoste.h"
 #include "TestEnv.h"
 #include "database/SharedDatabase.h"
 #include "shared/MessageBox.h"
@@ -56,25 +57,8 @@ protected:
     void demarrer()
     {
         oublierLecteurAutresPostes();
-        BaseCommune().close();
-        BaseCommune() = Database();
-        state().reset();
-        reinitialiserParametres();
-        state().UserName = QStringLiteral("claire");
-        state().ComputerName = QStringLiteral("poste1");
-        state().Commande = QStringLiteral("Auto");
-        if (GetParam() == Engine::MySQL) {
-            state().Chemin = folder;
-            state().setSetting(QStringLiteral("ODBCconnexion"), test::mysqlConnectionText(pooled->name()));
-            QFile f(connexionOdbcFilePath());
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("x\r\n");
-        } else {
-            state().Chemin = QFileInfo(sqlitePath).absolutePath();
-        }
-        ChargerUtilisateurs();
-        if (GetParam() == Engine::MySQL)
-            state().setSetting(QStringLiteral("ODBCconnexion"), test::mysqlConnectionText(pooled->name()));
+        test::demarrerPoste(GetParam(), folder, GetParam() == Engine::MySQL ? test::mysqlConnectionText(pooled->name()) : QString(),
+                            sqlitePath);
         ASSERT_EQ(state().Utilisateur, QStringLiteral("claire"));
     }
     // The other workstation's write of one row's columns.

@@ -138,6 +138,10 @@ FormProspect::FormProspect(QWidget* parent) : QWidget(parent)
             installerPage(zone, f(this));
     choisirOnglet(0);
     disposer();
+    // The screen lives on: rights an administrator changed on another workstation, read at the
+    // user's next look, decide the quick entry from then on.
+    connect(&AnnoncesUtilisateurs::instance(), &AnnoncesUtilisateurs::droitsChanges, this,
+            &FormProspect::appliquerDroitsSaisie);
     auto* timer1 = new QTimer(this);
     timer1->setObjectName(QStringLiteral("Timer1"));
     connect(timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
@@ -217,12 +221,8 @@ void FormProspect::afficherLibellesLibres()
     }
 }
 
-void FormProspect::Form_Load()
+void FormProspect::appliquerDroitsSaisie()
 {
-    state().setField(fields::Principale::EcranEnCours, QStringLiteral("0"));
-    panneau_->InitListe();
-    afficherLibellesLibres();
-    state().setField(FP::DateClientChargee, QString());
     // The quick entry writes events: without right 2 it can be read, not used.
     if (QWidget* suivi = pages_.value(QStringLiteral("CadreSuivi"))) {
         const bool droit = ADroit(2);
@@ -231,6 +231,15 @@ void FormProspect::Form_Load()
         if (auto* t = suivi->findChild<QLineEdit*>(QStringLiteral("TexteSaisi")))
             t->setReadOnly(!droit);
     }
+}
+
+void FormProspect::Form_Load()
+{
+    state().setField(fields::Principale::EcranEnCours, QStringLiteral("0"));
+    panneau_->InitListe();
+    afficherLibellesLibres();
+    state().setField(FP::DateClientChargee, QString());
+    appliquerDroitsSaisie();
     if (QRadioButton* tri = panneau_->Tri(2); tri && tri->text().size() > 8)
         tri->setText(tri->text().left(7));
     state().setSetting(keys::DejaVu, panneau_->arbre()->count() <= 4 ? QStringLiteral("Saisie") : QString());

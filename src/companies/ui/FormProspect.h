@@ -47,6 +47,8 @@ public:
     // the load, and when they were saved here or read again after another workstation saved
     // them).
     void afficherLibellesLibres();
+    // The quick entry as the user's rights allow it (at the load, and when the rights change).
+    void appliquerDroitsSaisie();
 
     // Tabs: 0 "Général", 1 "Documents", 2 "Financier", 3 "Processus", 4 "Internet".
     void choisirOnglet(int onglet);
