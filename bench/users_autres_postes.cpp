@@ -40,6 +40,14 @@ struct Poste {
 
     explicit Poste(bool serveur)
     {
+        // The connection to the server finds its driver through the application, as the
+        // program's does.
+        if (!QCoreApplication::instance()) {
+            static int argc = 1;
+            static char nom[] = "bench_users_autres_postes";
+            static char* argv[] = {nom, nullptr};
+            new QCoreApplication(argc, argv);
+        }
         // The workstation's own folder, where its connection file lies.
         qputenv("ORVELLE_DATA", dir.path().toLocal8Bit());
         oublierLecteurAutresPostes();
@@ -160,14 +168,3 @@ BENCHMARK(BM_RegardApresUnEnregistrementAilleurs)->Arg(0)->Arg(1)->Unit(benchmar
 
 }
 
-// The connection to the server finds its driver through the application, as the program does.
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

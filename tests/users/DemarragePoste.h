@@ -12,6 +12,7 @@
 #include "DbTestSupport.h"
 #include "database/SharedDatabase.h"
 #include "shared/ProgramState.h"
+#include "users/SecretBox.h"
 #include "users/Settings.h"
 #include "users/Users.h"
 
@@ -40,6 +41,17 @@ inline void demarrerPoste(Engine moteur, const QString& dossier, const QString& 
     // The load reads the settings, the connection's among them: the test's stands.
     if (moteur == Engine::MySQL)
         state().setSetting(QStringLiteral("ODBCconnexion"), texteMySql);
+}
+
+// What the start left for the next test: the shared base object, the connection file, the
+// key paths.
+inline void arreterPoste()
+{
+    EnregCommun().Close();
+    BaseCommune().close();
+    BaseCommune() = Database();
+    QFile::remove(connexionOdbcFilePath());
+    setKeyPathsForTests({}, {});
 }
 
 }

@@ -47,10 +47,7 @@ protected:
     void TearDown() override
     {
         oublierLecteurAutresPostes();
-        BaseCommune().close();
-        BaseCommune() = Database();
-        QFile::remove(connexionOdbcFilePath());
-        setKeyPathsForTests({}, {});
+        test::arreterPoste();
         EngineTest::TearDown();
     }
     // This workstation's start: the base, the user's row, the settings.

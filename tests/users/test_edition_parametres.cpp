@@ -55,11 +55,7 @@ protected:
     {
         parametresHooks() = ParametresHooks();
         setFooterHandler({});
-        EnregCommun().Close();
-        BaseCommune().close();
-        BaseCommune() = Database();
-        QFile::remove(connexionOdbcFilePath());
-        setKeyPathsForTests({}, {});
+        test::arreterPoste();
         EngineTest::TearDown();
     }
     // A start of the program as this workstation: the base, the user's row, the settings.
