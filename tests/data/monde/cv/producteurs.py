@@ -324,9 +324,10 @@ PRODUCTEURS = {
     "komacv": ("pdf", CLASSE_LAYOUTS),
     "europecv": ("pdf", CLASSE_LAYOUTS),
     "europasscv": ("pdf", CLASSE_LAYOUTS),
+    "simplecv": ("pdf", CLASSE_LAYOUTS),
 }
 # The share of English CVs: a CV class is often an English one.
-ANGLAIS = {"moderncv": 0.3, "komacv": 0.3, "europecv": 0.3, "europasscv": 0.3}
+ANGLAIS = {"moderncv": 0.3, "komacv": 0.3, "europecv": 0.3, "europasscv": 0.3, "simplecv": 0.3}
 PAR_PRODUCTEUR = 40
 # Producers whose CVs are not in the committed corpus yet: made only when named on the command
 # line.
@@ -1012,6 +1013,33 @@ def europasscv(cv):
                           % (tex(d), tex(t), tex(o), tex(lieu), (r"\newline " + tex(desc)) if desc else ""))
 
 
+def simplecv(cv, moteur):
+    """simplecv: a header of two blocks side by side, the name and the address on the left, the
+    phones and the e-mail on the right, the job title at the top of the right block or centred
+    under both; the sections' entries with their dates in the margin."""
+    p = cv["personne"]
+    h = en_tete_classe(cv)
+    en = p["anglais"]
+    beside = cv["modele"]["layout"] == "titre_a_cote"
+    l = preambule_classe("simplecv", "11pt,a4paper" + ("" if random.Random(cv["fichier"]).random() < 0.5 else ",sf"),
+                         moteur, en)
+    l.append(r"\usepackage[margin=2cm]{geometry}")
+    gauche = [r"\textbf{\Large %s %s}" % (tex(h["prenom"]), tex(h["nom"])), tex(h["adresse"][0]), tex(h["adresse"][1])]
+    droite = [tex(h["titre"])] if beside else []
+    droite.append(("Mobile: %s" if en else "Portable : %s") % tex(p["mobile"]))
+    if p["fixe"]:
+        droite.append(("Phone: %s" if en else "Tél. : %s") % tex(p["fixe"]))
+    droite.append(tex(p["email"]))
+    droite += [tex(x) for x in h["entete"]]
+    l += [r"\leftheader{%s}" % r"\\".join(gauche), r"\rightheader{%s}" % r"\\".join(droite),
+          r"\title{%s}" % ("Curriculum Vitae" if beside else tex(h["titre"]))]
+    return document_classe(l, [r"\maketitle"], corps_classe(
+        cv, lambda t: r"\section{%s}" % tex(t),
+        lambda d, t, o, lieu, desc: r"\begin{topic}\item[%s] \textbf{%s}, %s, %s%s\end{topic}"
+        % (tex(d), tex(t), tex(o), tex(lieu), (r"\newline " + tex(desc)) if desc else ""),
+        lambda x: r"\begin{topic}\item[] %s\end{topic}" % tex(x)), [])
+
+
 def texte_enscript(cv):
     """The CV as a plain text of 80 columns, the right cells of the header set flush right."""
     m = cv["modele"]
@@ -1066,7 +1094,7 @@ def fabriquer(cv, tmp, noeud):
         with open(page, "w", encoding="utf-8") as f:
             f.write(html(cv, prod))
         executer(["abiword", "--to=" + fichier.rsplit(".", 1)[1], "-o", sortie, page], tmp)
-    elif prod in ("microtype", "moderncv", "komacv", "europecv", "europasscv"):
+    elif prod in ("microtype", "moderncv", "komacv", "europecv", "europasscv", "simplecv"):
         # A style and an engine drawn for each CV, from its file's name.
         r = random.Random(fichier)
         # komacv takes fontspec under LuaTeX, whose font loader Debian ships in a package of its own.
@@ -1079,6 +1107,8 @@ def fabriquer(cv, tmp, noeud):
             source = komacv(cv, r.choice(["casual", "classic", "oldstyle"]), moteur)
         elif prod == "europasscv":
             source = europasscv(cv)
+        elif prod == "simplecv":
+            source = simplecv(cv, moteur)
         else:
             source = europecv(cv, moteur)
         with open(os.path.join(tmp, base + ".tex"), "w", encoding="utf-8") as f:
