@@ -19,9 +19,9 @@ Producers and the Debian or npm packages they come from:
                             texlive-fonts-recommended): the name (or the title above it) and the
                             headings set in letters apart, and pdfTeX writes no space glyph
     moderncv, komacv,       texlive's CV classes (texlive-latex-extra, texlive-plain-generic, lmodern)
-    europecv, europasscv    through pdflatex or lualatex: moderncv's styles, KOMA-Script's CV
-                            class, the European CV and today's Europass; the class lays out the
-                            header, the title beside the name
+    europecv, europasscv,   through pdflatex or lualatex: moderncv's styles, KOMA-Script's CV
+    simplecv                class, the European CV, today's Europass and simplecv's header of
+                            two blocks; the class lays out the header, the title beside the name
     (references)            poppler-utils, libreoffice-writer-nogui
 
 Layouts, drawn for each CV among those its producer can make: one item a line; the title
