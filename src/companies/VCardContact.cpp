@@ -1,5 +1,6 @@
 #include "companies/VCardContact.h"
 
+#include "database/LotTransaction.h"
 #include "database/SharedDatabase.h"
 #include "platform/Paths.h"
 #include "platform/SafeName.h"
@@ -167,55 +168,73 @@ namespace {
 
 enum class IssueCarte { Creee, Connue, Erreur };
 
-// One card's rows, in one transaction. `r` takes the company and contact to show.
-IssueCarte importerCarte(Database& db, const CarteImportee& c, ResultatImportVCard& r)
+// What the cards of the open transaction did; it counts once the transaction is committed.
+struct LotCartes {
+    int crees = 0;
+    int connus = 0;
+    bool societeCreee = false;
+    qint32 numSoc = 0;
+    qint32 numContact = 0;
+};
+
+// The first row a look-up gives, its columns as numbers; false when the base failed.
+bool premiereLigne(Database& db, const QString& sql, const QVariantList& valeurs, qint32* a, qint32* b = nullptr)
+{
+    return db.readRows(sql, valeurs, db.statementForm(), [&](std::span<const QByteArrayView> cols) {
+        *a = cols[0].toInt();
+        if (b)
+            *b = cols[1].toInt();
+        return false;
+    });
+}
+
+// The moment the cards of a lot are written at: asked of the system once a lot, since each
+// question reads its time zone again.
+struct InstantLot {
+    QDateTime maintenant;
+    QDateTime aujourdhui;  // today at midnight
+};
+
+// One card's rows, inside the open transaction. `lot` takes the company and contact to show.
+IssueCarte importerCarte(Database& db, const CarteImportee& c, const InstantLot& instant, LotCartes& lot,
+                         QString& erreur)
 {
     const QString nom = c.nom.left(30), prenom = c.prenom.left(30);
-    qint32 numSoc = 0;
+    const auto echec = [&] {
+        erreur = db.lastError().description;
+        return IssueCarte::Erreur;
+    };
     // A contact is known by its e-mail address when the card gives one.
     if (!c.email.isEmpty()) {
-        Recordset rs = db.openRecordset(QStringLiteral("Select NumSoc, Num from Contacts where Email = ?"),
-                                        {c.email.left(50)}, ReadOnly);
-        if (!rs.isOpen()) {
-            r.erreur = rs.error().description;
-            return IssueCarte::Erreur;
-        }
-        if (!rs.Eof()) {
-            r.numSoc = rs.value(0).toInt();
-            r.numContact = rs.value(1).toInt();
+        qint32 soc = 0, num = 0;
+        if (!premiereLigne(db, QStringLiteral("Select NumSoc, Num from Contacts where Email = ?"), {c.email.left(50)}, &soc,
+                           &num))
+            return echec();
+        if (num > 0) {
+            lot.numSoc = soc;
+            lot.numContact = num;
             return IssueCarte::Connue;
         }
     }
     const QString raison = NormaliserMajuscules(c.organisation).left(50);
-    const auto echec = [&] {
-        r.erreur = db.lastError().description;
-        db.rollback();
-        return IssueCarte::Erreur;
-    };
-    if (!db.beginTransaction())
+    qint32 numSoc = 0;
+    if (!premiereLigne(db, QStringLiteral("Select Num from Societes where RaisonSociale = ? or RaisonSociale = ? order by Num"),
+                       {c.organisation, raison}, &numSoc))
         return echec();
-    {
-        Recordset rs = db.openRecordset(QStringLiteral("Select Num from Societes where RaisonSociale = ? or RaisonSociale = ? "
-                                                       "order by Num"),
-                                        {c.organisation, raison}, ReadOnly);
-        if (!rs.isOpen())
-            return echec();
-        if (!rs.Eof())
-            numSoc = rs.value(0).toInt();
-    }
     if (numSoc > 0 && c.email.isEmpty()) {
         // Without an address the same name within the same company is the same contact.
-        const QVariant connu = db.scalar(QStringLiteral("Select Num from Contacts where NumSoc = ? and Nom = ? and Prenom = ?"),
-                                         {numSoc, nom, prenom});
-        if (connu.isValid()) {
-            db.rollback();
-            r.numSoc = numSoc;
-            r.numContact = connu.toInt();
+        qint32 connu = 0;
+        if (!premiereLigne(db, QStringLiteral("Select Num from Contacts where NumSoc = ? and Nom = ? and Prenom = ?"),
+                           {numSoc, nom, prenom}, &connu))
+            return echec();
+        if (connu > 0) {
+            lot.numSoc = numSoc;
+            lot.numContact = connu;
             return IssueCarte::Connue;
         }
     }
     bool societeCreee = false;
-    if (numSoc == 0) {
+    if (numSoc <= 0) {
         const QString telephone = c.telTravail.isEmpty() ? c.autreTel : c.telTravail;
         if (!db.execute(QStringLiteral("Insert into Societes (RaisonSociale, StatutJuridique, Adresse1, Adresse2, CP, Ville, "
                                        "Pays, APE, Siret, MaisonMere, Email, Telephone, Fax, SiteWeb, Effectif, CA, "
@@ -223,17 +242,15 @@ IssueCarte importerCarte(Database& db, const CarteImportee& c, ResultatImportVCa
                                        "Proprietaire) values (?, '', ?, ?, ?, ?, ?, '', '', '', ?, ?, '', ?, 0, 0, "
                                        "'DRAG AND DROP VCARD', ?, ?, '', '', '', ?, 0, 0, '', '')"),
                         {raison, c.rue.left(60), c.complement.left(50), c.cp.left(7), c.ville.left(40), c.pays.left(25),
-                         c.email.left(40), telephone.left(20), c.site.left(80),
-                         QDateTime(Clock::today(), QTime(0, 0)), c.nomLu.left(50),
+                         c.email.left(40), telephone.left(20), c.site.left(80), instant.aujourdhui, c.nomLu.left(50),
                          DecoderEntites(c.note.left(250)).left(250)}))
             return echec();
         numSoc = qint32(db.lastInsertId());
         societeCreee = true;
     }
-    const QDateTime maintenant = Clock::now();
     if (!db.execute(QStringLiteral("Insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, Detail) "
                                    "values (?, ?, ?, 'Systeme', ?)"),
-                    {numSoc, maintenant, maintenant,
+                    {numSoc, instant.maintenant, instant.maintenant,
                      QStringLiteral("Création par fichier VCF, par ") + state().Utilisateur}))
         return echec();
     if (!db.execute(QStringLiteral("Insert into Contacts (NumSoc, Titre, Nom, Prenom, Fonction, Service, Telephone, Mobile, "
@@ -241,12 +258,9 @@ IssueCarte importerCarte(Database& db, const CarteImportee& c, ResultatImportVCa
                     {numSoc, nom, prenom, c.fonction.left(50), c.autreTel.left(20), c.mobile.left(20),
                      c.email.left(50)}))
         return echec();
-    const qint32 numContact = qint32(db.lastInsertId());
-    if (!db.commit())
-        return echec();
-    r.numSoc = numSoc;
-    r.numContact = numContact;
-    r.societeCreee = r.societeCreee || societeCreee;
+    lot.numSoc = numSoc;
+    lot.numContact = qint32(db.lastInsertId());
+    lot.societeCreee = lot.societeCreee || societeCreee;
     return IssueCarte::Creee;
 }
 
@@ -299,6 +313,30 @@ ResultatImportVCard importerFichierVCard(Database& db, const QString& chemin, co
     });
     platform::VCard v;
     bool baseVerifiee = false;
+    // The cards go into the base by lots: each card's company, event and contact together,
+    // committed a few times a second. The progress is told between two lots only, since the
+    // caller lets its window run then.
+    LotTransaction transaction(db);
+    LotCartes lot;
+    InstantLot instant;
+    const auto compterLot = [&] {
+        r.crees += lot.crees;
+        r.connus += lot.connus;
+        r.societeCreee = r.societeCreee || lot.societeCreee;
+        if (lot.numSoc > 0) {
+            r.numSoc = lot.numSoc;
+            r.numContact = lot.numContact;
+        }
+        lot = {};
+    };
+    const auto finEnErreur = [&](const QString& erreur) {
+        transaction.annuler();
+        r.erreur = erreur;
+        if (r.societeCreee)
+            ViderCacheSocietes();
+        r.cree = r.crees > 0;
+        return r;
+    };
     while (flux.next(v)) {
         ++r.cartes;
         CarteImportee c;
@@ -312,23 +350,38 @@ ResultatImportVCard importerFichierVCard(Database& db, const QString& chemin, co
                 }
                 baseVerifiee = true;
             }
-            switch (importerCarte(db, c, r)) {
+            if (!transaction.ouvert()) {
+                if (!transaction.commencer())
+                    return finEnErreur(db.lastError().description);
+                instant.maintenant = Clock::now();
+                instant.aujourdhui = QDateTime(instant.maintenant.date(), QTime(0, 0));
+            }
+            QString erreur;
+            switch (importerCarte(db, c, instant, lot, erreur)) {
             case IssueCarte::Creee:
-                ++r.crees;
+                ++lot.crees;
                 break;
             case IssueCarte::Connue:
-                ++r.connus;
+                ++lot.connus;
                 break;
             case IssueCarte::Erreur:
-                if (r.societeCreee)
-                    ViderCacheSocietes();
-                r.cree = r.crees > 0;
-                return r;
+                // The lot goes back whole: its cards are told as not imported.
+                return finEnErreur(erreur);
             }
+            if (!transaction.uniteEcrite())
+                return finEnErreur(db.lastError().description);
         }
-        if (suivi)
-            suivi(r.cartes);
+        if (!transaction.ouvert()) {
+            compterLot();
+            if (suivi)
+                suivi(r.cartes);
+        }
     }
+    if (!transaction.valider())
+        return finEnErreur(db.lastError().description);
+    compterLot();
+    if (suivi)
+        suivi(r.cartes);
     if (illisible) {
         r.erreur = QStringLiteral("Le fichier %1 n'a pu être lu jusqu'au bout.").arg(QDir::toNativeSeparators(chemin));
         r.cree = r.crees > 0;

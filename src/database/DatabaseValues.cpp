@@ -63,9 +63,13 @@ QVariant boundValue(const QVariant& v, Engine engine)
         if (!dt.isValid())
             return QVariant();
         // Date columns hold whole seconds. SQLite's text form drops the milliseconds; the
-        // server would round them, so the same value would read back a second apart.
-        dt.setTime(QTime(dt.time().hour(), dt.time().minute(), dt.time().second()));
-        return engine == Engine::SQLite ? QVariant(sqliteDateTimeText(dt)) : QVariant(dt);
+        // server would round them, so the same value would read back a second apart. A new
+        // time costs a look at the system's time zone: only a value with milliseconds gets one.
+        if (engine == Engine::SQLite)
+            return QVariant(sqliteDateTimeText(dt));
+        if (dt.time().msec() != 0)
+            dt.setTime(QTime(dt.time().hour(), dt.time().minute(), dt.time().second()));
+        return QVariant(dt);
     }
     case QMetaType::QDate: {
         const QDate d = v.toDate();

@@ -11,10 +11,14 @@
 #include "shared/Clock.h"
 #include "shared/ProgramState.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QThread>
+
+#include <algorithm>
 
 using namespace orv;
 
@@ -127,7 +131,7 @@ TEST_P(VCardContactTest, ImportsTheShapesAddressBooksWrite)
 }
 
 // An address book exported whole: every card is taken, each new contact once, and the count
-// of what was read, created, already there and left out is told; the progress hears each card.
+// of what was read, created, already there and left out is told; the progress ends on every card.
 TEST_P(VCardContactTest, AFileOfSeveralCardsImportsThemAllAndCountsThem)
 {
     const QByteArray carnet("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Durand;Alice;;;\r\nORG:Alpha\r\nEMAIL:alice@alpha.fr\r\nEND:VCARD\r\n"
@@ -142,7 +146,9 @@ TEST_P(VCardContactTest, AFileOfSeveralCardsImportsThemAllAndCountsThem)
     EXPECT_EQ(r.crees, 3);
     EXPECT_EQ(r.connus, 1);
     EXPECT_EQ(r.sansNom, 1);
-    EXPECT_EQ(suivi, QList<int>({1, 2, 3, 4, 5}));
+    ASSERT_FALSE(suivi.isEmpty());
+    EXPECT_EQ(suivi.last(), 5);
+    EXPECT_TRUE(std::is_sorted(suivi.cbegin(), suivi.cend()));
     EXPECT_EQ(nb(QStringLiteral("Contacts")), 3);
     EXPECT_EQ(nb(QStringLiteral("Evenements")), 3);
     EXPECT_EQ(nb(QStringLiteral("Societes")), 2);  // Roy joins Alpha
@@ -329,6 +335,96 @@ TEST_P(VCardContactTest, MalformedFilesImportNothingHalf)
     EXPECT_EQ(nb(QStringLiteral("Evenements")), nb(QStringLiteral("Contacts")));
 }
 
+// An address book of `n` cards, three to a company, the third of each without an address
+// (known then by its name within the company).
+QByteArray carnetDeCartes(int n)
+{
+    QByteArray b;
+    for (int i = 0; i < n; ++i) {
+        const QByteArray k = QByteArray::number(i);
+        b += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Martin" + k + ";Claire;;;\r\nORG:Société " + QByteArray::number(i / 3)
+             + "\r\nTEL;TYPE=CELL:06 12 34 56 78\r\n" + (i % 3 == 2 ? QByteArray() : "EMAIL:c" + k + "@exemple.fr\r\n")
+             + "END:VCARD\r\n";
+    }
+    return b;
+}
+
+// A program killed at any moment of a long import leaves whole cards: each contact with its
+// company and its creation event, none twice; the import run again takes the rest, and the
+// base holds every card once.
+TEST_P(VCardContactTest, AKillDuringAnImportLeavesWholeCardsAndTheNextImportTakesTheRest)
+{
+    constexpr int kCartes = 6000;
+    const QString chemin = fichier(carnetDeCartes(kCartes));
+    const quint32 graine = QRandomGenerator::global()->generate();
+    SCOPED_TRACE(testing::Message() << "seed " << graine);
+    QRandomGenerator hasard(graine);
+    const auto verifierEntieres = [&] {
+        EXPECT_EQ(nb(QStringLiteral("Evenements")), nb(QStringLiteral("Contacts")));
+        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Contacts where NumSoc not in (select Num from Societes)")).toInt(), 0);
+        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Societes where Num not in (select NumSoc from Contacts)")).toInt(), 0);
+        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from (select Nom from Contacts group by Nom having count(*) > 1) d"))
+                      .toInt(),
+                  0);
+        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from (select RaisonSociale from Societes group by RaisonSociale "
+                                           "having count(*) > 1) d"))
+                      .toInt(),
+                  0);
+    };
+    qint64 avant = 0;
+    for (int tour = 0; tour < 4; ++tour) {
+        QProcess enfant;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ORV_VCARD_ENFANT_FICHIER"), chemin);
+        env.insert(QStringLiteral("ORV_VCARD_ENFANT_BASE"), GetParam() == Engine::MySQL ? pooled->name() : QString());
+        env.insert(QStringLiteral("ORV_VCARD_ENFANT_FICHIER_BASE"), sqlitePath);
+        enfant.setProcessEnvironment(env);
+        enfant.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        enfant.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=VCardImportEnfant.Run")});
+        ASSERT_TRUE(enfant.waitForStarted());
+        QByteArray sortie;
+        while (!sortie.contains("pret") && enfant.waitForReadyRead(30000))
+            sortie += enfant.readAllStandardOutput();
+        ASSERT_TRUE(sortie.contains("pret")) << sortie.toStdString();
+        QThread::msleep(50 + hasard.bounded(250));
+        enfant.kill();
+        enfant.waitForFinished();
+        SCOPED_TRACE(testing::Message() << "kill " << tour);
+        verifierEntieres();
+        const qint64 contacts = nb(QStringLiteral("Contacts"));
+        EXPECT_GE(contacts, avant);
+        avant = contacts;
+    }
+    const ResultatImportVCard r = importerFichierVCard(db, chemin);
+    ASSERT_TRUE(r.ok) << r.erreur.toStdString();
+    EXPECT_EQ(r.crees + r.connus, kCartes);
+    EXPECT_EQ(nb(QStringLiteral("Contacts")), kCartes);
+    EXPECT_EQ(nb(QStringLiteral("Societes")), kCartes / 3);
+    verifierEntieres();
+}
+
 ORV_BOTH_ENGINES(VCardContactTest);
+
+// The importing program of the kill test: it says "pret" and imports the file it is given.
+TEST(VCardImportEnfant, Run)
+{
+    const QString fichierCarnet = qEnvironmentVariable("ORV_VCARD_ENFANT_FICHIER");
+    if (fichierCarnet.isEmpty())
+        GTEST_SKIP() << "started by the kill test only";
+    const QString base = qEnvironmentVariable("ORV_VCARD_ENFANT_BASE");
+    Database db;
+    if (base.isEmpty()) {
+        SqliteTarget t;
+        t.path = qEnvironmentVariable("ORV_VCARD_ENFANT_FICHIER_BASE");
+        db = Database::sqlite(t);
+    } else {
+        db = Database::mysql(test::mysqlTarget(base));
+    }
+    ASSERT_TRUE(db.open());
+    state().Utilisateur = QStringLiteral("Anne");
+    std::printf("pret\n");
+    std::fflush(stdout);
+    importerFichierVCard(db, fichierCarnet);
+}
 
 }
