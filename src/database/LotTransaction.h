@@ -26,6 +26,13 @@ public:
 
     // Opens a transaction when none is. False when the base refuses (lastError() tells why).
     bool commencer();
+    // A unit that may fail half-way: opens the transaction when none is, then marks the
+    // point the unit starts from (a savepoint). False when the base refuses.
+    bool commencerUnite();
+    // The unit failed: its writes go back, the lot's earlier units stay. False when the base
+    // had already taken the whole transaction back (a lost server, a deadlock): the lot's
+    // earlier units are gone too, and no transaction is open any more.
+    bool annulerUnite();
     // The unit now written is whole; the transaction is committed when the lot is full or old
     // enough. False when that commit failed (the transaction is then rolled back).
     bool uniteEcrite();
@@ -46,6 +53,7 @@ private:
     const int msMax_;
     bool ouvert_ = false;
     bool valide_ = false;
+    bool point_ = false;  // a unit's savepoint is set
     int unites_ = 0;
     QElapsedTimer depuis_;
 };
