@@ -2,12 +2,46 @@
 
 namespace orv {
 
+namespace {
+
+// The largest page cache of a lot, in KiB (the engine's negative form).
+constexpr qint64 kCacheLotKio = 65536;
+
+}
+
 LotTransaction::LotTransaction(Database& db, int unitesMax, int msMax)
     : db_(db), unitesMax_(qMax(1, unitesMax)), msMax_(qMax(0, msMax))
 {
+    if (!db_.isOpen() || db_.engine() != Engine::SQLite)
+        return;
+    const DbError erreur = db_.lastError();
+    // The temporary storage cannot change inside a transaction: a caller's own is left alone.
+    tempStore_ = db_.scalar(QStringLiteral("PRAGMA temp_store"), {}, StatementForm::Native);
+    if (tempStore_.isValid() && tempStore_.toInt() != 2
+        && !db_.execute(QStringLiteral("PRAGMA temp_store = MEMORY"), {}, StatementForm::Native))
+        tempStore_ = QVariant();
+    cacheSize_ = db_.scalar(QStringLiteral("PRAGMA cache_size"), {}, StatementForm::Native);
+    const qint64 avant = cacheSize_.toLongLong();
+    // A size in pages is about 4 KiB each.
+    const qint64 avantKio = avant < 0 ? -avant : avant * 4;
+    if (!cacheSize_.isValid() || avantKio >= kCacheLotKio
+        || !db_.execute(QStringLiteral("PRAGMA cache_size = %1").arg(-kCacheLotKio), {}, StatementForm::Native))
+        cacheSize_ = QVariant();
+    db_.setLastError(erreur);
 }
 
-LotTransaction::~LotTransaction() { annuler(); }
+LotTransaction::~LotTransaction()
+{
+    annuler();
+    if (!db_.isOpen() || db_.engine() != Engine::SQLite)
+        return;
+    const DbError erreur = db_.lastError();
+    if (tempStore_.isValid() && tempStore_.toInt() != 2)
+        db_.execute(QStringLiteral("PRAGMA temp_store = %1").arg(tempStore_.toInt()), {}, StatementForm::Native);
+    if (cacheSize_.isValid())
+        db_.execute(QStringLiteral("PRAGMA cache_size = %1").arg(cacheSize_.toLongLong()), {}, StatementForm::Native);
+    db_.setLastError(erreur);
+}
 
 bool LotTransaction::commencer()
 {

@@ -18,6 +18,10 @@ namespace orv {
 
 class LotTransaction {
 public:
+    // On the embedded base, for its life: the journal of a unit's savepoint is kept in memory
+    // (past 64 KB the engine writes it to a temporary file, some thirty writes a row of an
+    // import) and the page cache holds a lot's changed pages (the default 2 MB writes them
+    // out before the commit). Both are put back as they were at its end.
     explicit LotTransaction(Database& db, int unitesMax = 2000, int msMax = 100);
     // A transaction still open goes back: its last unit may be half written.
     ~LotTransaction();
@@ -56,6 +60,7 @@ private:
     bool point_ = false;  // a unit's savepoint is set
     int unites_ = 0;
     QElapsedTimer depuis_;
+    QVariant tempStore_, cacheSize_;  // the embedded base's settings before, to put back
 };
 
 }
