@@ -75,8 +75,10 @@ QVariant boundValue(const QVariant& v, Engine engine)
         const QDate d = v.toDate();
         if (!d.isValid())
             return QVariant();
-        const QDateTime dt(d, QTime(0, 0));
-        return engine == Engine::SQLite ? QVariant(sqliteDateTimeText(dt)) : QVariant(dt);
+        // The embedded base's text of a day needs no local time (and so no time zone).
+        if (engine == Engine::SQLite)
+            return QVariant(sqliteDateText(d));
+        return QVariant(QDateTime(d, QTime(0, 0)));
     }
     case QMetaType::Bool:
         return QVariant(v.toBool() ? 1 : 0);

@@ -10,6 +10,7 @@
 
 #include <QMap>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orv::import {
@@ -106,6 +107,19 @@ QDateTime dateImport(const QString& texte)
         const qint64 secondes = std::llround((n - std::floor(n)) * 86400.0);
         return QDateTime(QDate(1899, 12, 30).addDays(jours), QTime(0, 0)).addSecs(secondes);
     }
+    // Most rows write dd/mm/yyyy: read without the format parser, which costs microseconds.
+    if (t.size() == 10 && t[2] == u'/' && t[5] == u'/') {
+        const auto chiffre = [&](int i) { return t[i].unicode() >= '0' && t[i].unicode() <= '9' ? t[i].unicode() - '0' : -1; };
+        int v[8];
+        int k = 0;
+        for (int i : {0, 1, 3, 4, 6, 7, 8, 9})
+            v[k++] = chiffre(i);
+        if (std::all_of(std::begin(v), std::end(v), [](int c) { return c >= 0; })) {
+            const QDate d(v[4] * 1000 + v[5] * 100 + v[6] * 10 + v[7], v[2] * 10 + v[3], v[0] * 10 + v[1]);
+            if (d.isValid())
+                return minuitCandidats(d);
+        }
+    }
     // Every form with a time has its ":"; a plain date (most rows) skips their costly tries.
     if (t.contains(u':')) {
         for (const char* f : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "d/M/yyyy H:mm:ss", "d/M/yyyy H:mm",
@@ -159,7 +173,7 @@ ResultatLigne BlocsLignesImport::traiterLigne(Database& db, const DefinitionImpo
 void BlocsLignesImport::historiqueCreation(Database& db, MoteurImport moteur, const LigneImport& ligne)
 {
     db.execute(QStringLiteral("Insert into Evenements (NumSoc, DateEvenement, Utilisateur, Detail) values (?, ?, ?, ?)"),
-               {societes.numSoc, minuitCandidats(Clock::today()), QStringLiteral("System"),
+               {societes.numSoc, Clock::today(), QStringLiteral("System"),
                 texteCreationContact(moteur, ProgramState::instance().Utilisateur, ligne.texte)});
 }
 
@@ -400,7 +414,7 @@ bool BlocsLignesImport::evenementTexte(Database& db, const DefinitionImport& def
         return false;  // a date the base cannot read: no event
     return db.execute(QStringLiteral("Insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, Detail) "
                                      "values (?, ?, ?, ?, ?)"),
-                      {societes.numSoc, quand, minuitCandidats(Clock::today()), utilisateurEvenement_, texte});
+                      {societes.numSoc, quand, Clock::today(), utilisateurEvenement_, texte});
 }
 
 }

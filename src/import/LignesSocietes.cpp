@@ -336,7 +336,7 @@ ResultatLigne BlocsSocietes::ligneTexte(Database& db, const DefinitionImport& de
         nomContact = l.valeur(def, u"NOMCONTACT");
     if (nomContact.isEmpty())
         nomContact = nom;
-    s[QStringLiteral("DateCreation")] = QDateTime(Clock::today(), QTime(0, 0));
+    s[QStringLiteral("DateCreation")] = Clock::today();  // a day: midnight, without a look at the time zone
     s[QStringLiteral("DateClient")] = QVariant();
     if (s.value(QStringLiteral("Adresse2")).toString() == s.value(QStringLiteral("Adresse1")).toString())
         s[QStringLiteral("Adresse2")] = QString();
@@ -715,7 +715,7 @@ ResultatLigne BlocsSocietes::ligneClasseur(Database& db, const DefinitionImport&
     if (nomContact.isEmpty())
         nomContact = nom;
     if (trouve <= 0 && !dateCreation)
-        s[QStringLiteral("DateCreation")] = QDateTime(Clock::today(), QTime(0, 0));
+        s[QStringLiteral("DateCreation")] = Clock::today();  // a day: midnight, without a look at the time zone
     if (s.value(QStringLiteral("Adresse2")).toString() == s.value(QStringLiteral("Adresse1")).toString())
         s[QStringLiteral("Adresse2")] = QString();
     const QString emailSociete = s.value(QStringLiteral("Email")).toString();
