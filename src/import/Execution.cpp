@@ -79,22 +79,32 @@ void nettoyerSocietesExecution(Database& db, const QList<qint64>& creees)
 
 }
 
-QString LigneImport::valeur(const DefinitionImport& def, QStringView cible) const
+namespace {
+
+// The first column the map gives that target, or -1. The row blocks ask it for each target of
+// each row: names of another length are passed over before any comparison of their letters.
+int colonneDeLaCible(const DefinitionImport& def, QStringView cible)
 {
     const int fin = qMin(def.nbCols, kColonnesImportMax - 1);
-    for (int c = 0; c <= fin; ++c)
-        if (def.correspondances[size_t(c)].compare(cible, Qt::CaseInsensitive) == 0)
-            return valeurColonne(c);
-    return {};
+    for (int c = 0; c <= fin; ++c) {
+        const QString& nom = def.correspondances[size_t(c)];
+        if (nom.size() == cible.size() && nom.compare(cible, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return -1;
+}
+
+}
+
+QString LigneImport::valeur(const DefinitionImport& def, QStringView cible) const
+{
+    const int c = colonneDeLaCible(def, cible);
+    return c >= 0 ? valeurColonne(c) : QString();
 }
 
 bool LigneImport::porte(const DefinitionImport& def, QStringView cible)
 {
-    const int fin = qMin(def.nbCols, kColonnesImportMax - 1);
-    for (int c = 0; c <= fin; ++c)
-        if (def.correspondances[size_t(c)].compare(cible, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return colonneDeLaCible(def, cible) >= 0;
 }
 
 QString nombreImport(qint64 n)

@@ -52,7 +52,7 @@ QMap<QString, QVariant> rangNeufLignes(const TableSpec& t)
 const ColumnSpec* colonneLignes(const TableSpec& t, const QString& cible)
 {
     for (const ColumnSpec& c : t.columns)
-        if (c.name.compare(cible, Qt::CaseInsensitive) == 0)
+        if (c.name.size() == cible.size() && c.name.compare(cible, Qt::CaseInsensitive) == 0)
             return &c;
     return nullptr;
 }
