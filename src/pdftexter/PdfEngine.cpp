@@ -215,6 +215,7 @@ std::optional<std::pair<std::unique_ptr<char[]>, std::size_t>> readWhole(const s
 bool PdfEngine::load(TextView path, TextView password)
 {
     m_page.reset();
+    m_boxLines.reset();
     m_document.reset();
     m_bytes.reset();
     m_lastError = NoError;
@@ -280,6 +281,7 @@ void PdfEngine::removeDocument(int handle)
 {
     if (handle == selectedDocument() && handle != 0) {
         m_page.reset();
+        m_boxLines.reset();
         m_document.reset();
         m_bytes.reset();
     }
@@ -300,6 +302,7 @@ int PdfEngine::pageCount() const
 bool PdfEngine::selectPage(int pageNumber)
 {
     m_page.reset();
+    m_boxLines.reset();
     if (!m_document || pageNumber < 1 || pageNumber > m_document->pages())
         return false;
     m_page.reset(m_document->create_page(pageNumber - 1));
@@ -334,7 +337,7 @@ Text PdfEngine::pageText(TextOption option) const
     // boxes tell whether the reading went across between the column and the body.
     if (text.find(u'@') == Text::npos)
         return hyphenated ? JoinHyphenatedLines(text, true) : text;
-    const std::vector<PageLine> lines = BuildLines(textBoxes(*m_page, false, false));
+    const std::vector<PageLine>& lines = boxLines();
     if (Text again = ReadSideColumnFirst(lines); !again.empty())
         return JoinHyphenatedLines(again);
     if (hyphenated)
@@ -352,9 +355,16 @@ Text PdfEngine::withGlyphGaps(EngineText&& text, bool keepWidths, bool joinCutLi
     const bool join = joinCutLines && (text.shortWordAlone || (respace && text.oneWordLines));
     if (!respace && !join)
         return std::move(text.text);
-    const std::vector<PageLine> lines = BuildLines(textBoxes(*m_page, false, false));
+    const std::vector<PageLine>& lines = boxLines();
     Text out = respace ? RespaceDoubtfulRuns(text.text, lines, keepWidths) : std::move(text.text);
     return join ? JoinCutLines(out, lines) : out;
+}
+
+const std::vector<PageLine>& PdfEngine::boxLines() const
+{
+    if (!m_boxLines)
+        m_boxLines = BuildLines(textBoxes(*m_page, false, false));
+    return *m_boxLines;
 }
 
 Text PdfEngine::positionRecords(bool wordsWithWidths) const
