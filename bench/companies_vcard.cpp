@@ -1,8 +1,9 @@
 // The import of an address book exported whole: a .vcf of N cards (each a new contact of its
-// own company) into a new embedded base, every card taken, in a child process of its own so
+// own company) into a new base, embedded or on the test MariaDB server (ORV_TEST_MYSQL_*, as
+// scripts/bench sets them; skipped without), every card taken, in a child process of its own so
 // that its peak memory is its own. The reading alone is bench_platform_lecteurs_hostiles'.
 //   cards_per_s        cards imported a second (a company, its creation event and the contact
-//                      each, one transaction a card)
+//                      each, in lots of a transaction); 100,000 cards within 5 s
 //   peak_MB            the child's peak resident memory, whatever the number of cards
 //   created            contacts created: every card
 #include "companies/VCardContact.h"
@@ -20,6 +21,7 @@
 namespace {
 
 constexpr double kPicMoMax = 200;
+constexpr double kCartesParSecondeMin = 20000;
 
 QString carnet(const QTemporaryDir& dossier, int n)
 {
@@ -42,16 +44,21 @@ QString carnet(const QTemporaryDir& dossier, int n)
     return chemin;
 }
 
-void BM_ImportVCardCarnet(benchmark::State& st)
+void importerCarnet(benchmark::State& st, bool serveur)
 {
     const int n = int(st.range(0));
+    if (serveur && qEnvironmentVariable("ORV_TEST_MYSQL_HOST").isEmpty()) {
+        st.SkipWithError("no test MariaDB server (ORV_TEST_MYSQL_*)");
+        return;
+    }
     QTemporaryDir dossier;
     const QString chemin = carnet(dossier, n);
     orv::bench::MesureFils m;
     for (auto _ : st) {
         m = orv::bench::mesurerDansUnFils([&](QString& sortie) {
-            orv::Database db = orv::bench::baseFichier(dossier.path());
-            if (!db.isOpen() || !orv::createSchema(db))
+            orv::Database db = serveur ? orv::bench::baseServeur(QStringLiteral("orvbench_vcard"))
+                                       : orv::bench::baseFichier(dossier.path());
+            if (!db.isOpen() || (!serveur && !orv::createSchema(db)))
                 return false;
             orv::state().Chemin = dossier.path();
             orv::state().Utilisateur = QStringLiteral("Bench");
@@ -66,11 +73,18 @@ void BM_ImportVCardCarnet(benchmark::State& st)
         return;
     }
     st.counters["cards_per_s"] = double(n) / m.secondes;
+    if (n >= 100000)
+        st.counters["target_min_cards_per_s"] = kCartesParSecondeMin;
     st.counters["peak_MB"] = double(m.picKo) / 1024.0;
     st.counters["target_max_peak_MB"] = kPicMoMax;
     st.counters["created"] = m.sortie.toDouble();
     st.counters["target_min_created"] = n;
 }
+
+void BM_ImportVCardCarnet(benchmark::State& st) { importerCarnet(st, false); }
+void BM_ImportVCardCarnetMySQL(benchmark::State& st) { importerCarnet(st, true); }
+
 BENCHMARK(BM_ImportVCardCarnet)->Arg(10000)->Arg(100000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportVCardCarnetMySQL)->Arg(10000)->Arg(100000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }
