@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -62,22 +63,26 @@ void importerCarnet(benchmark::State& st, bool serveur)
                 return false;
             orv::state().Chemin = dossier.path();
             orv::state().Utilisateur = QStringLiteral("Bench");
+            // The import alone is timed: a server base's schema takes seconds to make.
+            QElapsedTimer chrono;
+            chrono.start();
             const orv::ResultatImportVCard r = orv::importerFichierVCard(db, chemin);
-            sortie = QString::number(r.crees);
+            sortie = QString::number(r.crees) + u' ' + QString::number(chrono.nsecsElapsed());
             return r.ok;
         });
-        st.SetIterationTime(m.secondes);
+        st.SetIterationTime(m.sortie.section(u' ', 1).toDouble() / 1e9);
     }
     if (!m.ok) {
         st.SkipWithError("the import failed in its process");
         return;
     }
-    st.counters["cards_per_s"] = double(n) / m.secondes;
+    const double secondes = m.sortie.section(u' ', 1).toDouble() / 1e9;
+    st.counters["cards_per_s"] = secondes > 0 ? double(n) / secondes : 0;
     if (n >= 100000)
         st.counters["target_min_cards_per_s"] = kCartesParSecondeMin;
     st.counters["peak_MB"] = double(m.picKo) / 1024.0;
     st.counters["target_max_peak_MB"] = kPicMoMax;
-    st.counters["created"] = m.sortie.toDouble();
+    st.counters["created"] = m.sortie.section(u' ', 0, 0).toDouble();
     st.counters["target_min_created"] = n;
 }
 

@@ -1,5 +1,6 @@
 #include "companies/VCardContact.h"
 
+#include "database/LotEcritures.h"
 #include "database/LotTransaction.h"
 #include "database/SharedDatabase.h"
 #include "platform/Paths.h"
@@ -16,7 +17,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QVariant>
+
+#include <optional>
 
 namespace orv {
 
@@ -264,6 +269,237 @@ IssueCarte importerCarte(Database& db, const CarteImportee& c, const InstantLot&
     return IssueCarte::Creee;
 }
 
+// The comparisons of the columns a lot of cards looks up, asked of the base once an import.
+struct ClesCartes {
+    ClesCartes(Database& db)
+        : email(db, QStringLiteral("Contacts"), QStringLiteral("Email")),
+          raison(db, QStringLiteral("Societes"), QStringLiteral("RaisonSociale")),
+          nom(db, QStringLiteral("Contacts"), QStringLiteral("Nom")),
+          prenom(db, QStringLiteral("Contacts"), QStringLiteral("Prenom"))
+    {
+    }
+    bool valides() const { return email.valide() && raison.valide() && nom.valide() && prenom.valide(); }
+    ClesColonne email, raison, nom, prenom;
+};
+
+// The " in (?, ?, …)" of n values.
+QString listeMarques(qsizetype n)
+{
+    QString t = QStringLiteral(" in (");
+    for (qsizetype i = 0; i < n; ++i)
+        t += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    return t + u')';
+}
+
+// The rows of a look-up by a list of values, the values taken by chunks a statement.
+bool lireParListe(Database& db, const QString& debut, const QString& colonne, const QString& fin, const QStringList& valeurs,
+                  const QVariantList& avant, const Database::RowTexts& ligne)
+{
+    constexpr qsizetype kParInstruction = 500;
+    for (qsizetype i = 0; i < valeurs.size(); i += kParInstruction) {
+        const QStringList morceau = valeurs.mid(i, kParInstruction);
+        QVariantList v = avant;
+        for (const QString& t : morceau)
+            v << t;
+        if (!db.readRows(debut + colonne + listeMarques(morceau.size()) + fin, v, StatementForm::Native, ligne))
+            return false;
+    }
+    return true;
+}
+
+QStringList distincts(const QStringList& l, bool sansVides)
+{
+    QStringList d;
+    QSet<QString> vus;
+    for (const QString& t : l)
+        if ((!sansVides || !t.isEmpty()) && !vus.contains(t)) {
+            vus.insert(t);
+            d << t;
+        }
+    return d;
+}
+
+// The cards of a lot in the open transaction, looked up together and written many to a
+// statement, with what each would have found had they been written one by one: a contact
+// known by its address or, without one, by its name within its company, a company by its name
+// as read or as stored, the base's rows before those of the lot, the lot's own in card order.
+bool importerLot(Database& db, ClesCartes& cles, const QList<CarteImportee>& cartes, const InstantLot& instant, LotCartes& lot,
+                 QString& erreur)
+{
+    const auto echec = [&] {
+        erreur = db.lastError().description;
+        return false;
+    };
+    const qsizetype n = cartes.size();
+    QStringList emails, noms, prenoms, organisations, raisons;
+    for (const CarteImportee& c : cartes) {
+        emails << c.email.left(50);
+        noms << c.nom.left(30);
+        prenoms << c.prenom.left(30);
+        organisations << c.organisation;
+        raisons << NormaliserMajuscules(c.organisation).left(50);
+    }
+    QList<QByteArray> kEmail, kNom, kPrenom, kOrg, kRaison;
+    if (!cles.email.cles(emails, kEmail) || !cles.nom.cles(noms, kNom) || !cles.prenom.cles(prenoms, kPrenom)
+        || !cles.raison.cles(organisations, kOrg) || !cles.raison.cles(raisons, kRaison))
+        return echec();
+    const QString tContacts = db.tableSpelling(QStringLiteral("Contacts"));
+    const QString tSocietes = db.tableSpelling(QStringLiteral("Societes"));
+
+    // The base's contacts of the lot's addresses, the first by number for each.
+    QHash<QByteArray, std::pair<qint32, qint32>> contactParEmail;
+    if (!lireParListe(db, QStringLiteral("select Num, NumSoc, %1 from %2 where ").arg(cles.email.expressionCle(), tContacts),
+                      QStringLiteral("Email"), QStringLiteral(" order by Num"), distincts(emails, true), {},
+                      [&](std::span<const QByteArrayView> c) {
+                          contactParEmail.insert(cles.email.cleLue(c[2]), {c[1].toInt(), c[0].toInt()});
+                          return true;
+                      }))
+        return echec();
+    // The base's companies of the lot's names, the first by number for each.
+    QHash<QByteArray, qint32> societeParNom;
+    QStringList nomsSocietes = organisations;
+    nomsSocietes += raisons;
+    if (!lireParListe(db, QStringLiteral("select Num, %1 from %2 where ").arg(cles.raison.expressionCle(), tSocietes),
+                      QStringLiteral("RaisonSociale"), QStringLiteral(" order by Num"), distincts(nomsSocietes, false), {},
+                      [&](std::span<const QByteArrayView> c) {
+                          const QByteArray k = cles.raison.cleLue(c[1]);
+                          if (!societeParNom.contains(k))
+                              societeParNom.insert(k, c[0].toInt());
+                          return true;
+                      }))
+        return echec();
+    const auto societeExistante = [&](qsizetype j) {
+        const qint32 a = societeParNom.value(kOrg[j], 0), b = societeParNom.value(kRaison[j], 0);
+        return a > 0 && b > 0 ? qMin(a, b) : qMax(a, b);
+    };
+    // The base's contacts named like an address-less card in the company it finds.
+    const auto cleNom = [](qint64 societe, const QByteArray& nom, const QByteArray& prenom) {
+        return QByteArray::number(societe) + '\x01' + nom + '\x01' + prenom;
+    };
+    QHash<QByteArray, qint32> contactParNom;
+    {
+        QStringList societes, nomsCherches;
+        for (qsizetype j = 0; j < n; ++j)
+            if (emails[j].isEmpty() && societeExistante(j) > 0) {
+                societes << QString::number(societeExistante(j));
+                nomsCherches << noms[j];
+            }
+        societes = distincts(societes, false);
+        for (qsizetype i = 0; i < societes.size(); i += 500) {
+            const QStringList morceau = societes.mid(i, 500);
+            QVariantList avant;
+            for (const QString& s : morceau)
+                avant << s.toLongLong();
+            if (!lireParListe(db,
+                              QStringLiteral("select Num, NumSoc, %1, %2 from %3 where NumSoc%4 and ")
+                                  .arg(cles.nom.expressionCle(), cles.prenom.expressionCle(), tContacts, listeMarques(morceau.size())),
+                              QStringLiteral("Nom"), QStringLiteral(" order by Num"), distincts(nomsCherches, false), avant,
+                              [&](std::span<const QByteArrayView> c) {
+                                  const QByteArray k = cleNom(c[1].toLongLong(), cles.nom.cleLue(c[2]), cles.prenom.cleLue(c[3]));
+                                  if (!contactParNom.contains(k))
+                                      contactParNom.insert(k, c[0].toInt());
+                                  return true;
+                              }))
+                return echec();
+        }
+    }
+
+    // Each card in turn. A company or contact of the lot is named by its place among the lot's
+    // new rows, as -(place + 1), until the base gives it its number.
+    QList<QVariantList> nouvellesSocietes, evenements, contacts;
+    QList<qint64> societeDesEvenements, societeDesContacts;
+    QHash<QByteArray, qint64> nouvelleParNom, nouveauParEmail, nouveauParNom;
+    qint64 dernierSoc = 0, dernierContact = 0;  // the last card's, as the base or the lot names them
+    for (qsizetype j = 0; j < n; ++j) {
+        const CarteImportee& c = cartes[j];
+        if (!emails[j].isEmpty()) {
+            if (const auto it = contactParEmail.constFind(kEmail[j]); it != contactParEmail.cend()) {
+                dernierSoc = it->first;
+                dernierContact = it->second;
+                ++lot.connus;
+                continue;
+            }
+            if (const auto it = nouveauParEmail.constFind(kEmail[j]); it != nouveauParEmail.cend()) {
+                dernierSoc = societeDesContacts[-*it - 1];
+                dernierContact = *it;
+                ++lot.connus;
+                continue;
+            }
+        }
+        qint64 societe = societeExistante(j);
+        if (societe <= 0) {
+            const qint64 a = nouvelleParNom.value(kOrg[j], 0), b = nouvelleParNom.value(kRaison[j], 0);
+            societe = a < 0 && b < 0 ? qMax(a, b) : qMin(a, b);  // the lot's first of the two
+        }
+        if (societe != 0 && emails[j].isEmpty()) {
+            const QByteArray k = cleNom(societe, kNom[j], kPrenom[j]);
+            const qint64 connu = societe > 0 ? contactParNom.value(k, 0) : 0;
+            const qint64 nouveau = nouveauParNom.value(k, 0);
+            if (connu > 0 || nouveau < 0) {
+                dernierSoc = societe;
+                dernierContact = connu > 0 ? connu : nouveau;
+                ++lot.connus;
+                continue;
+            }
+        }
+        if (societe == 0) {
+            const QString telephone = c.telTravail.isEmpty() ? c.autreTel : c.telTravail;
+            nouvellesSocietes.append({raisons[j], c.rue.left(60), c.complement.left(50), c.cp.left(7), c.ville.left(40),
+                                      c.pays.left(25), c.email.left(40), telephone.left(20), c.site.left(80), instant.aujourdhui,
+                                      c.nomLu.left(50), DecoderEntites(c.note.left(250)).left(250)});
+            societe = -nouvellesSocietes.size();
+            nouvelleParNom.insert(kRaison[j], societe);  // the first of a name stays the one found
+            lot.societeCreee = true;
+        }
+        evenements.append({QVariant(), instant.maintenant, instant.maintenant,
+                           QStringLiteral("Création par fichier VCF, par ") + state().Utilisateur});
+        societeDesEvenements << societe;
+        contacts.append({QVariant(), noms[j], prenoms[j], c.fonction.left(50), c.autreTel.left(20), c.mobile.left(20), emails[j]});
+        societeDesContacts << societe;
+        const qint64 contact = -contacts.size();
+        if (!emails[j].isEmpty() && !nouveauParEmail.contains(kEmail[j]))
+            nouveauParEmail.insert(kEmail[j], contact);
+        const QByteArray k = cleNom(societe, kNom[j], kPrenom[j]);
+        if (!nouveauParNom.contains(k))
+            nouveauParNom.insert(k, contact);
+        dernierSoc = societe;
+        dernierContact = contact;
+        ++lot.crees;
+    }
+
+    // The companies first, whose numbers the events and contacts take.
+    QList<qint64> numerosSocietes, numerosContacts;
+    if (!InsertionMultiple(db,
+                           QStringLiteral("Insert into Societes (RaisonSociale, StatutJuridique, Adresse1, Adresse2, CP, Ville, "
+                                          "Pays, APE, Siret, MaisonMere, Email, Telephone, Fax, SiteWeb, Effectif, CA, "
+                                          "Categorie, DateCreation, NomContact, Free1, Free2, Free3, Free4, Free5, Free6, IP, "
+                                          "Proprietaire)"),
+                           {"?", "''", "?", "?", "?", "?", "?", "''", "''", "''", "?", "?", "''", "?", "0", "0",
+                            "'DRAG AND DROP VCARD'", "?", "?", "''", "''", "''", "?", "0", "0", "''", "''"})
+             .ecrire(nouvellesSocietes, &numerosSocietes))
+        return echec();
+    const auto numero = [&](qint64 societe) { return societe > 0 ? societe : numerosSocietes[-societe - 1]; };
+    for (qsizetype i = 0; i < evenements.size(); ++i)
+        evenements[i][0] = numero(societeDesEvenements[i]);
+    for (qsizetype i = 0; i < contacts.size(); ++i)
+        contacts[i][0] = numero(societeDesContacts[i]);
+    if (!InsertionMultiple(db, QStringLiteral("Insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, Detail)"),
+                           {"?", "?", "?", "'Systeme'", "?"})
+             .ecrire(evenements))
+        return echec();
+    if (!InsertionMultiple(db,
+                           QStringLiteral("Insert into Contacts (NumSoc, Titre, Nom, Prenom, Fonction, Service, Telephone, "
+                                          "Mobile, Email, Remarques)"),
+                           {"?", "''", "?", "?", "?", "''", "?", "?", "?", "''"})
+             .ecrire(contacts, &numerosContacts))
+        return echec();
+    if (dernierSoc != 0) {
+        lot.numSoc = qint32(numero(dernierSoc));
+        lot.numContact = qint32(dernierContact > 0 ? dernierContact : numerosContacts[-dernierContact - 1]);
+    }
+    return true;
+}
+
 // The file is read in blocks of this size; a card is read whole, the file never is.
 constexpr qint64 kBlocVCard = 256 * 1024;
 
@@ -337,6 +573,31 @@ ResultatImportVCard importerFichierVCard(Database& db, const QString& chemin, co
         r.cree = r.crees > 0;
         return r;
     };
+    // Where the base gives a statement's rows consecutive numbers and the comparisons of the
+    // columns are known, the cards of a lot are looked up together and written many to a
+    // statement; else one by one, each inside the lot's transaction.
+    std::optional<ClesCartes> cles;
+    bool parLots = false;
+    QList<CarteImportee> enAttente;
+    constexpr qsizetype kCartesParLot = 500;
+    const auto ecrireEnAttente = [&]() -> bool {
+        if (enAttente.isEmpty())
+            return true;
+        if (!transaction.commencer())
+            return false;
+        instant.maintenant = Clock::now();
+        instant.aujourdhui = QDateTime(instant.maintenant.date(), QTime(0, 0));
+        QString erreur;
+        if (!importerLot(db, *cles, enAttente, instant, lot, erreur))
+            return false;
+        enAttente.clear();
+        if (!transaction.valider())
+            return false;
+        compterLot();
+        if (suivi)
+            suivi(r.cartes);
+        return true;
+    };
     while (flux.next(v)) {
         ++r.cartes;
         CarteImportee c;
@@ -349,6 +610,14 @@ ResultatImportVCard importerFichierVCard(Database& db, const QString& chemin, co
                     return r;
                 }
                 baseVerifiee = true;
+                cles.emplace(db);
+                parLots = cles->valides() && InsertionMultiple::clesConsecutives(db);
+            }
+            if (parLots) {
+                enAttente << std::move(c);
+                if (enAttente.size() >= kCartesParLot && !ecrireEnAttente())
+                    return finEnErreur(db.lastError().description);
+                continue;
             }
             if (!transaction.ouvert()) {
                 if (!transaction.commencer())
@@ -371,12 +640,14 @@ ResultatImportVCard importerFichierVCard(Database& db, const QString& chemin, co
             if (!transaction.uniteEcrite())
                 return finEnErreur(db.lastError().description);
         }
-        if (!transaction.ouvert()) {
+        if (!parLots && !transaction.ouvert()) {
             compterLot();
             if (suivi)
                 suivi(r.cartes);
         }
     }
+    if (!ecrireEnAttente())
+        return finEnErreur(db.lastError().description);
     if (!transaction.valider())
         return finEnErreur(db.lastError().description);
     compterLot();
