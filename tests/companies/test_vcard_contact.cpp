@@ -335,6 +335,68 @@ TEST_P(VCardContactTest, MalformedFilesImportNothingHalf)
     EXPECT_EQ(nb(QStringLiteral("Evenements")), nb(QStringLiteral("Contacts")));
 }
 
+// The cards of one file are looked up together and written together: each still finds what
+// it would have found alone, the base's rows and those of the cards before it, texts compared
+// as the base compares them (case aside, accents kept).
+TEST_P(VCardContactTest, CardsOfOneFileFindTheBaseAndEachOther)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (RaisonSociale) values ('ALPHA')")));
+    const qint64 alpha = db.lastInsertId();
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Nom, Prenom, Email) values (?, 'Connu', 'Jean', "
+                                          "'known@x.fr'), (?, 'Roy', 'Marc', '')"),
+                           {alpha, alpha}));
+    const struct {
+        const char* carte;
+        bool cree;
+        const char* societe;  // where the card's contact is
+    } cas[] = {
+        {"FN:Jean Connu\nORG:alpha\nEMAIL:KNOWN@X.FR", false, "ALPHA"},       // the base's, by its address
+        {"N:Roy;Marc;;;\nORG:Alpha", false, "ALPHA"},                          // the base's, by its name there
+        {"N:Roy;Marc;;;\nORG:beta", true, "BETA"},                             // the same name elsewhere
+        {"N:ROY;MARC;;;\nORG:Bêta", false, "BETA"},                            // the card before, in its company
+        {"N:Roy;Élodie;;;\nORG:BETA", true, "BETA"},
+        {"N:Roy;Elodie;;;\nORG:BETA", true, "BETA"},                           // accents count
+        {"FN:Paul Neuf\nORG:Gamma\nEMAIL:neuf@y.fr", true, "GAMMA"},
+        {"FN:Autre Nom\nORG:Delta\nEMAIL:NEUF@Y.FR", false, "GAMMA"},          // the card before, by its address
+        {"FN:Anne Un\nORG:Société Oméga\nEMAIL:un@z.fr", true, "SOCIETE OMEGA"},
+        {"FN:Claire Deux\nORG:SOCIETE OMEGA\nEMAIL:deux@z.fr", true, "SOCIETE OMEGA"},
+        {"FN:Sophie Trois\nORG:société oméga\nEMAIL:trois@z.fr", true, "SOCIETE OMEGA"},
+    };
+    QByteArray carnet;
+    for (const auto& c : cas)
+        carnet += "BEGIN:VCARD\nVERSION:3.0\n" + QByteArray(c.carte) + "\nEND:VCARD\n";
+    const ResultatImportVCard r = importerFichierVCard(db, fichier(carnet));
+    ASSERT_TRUE(r.ok) << r.erreur.toStdString();
+    int crees = 0;
+    for (const auto& c : cas)
+        crees += c.cree ? 1 : 0;
+    EXPECT_EQ(r.crees, crees);
+    EXPECT_EQ(r.connus, int(std::size(cas)) - crees);
+    EXPECT_EQ(nb(QStringLiteral("Societes")), 4);  // ALPHA, BETA, GAMMA, SOCIETE OMEGA
+    EXPECT_EQ(nb(QStringLiteral("Contacts")), 2 + crees);
+    EXPECT_EQ(nb(QStringLiteral("Evenements")), crees);
+    // Each contact in its company, each new one once.
+    for (const auto& c : cas) {
+        if (!c.cree)
+            continue;
+        SCOPED_TRACE(c.carte);
+        const QString carte = QString::fromUtf8(c.carte);
+        QString nomCarte;
+        if (carte.startsWith(QLatin1String("N:")))
+            nomCarte = carte.mid(2).section(u';', 1, 1);
+        else
+            nomCarte = carte.mid(3).section(u' ', 0, 0);
+        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Contacts, Societes where Contacts.NumSoc = Societes.Num and "
+                                           "RaisonSociale = ? and Prenom = ?"),
+                            {QString::fromUtf8(c.societe), nomCarte})
+                      .toInt(),
+                  1);
+    }
+    // The company to show is the last card's.
+    EXPECT_EQ(col(QStringLiteral("Societes"), QStringLiteral("RaisonSociale"), r.numSoc), QStringLiteral("SOCIETE OMEGA"));
+    EXPECT_EQ(col(QStringLiteral("Contacts"), QStringLiteral("Email"), r.numContact), QStringLiteral("trois@z.fr"));
+}
+
 // An address book of `n` cards, three to a company, the third of each without an address
 // (known then by its name within the company).
 QByteArray carnetDeCartes(int n)
