@@ -39,6 +39,7 @@ inline Database baseConservee(const QString& dossier, const QString& sousDossier
     // A base kept from an earlier version gets what came since, as the program's start gives it.
     if (!nouvelle) {
         ensureSchemaTables(db);
+        ensureSchemaAfter(db);
         ensureSchemaIndexes(db);
     }
     return db;
@@ -55,9 +56,8 @@ inline Database baseFichier(const QString& dossier)
     return db;
 }
 
-// An empty database `nom` with the program's schema on the test MariaDB server (ORV_TEST_MYSQL_*);
-// a closed one when the server cannot be reached.
-inline Database baseServeur(const QString& nom)
+// The database `nom` of the test MariaDB server (ORV_TEST_MYSQL_*; its own base when empty).
+inline MySqlTarget cibleServeur(const QString& nom = {})
 {
     MySqlTarget t;
     t.host = qEnvironmentVariable("ORV_TEST_MYSQL_HOST");
@@ -65,7 +65,15 @@ inline Database baseServeur(const QString& nom)
     t.socket = qEnvironmentVariable("ORV_TEST_MYSQL_SOCKET");
     t.user = qEnvironmentVariable("ORV_TEST_MYSQL_USER");
     t.password = qEnvironmentVariable("ORV_TEST_MYSQL_PASSWORD");
-    t.database = qEnvironmentVariable("ORV_TEST_MYSQL_DATABASE");
+    t.database = nom.isEmpty() ? qEnvironmentVariable("ORV_TEST_MYSQL_DATABASE") : nom;
+    return t;
+}
+
+// An empty database `nom` with the program's schema on the test MariaDB server (ORV_TEST_MYSQL_*);
+// a closed one when the server cannot be reached.
+inline Database baseServeur(const QString& nom)
+{
+    MySqlTarget t = cibleServeur();
     Database admin = Database::mysql(t);
     if (!admin.open())
         return {};

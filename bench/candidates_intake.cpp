@@ -164,14 +164,12 @@ bool fillBase(orv::Database& db, int count, const QString& data)
     }
     ok = ok && mots.vider();
     // The base as the program leaves it once it has indexed a CV: the rows written here are no
-    // change a reader follows (the journal starts after them), and on the embedded base the
-    // word index's writer has made its index of the rows with room. Without them the first CV
-    // of every run paid ten seconds at a million candidates, which no recruiter pays twice.
+    // change a reader follows (the journal starts after them), and the base is ready for the
+    // word index's writes as the interactive start leaves it. Without that the first CV of
+    // every run paid seconds at a million candidates, which no recruiter pays twice.
     ok = ok && db.execute(QStringLiteral("delete from LexiqueJournal"))
          && db.execute(QStringLiteral("insert into LexiqueJournal (Mot, Ajout, Jeton) values (null, null, 1)"));
-    if (!db.isMySql())
-        ok = ok && db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS LexiqueMotPlace ON Lexique (Mot, length(NumCV))"));
-    return ok && db.commit();
+    return ok && db.commit() && orv::prepareWordIndex(db);
 }
 
 void makeFolder(const QString& root, int count, int first)
@@ -266,8 +264,15 @@ struct BaseIntake {
             }
             secondesEcriture = timer.elapsed() / 1000.0;
         }
-        if (!QFile::copy(fichierGarde, fichier.path))
+        if (!QFile::copy(fichierGarde, fichier.path)) {
             erreur = "the embedded base could not be copied";
+            return;
+        }
+        // A base kept from an earlier run, as this version's start leaves it.
+        orv::Database db = orv::Database::sqlite(fichier);
+        if (!db.open() || !orv::prepareWordIndex(db))
+            erreur = "the embedded base could not be readied";
+        db.close();
     }
     ~BaseIntake()
     {

@@ -22,7 +22,10 @@
 // same searches measured just before, "rapport_SQLite" the server's over it (goal: at most 5),
 // and the search itself at most 50 ms; "lignes_lues_serveur" and "octets_recus" are the server's
 // own count of the rows it read and the bytes it sent, a search. "Like" measures the like
-// conditions such a base is searched with until its index is built (no goal).
+// conditions such a base is searched with until its index is built (no goal). "Premiere" runs
+// each keyword set once in a program of its own (this one, started again), as the first search
+// after the program starts on a workstation: the figure is the median of the eight sets, at most
+// 20 ms (and the same on the embedded base, "…MotsPremiere").
 //
 // The embedded bases are made once under $TMPDIR/orv-bench-cvsearch-<n> and reused (a minute the
 // first time at 100,000, a quarter of an hour and 8 GB at 1,000,000, one more for FTS5); the
@@ -40,12 +43,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QProcess>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -82,14 +90,7 @@ public:
         : serveur_(base.isMySql()), evites_(std::move(evites))
     {
         if (serveur_) {
-            MySqlTarget t;
-            t.host = qEnvironmentVariable("ORV_TEST_MYSQL_HOST");
-            t.port = qEnvironmentVariableIntValue("ORV_TEST_MYSQL_PORT");
-            t.socket = qEnvironmentVariable("ORV_TEST_MYSQL_SOCKET");
-            t.user = qEnvironmentVariable("ORV_TEST_MYSQL_USER");
-            t.password = qEnvironmentVariable("ORV_TEST_MYSQL_PASSWORD");
-            t.database = base.qtDatabase().databaseName();
-            db_ = Database::mysql(t);
+            db_ = Database::mysql(cibleServeur(base.qtDatabase().databaseName()));
             db_.open();
         } else {
             SqliteTarget t;
@@ -216,7 +217,7 @@ struct ContexteServeur {
     ~ContexteServeur()
     {
         if (db.isOpen())
-            supprimerBaseServeur(db, kNom);
+            if (!qEnvironmentVariableIsSet("ORV_TMP_GARDER")) supprimerBaseServeur(db, kNom);
     }
     Database db;
     QString erreur;
@@ -501,6 +502,102 @@ void BM_RechercheOuServeurApresMaj(benchmark::State& st) { chercherServeur(st, 0
 void BM_Recherche2MotsServeurLike(benchmark::State& st) { chercherServeur(st, 2, Listes::Like); }
 void BM_Recherche3MotsServeurLike(benchmark::State& st) { chercherServeur(st, 3, Listes::Like); }
 
+// The variable that makes this program one search and nothing else: "<server base>\t<keywords>"
+// (or "sqlite:<file>" for an embedded base).
+constexpr const char* kRechercheSeule = "ORV_BENCH_RECHERCHE_SEULE";
+
+// One search in a fresh program on the server base: its time in ms and the CVs found, printed.
+int rechercheSeule()
+{
+    int argc = 1;
+    char nom[] = "bench";
+    char* argv[] = {nom, nullptr};
+    QCoreApplication app(argc, argv);
+    const QStringList demande = qEnvironmentVariable(kRechercheSeule).split(QLatin1Char('\t'));
+    if (demande.size() != 2)
+        return 2;
+    Database db;
+    if (demande[0].startsWith(QLatin1String("sqlite:"))) {
+        SqliteTarget f;
+        f.path = demande[0].mid(7);
+        db = Database::sqlite(f);
+    } else {
+        db = Database::mysql(cibleServeur(demande[0]));
+    }
+    if (!db.open())
+        return 3;
+    state().reset();
+    state().Chemin = dossierBase(kCentMille);
+    EtatListeCV etat;
+    RechercheCV r;
+    r.setBase([&] { return db; });
+    r.setEcran({&etat, {}, {}, {}});
+    const auto t0 = Horloge::now();
+    soumettre(r, demande[1]);
+    const double ms = std::chrono::duration<double, std::milli>(Horloge::now() - t0).count();
+    std::printf("%.3f %d\n", ms, int(r.NbCorrespondances));
+    std::fflush(stdout);
+    db.close();
+    return r.derniereErreur ? 4 : 0;
+}
+
+// Each keyword set searched once in a program of its own, on the server base or (`serveur`
+// false) on the embedded one: the median time of the eight, each program's count checked against
+// the embedded base's in this one.
+void premiere(benchmark::State& st, int mots, bool serveur)
+{
+    QString base;
+    if (serveur) {
+        ContexteServeur& s = contexteServeur();
+        if (!s.erreur.isEmpty()) {
+            st.SkipWithError(s.erreur.toUtf8().constData());
+            return;
+        }
+        base = ContexteServeur::kNom;
+    }
+    Contexte& c = contexte(kCentMille);
+    if (!serveur)
+        base = QStringLiteral("sqlite:") + dossierBase(kCentMille) + QStringLiteral("/Lumacontact.dat");
+    const QStringList textes = recherches(mots);
+    std::vector<double> temps;
+    QString ecart;
+    for (auto _ : st) {
+        temps.clear();
+        for (const QString& texte : textes) {
+            soumettre(c.r, texte);
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QString::fromLatin1(kRechercheSeule), base + QLatin1Char('\t') + texte);
+            p.setProcessEnvironment(env);
+            p.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(), {});
+            if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+                ecart = QStringLiteral("the search program ended with %1 (%2): %3")
+                            .arg(p.exitCode())
+                            .arg(p.errorString(), QString::fromUtf8(p.readAllStandardError()));
+                break;
+            }
+            const QStringList sortie = QString::fromUtf8(p.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
+            temps.push_back(sortie.value(0).toDouble());
+            if (sortie.value(1).toInt() != c.r.NbCorrespondances && ecart.isEmpty())
+                ecart = QStringLiteral("\"%1\": the program found %2 CVs, this one %3")
+                            .arg(texte, sortie.value(1))
+                            .arg(c.r.NbCorrespondances);
+        }
+        std::vector<double> tri = temps;
+        std::sort(tri.begin(), tri.end());
+        st.SetIterationTime(tri.empty() ? 0 : tri[tri.size() / 2] / 1000.0);
+        st.counters["plus_longue_ms"] = tri.empty() ? 0 : tri.back();
+    }
+    st.counters["target_max_real_time"] = 20;
+    if (!ecart.isEmpty())
+        st.SkipWithError(ecart.toUtf8().constData());
+}
+
+void BM_Recherche2MotsPremiere(benchmark::State& st) { premiere(st, 2, false); }
+void BM_Recherche3MotsPremiere(benchmark::State& st) { premiere(st, 3, false); }
+void BM_Recherche2MotsServeurPremiere(benchmark::State& st) { premiere(st, 2, true); }
+void BM_Recherche3MotsServeurPremiere(benchmark::State& st) { premiere(st, 3, true); }
+
 // The one-time build of the server's index (done when the server base was made).
 void BM_ConstructionLexiqueServeur(benchmark::State& st)
 {
@@ -576,8 +673,26 @@ BENCHMARK(BM_Recherche2MotsServeurRelue)->Unit(benchmark::kMillisecond)->Iterati
 BENCHMARK(BM_Recherche3MotsServeurRelue)->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5)->UseRealTime();
 BENCHMARK(BM_RechercheOuServeur)->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5)->UseRealTime();
 BENCHMARK(BM_RechercheOuServeurApresMaj)->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5)->UseRealTime();
+// The median of the eight programs, each started and ended outside the time.
+BENCHMARK(BM_Recherche2MotsPremiere)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_Recherche3MotsPremiere)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_Recherche2MotsServeurPremiere)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_Recherche3MotsServeurPremiere)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_Recherche2MotsServeurLike)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 BENCHMARK(BM_Recherche3MotsServeurLike)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 // CVs indexed a second as the intake waits for them, writes to the base included.
 BENCHMARK(BM_MajLexiqueUnCV)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3)->UseRealTime();
 BENCHMARK(BM_MajLexiqueUnCVServeur)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3)->UseRealTime();
+
+// The program is also the one search of "Premiere" when started again for it.
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet(kRechercheSeule))
+        return rechercheSeule();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

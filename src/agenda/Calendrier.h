@@ -23,6 +23,12 @@ namespace orv::agenda {
 // type (B, R, J, V, or empty for the default colour).
 QString lettreCouleurAction(const QString& type);
 
+// What a planning bar shows of an event's text: the text typed after the header of a
+// scheduled entry ("Le … vous avez écrit :") and its next line, else the whole text; the
+// line a re-planning puts first ("Planification modifiée par …") is left out, so a bar
+// reads the same before and after its event was dragged.
+QString texteBarrePlanning(const QString& detail);
+
 // Rows of the week's slot table: quarter hours from 8:00; 0 to 43 are drawn, 44 and 45 are
 // room for entries pushed down.
 inline constexpr int kLignesSemaine = 46;

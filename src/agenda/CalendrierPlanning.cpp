@@ -38,6 +38,19 @@ bool barreVisible(const CadreCal& c, const QRect& frame, int limite)
 
 }  // namespace
 
+QString texteBarrePlanning(const QString& detail)
+{
+    QString texte = detail;
+    const qsizetype fin = texte.indexOf(QStringLiteral("\r\n"));
+    if (fin >= 0 && texte.left(fin).contains(u"Planification modifiée"))
+        texte.remove(0, fin + 2);
+    if (!texte.contains(u"vous avez écrit"))
+        return texte;
+    const QStringList parts = texte.split(QStringLiteral("\r\n"));
+    // A text of one line shows whole.
+    return parts.size() < 2 ? texte : parts[1] + (parts.size() > 2 ? QStringLiteral("\r\n") + parts[2] : QString());
+}
+
 void Calendrier::ChargerPlanning()
 {
     MajDepuisChargement = false;
@@ -156,14 +169,7 @@ void Calendrier::ChargerPlanning()
                 c.width = limite - c.left;
             c.top = frame.top() + 90 + kLignePlanning * k;
             c.height = 240;
-            if (l.detail.contains(u"vous avez écrit")) {
-                const QStringList parts = l.detail.split(QStringLiteral("\r\n"));
-                // A text of one line shows whole.
-                c.texte = parts.size() < 2 ? l.detail
-                                           : parts[1] + (parts.size() > 2 ? QStringLiteral("\r\n") + parts[2] : QString());
-            } else {
-                c.texte = l.detail;
-            }
+            c.texte = texteBarrePlanning(l.detail);
             c.couleur = lettrePlanning(TypeActionDepuisTexte(l.detail));
             if (NbCadres > 1) {
                 CadreCal& avant = cadres[NbCadres - 1];

@@ -17,6 +17,7 @@
 #include "shared/settings/KeysAgendas.h"
 #include "shared/TextForms.h"
 #include "users/Rights.h"
+#include "users/Users.h"
 
 #include <QDir>
 #include <QFile>
@@ -296,7 +297,8 @@ QRgb CarteAction::fond(const QString& c) const
 
 QStringList CarteAction::listeUtilisateurs()
 {
-    QStringList l = state().field(fields::Principale::ListeUtilisateurs).toStringList();
+    // A colleague who joined or was renamed on another workstation is offered too.
+    QStringList l = utilisateursAJour();
     l << QStringLiteral("Tous");
     return l;
 }

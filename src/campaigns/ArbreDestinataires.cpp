@@ -141,18 +141,29 @@ EtatNoeud etatNoeudEvenement(const QString& detail, const QString& typeCampagne)
     EtatNoeud e;
     const QString d = detail.toLower();
     auto a = [&](const char* mot) { return d.contains(QString::fromUtf8(mot)); };
+    const auto fait = [&e](int couleur) {
+        e.traite = true;
+        e.coche = false;
+        e.couleur = couleur;
+    };
+    // The run stopped between the mark and the answer: whether it left is unknown, so it is not
+    // done again unless the user says so.
+    const auto enDoute = [&] {
+        fait(CouleurNonConfirme);
+        e.nonConfirme = true;
+    };
+    if (typeCampagne == genreCampagne(TypeCourrier)) {
+        // A letter made is not made again; one whose job may have started is in doubt.
+        if (a("lettre imprimée"))
+            fait(CouleurReussi);
+        else if (a("impression non confirmée"))
+            enDoute();
+    }
     if (estGenreEmail(typeCampagne) || typeCampagne == QLatin1String("SMS")) {
         if (a("réussi")) {
-            e.traite = true;
-            e.couleur = CouleurReussi;
-            e.coche = false;
+            fait(CouleurReussi);
         } else if (a("envoi non confirmé")) {
-            // The run stopped between the mark and the answer: whether it left is unknown,
-            // so it is not sent again unless the user says so.
-            e.traite = true;
-            e.coche = false;
-            e.nonConfirme = true;
-            e.couleur = CouleurNonConfirme;
+            enDoute();
         } else if (a("echec") || a("occupé")) {
             e.couleur = CouleurNoir;
         } else if (a("envoi") || a("appel")) {

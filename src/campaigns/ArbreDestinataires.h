@@ -77,7 +77,8 @@ bool construireArbreSelection(Database& db, TreeNodes& arbre, const QString& typ
 // as handled. A node counts once; an SMS campaign follows the e-mail rule, so a reopened SMS
 // campaign does not text its recipients again; an " : Envoi non confirmé" mark left by an
 // interrupted run (and no success after it) counts as handled, stays unticked and shows in
-// orange: the message may have reached the recipient.
+// orange: the message may have reached the recipient. A letter campaign's letter made counts
+// and stays unticked, and one whose print was not confirmed is in doubt the same way.
 struct EtatNoeud {
     bool coche = true;
     int couleur = -1;

@@ -125,17 +125,25 @@ bool CampagneAffichee::enregistrer(Database& db, TreeNodes& arbre, TreeNodes* li
     }
     if (numSocDestinataire && r.destinataires > 0)
         *numSocDestinataire = static_cast<qint32>(r.numSocDernier);
-    if (r.numCampagne)
-        NumCampagne = QString::number(*r.numCampagne);
+    if (!r.numCampagne) {
+        if (liste)
+            InitListeCampagnes(db, *liste);
+        return false;
+    }
+    return suivreEnregistrement(db, *r.numCampagne, arbre, liste, progression);
+}
+
+bool CampagneAffichee::suivreEnregistrement(Database& db, qint64 num, TreeNodes& arbre, TreeNodes* liste,
+                                           const std::function<void(const QString&)>& progression)
+{
+    NumCampagne = QString::number(num);
     if (progression)
         progression(QStringLiteral("Réinitialisation liste"));
     if (liste)
         InitListeCampagnes(db, *liste);
     if (progression)
         progression(QString());
-    if (!r.numCampagne)
-        return false;
-    copier(db, *r.numCampagne);
+    copier(db, num);
     InitListe(db, arbre, QString(), false);
     return !Num.isEmpty();
 }

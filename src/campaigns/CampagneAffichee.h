@@ -74,6 +74,10 @@ public:
     bool enregistrer(Database& db, TreeNodes& arbre, TreeNodes* liste = nullptr,
                      const std::function<void(const QString&)>& progression = {},
                      qint32* numSocDestinataire = nullptr);
+    // The campaign `num`, just saved (by "Enregistrer", or by a letter run at its first letter),
+    // shown as saved: its fields read back, the campaign list and the recipient tree rebuilt.
+    bool suivreEnregistrement(Database& db, qint64 num, TreeNodes& arbre, TreeNodes* liste = nullptr,
+                              const std::function<void(const QString&)>& progression = {});
     // "Supprimer", after the question. True when the campaign was deleted.
     bool supprimer(Database& db, TreeNodes& arbre, TreeNodes* liste = nullptr);
     // "Démarrer ou reprendre": false with its message while the campaign is not saved;

@@ -59,6 +59,7 @@ ResultatCreation CreerCampagne(Database& db, const TreeNodes& arbre, const Deman
                             detailEvenementCampagne(d.typeCampagne, num, texte, k->second)})) {
                 ++r.evenements;
                 ecrits << db.lastInsertId();
+                r.evenementsParCle.insert(cle, ecrits.last());
             }
         }
         if (progression)
@@ -67,6 +68,7 @@ ResultatCreation CreerCampagne(Database& db, const TreeNodes& arbre, const Deman
     if (transaction && !db.commit()) {
         db.rollback();
         r.evenements = 0;
+        r.evenementsParCle.clear();
         return r;
     }
     r.numCampagne = num;

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -33,6 +34,7 @@ struct ResultatCreation {
     int destinataires = 0;              // recipients walked (with or without an event)
     qint64 numSocDernier = 0;           // company of the last recipient (`NumSocDestinataire`)
     QString message;                    // refusal to show, empty otherwise
+    QHash<QString, qint64> evenementsParCle;  // the event written for each recipient node, by its key
 };
 
 // Writes the campaign. `progression` receives the footer texts ("Initialisation : <NumSoc>"

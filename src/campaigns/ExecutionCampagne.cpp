@@ -192,14 +192,14 @@ bool ajouterMarqueEvenement(Database& db, qint64 numEvenement, const QString& ma
         && db.rowsAffected() > 0;
 }
 
-bool confirmerMarqueEvenement(Database& db, qint64 numEvenement, const QString& marque)
+bool confirmerMarqueEvenement(Database& db, qint64 numEvenement, const QString& marque, const QString& doute)
 {
     const QVariant v = db.scalar(QStringLiteral("select Detail from Evenements where Num = ?"), {numEvenement});
     if (!v.isValid())
         return false;
     const QString detail = v.toString();
-    const QString nouveau = detail.contains(MarqueNonConfirme) ? confirmerEnvoi(detail, marque)
-                                                               : detail + ligneResultat(Clock::time(), marque);
+    const QString nouveau = detail.contains(doute) ? confirmerEnvoi(detail, marque, doute)
+                                                   : detail + ligneResultat(Clock::time(), marque);
     return db.execute(QStringLiteral("update Evenements set Detail = ? where Num = ?"), {nouveau, numEvenement});
 }
 

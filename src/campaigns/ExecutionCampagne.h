@@ -2,6 +2,7 @@
 #include <QString>
 #include <functional>
 
+#include "campaigns/TextesCampagne.h"
 #include "database/Database.h"
 
 // The run of an e-mail or SMS campaign (`ExecuterCampagne` without its window): the start
@@ -145,8 +146,10 @@ ResultatRun executerEnvoi(Database& db, TreeNodes& arbre, const ParametresRun& p
 
 // Appends "<CR LF><time><mark>" to an event's Detail; false when the row could not be changed.
 bool ajouterMarqueEvenement(Database& db, qint64 numEvenement, const QString& marque);
-// Replaces the event's last " : Envoi non confirmé" by `marque`, or appends it when none is there.
-bool confirmerMarqueEvenement(Database& db, qint64 numEvenement, const QString& marque);
+// Replaces the event's last " : Envoi non confirmé" (or `doute`) by `marque`, or appends it
+// when none is there.
+bool confirmerMarqueEvenement(Database& db, qint64 numEvenement, const QString& marque,
+                              const QString& doute = MarqueNonConfirme);
 
 // The question asked before a run when earlier runs left sends in doubt (the window ticks them
 // again on "Oui").

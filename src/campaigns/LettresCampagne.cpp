@@ -1,6 +1,9 @@
 #include "campaigns/LettresCampagne.h"
 
+#include "campaigns/ArbreDestinataires.h"
+#include "campaigns/ExecutionCampagne.h"
 #include "campaigns/TextesCampagne.h"
+#include "database/SqlDialect.h"
 #include "platform/Paths.h"
 #include "shared/Clock.h"
 #include "shared/Helpers.h"
@@ -144,7 +147,9 @@ bool noterLettresImprimees(Database& db, qint64 numCampagne, int imprimees)
 ResultatLettres imprimerLettresSurImprimante(const TreeNodes& arbre, const platform::TextControl& modele,
                                              platform::TextControl& lettre, platform::TextControl& brouillon,
                                              const std::function<bool()>& actif,
-                                             const std::function<PrintOutcome(platform::TextControl&)>& imprimer)
+                                             const std::function<PrintOutcome(platform::TextControl&)>& imprimer,
+                                             const std::function<bool(const QString& cle)>& avant,
+                                             const std::function<void(const QString& cle, bool imprimee)>& apres)
 {
     ResultatLettres r;
     int& n = r.imprimees;
@@ -168,14 +173,89 @@ ResultatLettres imprimerLettresSurImprimante(const TreeNodes& arbre, const platf
             for (const auto& [nom, valeur] : champs)
                 MergeField(lettre, QString::fromLatin1(nom), valeur);
         }
+        if (avant && !avant(cle))
+            break;
         if (imprimer && imprimer(lettre) == PrintOutcome::Refused) {
+            if (apres)
+                apres(cle, false);
             r.refusees = true;
             AfficherMessage(MessageImprimanteMuette, 0);
             break;
         }
+        if (apres)
+            apres(cle, true);
+        r.cles << cle;
         ++n;
     }
     return r;
+}
+
+SuiviLettres::SuiviLettres(Database& db, const TreeNodes& arbre, qint64 numCampagne, DemandeCreation demande)
+    : db_(db), arbre_(arbre), numCampagne_(numCampagne), demande_(std::move(demande)), nouvelle_(numCampagne <= 0)
+{
+}
+
+bool SuiviLettres::avant(const QString& cle)
+{
+    if (db_.isNull())
+        return false;
+    if (numCampagne_ <= 0) {
+        const ResultatCreation r = CreerCampagne(db_, arbre_, demande_);
+        if (!r.message.isEmpty())
+            AfficherMessage(r.message, 0);
+        if (!r.numCampagne)
+            return false;
+        numCampagne_ = *r.numCampagne;
+        evenements_ = r.evenementsParCle;
+    }
+    qint64 evenement = evenements_.value(cle);
+    if (!nouvelle_)
+        if (const std::optional<Cle> k = lireCle(cle))
+            evenement = k->premier;
+    // A letter without an event (a line without coordinate) has nothing to record.
+    return evenement <= 0 || ajouterMarqueEvenement(db_, evenement, MarqueImpressionNonConfirmee);
+}
+
+void SuiviLettres::apres(const QString& cle, bool faite)
+{
+    qint64 evenement = evenements_.value(cle);
+    if (!nouvelle_)
+        if (const std::optional<Cle> k = lireCle(cle))
+            evenement = k->premier;
+    if (faite)
+        ++faites_;
+    if (evenement > 0)
+        confirmerMarqueEvenement(db_, evenement, faite ? MarqueImprimee : MarqueNonImprimee, MarqueImpressionNonConfirmee);
+}
+
+qint64 SuiviLettres::terminer()
+{
+    if (numCampagne_ <= 0 || db_.isNull())
+        return 0;
+    if (nouvelle_ && faites_ == 0) {
+        SupprimerCampagne(db_, numCampagne_);
+        numCampagne_ = 0;
+        return 0;
+    }
+    // What the campaign holds made, this run's letters and those of the runs before it.
+    int faites = 0;
+    Recordset rs = db_.openRecordset(QStringLiteral("select Detail from Evenements where Detail like ?"),
+                                     {QStringLiteral("*") + escapeLikeText(marqueurCampagne(numCampagne_)) + QStringLiteral("*")},
+                                     ReadOnly | ForwardOnly);
+    for (; rs.isOpen() && !rs.Eof(); rs.MoveNext())
+        faites += etatNoeudEvenement(rs.text(QStringLiteral("Detail")), genreCampagne(TypeCourrier)).traite ? 1 : 0;
+    rs.Close();
+    noterLettresImprimees(db_, numCampagne_, faites);
+    return numCampagne_;
+}
+
+QString questionLettresNonConfirmees(int n)
+{
+    return (n > 1 ? QStringLiteral("%1 lettres d'une exécution interrompue ont peut-être déjà été imprimées : "
+                                   "l'impression n'a pas été confirmée.\nLes imprimer de nouveau ?")
+                  : QStringLiteral("%1 lettre d'une exécution interrompue a peut-être déjà été imprimée : "
+                                   "l'impression n'a pas été confirmée.\nL'imprimer de nouveau ?"))
+        .arg(n);
 }
 
 void fusionnerOffreTraitementTexte(Database& db, platform::TextControl& tx, qint64 numAO)

@@ -70,13 +70,13 @@ QString ligneResultat(const QTime& heure, const QString& marque)
     return kSautLigne + longTimeText(heure) + marque;
 }
 
-QString confirmerEnvoi(const QString& detail, const QString& marque)
+QString confirmerEnvoi(const QString& detail, const QString& marque, const QString& doute)
 {
-    const qsizetype i = detail.lastIndexOf(MarqueNonConfirme);
+    const qsizetype i = detail.lastIndexOf(doute);
     if (i < 0)
         return detail;
     QString d = detail;
-    d.replace(i, MarqueNonConfirme.size(), marque);
+    d.replace(i, doute.size(), marque);
     return d;
 }
 

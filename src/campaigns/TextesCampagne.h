@@ -40,6 +40,12 @@ inline const QString EtatNonInitialise = QStringLiteral("Etat : Non envoyé, non
 inline const QString MarqueNonConfirme = QStringLiteral(" : Envoi non confirmé");
 inline const QString MarqueReussi = QStringLiteral(" : Envoi réussi");
 inline const QString MarqueEchec = QStringLiteral(" : Echec d envoi");
+// A letter's marks: MarqueImpressionNonConfirmee committed before its print job starts (or,
+// for letters merged into one PDF file, before the file is written), then replaced by one of
+// the other two once the job is done or refused.
+inline const QString MarqueImpressionNonConfirmee = QStringLiteral(" : Impression non confirmée");
+inline const QString MarqueImprimee = QStringLiteral(" : Lettre imprimée");
+inline const QString MarqueNonImprimee = QStringLiteral(" : Lettre non imprimée");
 
 // Line 1 of a campaign event: "Campagne Phoning (CPG12)".
 QString premiereLigneEvenement(const QString& typeCampagne, qint64 numCampagne);
@@ -50,9 +56,9 @@ QString detailEvenementCampagne(const QString& typeCampagne, qint64 numCampagne,
                                 const QString& texteNoeud, qint64 numContact);
 // A result line to append: CR LF, the time as "14:05:09", the mark.
 QString ligneResultat(const QTime& heure, const QString& marque);
-// The detail with its last "<time> : Envoi non confirmé" line's mark replaced by `marque`
-// (the time stays); the detail unchanged when it holds no such mark.
-QString confirmerEnvoi(const QString& detail, const QString& marque);
+// The detail with its last "<time> : Envoi non confirmé" line's mark (or the mark `doute`)
+// replaced by `marque` (the time stays); the detail unchanged when it holds no such mark.
+QString confirmerEnvoi(const QString& detail, const QString& marque, const QString& doute = MarqueNonConfirme);
 
 // Recipient node keys: two whole numbers each written with one blank in front, joined by "n":
 // company 12 and contact 345 give " 12n 345"; event 5678 of company 12 " 5678n 12".

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "database/Database.h"
+#include "shared/AlertesSocietes.h"
 #include "shared/TreeNodes.h"
 #include "shared/Yield.h"
 #include "shell/NomsFenetres.h"
@@ -116,22 +117,6 @@ private:
 QString RegionDuDepartement(const QString& code);
 // True when the text is not empty and made only of the digits and "+".
 bool EstNumerique(const QString& texte);
-
-// The alert lists of the companies screen, held in the program state: texts of company
-// numbers, each as " n" (or "-n"), a blank after the last; a company n is listed when
-// " n " occurs in the text.
-namespace alertes_soc {
-// Entry of a company number: " 12", or "-1" for a negative number.
-QString entree(qint64 numSoc);
-// Whether the company is in a list text.
-bool contient(const QString& liste, qint64 numSoc);
-// A company that has just received a message.
-void AjoutAlerte(qint32 numSoc);
-// A company with no pending action left.
-void SupprAlerte(qint32 numSoc);
-QString actions();
-QString mails();
-}
 
 // Leading number of a typed text: blanks skipped anywhere, a point as decimal separator,
 // 0 when the text does not begin with a number.

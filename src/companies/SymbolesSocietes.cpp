@@ -19,35 +19,6 @@ namespace orv {
 
 using namespace liste_soc;
 
-namespace alertes_soc {
-
-QString entree(qint64 numSoc)
-{
-    return numSoc < 0 ? QString::number(numSoc) : QLatin1Char(' ') + QString::number(numSoc);
-}
-
-bool contient(const QString& liste, qint64 numSoc)
-{
-    return liste.contains(QLatin1Char(' ') + QString::number(numSoc) + QLatin1Char(' '));
-}
-
-QString actions() { return state().fieldText(fields::FormProspect::ListeAlertesActions); }
-QString mails() { return state().fieldText(fields::FormProspect::ListeAlertesMails); }
-
-void AjoutAlerte(qint32 numSoc)
-{
-    state().setField(fields::FormProspect::ListeAlertesMails, mails() + entree(numSoc) + QLatin1Char(' '));
-}
-
-void SupprAlerte(qint32 numSoc)
-{
-    QString liste = actions();
-    liste.replace(entree(numSoc) + QLatin1Char(' '), QStringLiteral(" "));
-    state().setField(fields::FormProspect::ListeAlertesActions, liste);
-}
-
-}
-
 void ListeSocietes::AfficherSymboles()
 {
     ProgramState& st = state();
@@ -86,6 +57,11 @@ void ListeSocietes::AfficherSymboles()
                             0);
             return;
         }
+        // The query's answer replaces what the lists held: a company whose action was done
+        // or whose e-mail fell out of the period loses its symbol, and the lists keep one
+        // entry per event however many builds the session makes.
+        actions.clear();
+        mails.clear();
         const int iNumSoc = rs.fieldIndex(QStringLiteral("NumSoc"));
         const int iDate = rs.fieldIndex(QStringLiteral("DateEvenement"));
         const int iCreation = rs.fieldIndex(QStringLiteral("DateCreationEvt"));

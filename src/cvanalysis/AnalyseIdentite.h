@@ -75,6 +75,7 @@ private:
     void nomsLigne(qsizetype i, const QString& c, bool madame);
     void replisNom();
     void nomDeLAdresse();
+    void traitDuNom();
     void verificationNom();
     void sexe();
     void accentsPrenom();

@@ -1,5 +1,6 @@
 #include "cvanalysis/AnalyseIdentite.h"
 
+#include "cvanalysis/LignesCV.h"
 #include "cvanalysis/MotsIdentite.h"
 #include "shared/TextForms.h"
 
@@ -18,6 +19,16 @@ QString AnalyseIdentite::villeSansNumero(const QString& ville)
                                           u"DIVORCEE", u"VEUF", u"VEUVE", u"MARRIED", u"SINGLE", u"DIVORCED"};
     const qsizetype coupe = debutNumeroApresVille(ville);
     QString r = coupe > 0 ? trimmed(QStringView(ville).first(coupe)) : ville;
+    // The label of the number that a table's next cell set after the town ("ANGERS MOB",
+    // "LE MANS PHONE") goes with the number, read apart already or not.
+    {
+        static const QStringView etiquettes[] = {u"TEL", u"TELEPHONE", u"PHONE", u"MOBILE", u"MOB", u"PORTABLE",
+                                                 u"FIXE", u"CELL", u"GSM", u"FAX", u"DOMICILE"};
+        QStringList w = splitBlanks(r);
+        while (w.size() > 1 && std::find(std::begin(etiquettes), std::end(etiquettes), w.last()) != std::end(etiquettes))
+            w.removeLast();
+        r = w.join(QLatin1Char(' '));
+    }
     const QStringList mots = splitBlanks(r);
     for (qsizetype k = 1; k < mots.size(); ++k) {
         const bool naissance = k + 1 < mots.size() && (mots[k] == QLatin1String("NE") || mots[k] == QLatin1String("NEE"))
@@ -146,28 +157,81 @@ void AnalyseIdentite::adresseLigne(qsizetype i, const QString& c)
                     ville = avantVille;
                 }
             });
+            // A heading or a birth line after the street names no town ("EXPERIENCE
+            // PROFESSIONNELLE", "DATE DE NAISSANCE").
+            auto pasUneVille = [](const QString& l) {
+                return EstTitreSection(l, 0.5) || holds(l, u"NAISSANCE") || l.startsWith(QLatin1String("NE LE"))
+                       || l.startsWith(QLatin1String("NEE LE")) || l.startsWith(QLatin1String("BORN"))
+                       || l.startsWith(QLatin1String("DATE "));
+            };
+            // The postcode ends the street line and the town opens the next one: a narrow
+            // column wrapped the address after the postcode ("66 rue Saint-Martin, 56100" /
+            // "Lorient").
+            step([&] {
+                if (surLaLigne)
+                    return;
+                const QStringList w = splitBlanks(c);
+                if (w.size() < 3 || w.last().size() != 5 || !EstGroupeChiffres(w.last()))
+                    return;
+                const QString& suivante = L(i + 1);
+                if (suivante.size() < 2 || suivante.size() >= 30 || leadingValue(suivante) != 0)
+                    return;
+                const QString v = villeSansNumero(suivante);
+                if (!EstMotNom(v) && !EstVilleConnue(v))
+                    return;
+                cp = w.last();
+                ville = v;
+                adresse1 = trimmed(QStringView(c).first(c.lastIndexOf(w.last())));
+                surLaLigne = true;
+            });
             for (qsizetype j = 1; j <= 4 && !surLaLigne; ++j) {
                 if (i + j >= lignes_.size())
                     break;
                 step([&] {
-                    const QString cpVille = cpVilleLigne(L(i + j));
+                    // The years of a body's dated entry that the reading order set before the
+                    // side column's postal line ("2016 2024 69002 LYON") are no part of it.
+                    // Two years, a period: one year may be a Swiss postcode ("2000 NEUCHATEL").
+                    QString l = L(i + j);
+                    auto annee = [](const QString& m) {
+                        return m.size() == 4 && EstGroupeChiffres(m) && leadingValue(m) > 1950 && leadingValue(m) < 2100;
+                    };
+                    if (QStringList w = splitBlanks(l); w.size() > 3 && annee(w[0]) && annee(w[1]))
+                        l = QStringList(w.mid(2)).join(QLatin1Char(' '));
+                    QString cpVille = cpVilleLigne(l);
+                    // A line too short for a postal line, the town's name short ("64000 PAU").
+                    if (cpVille.isEmpty() && l.indexOf(u' ') == 5 && EstGroupeChiffres(QStringView(l).first(5))
+                        && EstVilleConnue(QStringView(l).sliced(6)))
+                        cpVille = l;
+                    // The postcode alone, the town below it, or the town's name cut after its
+                    // first word ("85000 LA" / "ROCHE SUR YON"): a column too narrow for both.
+                    if (cpVille.isEmpty() && l.size() >= 5 && l.size() <= 12 && EstGroupeChiffres(QStringView(l).first(5))
+                        && (l.size() == 5 || l[5] == u' ') && i + j + 1 < lignes_.size()) {
+                        const QString& v = L(i + j + 1);
+                        const QString debut = mid(l, 7);
+                        const QString entiere = trimmed(debut + QLatin1Char(' ') + v);
+                        if (v.size() > 1 && v.size() < 30 && leadingValue(v) == 0 && !pasUneVille(v)
+                            && (EstVilleConnue(entiere) || (debut.isEmpty() && EstMotNom(villeSansNumero(v)))))
+                            cpVille = left(l, 5) + QLatin1Char(' ') + entiere;
+                    }
                     if (!cpVille.isEmpty())
                         prendreCPVille(cpVille);
                     else if (!ExtraireAdresse(L(i + j)).isEmpty())
                         adresse2 = L(i + j);
                 });
-                if (!ville.isEmpty())
+                // A town taken alone earlier (a body's town read before the side column) gives
+                // way to the postal line after the street.
+                if (!ville.isEmpty() && !cp.isEmpty())
                     break;
             }
             step([&] {
                 const QString& l = L(i + 1);
-                if (ville.isEmpty() && l.size() > 3 && l.size() < 30 && leadingValue(l) == 0)
+                if (ville.isEmpty() && l.size() > 3 && l.size() < 30 && leadingValue(l) == 0 && !pasUneVille(l))
                     ville = villeSansNumero(l);
             });
             step([&] {
                 const QString& l = L(i + 2);
                 if (ville.isEmpty() && l.size() > 3 && l.size() < 30 && leadingValue(l) == 0
-                    && l != QLatin1String("MOBILE"))
+                    && l != QLatin1String("MOBILE") && !pasUneVille(l))
                     ville = villeSansNumero(l);
             });
             step([&] {
@@ -238,7 +302,15 @@ void AnalyseIdentite::etiquettesAdresse(qsizetype i)
         if (k >= mots_.size())
             break;
         step([&] {
-            if (V(k + 2) > 0 && W(k).size() == 3 && W(k + 1) == QLatin1String("RC")
+            // A British postcode's halves: an outward code holding a digit ("SW1") and an inward
+            // one of a digit and two letters ("1AA"); a phone's label and its country code
+            // ("MOB. +33") are none.
+            const QStringView sortant = W(k);
+            const QStringView entrant = W(k + 2);
+            const bool britannique = std::any_of(sortant.begin(), sortant.end(), [](QChar c) { return c.isDigit(); })
+                                     && entrant.size() == 3 && entrant[0].isDigit() && entrant[1].isLetter()
+                                     && entrant[2].isLetter();
+            if (britannique && V(k + 2) > 0 && W(k).size() == 3 && W(k + 1) == QLatin1String("RC")
                 && W(k + 2).size() == 3) {
                 f(C::CP) = concat({W(k), u" ", W(k + 2)});
                 f(C::Ville) = W(k - 1).toString();

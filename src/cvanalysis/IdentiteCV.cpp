@@ -12,6 +12,7 @@
 #include "shared/TextForms.h"
 #include "shell/FormAssistImportFields.h"
 
+#include <QRegularExpression>
 #include <QVarLengthArray>
 
 // The identity parser's pipeline: the steps over the whole text, the line and word loops that
@@ -89,9 +90,102 @@ QString lignesDesSeparateurs(const QString& texte)
     return r;
 }
 
-AnalyseIdentite::AnalyseIdentite(const QString& texte, const YieldFn& yield)
+// A compound name that a narrow column cut at its hyphen ("Yannick DUBOIS-" / "LAMBERT"):
+// a short line ending in a letter and a hyphen, and a next line opening with a capital
+// letter, are one line, the hyphen kept. A word cut elsewhere than at its hyphen goes on in
+// small letters, and the document reader joins it already.
+static QString nomsCoupesAuTrait(const QString& texte)
+{
+    if (!texte.contains(u"-\r\n"))
+        return texte;
+    QStringList lignes = texte.split(CRLF);
+    bool joint = false;
+    for (qsizetype k = 0; k + 1 < lignes.size(); ++k) {
+        const QString& l = lignes[k];
+        const QString suivante = trimmed(lignes[k + 1]);
+        if (l.size() < 3 || !l.endsWith(u'-') || !l[l.size() - 2].isLetter() || suivante.isEmpty()
+            || !suivante[0].isUpper() || splitBlanks(l).size() > 4)
+            continue;
+        const QString premier = splitBlanks(suivante).value(0);
+        if (!std::all_of(premier.begin(), premier.end(), [](QChar c) { return c.isLetter(); })
+            || !EstMotNom(premier))
+            continue;
+        lignes[k] += suivante;
+        lignes.removeAt(k + 1);
+        joint = true;
+    }
+    return joint ? lignes.join(CRLF) : texte;
+}
+
+// An e-mail address that a narrow column wrapped: after its "@" ("sarah.martin@" /
+// "exemple.fr"), inside its name part ("pierre-louis.royer-delor" / "me@courriel.fr") or
+// inside its domain ("…@e" / "xemple.com"). The two pieces are one word again.
+static QString adressesCoupees(const QString& texte)
+{
+    if (!texte.contains(u'@'))
+        return texte;
+    static const QRegularExpression finAvantArobase(QStringLiteral("^[a-z0-9][a-z0-9._-]*[a-z0-9]@?$"));
+    static const QRegularExpression suiteDomaine(QStringLiteral("^[a-z0-9][a-z0-9-]*(\\.[a-z0-9-]+)*\\.[a-z]{2,}\\b"));
+    static const QRegularExpression suiteArobase(QStringLiteral("^[a-z0-9._-]*@[a-z0-9-]+\\."));
+    static const QStringView etiquettes[] = {u"email", u"e-mail", u"mail", u"courriel", u"mel"};
+    static const QRegularExpression finDomaine(QStringLiteral("^[a-z][a-z.-]*$"));
+    static const QRegularExpression domaineComplet(QStringLiteral("@[a-z0-9-]+(\\.[a-z0-9-]+)*\\.(fr|com|net|org|eu|be|ch|uk|de|es|it|info|biz|io|co)$"));
+    QStringList lignes = texte.split(CRLF);
+    bool joint = false;
+    for (qsizetype k = 0; k + 1 < lignes.size(); ++k) {
+        // The last word of the line (an icon or a label may stand before it).
+        const QString ligne = lignes[k];
+        const qsizetype blanc = ligne.lastIndexOf(u' ');
+        const QString fin = ligne.mid(blanc + 1);
+        if (fin.contains(u'@') && !fin.endsWith(u'@')) {
+            // Cut inside its domain ("…@e" / "xemple.com", "….co" / "m"): a line of one word of
+            // small letters that gives the domain its suffix, or the last letter of one.
+            const QString suite = lignes[k + 1].trimmed();
+            const bool complet = domaineComplet.match(fin).hasMatch();
+            if (finDomaine.match(suite).hasMatch() && domaineComplet.match(fin + suite).hasMatch()
+                && (!complet || (suite.size() <= 2 && !suite.contains(u'.')))) {
+                lignes[k] = ligne + suite;
+                lignes.removeAt(k + 1);
+                joint = true;
+            }
+            continue;
+        }
+        if (!finAvantArobase.match(fin).hasMatch()
+            || std::find(std::begin(etiquettes), std::end(etiquettes), fin) != std::end(etiquettes))
+            continue;
+        const QString suivante = lignes[k + 1].trimmed();
+        const bool apres = fin.endsWith(u'@') && suiteDomaine.match(suivante).hasMatch();
+        // A name part holds letters and its own separators ("royer-delor"), never a phone's
+        // last group ("… 13 80" over "melissa.vidal@…").
+        const bool nomDAdresse = std::any_of(fin.begin(), fin.end(), [](QChar c) { return c.isLetter(); })
+                                 && (fin.contains(u'.') || fin.contains(u'-') || fin.contains(u'_'));
+        const bool avant = !fin.endsWith(u'@') && nomDAdresse && suiteArobase.match(suivante).hasMatch();
+        if (!apres && !avant)
+            continue;
+        lignes[k] = ligne + suivante;
+        lignes.removeAt(k + 1);
+        joint = true;
+    }
+    return joint ? lignes.join(CRLF) : texte;
+}
+
+// A family status a narrow column wrapped after its number ("Célibataire, 2" / "enfants à
+// charge"): the count and its word are one line again, as the status is read from them.
+static QString enfantsCoupes(const QString& texte)
+{
+    static const QRegularExpression coupe(QStringLiteral("( [1-9]),?\\r\\n((enfant|child)[a-z]*)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (!texte.contains(QLatin1String("nfant"), Qt::CaseInsensitive) && !texte.contains(QLatin1String("child"), Qt::CaseInsensitive))
+        return texte;
+    QString r = texte;
+    r.replace(coupe, QStringLiteral("\\1 \\2"));
+    return r;
+}
+
+AnalyseIdentite::AnalyseIdentite(const QString& texteLu, const YieldFn& yield)
     : yield_(yield), annee_(currentYear())
 {
+    const QString texte = enfantsCoupes(adressesCoupees(nomsCoupesAuTrait(texteLu)));
     // A "|" would shift every field of the record; it is a blank for the parser, once
     // it has cut a one-line contact block into its items.
     source_ = texte;
@@ -128,6 +222,7 @@ QString AnalyseIdentite::executer()
     });
     nettoyageAdresse();
     numeros();
+    step([&] { traitDuNom(); });
     verificationNom();
     step([&] {
         if (f(C::DateModification).isEmpty())
@@ -419,8 +514,11 @@ void AnalyseIdentite::boucleMots()
         mots_.append(t.sliced(debut));
     }
     const bool nee = holds(travail_, u" NEE ");
+    // An English CV's written date ("Date of birth", "Born 5 May 1983") wins over a guess
+    // from the baccalaureate as the French labels do.
     const bool dateNaissanceEcrite = holds(travail_, u" NE LE ") || holds(travail_, u"NAISSANCE")
-                                     || holds(travail_, u" NEE LE ") || holds(travail_, u" NE RC E RC LE ");
+                                     || holds(travail_, u" NEE LE ") || holds(travail_, u" NE RC E RC LE ")
+                                     || holds(travail_, u" BIRTH ") || holds(travail_, u" BORN ");
     anneeMax_ = 1950;
     anneeMin_ = annee_;
     for (qsizetype i = 0; i <= mots_.size() - 3; ++i) {

@@ -5,6 +5,7 @@
 #include "shared/TextForms.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <algorithm>
 
 // Surname and first name: from the head of the CV, from labelled lines, from the e-mail address
@@ -12,6 +13,18 @@
 namespace orv::identitecv {
 
 using namespace cvtext;
+
+// A word in capitals without its accents, its hyphens kept (the search form parts a compound
+// at its hyphen).
+static QString formeAvecTraits(const QString& m)
+{
+    QString r;
+    r.reserve(m.size());
+    for (const QChar c : m.normalized(QString::NormalizationForm_D))
+        if (c.category() != QChar::Mark_NonSpacing)
+            r += c.toUpper();
+    return r;
+}
 
 bool AnalyseIdentite::majusculeInitiale(const QString& m) { return left(m, 1) == upper(left(m, 1)); }
 bool AnalyseIdentite::propre(const QString& m) { return m == NomPropre(m); }
@@ -275,11 +288,24 @@ QString AnalyseIdentite::nomAvantIntitule(const QString& ligne) const
     qsizetype titre = 0;
     while (titre < w.size() && !EstIntitulePoste(w[titre]))
         ++titre;
-    if (titre < 2 || titre > 4 || titre >= w.size())
+    if (titre < 2 || titre >= w.size())
+        return QString();
+    // An English title opens with the words that qualify it ("Grégory LE CORRE Marketing
+    // manager", "Sandrine LE CORRE Supply chain manager"): a surname in capitals ends the name.
+    for (qsizetype k = std::min<qsizetype>(titre - 2, 4); k >= 1; --k) {
+        if (w[k].size() > 1 && majuscules(w[k]) && !majuscules(w[k + 1])) {
+            titre = k + 1;
+            break;
+        }
+    }
+    if (titre > 4)
         return QString();
     bool confirme = false;
     for (qsizetype k = 0; k < titre; ++k) {
         const QString& m = w[k];
+        // The particles of a surname ("Damien LE BIHAN Technicien…", "Yann de La Tour").
+        if (k > 0 && k + 1 < titre && particuleNom(m))
+            continue;
         if (!EstMotNom(m) || !majusculeInitiale(m))
             return QString();
         confirme = confirme || EstPrenom(m) || indiceTient(NormaliserMajuscules(m))
@@ -663,13 +689,30 @@ void AnalyseIdentite::nomDeLAdresse()
     for (QChar& c : cle)
         if (!c.isLetter())
             c = u' ';
-    const QStringList cles = splitBlanks(cle);
+    QStringList cles = splitBlanks(cle);
+    // A compound surname keeps its hyphen in the address ("francois.poirier-dumas@…"): the
+    // address's two parts, hyphens kept, are compared letter for letter, without accents.
+    bool traits = false;
+    auto forme = [&](const QString& m) { return traits ? formeAvecTraits(m) : NormaliserMajuscules(m); };
+    if (cles.size() != 2) {
+        const QString local = left(f(C::Email), pos(f(C::Email), u"@") - 1);
+        static const QRegularExpression points(QStringLiteral("[._]"));
+        cles = formeAvecTraits(local).split(points, Qt::SkipEmptyParts);
+        traits = cles.size() == 2 && (cles[0].contains(u'-') || cles[1].contains(u'-'));
+        if (!traits)
+            return;
+    }
     if (cles.size() != 2 || cles[0].size() < 3 || cles[1].size() < 3 || cles[0] == cles[1])
         return;
     QString& nom = f(C::Nom);
     QString& prenom = f(C::Prenom);
-    const QString nomForme = NormaliserMajuscules(nom);
-    if (!nomForme.isEmpty() && (nomForme == cles[0] || nomForme == cles[1]))
+    // A surname that the address gives and the text never writes came from the address
+    // alone: the text may write the name elsewhere.
+    const QString nomForme = forme(nom);
+    if (!nomForme.isEmpty() && (nomForme == cles[0] || nomForme == cles[1])
+        && QString(QLatin1Char(' ') + NormaliserMajuscules(QString(source_).remove(f(C::Email), Qt::CaseInsensitive))
+                   + QLatin1Char(' '))
+               .contains(QLatin1Char(' ') + NormaliserMajuscules(nom) + QLatin1Char(' ')))
         return;
     const QList<QStringView> lignes = QStringView(source_).split(u'\n');
     auto mots = [&](qsizetype k) {
@@ -681,8 +724,16 @@ void AnalyseIdentite::nomDeLAdresse()
             w += mots(k + 1);
         if (w.size() != 2)
             continue;
-        const QString a = NormaliserMajuscules(w[0]);
-        const QString b = NormaliserMajuscules(w[1]);
+        const QString a = forme(w[0]);
+        const QString b = forme(w[1]);
+        // The address may name the first name only as the CV writes it, with another surname
+        // (a maiden name): the known first name over or before a surname in capitals.
+        if ((a == cles[0] || (a == cles[1] && EstPrenom(w[0]))) && b != cles[0] && b != cles[1] && w[1].size() > 1
+            && majuscules(w[1]) && EstMotNom(w[1])) {
+            nom = upper(w[1]);
+            prenom = w[0];
+            return;
+        }
         if (!((a == cles[0] && b == cles[1]) || (a == cles[1] && b == cles[0])))
             continue;
         // The surname: the one word in capitals, else the address's second word.
@@ -692,6 +743,33 @@ void AnalyseIdentite::nomDeLAdresse()
         nom = upper(w[s]);
         prenom = w[1 - s];
         return;
+    }
+}
+
+// A compound surname whose hyphen the reading lost at a line's end ("ROYERDELORME", "DUBOIS-"
+// with "LAMBERT" read elsewhere): the e-mail address writes it whole ("royer-delorme@…"),
+// and the surname takes the address's hyphen and, when cut, the rest of its letters.
+void AnalyseIdentite::traitDuNom()
+{
+    QString& nom = f(C::Nom);
+    const QString& email = f(C::Email);
+    const qsizetype arobase = email.indexOf(u'@');
+    if (nom.size() < 3 || arobase < 3 || nom.contains(u' ') || (nom.contains(u'-') && !nom.endsWith(u'-')))
+        return;
+    static const QRegularExpression points(QStringLiteral("[._]"));
+    const QString lettres = formeAvecTraits(nom);
+    for (const QString& partie : formeAvecTraits(email.left(arobase)).split(points, Qt::SkipEmptyParts)) {
+        const qsizetype trait = partie.indexOf(u'-');
+        if (trait < 2 || trait + 2 >= partie.size() || partie.count(u'-') != 1)
+            continue;
+        if (nom.endsWith(u'-') && partie.startsWith(lettres)) {
+            nom += partie.mid(trait + 1);
+            return;
+        }
+        if (lettres.size() == nom.size() && QString(partie).remove(u'-') == lettres) {
+            nom.insert(trait, u'-');
+            return;
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "cvanalysis/LexiqueLists.h"
 #include "cvanalysis/NormaliserTermes.h"
 #include "database/Database.h"
 #include "database/Schema.h"
@@ -77,7 +78,8 @@ bool rowsHolding(Database& db, const QString& numero, std::vector<std::pair<qint
                        });
 }
 
-bool removeNumber(Database& db, const QString& numero)
+// `changees`, when given, counts the rows changed.
+bool removeNumber(Database& db, const QString& numero, qint64* changees = nullptr)
 {
     std::vector<std::pair<qint64, QString>> lignes;
     if (!rowsHolding(db, numero, lignes))
@@ -87,40 +89,85 @@ bool removeNumber(Database& db, const QString& numero)
     for (const auto& [cle, texte] : lignes) {
         bool present = false;
         const QString liste = withoutNumber(texte, numero, &present);
-        if (present && !db.execute(sql, {liste, cle}, StatementForm::Native))
+        if (!present)
+            continue;
+        if (!db.execute(sql, {liste, cle}, StatementForm::Native))
             return false;
+        if (changees)
+            ++*changees;
     }
     return true;
 }
 
-// On the embedded base the rows with room of a word are found through an index on the word
-// and the length of its list: a common word has thousands of full rows, and reading them all
-// for each CV made the indexing slow on a large base. The rows themselves are unchanged, so
-// other workstations and older copies read and write them as before.
-bool placeIndexee(Database& db)
+// On the embedded base the rows with room of each word are listed in a table of their own,
+// `LexiquePlace` (the row's number and its word), kept by triggers whoever writes the index: a
+// common word has thousands of full rows, and an index on the lists' lengths, which found them
+// before, was rewritten at every number appended, twice the pages a CV's indexing writes. The
+// list of places changes only when a row fills, is made or goes. The rows of the index are
+// unchanged, so other workstations and older copies read and write them as before.
+const QStringList& placeObjects()
 {
-    return db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS LexiqueMotPlace ON Lexique (Mot, length(NumCV))"), {},
-                      StatementForm::Native);
+    static const QStringList noms = {QStringLiteral("LexiquePlace"), QStringLiteral("LexiquePlaceMot"),
+                                     QStringLiteral("LexiquePlaceAjout"), QStringLiteral("LexiquePlaceModif"),
+                                     QStringLiteral("LexiquePlaceRetrait")};
+    return noms;
 }
 
-bool addNumberSqlite(Database& db, const QString& mot, const QString& numero)
+// Makes the list of places, filled from the rows as they stand, inside the caller's transaction
+// (the triggers and the rows they follow change together), when the base lacks any part of it.
+// `ancienIndex`: whether the index on the lists' lengths is still there; `journal`: whether the
+// triggers of the index's journal are.
+bool placesTenues(Database& db, bool* ancienIndex = nullptr, const std::function<void()>& avant = {},
+                  bool* journal = nullptr)
 {
-    // The first row with room in the base's order, as a full read of the word's rows finds it.
-    Recordset rs = db.openRecordset(
-        QStringLiteral("SELECT rowid AS r, NumCV FROM Lexique WHERE Mot = ? AND length(NumCV) < 250 ORDER BY rowid "
-                       "LIMIT 1"),
-        {mot}, ReadOnly, StatementForm::Native);
-    if (!rs.isOpen())
+    QStringList presents;
+    bool ancien = false;
+    int declencheurs = 0;
+    const QStringList& journalises = lexiqueJournalTriggers();
+    if (!db.readRows(QStringLiteral("SELECT name FROM sqlite_master WHERE name IN ('LexiqueMotPlace', '")
+                         + (placeObjects() + journalises).join(QStringLiteral("', '")) + QStringLiteral("')"),
+                     {}, StatementForm::Native, [&](std::span<const QByteArrayView> c) {
+                         const QString n = QString::fromUtf8(c[0]);
+                         if (n == u"LexiqueMotPlace")
+                             ancien = true;
+                         else if (journalises.contains(n))
+                             ++declencheurs;
+                         else
+                             presents << n;
+                         return true;
+                     }))
         return false;
-    if (!rs.Eof()) {
-        const qint64 r = rs.toLong(QStringLiteral("r"));
-        const QString liste = rs.text(QStringLiteral("NumCV"));
-        rs.Close();
-        return db.execute(QStringLiteral("UPDATE Lexique SET NumCV = ? WHERE rowid = ?"), {appended(liste, numero), r},
-                          StatementForm::Native);
-    }
-    rs.Close();
-    return db.execute(QStringLiteral("INSERT INTO Lexique (Mot, NumCV) VALUES (?, ?)"), {mot, numero});
+    if (ancienIndex)
+        *ancienIndex = ancien;
+    if (journal)
+        *journal = declencheurs == journalises.size();
+    if (presents.size() == placeObjects().size())
+        return true;
+    if (avant)
+        avant();
+    // A row has room while its list is shorter than 250 characters (a list without a value has none).
+    const QStringList sql = {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS LexiquePlace (Ligne INTEGER PRIMARY KEY, Mot TEXT COLLATE NOCASE)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS LexiquePlaceMot ON LexiquePlace (Mot)"),
+        QStringLiteral("DROP TRIGGER IF EXISTS LexiquePlaceAjout"),
+        QStringLiteral("DROP TRIGGER IF EXISTS LexiquePlaceModif"),
+        QStringLiteral("DROP TRIGGER IF EXISTS LexiquePlaceRetrait"),
+        QStringLiteral("CREATE TRIGGER LexiquePlaceAjout AFTER INSERT ON Lexique WHEN length(NEW.NumCV) < 250 BEGIN "
+                       "INSERT OR REPLACE INTO LexiquePlace (Ligne, Mot) VALUES (NEW.rowid, NEW.Mot); END"),
+        QStringLiteral("CREATE TRIGGER LexiquePlaceModif AFTER UPDATE ON Lexique WHEN (length(OLD.NumCV) < 250) IS NOT "
+                       "(length(NEW.NumCV) < 250) OR OLD.Mot IS NOT NEW.Mot OR OLD.rowid <> NEW.rowid BEGIN "
+                       "DELETE FROM LexiquePlace WHERE Ligne = OLD.rowid; "
+                       "INSERT OR REPLACE INTO LexiquePlace (Ligne, Mot) SELECT NEW.rowid, NEW.Mot WHERE "
+                       "length(NEW.NumCV) < 250; END"),
+        QStringLiteral("CREATE TRIGGER LexiquePlaceRetrait AFTER DELETE ON Lexique WHEN length(OLD.NumCV) < 250 BEGIN "
+                       "DELETE FROM LexiquePlace WHERE Ligne = OLD.rowid; END"),
+        QStringLiteral("DELETE FROM LexiquePlace"),
+        QStringLiteral("INSERT INTO LexiquePlace (Ligne, Mot) SELECT rowid, Mot FROM Lexique WHERE length(NumCV) < 250"),
+    };
+    for (const QString& s : sql)
+        if (!db.execute(s, {}, StatementForm::Native))
+            return false;
+    return true;
 }
 
 // "?, ?, ?" for n markers.
@@ -133,75 +180,256 @@ QString marks(qsizetype n)
     return m;
 }
 
-// Statements of a server's word index carry at most this many words: beyond 200 values in a
-// list the server estimates the rows of each instead of looking, and may then read every row of
-// the common words rather than their rows with room.
-constexpr qsizetype kServerBatch = 150;
-
-// On a server a CV's words go in three statements a batch rather than two per word: the
-// first row with room of each word (its key, through the index on the word and the room), the
-// number appended to all those rows at once (the same number for each), and one insert of the
-// new rows of the words that had none.
-bool addNumbersServer(Database& db, const QStringList& mots, const QString& numero)
+// "(?, ?), (?, ?)" for n rows of k values, each ending with `fin` when given.
+QString rowMarks(qsizetype n, int k, const QString& fin = {})
 {
-    for (qsizetype debut = 0; debut < mots.size(); debut += kServerBatch) {
-        const QStringList lot = mots.mid(debut, kServerBatch);
-        QVariantList valeurs;
+    const QString une = QLatin1Char('(') + marks(k) + (fin.isEmpty() ? QString() : QStringLiteral(", ") + fin)
+                        + QLatin1Char(')');
+    QString m;
+    m.reserve(n * (une.size() + 2));
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0)
+            m += QStringLiteral(", ");
+        m += une;
+    }
+    return m;
+}
+
+// Statements of the index's writes carry at most this many words: beyond 200 values in a list a
+// server estimates the rows of each instead of looking, and may then read every row of the common
+// words rather than their rows with room.
+constexpr qsizetype kMotsParLot = 150;
+
+// The token of a journal row a server's writer makes itself, as its triggers give one.
+const QString& serverToken()
+{
+    static const QString t = lexiqueServerStamp();
+    return t;
+}
+
+// While set on a server connection, the triggers of the index's journal leave to this writer the
+// rows of its own appends and new rows: it writes them in one statement, where a trigger inserts
+// one row at a time at four times the cost of the append itself.
+class JournalTenuParLEcrivain {
+public:
+    explicit JournalTenuParLEcrivain(Database& db) : db_(db)
+    {
+        actif_ = db_.isMySql() && db_.execute(QStringLiteral("SET @orvelle_journal_ecrit = 1"), {}, StatementForm::Native);
+        if (!actif_)
+            db_.clearError();
+    }
+    ~JournalTenuParLEcrivain()
+    {
+        if (!actif_)
+            return;
+        const DbError e = db_.lastError();
+        db_.execute(QStringLiteral("SET @orvelle_journal_ecrit = NULL"), {}, StatementForm::Native);
+        db_.setLastError(e);
+    }
+    JournalTenuParLEcrivain(const JournalTenuParLEcrivain&) = delete;
+    JournalTenuParLEcrivain& operator=(const JournalTenuParLEcrivain&) = delete;
+    bool actif() const { return actif_; }
+
+private:
+    Database& db_;
+    bool actif_ = false;
+};
+
+// The rows with room a writer found, or kept filling, for its last CVs, kept for its next ones:
+// an intake takes hundreds of CVs that share their common words, and looking their rows up was
+// the larger part of a CV's writes on a server. Each is its word's first row with room (`Id`,
+// or the embedded row number), with its word as the row spells it and the length of its list
+// once this writer's numbers went in (a length never below the list's own). They follow the
+// base's journal of the index's changes: before a CV's writes, the journal's rows since the last
+// this writer made name the words others changed (and this writer's own removals), whose rows
+// are looked up again; a journal that lost that row (pruned, or this writer's transaction rolled
+// back: the row is then missing, or numbered again with another token) forgets them all. A base
+// whose journal no trigger writes keeps none.
+struct Place {
+    qint64 ligne = 0;
+    QString mot;
+    int longueur = 0;
+};
+
+struct PlacesConnues {
+    QString connexion;    // the connection they were found on
+    qint64 journal = -1;  // the journal's last row after this writer's last CV; -1: none
+    QByteArray jeton;
+    QHash<QString, Place> places;  // by word in upper case
+    void oublier()
+    {
+        journal = -1;
+        jeton.clear();
+        places.clear();
+    }
+};
+
+PlacesConnues& placesConnues()
+{
+    static PlacesConnues p;
+    return p;
+}
+
+// The places kept for this connection, brought up to date with the journal (`suivi`: whether the
+// base's triggers write it).
+PlacesConnues& placesAJour(Database& db, bool suivi)
+{
+    PlacesConnues& p = placesConnues();
+    const QString connexion = db.qtDatabase().connectionName();
+    if (p.connexion != connexion || !suivi) {
+        p.oublier();
+        p.connexion = connexion;
+        return p;
+    }
+    if (p.journal < 0)
+        return p;
+    bool premier = true, garde = true;
+    const bool lu = db.readRows(QStringLiteral("SELECT Num, Mot, Jeton FROM LexiqueJournal WHERE Num >= %1 ORDER BY Num")
+                                    .arg(p.journal),
+                                {}, StatementForm::Native, [&](std::span<const QByteArrayView> c) {
+                                    if (premier) {
+                                        premier = false;
+                                        garde = c[0].toLongLong() == p.journal && c[2] == QByteArrayView(p.jeton);
+                                        return garde;
+                                    }
+                                    // A row without a word: any list may have changed.
+                                    garde = !c[1].isEmpty();
+                                    if (garde)
+                                        p.places.remove(QString::fromUtf8(c[1]).toUpper());
+                                    return garde;
+                                });
+    if (!lu)
+        db.clearError();
+    if (!lu || premier || !garde)
+        p.oublier();
+    return p;
+}
+
+// Where the journal stands after this writer's CV: its last row, which the next CV starts from.
+// -1 when it has none (or no journal).
+qint64 noterJournal(Database& db, PlacesConnues& p)
+{
+    qint64 dernier = -1;
+    if (!db.readRows(QStringLiteral("SELECT Num, Jeton FROM LexiqueJournal ORDER BY Num DESC LIMIT 1"), {},
+                     StatementForm::Native, [&](std::span<const QByteArrayView> c) {
+                         dernier = c[0].toLongLong();
+                         p.jeton = c[1].toByteArray();
+                         return false;
+                     }))
+        db.clearError();
+    p.journal = dernier;
+    if (dernier < 0)
+        p.oublier();
+    return dernier;
+}
+
+// A CV's number appended to the first row with room of each of its words, and one new row for
+// each word without: a batch of words takes one statement to find those rows (on a server through
+// the index on the word and the room, on the embedded base through the list of places, each
+// place checked against its row), one update appending the same number to all of them, one
+// insert of the new rows, and on a server one insert of the journal's rows. Returns the rows
+// written, -1 on a database error.
+qint64 addNumbers(Database& db, PlacesConnues& connues, const QStringList& mots, const QString& numero,
+                  const LexiqueProgress& progression)
+{
+    const bool serveur = db.isMySql();
+    const QString recherche =
+        serveur ? QStringLiteral("SELECT Mot, Id, CHAR_LENGTH(NumCV) FROM Lexique FORCE INDEX (LexiqueMotPlace) WHERE Mot "
+                                 "IN (%1) AND Place = 1")
+                // The places lead (a cross join keeps them first): through the word's index the
+                // rows would lead, every full row of a common word read for nothing.
+                : QStringLiteral("SELECT p.Mot, p.Ligne, length(l.NumCV) FROM LexiquePlace p CROSS JOIN Lexique l ON "
+                                 "l.rowid = p.Ligne WHERE p.Mot IN (%1) AND l.Mot = p.Mot AND length(l.NumCV) < 250");
+    const QString ajout = serveur ? QStringLiteral("UPDATE Lexique SET NumCV = CONCAT(TRIM(CONCAT(NumCV, ' ', ?)), ' ') "
+                                                   "WHERE Id IN (%1)")
+                                  : QStringLiteral("UPDATE Lexique SET NumCV = trim(NumCV || ' ' || ?) || ' ' WHERE rowid "
+                                                   "IN (%1)");
+    JournalTenuParLEcrivain journal(db);
+    const bool journalPropre = journal.actif() && db.hasTable(QStringLiteral("LexiqueJournal"));
+    // What a number adds to a list at most: a blank before it and one after.
+    const int allonge = int(numero.size()) + 2;
+    qint64 ecrites = 0;
+    for (qsizetype debut = 0; debut < mots.size(); debut += kMotsParLot) {
+        if (progression)
+            progression(QStringLiteral("MAJ Lexique %1 %").arg(debut * 100 / mots.size()));
+        const QStringList lot = mots.mid(debut, kMotsParLot);
+        QVariantList inconnus;
         for (const QString& m : lot)
-            valeurs << m;
-        QHash<QString, qint64> place;
-        const bool lu = db.readRows(QStringLiteral("SELECT Mot, MIN(Id) FROM Lexique FORCE INDEX (LexiqueMotPlace) WHERE Mot IN (")
-                                        + marks(lot.size())
-                                        + QStringLiteral(") AND Place = 1 GROUP BY Mot"),
-                                    valeurs, StatementForm::Native, [&](std::span<const QByteArrayView> c) {
-                                        place.insert(QString::fromUtf8(c[0]).toUpper(), c[1].toLongLong());
-                                        return true;
-                                    });
-        if (!lu)
-            return false;
+            if (!connues.places.contains(m))
+                inconnus << m;
+        // The first row with room of each word not kept, with the length of its list.
+        if (!inconnus.isEmpty()
+            && !db.readRows(recherche.arg(marks(inconnus.size())), inconnus, StatementForm::Native,
+                            [&](std::span<const QByteArrayView> c) {
+                                const QString mot = QString::fromUtf8(c[0]);
+                                const qint64 ligne = c[1].toLongLong();
+                                Place& p = connues.places[mot.toUpper()];
+                                if (p.mot.isEmpty() || ligne < p.ligne)
+                                    p = {ligne, mot, c[2].toInt()};
+                                return true;
+                            }))
+            return -1;
         QVariantList cles{numero};
         QVariantList nouvelles;
+        QVariantList entrees;  // the journal's rows: the word as its row spells it, the number
         for (const QString& m : lot) {
-            const auto it = place.constFind(m);
-            if (it != place.constEnd())
-                cles << *it;
-            else
+            const auto it = connues.places.find(m);
+            if (it != connues.places.end()) {
+                cles << it->ligne;
+                entrees << it->mot << numero;
+                it->longueur += allonge;
+                if (it->longueur >= kRowRoom)  // full now: the next number goes elsewhere
+                    connues.places.erase(it);
+            } else {
                 nouvelles << m << numero;
+            }
         }
+        entrees << nouvelles;
         if (cles.size() > 1
-            && !db.execute(QStringLiteral("UPDATE Lexique SET NumCV = CONCAT(TRIM(CONCAT(NumCV, ' ', ?)), ' ') "
-                                          "WHERE Id IN (")
-                               + marks(cles.size() - 1) + QLatin1Char(')'),
-                           cles, StatementForm::Native))
-            return false;
-        if (!nouvelles.isEmpty()) {
-            QString lignes;
-            for (qsizetype i = 0; i < nouvelles.size(); i += 2)
-                lignes += i == 0 ? QStringLiteral("(?, ?)") : QStringLiteral(", (?, ?)");
-            if (!db.execute(QStringLiteral("INSERT INTO Lexique (Mot, NumCV) VALUES ") + lignes, nouvelles,
-                            StatementForm::Native))
-                return false;
-        }
+            && !db.execute(ajout.arg(marks(cles.size() - 1)), cles, StatementForm::Native))
+            return -1;
+        if (!nouvelles.isEmpty()
+            && !db.execute(QStringLiteral("INSERT INTO Lexique (Mot, NumCV) VALUES ") + rowMarks(nouvelles.size() / 2, 2),
+                           nouvelles, StatementForm::Native))
+            return -1;
+        if (journalPropre
+            && !db.execute(QStringLiteral("INSERT INTO LexiqueJournal (Mot, Ajout, Jeton) VALUES ")
+                               + rowMarks(entrees.size() / 2, 2, serverToken()),
+                           entrees, StatementForm::Native))
+            return -1;
+        ecrites += lot.size();
     }
-    return true;
+    if (progression)
+        progression(QStringLiteral("MAJ Lexique 100 %"));
+    return ecrites;
 }
 
 // The journal of the index's changes keeps its last rows: enough for a reader to follow a few
 // hundred CVs indexed elsewhere since its last search; one further behind reads its lists again.
 // A base without the journal (an earlier version's, before its start) has nothing to prune.
-constexpr int kJournalGarde = 50000;
+constexpr qint64 kJournalGarde = 50000;
+// The journal is pruned each time its numbering passes a multiple of this, rather than at every
+// CV: deleting its oldest rows costs a statement and, on a server, a walk over the rows deleted
+// before and not yet purged, whatever the number of rows it takes.
+constexpr qint64 kJournalPas = 5000;
 
-void pruneJournal(Database& db)
+// `n`: the journal's last row (-1 to read it); `ecrites`: the rows the caller's changes have just
+// added to it (one a row of the index), or -1 to prune whatever the numbering.
+void pruneJournal(Database& db, qint64 n = -1, qint64 ecrites = -1)
 {
     // The bound read first: a server's delete would otherwise read the whole journal.
-    const QVariant dernier = db.scalar(QStringLiteral("SELECT MAX(Num) FROM LexiqueJournal"), {}, StatementForm::Native);
-    if (!dernier.isValid() || dernier.isNull()) {
-        db.clearError();
-        return;
+    if (n < 0) {
+        const QVariant dernier = db.scalar(QStringLiteral("SELECT MAX(Num) FROM LexiqueJournal"), {}, StatementForm::Native);
+        if (!dernier.isValid() || dernier.isNull()) {
+            db.clearError();
+            return;
+        }
+        n = dernier.toLongLong();
     }
-    if (dernier.toLongLong() > kJournalGarde
-        && !db.execute(QStringLiteral("DELETE FROM LexiqueJournal WHERE Num < ?"), {dernier.toLongLong() - kJournalGarde},
-                       StatementForm::Native))
+    if (n <= kJournalGarde || (ecrites >= 0 && n / kJournalPas == (n - ecrites) / kJournalPas))
+        return;
+    if (!db.execute(QStringLiteral("DELETE FROM LexiqueJournal WHERE Num < ?"), {n - kJournalGarde},
+                    StatementForm::Native))
         db.clearError();
 }
 
@@ -338,33 +566,80 @@ bool MajLexiqueDansTransaction(Database& db, const QString& texteRecu, qint64 nu
         rs.Close();
     }
     // A CV created just now is in no list (keys are never given twice): no scan of the index.
-    if (!nouveauCV && !removeNumber(db, numero))
+    qint64 retirees = 0;
+    if (!nouveauCV && !removeNumber(db, numero, &retirees))
         return false;
-    if (db.isMySql()) {
-        if (progression)
-            progression(QStringLiteral("MAJ Lexique 0 %"));
-        if (!addNumbersServer(db, motsIndexables(texte), numero))
-            return false;
-        if (progression)
-            progression(QStringLiteral("MAJ Lexique 100 %"));
-        pruneJournal(db);
-        return true;
-    }
-
-    const QStringList mots = motsIndexables(texte);
-    if (!placeIndexee(db))
+    bool suivi = false;
+    if (db.isMySql())
+        suivi = serverJournalTriggers(db);
+    else if (!placesTenues(db, nullptr, {}, &suivi))
         return false;
-    const qsizetype dernier = mots.size() - 1;
-    for (qsizetype i = 0; i < mots.size(); ++i) {
-        if (progression && i % 10 == 0)
-            progression(QStringLiteral("MAJ Lexique ")
-                        + QString::number(dernier > 0 ? i * 100 / dernier : 100)
-                        + QStringLiteral(" %"));
-        if (!addNumberSqlite(db, mots[i], numero))
-            return false;
+    PlacesConnues& connues = placesAJour(db, suivi);
+    const qint64 ecrites = addNumbers(db, connues, motsIndexables(texte), numero, progression);
+    if (ecrites < 0) {
+        connues.oublier();
+        return false;
     }
-    pruneJournal(db);
+    const qint64 dernier = noterJournal(db, connues);
+    if (!suivi)
+        connues.oublier();
+    if (dernier >= 0)
+        pruneJournal(db, dernier, retirees + ecrites);
     return true;
+}
+
+namespace {
+
+// A server base made by an earlier version keeps the rows of the index in the order of their
+// number, each word's rows spread over the whole table: they are kept by word from now on, in
+// one change of the table that lets the other workstations go on writing (seconds for 100,000
+// CVs). One workstation does it; the others go on meanwhile.
+bool rowsKeptByWord(Database& db, const std::function<void()>& avant)
+{
+    QStringList cle;
+    if (!db.readRows(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = "
+                                    "DATABASE() AND TABLE_NAME = 'Lexique' AND INDEX_NAME = 'PRIMARY' ORDER BY "
+                                    "SEQ_IN_INDEX"),
+                     {}, StatementForm::Native, [&](std::span<const QByteArrayView> c) {
+                         cle << QString::fromUtf8(c[0]).toLower();
+                         return true;
+                     }))
+        return false;
+    // No key yet: the start's schema step gives the table the one it needs.
+    if (cle.isEmpty() || cle == QStringList{QStringLiteral("mot"), QStringLiteral("id")})
+        return true;
+    VerrouServeur verrou(db, {QStringLiteral("ConstructionLexique")}, 0);
+    if (!verrou.tenu())
+        return true;
+    if (avant)
+        avant();
+    const QString changement = QStringLiteral("ALTER TABLE `Lexique` DROP PRIMARY KEY, ADD PRIMARY KEY (`Mot`, `Id`), "
+                                              "ADD UNIQUE KEY IF NOT EXISTS `LexiqueId` (`Id`)");
+    if (!db.execute(QStringLiteral("UPDATE `Lexique` SET `Mot` = '' WHERE `Mot` IS NULL"), {}, StatementForm::Native))
+        return false;
+    if (db.execute(changement + QStringLiteral(", ALGORITHM=INPLACE, LOCK=NONE"), {}, StatementForm::Native))
+        return true;
+    // A server that cannot change it while others write does it in one go.
+    return db.execute(changement, {}, StatementForm::Native);
+}
+
+}
+
+bool prepareWordIndex(Database& db, const std::function<void()>& avant)
+{
+    if (db.isMySql())
+        return rowsKeptByWord(db, avant);
+    bool ancien = false;
+    if (!db.beginTransaction())
+        return false;
+    if (!placesTenues(db, &ancien, avant)
+        || (ancien && !db.execute(QStringLiteral("DROP INDEX IF EXISTS LexiqueMotPlace"), {}, StatementForm::Native))) {
+        const DbError erreur = db.lastError();
+        db.rollback();
+        db.setLastError(erreur);
+        return false;
+    }
+    return db.commit();
 }
 
 bool LexiqueTenu(Database& db)

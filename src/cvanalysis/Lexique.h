@@ -67,6 +67,14 @@ using ConstructionProgress = std::function<void(qint64 faits, qint64 total)>;
 // base is then as it was).
 bool ConstruireLexiqueServeur(Database& db, const ConstructionProgress& progression = {});
 
+// Readies a base for this version's reads and writes of the index, once: on the embedded base
+// the list of the rows with room that the writes look up (made and filled from the rows), in
+// place of the index on the lists' lengths an earlier version made (a write makes that list
+// itself when it is missing, at the cost of a first CV that waits for it); on a server the
+// rows kept together by word. The interactive start runs it. False on a database error (the
+// base is then as it was). `avant` is called first when there is work to do.
+bool prepareWordIndex(Database& db, const std::function<void()>& avant = {});
+
 // Lists the CVs of an index an earlier version wrote under the words inside the terms the normal
 // form keeps whole (motsIndexables), once per base: every CV's text read again in one
 // transaction, the rows of its missing words added, and the base marked so that no later start

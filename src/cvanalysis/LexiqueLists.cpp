@@ -359,6 +359,28 @@ bool followJournal(Kept& k, std::span<const QByteArrayView> c, bool* first)
 
 }
 
+bool serverJournalTriggers(Database& db)
+{
+    Kept& k = kept();
+    if (!k.clock.isValid())
+        k.clock.start();
+    const QString base = baseKey(db);
+    const auto seen = k.withTriggers.constFind(base);
+    if (seen != k.withTriggers.constEnd() && k.clock.elapsed() - *seen < 60'000)
+        return true;
+    const QVariant n = db.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = "
+                                                "DATABASE() AND EVENT_OBJECT_TABLE = 'Lexique' AND TRIGGER_NAME IN (%1)")
+                                     .arg(triggerNames()),
+                                 {}, StatementForm::Native);
+    const bool triggers = n.toInt() == lexiqueJournalTriggers().size();
+    if (triggers)
+        k.withTriggers.insert(base, k.clock.elapsed());
+    else
+        k.withTriggers.remove(base);
+    db.clearError();
+    return triggers;
+}
+
 LexiqueState readLexiqueState(Database& db)
 {
     Kept& k = kept();
@@ -367,26 +389,7 @@ LexiqueState readLexiqueState(Database& db)
     const bool mysql = db.isMySql();
     // Whether the journal's triggers are there: on the embedded base in the same statement; on a
     // server once a minute, until found (a base gets them at the start that builds its index).
-    bool triggers = !mysql;
-    if (mysql) {
-        if (!k.clock.isValid())
-            k.clock.start();
-        const auto seen = k.withTriggers.constFind(st.base);
-        triggers = seen != k.withTriggers.constEnd() && k.clock.elapsed() - *seen < 60'000;
-        if (!triggers) {
-            const QVariant n = db.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE "
-                                                        "TRIGGER_SCHEMA = DATABASE() AND EVENT_OBJECT_TABLE = 'Lexique' "
-                                                        "AND TRIGGER_NAME IN (%1)")
-                                             .arg(triggerNames()),
-                                         {}, StatementForm::Native);
-            triggers = n.toInt() == lexiqueJournalTriggers().size();
-            if (triggers)
-                k.withTriggers.insert(st.base, k.clock.elapsed());
-            else
-                k.withTriggers.remove(st.base);
-            db.clearError();
-        }
-    }
+    bool triggers = !mysql || serverJournalTriggers(db);
     const bool same = k.base == st.base;
     if (!same)
         k.clear();
@@ -529,10 +532,16 @@ bool readLexiqueLists(Database& db, const LexiqueState& state, const QStringList
         scratch.clear();
     };
     // On the embedded base a word's rows in the order they were made, through the index on the
-    // word alone: the table is then read forward and the lists mostly come in order.
-    const QString sql = QStringLiteral("select Mot, NumCV from Lexique where Mot in (") + marks + QLatin1Char(')')
-                        + (db.isMySql() ? QString() : QStringLiteral(" order by Mot, rowid"));
-    const bool ok = db.readRows(sql, values, StatementForm::Access, [&](std::span<const QByteArrayView> c) {
+    // word alone: the table is then read forward and the lists mostly come in order. A server
+    // keeps a word's rows together in that order (its key is the word, then the row's number),
+    // and sends the lists as bytes: they are digits and blanks, nothing to convert.
+    const bool mysql = db.isMySql();
+    const QString sql = mysql ? QStringLiteral("SELECT Mot, CAST(NumCV AS BINARY) FROM Lexique WHERE Mot IN (") + marks
+                                    + QLatin1Char(')')
+                              : QStringLiteral("select Mot, NumCV from Lexique where Mot in (") + marks
+                                    + QStringLiteral(") order by Mot, rowid");
+    const bool ok = db.readRows(sql, values, mysql ? StatementForm::Native : StatementForm::Access,
+                                [&](std::span<const QByteArrayView> c) {
         if (!current || c[0] != QByteArrayView(lastWord)) {
             flush();
             lastWord = c[0].toByteArray();

@@ -85,6 +85,10 @@ bool readLexiqueLists(Database& db, const LexiqueState& state, const QStringList
 // The same, the state read first.
 bool readLexiqueLists(Database& db, const QStringList& words, std::vector<std::shared_ptr<const LexiqueList>>& out);
 
+// Whether a server base has the triggers that write its journal: looked at once a minute for
+// each base, as the server's catalogue costs a millisecond a look.
+bool serverJournalTriggers(Database& db);
+
 // The words of the index that hold each fragment (a word of the matching normal form, upper
 // case) anywhere in them, the fragment itself included, one list for each fragment in order:
 // the searches that match inside longer words. The index's words are read from the base once

@@ -299,6 +299,16 @@ QString suiteIntitule(QStringView ligne, const QString& titre, QStringView suiva
     return QLatin1Char(' ') + cvtext::upper(t);
 }
 
+// A line of a dated job ("2017 – 2025 Assistant, Crédit Mutuel, Tours"): it opens with a year.
+bool ligneDatee(QStringView ligne)
+{
+    const QStringView t = cvtext::trimBlanks(ligne);
+    if (t.size() < 5 || !std::all_of(t.begin(), t.begin() + 4, [](QChar c) { return c.isDigit(); }))
+        return false;
+    const int annee = t.first(4).toInt();
+    return annee > 1950 && annee < 2100 && !t[4].isDigit();
+}
+
 // The job title a line gives the CV, or nothing when the line does not read as a title line:
 // a line of the languages, interests (section -1) or references sections, a line of the
 // family status, or a sentence (its title word after its fifth word, or more than fourteen
@@ -355,7 +365,29 @@ QString intituleDeLigne(QStringView ligne, int section)
     }
     if (titre.isEmpty() && !anglais)
         return titre;
-    if (i > 4 || mots.size() > 14)
+    // Where the title's word stands counts from after the years of a dated entry ("2017 – 2025
+    // Supply chain manager, …") and after a surname in capitals ("Sandrine LE CORRE Supply
+    // chain manager"): a sentence is what puts it far from the line's start.
+    // The written words, when they are as many as the upper-case ones (each then at its place).
+    const QList<QStringView> ecrits = ligne.first(std::min(ligne.size(), coupe.size())).split(u' ', Qt::SkipEmptyParts);
+    const bool casse = ecrits.size() == mots.size();
+    // An acronym of two or three letters qualifies the title ("HR business partner").
+    auto enCapitales = [](QStringView m) { return m.size() > 3 && cvtext::upper(m) == m && cvtext::lower(m) != m; };
+    auto anneeOuTiret = [](QStringView m) {
+        return m == u"-" || m == u"–" || (m.size() == 4 && std::all_of(m.begin(), m.end(), [](QChar c) { return c.isDigit(); }));
+    };
+    qsizetype debutLigne = 0;
+    while (debutLigne < i && anneeOuTiret(mots[debutLigne]))
+        ++debutLigne;
+    if (casse && anglais) {
+        for (qsizetype k = i - 1; k > debutLigne; --k) {
+            if (enCapitales(ecrits[k])) {
+                debutLigne = k + 1;
+                break;
+            }
+        }
+    }
+    if (i - debutLigne > 4 || mots.size() > 14)
         return QString();
     QString cadre = QLatin1Char(' ') + cvtext::lower(ligne) + QLatin1Char(' ');
     for (QChar& c : cadre)
@@ -376,12 +408,16 @@ QString intituleDeLigne(QStringView ligne, int section)
     }
     if (!anglais)
         return titre;
-    // The words that qualify an English title stand before it, up to a label or a date.
+    // The words that qualify an English title stand before it, up to a label, a date or the
+    // name: a header of two cells gives its row as one line ("Juliette PERRIN Sales manager"),
+    // and a word in capitals before a title that is not in capitals is the surname.
     qsizetype debut = i;
     while (debut > 0 && i - debut < 3) {
         const QStringView m = mots[debut - 1];
         const bool lettres = !m.isEmpty() && std::all_of(m.begin(), m.end(), [](QChar c) { return c.isLetter(); });
         if (!lettres || parmi(NormaliserMajuscules(m, forme), kEtiquettesTitre))
+            break;
+        if (casse && enCapitales(ecrits[debut - 1]) && !enCapitales(ecrits[i]))
             break;
         --debut;
     }
@@ -418,6 +454,21 @@ bool ligneDeNom(QStringView ligne)
     return prenom && capitales;
 }
 
+// A line that is a job title alone (six words at most, no digit) standing by the contact block
+// (an e-mail address within six lines of it): the title a side column gives under the name.
+bool titreDuContact(const QList<QStringView>& lignes, qsizetype i)
+{
+    // A line opening in small letters goes on from the line above it.
+    const QStringView l = cvtext::trimBlanks(lignes[i]);
+    if (l.isEmpty() || !l.front().isUpper() || std::any_of(l.begin(), l.end(), [](QChar c) { return c.isDigit(); })
+        || l.count(u' ') > 5 || intituleDeLigne(l, 0).isEmpty())
+        return false;
+    for (qsizetype k = std::max<qsizetype>(0, i - 6); k < lignes.size() && k <= i + 6; ++k)
+        if (lignes[k].contains(u'@'))
+            return true;
+    return false;
+}
+
 int partOf(QChar code)
 {
     switch (code.unicode()) {
@@ -449,6 +500,7 @@ QString DecouperSections(const QString& texte, const YieldFn& pendant)
     codes = sectionStarts(codes);
 
     std::array<QString, 8> parts;
+    bool titreDatee = false;  // the title is the role of a dated line of the body
     int enCours = 0;  // no section
     bool interets = false;  // the miscellaneous section in force is the interests
     const QList<QStringView> texteLignes = cvtext::splitViews(texte, u"\r\n");
@@ -468,10 +520,32 @@ QString DecouperSections(const QString& texte, const YieldFn& pendant)
             if (interets && ligneDeNom(ligne))
                 interets = false;
             parts[0] = intituleDeLigne(ligne, interets ? -1 : enCours);
+            // A title that opens its line in small letters began on the line above, which a
+            // narrow column wrapped ("European project" / "manager").
+            if (!parts[0].isEmpty() && i > 0 && !cvtext::trimBlanks(ligne).isEmpty()
+                && cvtext::trimBlanks(ligne).front().isLower()) {
+                const QStringView avant = cvtext::trimBlanks(texteLignes[i - 1]);
+                if (!avant.isEmpty() && avant.count(u' ') < 3
+                    && std::all_of(avant.begin(), avant.end(), [](QChar c) { return c.isLetter() || c == u' ' || c == u'-'; })) {
+                    const QString joint = avant.toString() + QLatin1Char(' ') + cvtext::trimBlanks(ligne).toString();
+                    const QString long_ = intituleDeLigne(joint, interets ? -1 : enCours);
+                    if (long_.size() > parts[0].size())
+                        parts[0] = long_;
+                }
+            }
             // A title that ends its line may go on at the next one, which a narrow header
             // wrapped ("Sophie Marchand Responsable" / "qualité").
             if (!parts[0].isEmpty() && i + 1 < texteLignes.size())
                 parts[0] += suiteIntitule(ligne, parts[0], texteLignes[i + 1]);
+            titreDatee = !parts[0].isEmpty() && ligneDatee(ligne);
+        } else if (titreDatee && titreDuContact(texteLignes, i)) {
+            // The title came from a dated job of the body, which the reading gave before the
+            // side column: the side column's own title line, by the contact block, is the CV's,
+            // with the words a narrow column wrapped to the next line.
+            parts[0] = intituleDeLigne(ligne, 0);
+            if (i + 1 < texteLignes.size())
+                parts[0] += suiteIntitule(ligne, parts[0], texteLignes[i + 1]);
+            titreDatee = false;
         }
         if (enCours > 0) {
             parts[enCours].append(cvtext::trimBlanks(ligne));

@@ -6,6 +6,7 @@
 #include "shared/TextForms.h"
 #include "shell/FormAssistImportFields.h"
 
+#include <QHash>
 #include <array>
 #include <span>
 
@@ -245,6 +246,40 @@ QString ExtraireDiplome(const QString& texte)
     return diplome;
 }
 
+namespace {
+
+// The words of a title worked in the search form (upper case without accents) given back the
+// accents they were written with: "Secrétaire médicale" is shown so, not "Secretaire
+// Medicale". A word the abbreviations made, or one of the title's words the search form splits
+// in two ("d'études"), stays as it is.
+QString accentsRendus(const QString& travaille, const QString& intitule)
+{
+    QHash<QString, QString> ecrits;
+    for (const QString& mot : intitule.split(u' ', Qt::SkipEmptyParts)) {
+        const QString forme = NormaliserMajuscules(mot).trimmed();
+        if (!forme.isEmpty() && !forme.contains(u' ') && forme != mot.toUpper() && !ecrits.contains(forme))
+            ecrits.insert(forme, mot);
+    }
+    if (ecrits.isEmpty())
+        return travaille;
+    QStringList mots = travaille.split(u' ');
+    for (QString& m : mots) {
+        const auto it = ecrits.constFind(m.toUpper());
+        if (it == ecrits.constEnd())
+            continue;
+        const QString& o = *it;
+        if (m == m.toUpper())
+            m = o.toUpper();
+        else if (m == m.toLower())
+            m = o.toLower();
+        else
+            m = o.left(1).toUpper() + o.mid(1).toLower();
+    }
+    return mots.join(u' ');
+}
+
+}
+
 QString AbregerIntitule(const QString& intitule, int mode)
 {
     QString t = QLatin1Char(' ') + NormaliserMajuscules(intitule) + QLatin1Char(' ');
@@ -261,7 +296,7 @@ QString AbregerIntitule(const QString& intitule, int mode)
             replaceAll(t, r.de, r.par);
     }
     const QString r = trimmed(t);
-    return r.size() > 5 ? NomPropre(r) : r;
+    return accentsRendus(r.size() > 5 ? NomPropre(r) : r, intitule);
 }
 
 }

@@ -24,7 +24,7 @@ const Colonne kColonnes[] = {
     {.nom = "Telephone", .coupe = 20, .edition = 5, .libelleConflit = "Téléphone"},
     {.nom = "Mobile", .coupe = 20, .edition = 6},
     {.nom = "Email", .coupe = 50, .edition = 7, .libelleConflit = "E-mail"},
-    {.nom = "Remarques", .kind = TexteLong, .edition = 8},
+    {.nom = "Remarques", .kind = TexteLong, .edition = 8, .libelleConflit = "Autres informations"},
 };
 
 #pragma GCC diagnostic pop

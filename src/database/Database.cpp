@@ -428,7 +428,10 @@ bool Database::readRows(const QString& sql, const QVariantList& values, Statemen
     while (q.next()) {
         for (int i = 0; i < n; ++i) {
             const QVariant v = q.value(i);
-            texts[size_t(i)] = v.isNull() ? QByteArray() : v.toString().toUtf8();
+            // Bytes come as they are (a binary column, or a text cast to one: no conversion).
+            texts[size_t(i)] = v.isNull()                                  ? QByteArray()
+                               : v.typeId() == QMetaType::QByteArray ? v.toByteArray()
+                                                                       : v.toString().toUtf8();
             cells[i] = texts[size_t(i)];
         }
         if (!row(std::span<const QByteArrayView>(cells.constData(), size_t(cells.size()))))

@@ -187,8 +187,14 @@ bool Database::open()
             q.exec(local ? QStringLiteral("PRAGMA journal_mode=WAL")
                          : QStringLiteral("PRAGMA journal_mode=DELETE"));
             q.finish();
-            if (local)
+            if (local) {
                 q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+                q.finish();
+                // A checkpoint waits twice for the disk: one every 10,000 pages rather than 1,000
+                // (about 150 CVs taken in rather than 15), each page written back once however
+                // many CVs changed it meanwhile.
+                q.exec(QStringLiteral("PRAGMA wal_autocheckpoint=10000"));
+            }
             q.finish();
         }
         q = QSqlQuery();

@@ -35,6 +35,14 @@ QString echapperHtml(const QString& texte)
     return out;
 }
 
+// A document's type as the user knows it: its extension whole ("DOCX", not "OCX"); a name
+// without one, its last three characters.
+QString typeDocument(const QString& nom)
+{
+    const qsizetype point = nom.lastIndexOf(QLatin1Char('.'));
+    return (point >= 0 && point < nom.size() - 1 ? nom.mid(point + 1) : nom.right(3)).toUpper();
+}
+
 QString ligneDocument(qint32 num, const QString& nom, const QString& date)
 {
     const QString n = QString::number(num);
@@ -50,7 +58,7 @@ QString ligneDocument(qint32 num, const QString& nom, const QString& date)
            + QStringLiteral("<td><A href='#pj") + lien + QStringLiteral("'><font face=\"arial\" size=3 color=green>") + d
            + QStringLiteral("</font></a>")
            + QStringLiteral("<br><font face=\"arial\" size=1 color=grey>") + echapperHtml(date)
-           + QStringLiteral(" Type de document : ") + echapperHtml(nom.right(3).toUpper()) + QStringLiteral("</font></td>")
+           + QStringLiteral(" Type de document : ") + echapperHtml(typeDocument(nom)) + QStringLiteral("</font></td>")
            + QStringLiteral("<td bgcolor=#C0C0C0 width='10'><A href='#pj") + lien
            + QStringLiteral("' style=\"text-decoration:none\"><font face=\"arial\" size=2 color=white>&nbsp;Voir&nbsp;</font></a></td>")
            + QStringLiteral("<td bgcolor=#C0C0C0 width='10'><A href='#pjDel") + lien

@@ -6,6 +6,7 @@
 #include "database/Database.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -88,7 +89,18 @@ std::vector<TableSpec> buildTables()
                          {QStringLiteral("PrenomCle"), QStringLiteral("Prenom")},
                          {QStringLiteral("StatutCVExact"), QStringLiteral("StatutCV"), true}};
         cv.serverKeyIndexes = {QStringLiteral("NomCle,PrenomCle"), QStringLiteral("StatutCVExact")};
+        const ColumnSpec statut = *std::find_if(cv.columns.cbegin(), cv.columns.cend(),
+                                                [](const ColumnSpec& c) { return c.name == u"StatutCV"; });
         t.push_back(std::move(cv));
+        // The candidates of each status, kept ahead by triggers on `CV` (database/StatutsCV): a
+        // missing status (`Nul`) is a group of its own beside the empty one, as a count of the
+        // rows by status gives it.
+        ColumnSpec texte = statut;
+        texte.name = QStringLiteral("Statut");
+        t.push_back({QStringLiteral("StatutsCV"),
+                     {required(integer("Nul")), required(texte), required(integer("Nb"))},
+                     {},
+                     QStringLiteral("Nul,Statut")});
     }
 
     t.push_back({QStringLiteral("AO"),
@@ -192,15 +204,22 @@ std::vector<TableSpec> buildTables()
 
     // NumCV grows past 250 characters by the last number added to it. On a server the rows also
     // get a key and an index on the word and whether its list has room, which the embedded base
-    // has from its row numbers and an index of its own (cvanalysis/Lexique): a CV's words then
-    // find their rows with room in one statement. Rows are written with their two columns only,
-    // so older copies and other readers see the table as before.
+    // has from its row numbers and a list of its own (cvanalysis/Lexique): a CV's words then
+    // find their rows with room in one statement. The server keeps a word's rows together (its
+    // rows are stored in the order of their primary key, the word first): a search reads them in
+    // a few pages rather than one page a row. A base whose rows are kept by their number alone
+    // is re-keyed once (cvanalysis/Lexique, prepareWordIndex); a row without a word (none is
+    // written) gets the empty word, which no search asks for. Rows are written with their two
+    // columns only, so older copies and other readers see the table as before.
     {
         TableSpec lexique{QStringLiteral("Lexique"), {text("Mot", 20), longText("NumCV")}, {QStringLiteral("Mot")}};
-        lexique.mysqlAfter << QStringLiteral(
-            "ALTER TABLE `Lexique` ADD COLUMN IF NOT EXISTS `Id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY FIRST, "
-            "ADD COLUMN IF NOT EXISTS `Place` TINYINT AS (CHAR_LENGTH(`NumCV`) < 250) VIRTUAL, "
-            "ADD INDEX IF NOT EXISTS `LexiqueMotPlace` (`Mot`, `Place`)");
+        lexique.mysqlAfter << QStringLiteral("UPDATE `Lexique` SET `Mot` = '' WHERE `Mot` IS NULL")
+                           << QStringLiteral(
+                                  "ALTER TABLE `Lexique` ADD COLUMN IF NOT EXISTS `Id` INT NOT NULL AUTO_INCREMENT FIRST, "
+                                  "ADD UNIQUE KEY IF NOT EXISTS `LexiqueId` (`Id`), "
+                                  "ADD PRIMARY KEY IF NOT EXISTS (`Mot`, `Id`), "
+                                  "ADD COLUMN IF NOT EXISTS `Place` TINYINT AS (CHAR_LENGTH(`NumCV`) < 250) VIRTUAL, "
+                                  "ADD INDEX IF NOT EXISTS `LexiqueMotPlace` (`Mot`, `Place`)");
         t.push_back(lexique);
     }
 
@@ -263,10 +282,14 @@ std::vector<TableSpec> buildTables()
                                             "INSERT INTO `LexiqueJournal` (`Mot`, `Ajout`, `Jeton`) VALUES (%3, %4, "
                                             "random()); END")
                                  .arg(noms[i], QLatin1String(quand[i]), valeurs[i][0], valeurs[i][1]);
-            j.mysqlAfter << QStringLiteral("CREATE TRIGGER IF NOT EXISTS `%1` AFTER %2 ON `Lexique` FOR EACH ROW "
-                                           "INSERT INTO `LexiqueJournal` (`Mot`, `Ajout`, `Jeton`) VALUES (%3, %4, %5)")
-                                .arg(noms[i], QLatin1String(quand[i]), valeursMysql[i][0], valeursMysql[i][1],
-                                     lexiqueServerStamp());
+            // A server's writer of appends and new rows may write their rows itself, in one
+            // statement (cvanalysis/Lexique): the session says so, and these leave them to it.
+            const QString insertion = QStringLiteral("INSERT INTO `LexiqueJournal` (`Mot`, `Ajout`, `Jeton`) VALUES (%1, %2, %3)")
+                                          .arg(valeursMysql[i][0], valeursMysql[i][1], lexiqueServerStamp());
+            j.mysqlAfter << QStringLiteral("CREATE TRIGGER IF NOT EXISTS `%1` AFTER %2 ON `Lexique` FOR EACH ROW %3")
+                                .arg(noms[i], QLatin1String(quand[i]),
+                                     i < 2 ? QStringLiteral("IF @orvelle_journal_ecrit IS NULL THEN %1; END IF").arg(insertion)
+                                           : insertion);
         }
         t.push_back(j);
     }
@@ -567,7 +590,13 @@ bool createSchema(Database& db)
             return false;
         }
     }
-    return !ownTransaction || db.commit();
+    if (ownTransaction && !db.commit())
+        return false;
+    // A server that refuses the counts' triggers to this user still gets the base: its list
+    // counts the rows.
+    if (!ensureStatusCounts(db))
+        db.clearError();
+    return true;
 }
 
 bool ensureSchemaTables(Database& db)
@@ -588,19 +617,57 @@ bool ensureSchemaTables(Database& db)
     return ok;
 }
 
+namespace {
+
+// The bodies of a server base's triggers, by name; none on a database error.
+QHash<QString, QString> serverTriggerBodies(Database& db)
+{
+    QHash<QString, QString> out;
+    if (!db.readRows(QStringLiteral("SELECT TRIGGER_NAME, ACTION_STATEMENT FROM information_schema.TRIGGERS WHERE "
+                                    "TRIGGER_SCHEMA = DATABASE()"),
+                     {}, StatementForm::Native, [&](std::span<const QByteArrayView> c) {
+                         out.insert(QString::fromUtf8(c[0]), QString::fromUtf8(c[1]));
+                         return true;
+                     }))
+        db.clearError();
+    return out;
+}
+
+// A server trigger made by an earlier version whose body differs from the one declared is
+// replaced in one statement: no row written meanwhile goes without it.
+QString currentTrigger(const QString& sql, const QHash<QString, QString>& corps)
+{
+    static const QRegularExpression declaration(
+        QStringLiteral("^CREATE TRIGGER IF NOT EXISTS `([^`]+)` AFTER \\w+ ON `[^`]+` FOR EACH ROW (.*)$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = declaration.match(sql);
+    if (!m.hasMatch())
+        return sql;
+    const auto it = corps.constFind(m.captured(1));
+    if (it == corps.constEnd() || it->simplified() == m.captured(2).simplified())
+        return sql;
+    return QStringLiteral("CREATE OR REPLACE TRIGGER") + sql.mid(QStringLiteral("CREATE TRIGGER IF NOT EXISTS").size());
+}
+
+}
+
 bool ensureSchemaAfter(Database& db)
 {
     if (!db.isOpen())
         return false;
     bool ok = true;
+    const bool mysql = db.engine() == Engine::MySQL;
+    const QHash<QString, QString> corps = mysql ? serverTriggerBodies(db) : QHash<QString, QString>();
     for (const TableSpec& t : schemaTables()) {
-        const QStringList& after = db.engine() == Engine::MySQL ? t.mysqlAfter : t.sqliteAfter;
+        const QStringList& after = mysql ? t.mysqlAfter : t.sqliteAfter;
         if (after.isEmpty() || !db.hasTable(t.name))
             continue;
         for (const QString& sql : after)
-            if (!db.execute(sql, {}, StatementForm::Native))
+            if (!db.execute(mysql ? currentTrigger(sql, corps) : sql, {}, StatementForm::Native))
                 ok = false;
     }
+    if (!ensureStatusCounts(db))
+        ok = false;
     return ok;
 }
 

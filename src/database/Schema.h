@@ -67,6 +67,15 @@ bool accentBlindKeyHolds(QStringView text);
 
 
 const std::vector<TableSpec>& schemaTables();
+
+// The candidates' counts by status kept ahead in `StatutsCV` (database/StatutsCV): makes the
+// triggers on `CV` and counts the rows as they stand, with no write of another workstation
+// between the two (the embedded base's transaction; on a server both tables locked meanwhile, a
+// few tens of milliseconds for 100,000 candidates), again when an earlier version's triggers
+// differ. Nothing to do when they are there. False when the base refused (a server user without
+// the right to make triggers or to lock tables): the list then counts the rows. `createSchema`
+// and `ensureSchemaAfter` run it.
+bool ensureStatusCounts(Database& db);
 // The triggers on `Lexique` that give the word index's stamp (`LexiqueVersion.Version`, embedded
 // base only, for earlier copies of the program) a new value at every row written or removed.
 const QStringList& lexiqueStampTriggers();

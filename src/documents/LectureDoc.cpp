@@ -1,5 +1,6 @@
 #include "documents/LectureDoc.h"
 
+#include "documents/LectureCoupee.h"
 #include "documents/LectureFic.h"
 #include "documents/LectureWord.h"
 #include "documents/Word97.h"
@@ -332,8 +333,12 @@ QString LectureDoc(const QString& path, OrigineTexte* origine)
             refuser(path, QStringLiteral("ce document Word est protégé par un mot de passe."));
             return QString();
         case EtatWord97::FormatAncien:
+            noterOctetsCoupes(path);
             break;
         case EtatWord97::Lu:
+            if (lu.coupe)
+                noterLectureCoupee(QStringLiteral("seuls les ") + nombreEnClair(kCaracteresWord97Max)
+                                   + QStringLiteral(" premiers caractères de son texte sont lus"));
             word97 = std::move(lu.texte);
             break;
         }

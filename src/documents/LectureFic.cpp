@@ -1,5 +1,6 @@
 #include "documents/LectureFic.h"
 
+#include "documents/LectureCoupee.h"
 #include "documents/LectureDoc.h"
 #include "documents/LecturePdf.h"
 #include "documents/LectureRtf.h"
@@ -277,6 +278,7 @@ QString lectureFic(const QString& path)
     timer.start();
     QString text;
     OrigineTexte origine = OrigineTexte::HuitBits;
+    commencerLecture(path);
     try {
         text = readByFormat(path, &origine);
     } catch (...) {
@@ -284,6 +286,7 @@ QString lectureFic(const QString& path)
     }
     if (text.size() < 100)
         text.clear();
+    terminerLecture(!text.isEmpty());
 
     JournaliserDebug(QStringLiteral("lectureFic"), QStringLiteral("nom et temps de lecture: ") + path,
                      QString::number(timer.elapsed()));

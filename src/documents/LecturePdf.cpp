@@ -4,6 +4,7 @@
 #include "cvanalysis/TexteCV.h"
 #include "documents/DocumentsKeys.h"
 #include "documents/ExtracteurResident.h"
+#include "documents/LectureCoupee.h"
 #include "documents/LectureFic.h"
 #include "platform/Cp1252.h"
 #include "platform/Launcher.h"
@@ -21,6 +22,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 #include <QProcess>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -147,6 +150,26 @@ bool extract(const Command& command, const QString& extractor, const QString& fo
         }
     }
     return runExtractor(command, folder);
+}
+
+// The copy the extractor reads, in a folder thrown away after the reading: written without
+// waiting for it to reach the disk, as QFile::copy does (milliseconds a PDF on a busy disk).
+bool copieDeTravail(const QString& source, const QString& cible)
+{
+    QFile in(source);
+    QFile out(cible);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray bloc(65536, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(bloc.data(), bloc.size());
+        if (n < 0 || (n > 0 && out.write(bloc.constData(), n) != n))
+            return false;
+        if (n == 0)
+            break;
+    }
+    out.close();
+    return out.error() == QFileDevice::NoError;
 }
 
 // The letters of a text spread one space apart on most lines ("C h e f  d e"): double
@@ -372,11 +395,40 @@ QStringList pdfOutputLines(const QByteArray& bytes, OrigineTexte* origine)
     return lines;
 }
 
+namespace {
+
+// An e-mail address that a narrow cell cut one or two letters before its end ("…@exemple.co"
+// over "m"): the letters alone on the next line are the address's last ones.
+bool endsWithAddress(QStringView text)
+{
+    const QStringView t = cvtext::trimBlanks(text.endsWith(kCrLf) ? text.chopped(2) : text);
+    const qsizetype lineStart = std::max(t.lastIndexOf(u' '), t.lastIndexOf(u'\n'));
+    const QStringView word = t.sliced(lineStart + 1);
+    const qsizetype at = word.indexOf(u'@');
+    // "…@exemple.co" over "m", or "…@exemple." over "fr".
+    return at > 0 && word.indexOf(u'.', at) > at + 1 && (word.back().isLetter() || word.back() == u'.');
+}
+
+bool isShortSmallLetters(QStringView line)
+{
+    const QStringView t = cvtext::trimBlanks(line);
+    return !t.isEmpty() && t.size() <= 2
+           && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'a' && c <= u'z'; });
+}
+
+}
+
 QString pdfTextFromLines(const QStringList& lines, OrigineTexte origine)
 {
     QString text;
     int spaced = 0;
     for (const QString& raw : lines) {
+        if (isShortSmallLetters(raw) && endsWithAddress(text)) {
+            text.chop(2);
+            text += cvtext::trimBlanks(raw);
+            text += kCrLf;
+            continue;
+        }
         if (raw.size() <= 1)
             continue;
         QString line = cvtext::trimmed(composedAccents(raw));
@@ -440,7 +492,7 @@ QString LecturePDF(const QString& path, OrigineTexte* origine)
     debug(QStringLiteral("LecturePDF fichier origine"), path);
     QElapsedTimer timer;
     timer.start();
-    if (!QFile::copy(path, copy) && !CopierFichierProgression(path, copy)) {
+    if (!copieDeTravail(path, copy) && !CopierFichierProgression(path, copy)) {
         if (QFileInfo(path).isReadable())
             verifierEcriture(platform::privateTempFolder(), size);
         return QString();
@@ -456,7 +508,18 @@ QString LecturePDF(const QString& path, OrigineTexte* origine)
         return sansTexte();
     debug(QStringLiteral("LecturePDF ouverture cv.txt"), QStringLiteral("OK"));
     OrigineTexte lu = OrigineTexte::HuitBits;
-    const QStringList lines = pdfOutputLines(file.readAll(), &lu);
+    QStringList lines = pdfOutputLines(file.readAll(), &lu);
+    // A text past the limit (a book, a catalogue of thousands of pages) is cut at a line's end.
+    qint64 caracteres = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        caracteres += lines[i].size() + 2;
+        if (caracteres > kCaracteresPdfMax) {
+            lines.resize(i);
+            noterLectureCoupee(QStringLiteral("seuls les ") + nombreEnClair(kCaracteresPdfMax)
+                               + QStringLiteral(" premiers caractères de son texte sont lus"));
+            break;
+        }
+    }
     const QString text = pdfTextFromLines(lines, lu);
     if (origine)
         *origine = lu;

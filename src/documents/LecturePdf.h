@@ -22,6 +22,10 @@ namespace orv {
 // UTF-16, a command of the setting may write 8-bit text.
 QString LecturePDF(const QString& path, OrigineTexte* origine = nullptr);
 
+// A PDF's text beyond this many characters is no CV (a book, a catalogue of thousands of
+// pages): the rest is not read, and the reading is noted as cut (LectureCoupee.h).
+inline constexpr qint64 kCaracteresPdfMax = 200000;
+
 // The cleaning of the extractor's output lines (tests).
 QString pdfTextFromLines(const QStringList& lines, OrigineTexte origine = OrigineTexte::HuitBits);
 

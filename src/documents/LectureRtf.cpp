@@ -1,11 +1,13 @@
 #include "documents/LectureRtf.h"
 
 #include "cvanalysis/TexteCV.h"
+#include "documents/LectureCoupee.h"
 #include "platform/Cp1252.h"
 #include "shared/Files.h"
 #include "shared/TextForms.h"
 
 #include <QList>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 
@@ -257,7 +259,7 @@ QStringView wordText(QStringView word)
 {
     static constexpr std::pair<QStringView, QStringView> words[] = {
         {u"par", u"\r\n"},     {u"line", u"\r\n"},   {u"row", u"\r\n"},     {u"sect", u"\r\n"},
-        {u"page", u"\r\n"},    {u"tab", u" "},       {u"cell", u" "},       {u"emdash", u"-"},
+        {u"page", u"\r\n"},    {u"tab", u" "},       {u"cell", u"\r\n"},    {u"emdash", u"-"},
         {u"endash", u"-"},     {u"bullet", u"\u2022"}, {u"lquote", u"'"},   {u"rquote", u"'"},
         {u"ldblquote", u"\""}, {u"rdblquote", u"\""}, {u"emspace", u" "},   {u"enspace", u" "},
         {u"qmspace", u" "}};
@@ -421,6 +423,23 @@ bool keepsParagraphsWhole(const QString& cut, const QString& runs)
     return broken * 10 <= paragraphs;
 }
 
+// Letters of the cut's words that the text runs never hold: the runs skip the destinations
+// a reader that does not know them must skip ("{\\*\\abicellprops left-attach:0; …}", a
+// writer's own properties); the cut does not know them and reads them as text.
+qsizetype lettersOutsideRuns(const QString& cut, const QString& runs)
+{
+    // Compared without accents: the cut reads a few escaped letters its own way ("\\'e1").
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    QSet<QString> known;
+    for (const QString& w : SansAccents(runs).split(blanks, Qt::SkipEmptyParts))
+        known.insert(w);
+    qsizetype outside = 0;
+    for (const QString& w : SansAccents(cut).split(blanks, Qt::SkipEmptyParts))
+        if (!known.contains(w))
+            outside += letterCount(w);
+    return outside;
+}
+
 // Each line followed by CR LF. Long lines without an inner space are encoded data or
 // control words run together, unless they are an address alone on their line.
 QString readableLines(const QString& text)
@@ -458,13 +477,19 @@ QString rtfTextFromSource(QString source)
     // writers' runs it cuts where a style changes ("Marie" and a bold "DURAND" on lines of
     // their own) or runs into the next paragraph: then the text runs are read instead.
     const QString lines = readableLines(runs);
-    if (letterCount(cut) * 2 < letterCount(lines) || !keepsParagraphsWhole(cut, lines))
+    if (letterCount(cut) * 2 < letterCount(lines) || !keepsParagraphsWhole(cut, lines)
+        || [&] {
+               // A word or two of debris decides nothing; a writer's properties are lines of them.
+               const qsizetype outside = lettersOutsideRuns(cut, lines);
+               return outside >= 20 && outside * 20 > letterCount(cut);
+           }())
         return lines;
     return cut;
 }
 
 QString LectureRtf(const QString& path)
 {
+    noterOctetsCoupes(path);
     return rtfTextFromSource(LireFichierBinaire(path));
 }
 

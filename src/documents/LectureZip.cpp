@@ -1,8 +1,10 @@
 #include "documents/LectureZip.h"
 
 #include "cvanalysis/TexteCV.h"
+#include "documents/LectureCoupee.h"
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
+#include "shared/Helpers.h"
 #include "shared/HtmlText.h"
 #include "shared/Yield.h"
 #include "shared/TextForms.h"
@@ -45,7 +47,9 @@ ZipWork g_work;
 
 // At most `limit` bytes of the member at `index`; an empty array when it cannot be read.
 // Every byte inflated counts against the archive's total, whether the member is kept or not.
-QByteArray readMember(zip_t* z, zip_uint64_t index, qint64 limit)
+// `coupe`, when given, tells whether the member holds more than the limit (one byte more is
+// inflated to know it).
+QByteArray readMember(zip_t* z, zip_uint64_t index, qint64 limit, bool* coupe = nullptr)
 {
     ++g_work.membersRead;
     ZipFilePtr f(zip_fopen_index(z, index, 0));
@@ -61,6 +65,8 @@ QByteArray readMember(zip_t* z, zip_uint64_t index, qint64 limit)
         bytes.append(buffer, qsizetype(got));
         g_work.bytesInflated += got;
     }
+    if (coupe)
+        *coupe = bytes.size() >= limit && zip_fread(f.get(), buffer, 1) > 0;
     return bytes;
 }
 
@@ -83,13 +89,20 @@ QByteArray declaredEncoding(const QByteArray& bytes)
     return close < 0 ? QByteArray() : decl.mid(q + 1, close - q - 1).trimmed().toLower();
 }
 
-// The member's first bytes, matched without regard to case.
+// The member's first bytes, matched without regard to case. A member longer than the read
+// limit is cut there, and the cut noted for the reading.
 QString readXml(zip_t* z, const char* name, OrigineTexte* origine)
 {
     const zip_int64_t index = zip_name_locate(z, name, ZIP_FL_NOCASE);
     if (index < 0)
         return QString();
-    return xmlMemberText(readMember(z, zip_uint64_t(index), zipLimits().xmlBytes), origine);
+    const qint64 limite = zipLimits().xmlBytes;
+    bool coupe = false;
+    const QByteArray octets = readMember(z, zip_uint64_t(index), limite, &coupe);
+    if (coupe)
+        noterLectureCoupee(QStringLiteral("seuls les ") + nombreEnClair(limite)
+                           + QStringLiteral(" premiers octets de son texte sont lus"));
+    return xmlMemberText(octets, origine);
 }
 
 void removeFiles(const QString& folder)

@@ -265,7 +265,9 @@ TexteWord97 textOfPieces(const CompoundFile& file, const QByteArray& doc)
         if (k != 6)  // macro text is not the document's
             characters += qint64(u32(doc, lw + 4 * k));
     // Every character takes at least one byte of the stream: a larger count is a lie.
-    characters = std::min({characters, qint64(doc.size()), kCaracteresWord97Max});
+    characters = std::min(characters, qint64(doc.size()));
+    const bool coupe = characters > kCaracteresWord97Max;
+    characters = std::min(characters, kCaracteresWord97Max);
     const uint32_t fcClx = u32(doc, fcLcb + 33 * 8);
     const uint32_t lcbClx = u32(doc, fcLcb + 33 * 8 + 4);
     if (qint64(fcClx) + lcbClx > tableStream->size() || lcbClx == 0)
@@ -304,7 +306,7 @@ TexteWord97 textOfPieces(const CompoundFile& file, const QByteArray& doc)
                 text.append(QChar(char16_t(u16(doc, offset + 2 * c))));
         }
     }
-    return {EtatWord97::Lu, text};
+    return {EtatWord97::Lu, text, coupe && text.size() >= characters};
 }
 
 }

@@ -26,6 +26,7 @@ enum class EtatWord97 {
 struct TexteWord97 {
     EtatWord97 etat = EtatWord97::PasWord;
     QString texte;  // the raw text when Lu
+    bool coupe = false;  // the document holds more than kCaracteresWord97Max characters
 };
 
 // The raw text: Word's marks are still in it (13 paragraph end, 11 line break, 7 cell

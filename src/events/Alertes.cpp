@@ -39,6 +39,10 @@ void showAlert(const QString& de, const QString& contenu, const QString* cleMail
         return;
     }
     popup->afficher();
+    // The events let through while it came up may have closed it (a click on "Fermer"):
+    // the window is then gone with the texts it would have shown.
+    if (!popupVisible())
+        return;
     popup->definirDe(de);
     popup->definirContenu(contenu);
     if (cleMail)
@@ -172,7 +176,7 @@ void reminders(Database& db)
             if (popupVisible()) {
                 queueAlert((numSoc >= 0 ? QStringLiteral(" ") : QString()) +
                                QString::number(numSoc) + u';' + kEvenementProgramme.toString() + kCrLf +
-                               kCrLf + company + QStringLiteral(" - ") + detail,
+                               kCrLf + company + QStringLiteral(" - ") + texteTape(detail),
                            false);
             } else {
                 showAlert(Traduire(kEnteteRappel.toString()),
@@ -180,7 +184,7 @@ void reminders(Database& db)
                               Traduire(QStringLiteral("Le")) + u' ' +
                               generalDateText(rs.toDateTime(QStringLiteral("DateCreationEvt"))) +
                               u' ' + Traduire(kVousAvezEcrit.toString()) + kCrLf +
-                              sansMarqueurOutlook(detail),
+                              sansMarqueurOutlook(texteTape(detail)),
                           nullptr, QString::number(numSoc));
             }
             st.setField(memory, st.fieldText(memory) + key);

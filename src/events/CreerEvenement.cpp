@@ -165,21 +165,22 @@ qint32 CreerEvenement(const QString& texte, qint32 numSoc, const QString& jour)
     const bool panel = FormVisible(fields::FormListeActions::Window);
     if (d == kJourSansDate && panel)
         callView(views.reloadUndatedTasks);
-    // 16. Scheduled events.
-    if (scheduled) {
-        if (state().settingOn(keys::MAJOutlook))
-            ExporterEvtOutlook(num, false);
-        if (panel) {
-            const QString upper = texte.toUpper();
-            if (upper.contains(u"TOUS LES") || upper.contains(u"CHAQUE")) {
-                ChargerRecurrents();
-                callView(views.rebuildActionsPanel);
-            } else {
-                callView(views.refreshActionsPanelDay, readEventDate(d.left(10), true));
-            }
+    // 16. Scheduled events. The day panel lists every row dated after its creation, one due
+    // within the next quarter of an hour too: its day is refreshed for each of them, or the
+    // panel would show the row only once closed and opened again.
+    if (scheduled && state().settingOn(keys::MAJOutlook))
+        ExporterEvtOutlook(num, false);
+    if (panel && d != kJourSansDate && dateEvenement > creation) {
+        const QString upper = texte.toUpper();
+        if (scheduled && (upper.contains(u"TOUS LES") || upper.contains(u"CHAQUE"))) {
+            ChargerRecurrents();
+            callView(views.rebuildActionsPanel);
+        } else {
+            callView(views.refreshActionsPanelDay, dateEvenement.date());
         }
-        callView(views.markCompanyPending, numSoc);
     }
+    if (scheduled)
+        callView(views.markCompanyPending, numSoc);
     // 17. Calendar.
     if (FormVisible(fields::FormNewCal::Window))
         callView(views.calendarEventChanged, num);

@@ -8,6 +8,21 @@ namespace orv {
 
 QDate jourSansDate() { return QDate(2030, 1, 1); }
 
+QString texteTape(const QString& detail)
+{
+    QString texte = detail;
+    for (int i = 0; i < 2; ++i) {
+        const qsizetype fin = texte.indexOf(QStringLiteral("\r\n"));
+        if (fin < 0)
+            break;
+        const QStringView ligne = QStringView(texte).left(fin);
+        if (!ligne.startsWith(u"Planification modifiée par ") && !ligne.trimmed().endsWith(kVousAvezEcrit))
+            break;
+        texte.remove(0, fin + 2);
+    }
+    return texte;
+}
+
 QString sansMarqueurOutlook(const QString& detail)
 {
     const qsizetype k = detail.indexOf(kMarqueurOutlook);

@@ -31,6 +31,11 @@ inline constexpr QStringView kUtilisateurSupprime = u"DELETED";
 // The text cut just before its first Outlook marker "(OTL" (the whole text without one).
 QString sansMarqueurOutlook(const QString& detail);
 
+// What was typed, for a reader that shows it under a header of its own: the text without the
+// lines that begin it and that the program wrote, the re-planning line ("Planification
+// modifiée par …") and the header of a scheduled quick entry ("Le … vous avez écrit :").
+QString texteTape(const QString& detail);
+
 // The Outlook item identifier of an event text: what stands between "(OTL" and the next
 // ")"; empty when the text has no marker.
 QString outlookItemId(const QString& detail);

@@ -183,7 +183,7 @@ bool ApercuExcel(DefinitionImport& def)
         abime = !feuille->erreur().isEmpty();
     }
     if (abime) {
-        messageAnalyse(kMessageClasseurIllisible);
+        messageAnalyse(messageClasseurIllisible(feuille ? feuille->erreur() : erreur));
         def.fic.clear();
         def.previsu.clear();
         return false;

@@ -4,8 +4,8 @@
 
 namespace orv::import {
 
-// `raison`: why an .xlsx could not be opened, when it is more than a damaged package.
+// `raison`: why a workbook could not be opened, when it is more than a damaged file.
 std::unique_ptr<LecteurFeuille> ouvrirFeuilleXlsx(const QString& chemin, QString* raison = nullptr);
-std::unique_ptr<LecteurFeuille> ouvrirFeuilleXls(const QString& chemin);
+std::unique_ptr<LecteurFeuille> ouvrirFeuilleXls(const QString& chemin, QString* raison = nullptr);
 
 }

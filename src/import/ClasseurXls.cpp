@@ -1,6 +1,5 @@
-// .xls workbooks through FreeXL, in the helper program orvelle-xls beside this program: FreeXL
-// reads past its buffers on some damaged files, so it never runs inside this process. The
-// helper's date texts are turned back into the day numbers a workbook's raw values carry.
+// .xls workbooks through the helper program orvelle-xls beside this program, which reads every
+// BIFF version in a process of its own: nothing a damaged file does there reaches this one.
 #include "import/ClasseurLecteurs.h"
 
 #include "import/ProgrammeAide.h"
@@ -34,37 +33,6 @@ QString texteEchappeXls(QStringView t)
     return r;
 }
 
-// "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS" or "HH:MM:SS" as a day number.
-QString texteDateXls(const QString& t, QChar genre)
-{
-    int an = 0, mois = 0, jour = 0, h = 0, m = 0;
-    double s = 0;
-    const QStringList parts = t.split(u' ', Qt::SkipEmptyParts);
-    auto lireHeure = [&](const QString& d) {
-        const QStringList x = d.split(u':');
-        if (x.size() != 3)
-            return false;
-        h = x[0].toInt();
-        m = x[1].toInt();
-        s = x[2].toDouble();
-        return true;
-    };
-    if (genre == u'H') {
-        if (parts.isEmpty() || !lireHeure(parts[0]))
-            return t;
-        return texteValeurNombre((h * 3600.0 + m * 60.0 + s) / 86400.0);
-    }
-    const QStringList x = parts.isEmpty() ? QStringList() : parts[0].split(u'-');
-    if (x.size() != 3)
-        return t;
-    an = x[0].toInt();
-    mois = x[1].toInt();
-    jour = x[2].toInt();
-    if (genre == u'E' && parts.size() > 1)
-        lireHeure(parts[1]);
-    return texteValeurNombre(numeroJourClasseur(an, mois, jour, h, m, s));
-}
-
 QString celluleXls(QStringView c)
 {
     if (c.isEmpty())
@@ -79,10 +47,6 @@ QString celluleXls(QStringView c)
         const double d = corps.toDouble(&ok);
         return ok ? texteValeurNombre(d) : QString();
     }
-    case u'D':
-    case u'E':
-    case u'H':
-        return texteDateXls(texteEchappeXls(corps), genre);
     case u'B':
         return texteBooleen(corps == u"1");
     default:
@@ -92,12 +56,19 @@ QString celluleXls(QStringView c)
 
 class LecteurXls final : public LecteurFeuille {
 public:
-    bool ouvrir(const QString& chemin)
+    bool ouvrir(const QString& chemin, QString* raison)
     {
+        int statut = -1;
         const std::optional<QByteArray> sortie =
-            lancerProgrammeAide(programmeXls(), {chemin}, {}, kXlsDelaiMs, kXlsSortieMax);
-        if (!sortie)
+            lancerProgrammeAide(programmeXls(), {chemin}, {}, kXlsDelaiMs, kXlsSortieMax, &statut);
+        if (!sortie) {
+            // The helper's own statuses (lecteurxls/main.cpp) say why.
+            if (raison && statut == 3)
+                *raison = QStringLiteral("il est protégé par un mot de passe");
+            else if (raison && statut == 4)
+                *raison = QStringLiteral("sa feuille a plus de cellules qu'une feuille Excel ne peut en contenir");
             return false;
+        }
         lignes_ = QString::fromUtf8(*sortie).split(u'\n');
         if (!lignes_.isEmpty() && lignes_.last().isEmpty())
             lignes_.removeLast();
@@ -125,10 +96,10 @@ private:
 
 }
 
-std::unique_ptr<LecteurFeuille> ouvrirFeuilleXls(const QString& chemin)
+std::unique_ptr<LecteurFeuille> ouvrirFeuilleXls(const QString& chemin, QString* raison)
 {
     auto l = std::make_unique<LecteurXls>();
-    if (!l->ouvrir(chemin))
+    if (!l->ouvrir(chemin, raison))
         return nullptr;
     return l;
 }

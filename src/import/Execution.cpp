@@ -145,7 +145,7 @@ namespace {
 // its place, so the user can mend the file.
 void signalerSourceIllisible(MoteurImport moteur, const QString& erreur)
 {
-    QString suite = moteur == MoteurImport::Classeur ? kMessageClasseurIllisible
+    QString suite = moteur == MoteurImport::Classeur ? messageClasseurIllisible(erreur)
                                                     : QStringLiteral(" ne parvient pas à lire le fichier.");
     if (moteur == MoteurImport::Texte && !erreur.isEmpty()) {
         suite += QStringLiteral("\r\n") + erreur.left(1).toUpper() + erreur.mid(1);

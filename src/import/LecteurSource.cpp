@@ -17,7 +17,7 @@ std::unique_ptr<LecteurFeuille> ouvrirFeuille(const QString& chemin, QString* er
     QString raison;
     switch (genreFichier(chemin)) {
     case GenreSource::Ole2:
-        l = ouvrirFeuilleXls(chemin);
+        l = ouvrirFeuilleXls(chemin, &raison);
         break;
     case GenreSource::Zip:
         l = ouvrirFeuilleXlsx(chemin, &raison);
@@ -29,6 +29,12 @@ std::unique_ptr<LecteurFeuille> ouvrirFeuille(const QString& chemin, QString* er
         *erreur = raison.isEmpty() ? QStringLiteral("Le fichier n'est pas un classeur lisible.")
                                    : QStringLiteral("Le fichier n'est pas un classeur lisible : ") + raison + u'.';
     return l;
+}
+
+QString messageClasseurIllisible(const QString& erreur)
+{
+    return erreur.contains(QStringLiteral(" : ")) ? kMessageClasseurIllisible + QStringLiteral("\r\n") + erreur
+                                                  : kMessageClasseurIllisible;
 }
 
 namespace {

@@ -350,6 +350,27 @@ void BlocsLignesImport::financeLigne(Database& db, const DefinitionImport& def, 
                {societes.numSoc, jour, utilisateur, type, article, m, 1, 0, m, m});
 }
 
+namespace {
+
+// A row's event is written once: a run stopped (or killed) and started again meets the events
+// its rows wrote before the stop, and a file imported again the events it gave before. The
+// same company, author and text at the same time is that event; a row without a date is
+// dated when it is read, and then the same day is its date.
+bool evenementDejaImporte(Database& db, qint64 numSoc, const QDateTime& quand, bool jourSeul, const QString& utilisateur,
+                          const QString& texte)
+{
+    const QVariant n =
+        jourSeul ? db.scalar(QStringLiteral("select count(*) from Evenements where NumSoc = ? and DateEvenement >= ? and "
+                                            "DateEvenement < ? and Utilisateur = ? and Detail = ?"),
+                             {numSoc, quand.date().startOfDay(), quand.date().addDays(1).startOfDay(), utilisateur, texte})
+                 : db.scalar(QStringLiteral("select count(*) from Evenements where NumSoc = ? and DateEvenement = ? and "
+                                            "Utilisateur = ? and Detail = ?"),
+                             {numSoc, quand, utilisateur, texte});
+    return n.toLongLong() > 0;
+}
+
+}
+
 void BlocsLignesImport::evenementClasseur(Database& db, const DefinitionImport& def, const LigneImport& ligne)
 {
     if (def.colDetail < 0 || ligne.valeurColonne(def.colDetail).isEmpty())
@@ -378,6 +399,8 @@ void BlocsLignesImport::evenementClasseur(Database& db, const DefinitionImport& 
         AfficherMessage(QStringLiteral("13 : Incompatibilité de type"), 0);
         return;
     }
+    if (evenementDejaImporte(db, societes.numSoc, quand, date.isEmpty(), utilisateurEvenement_, texte))
+        return;
     if (!db.execute(QStringLiteral("Insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, Detail) "
                                    "values (?, ?, ?, ?, ?)"),
                     {societes.numSoc, quand, quand, utilisateurEvenement_, texte})) {
@@ -412,6 +435,8 @@ bool BlocsLignesImport::evenementTexte(Database& db, const DefinitionImport& def
     const QDateTime quand = dateImport(date);
     if (!quand.isValid())
         return false;  // a date the base cannot read: no event
+    if (evenementDejaImporte(db, societes.numSoc, quand, false, utilisateurEvenement_, texte))
+        return false;
     return db.execute(QStringLiteral("Insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, Detail) "
                                      "values (?, ?, ?, ?, ?)"),
                       {societes.numSoc, quand, Clock::today(), utilisateurEvenement_, texte});

@@ -14,8 +14,11 @@ QString cheminProgrammeAide(const QString& nom)
 }
 
 std::optional<QByteArray> lancerProgrammeAide(const QString& programme, const QStringList& arguments,
-                                              const QByteArray& entree, int delaiMs, qint64 sortieMax)
+                                              const QByteArray& entree, int delaiMs, qint64 sortieMax,
+                                              int* statut)
 {
+    if (statut)
+        *statut = -1;
     if (!QFile::exists(programme))
         return std::nullopt;
     QProcess p;
@@ -47,6 +50,8 @@ std::optional<QByteArray> lancerProgrammeAide(const QString& programme, const QS
     }
     p.waitForFinished(delaiMs);
     sortie += p.readAllStandardOutput();
+    if (statut && p.exitStatus() == QProcess::NormalExit)
+        *statut = p.exitCode();
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return std::nullopt;
     return sortie;

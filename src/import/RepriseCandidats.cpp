@@ -67,6 +67,7 @@ struct LigneCand {
         noms << nom;
         valeurs << x;
     }
+    QVariant valeur(const QString& nom) const { return valeurs.value(noms.indexOf(nom)); }
     bool inserer(Database& db, qint64* cle) const
     {
         QStringList marques;
@@ -223,8 +224,9 @@ QList<qsizetype> lignesReprises(const TableAncienne& t, const QString& candidat)
     return ordre;
 }
 
-// The same person here already is marked as a double, and the new one will be too.
-bool marquerDoublon(Database& db, const TableAncienne& t, qsizetype i)
+// The same person here already: the CV row found, which is marked as a double with the new
+// one's rows, and the new one will be too; 0 when there is none.
+qint64 doublonPresent(Database& db, const TableAncienne& t, qsizetype i)
 {
     const auto s = [&](const char* c) { return t.texte(i, QString::fromUtf8(c)); };
     const QString nom = s("Nom"), prenom = s("Prénom"), cp = s("CP"), email = s("Email");
@@ -236,14 +238,49 @@ bool marquerDoublon(Database& db, const TableAncienne& t, qsizetype i)
     const bool doublon = trouve.isValid() && !trouve.isNull();
     if (state().DebugMode == 1)
         JournaliserDebug(QStringLiteral("RepriseOrv"), QStringLiteral("EnregCV"), QString::number(doublon ? 1 : 0));
-    if (doublon) {
-        if (!db.execute(QStringLiteral("update CV set StatutCV = 'Doublons' where Num = ?"), {trouve})) {
-            const DbError e = db.lastError();
-            JournaliserErreur(QStringLiteral("RepriseOrv"), e.number, e.description);
-            JournalActivite(QStringLiteral("Err MAJ Statut CV doublon:") + QString::number(e.number) + u':' + e.description);
-        }
-    }
-    return doublon;
+    return doublon ? trouve.toLongLong() : 0;
+}
+
+bool marquerDoublon(Database& db, qint64 numCV)
+{
+    if (db.execute(QStringLiteral("update CV set StatutCV = 'Doublons' where Num = ?"), {numCV}))
+        return true;
+    const DbError e = db.lastError();
+    JournaliserErreur(QStringLiteral("RepriseOrv"), e.number, e.description);
+    JournalActivite(QStringLiteral("Err MAJ Statut CV doublon:") + QString::number(e.number) + u':' + e.description);
+    return false;
+}
+
+// A candidate an earlier run of the takeover wrote: an old row is known by its CV row's name,
+// first name, postcode, job title and day of entry as the takeover writes them.
+const QString kOrigineReprise = QStringLiteral("Reprise Orvelle V4");
+
+QString cleReprise(const QVariant& nom, const QVariant& prenom, const QVariant& cp, const QVariant& fonction,
+                   const QVariant& entree)
+{
+    const QDate jour = entree.toDateTime().date();
+    return nom.toString() + u'\n' + prenom.toString() + u'\n' + cp.toString() + u'\n' + fonction.toString() + u'\n'
+           + (jour.isValid() ? jour.toString(Qt::ISODate) : QString());
+}
+
+struct CandidatRepris {
+    qint64 numCV = 0;
+    qint64 numSoc = 0;
+    QString nomFichier;
+};
+
+// The candidates earlier runs of the takeover wrote, by their key, oldest first.
+QHash<QString, QList<CandidatRepris>> candidatsRepris(Database& db)
+{
+    QHash<QString, QList<CandidatRepris>> repris;
+    Recordset rs = db.openRecordset(QStringLiteral("select Num, NumSoc, Nom, Prenom, CP, Fonction, DateIntegration, NomFichier "
+                                                   "from CV where OrigineCV = ? order by Num"),
+                                    {kOrigineReprise}, ReadOnly);
+    for (; rs.isOpen() && !rs.Eof(); rs.MoveNext())
+        repris[cleReprise(rs.value(QStringLiteral("Nom")), rs.value(QStringLiteral("Prenom")), rs.value(QStringLiteral("CP")),
+                          rs.value(QStringLiteral("Fonction")), rs.value(QStringLiteral("DateIntegration")))]
+            .append({rs.toLong(QStringLiteral("Num")), rs.toLong(QStringLiteral("NumSoc")), rs.text(QStringLiteral("NomFichier"))});
+    return repris;
 }
 
 // The CV row of an old candidate.
@@ -275,7 +312,7 @@ LigneCand ligneCV(const TableAncienne& t, qsizetype i, bool doublon, const QStri
     cv.mettre(QStringLiteral("NiveauBac"), int(nombreEnTeteCand(s("Niveau"))));
     cv.mettre(QStringLiteral("StatutJuridique"), coupeCand(v("Statut"), 25));
     cv.mettre(QStringLiteral("Fonction"), coupeCand(v("Fonction"), 50));
-    cv.mettre(QStringLiteral("OrigineCV"), QStringLiteral("Reprise Orvelle V4"));
+    cv.mettre(QStringLiteral("OrigineCV"), kOrigineReprise);
     const QDateTime entree = dateAncienne(v("Date"));
     cv.mettre(QStringLiteral("DateIntegration"), dateOuNulCand(entree.isValid() ? QDateTime(entree.date(), QTime(0, 0))
                                                                                 : QDateTime()));
@@ -401,6 +438,10 @@ BilanRepriseCandidats ReprendreCandidats(Database& db, BasePrecedente& base, con
     const QList<qsizetype> ordre = lignesReprises(*t, o.candidat);
 
     const QDateTime aujourdhui(QDate::currentDate(), QTime(0, 0));
+    // A run stopped (or killed) and started again, or a second run: an old row whose candidate
+    // an earlier run wrote is passed over, so that no candidate is taken over twice; only a
+    // person who came from elsewhere is written again as a double.
+    QHash<QString, QList<CandidatRepris>> repris = candidatsRepris(db);
     for (qsizetype i : ordre) {
         if (suivi.stop())
             break;
@@ -408,16 +449,37 @@ BilanRepriseCandidats ReprendreCandidats(Database& db, BasePrecedente& base, con
         const QString nom = s("Nom"), prenom = s("Prénom"), tel = s("téléphone");
         const QString email = s("Email"), fonction = s("Fonction");
 
-        const bool doublon = marquerDoublon(db, *t, i);
-        if (doublon)
-            ++bilan.doublons;
-
         // The CV row and its nine-part text.
         const QString identite = identiteAncienne(s("Divers"), prenom, nom, tel, email);
         const QString contenu = contenuCVAncien({fonction, s("Compétences"), s("Expériences"), s("etudes"), s("Langues"),
                                                  s("Objectifs"), s("Divers"), s("Reste")},
                                                 identite);
-        LigneCand cv = ligneCV(*t, i, doublon, contenu, o);
+        LigneCand cv = ligneCV(*t, i, false, contenu, o);
+        QList<CandidatRepris>& memes =
+            repris[cleReprise(cv.valeur(QStringLiteral("Nom")), cv.valeur(QStringLiteral("Prenom")), cv.valeur(QStringLiteral("CP")),
+                              cv.valeur(QStringLiteral("Fonction")), cv.valeur(QStringLiteral("DateIntegration")))];
+        if (!memes.isEmpty()) {
+            const CandidatRepris deja = memes.takeFirst();
+            // Its rows and words were written together; its files come after them, so a run
+            // stopped in between left them to copy.
+            if (deja.nomFichier.isEmpty() && (!s("Origine").isEmpty() || !s("FicPhoto").isEmpty())) {
+                const QString cvFichier = reprendreFichiersCandidat(s("Origine"), s("FicPhoto"), deja.numSoc, o, bilan.fichiers);
+                if (!cvFichier.isEmpty())
+                    db.execute(QStringLiteral("update CV set NomFichier = ? where Num = ?"), {cvFichier, deja.numCV});
+            }
+            ++bilan.dejaRepris;
+            suivi.ajouter(nom + u' ' + prenom + u' ' + fonction + QStringLiteral(" (déjà repris)"));
+            ++bilan.lus;
+            suivi.dire(u' ' + QString::number(bilan.lus) + QStringLiteral(" CV"));
+            continue;
+        }
+
+        const qint64 autre = doublonPresent(db, *t, i);
+        const bool doublon = autre > 0;
+        if (doublon) {
+            ++bilan.doublons;
+            cv = ligneCV(*t, i, true, contenu, o);
+        }
 
         // The company row "CANDIDATS".
         const QString telephone = FormaterTelephone(tel, 5).left(20);
@@ -426,6 +488,8 @@ BilanRepriseCandidats ReprendreCandidats(Database& db, BasePrecedente& base, con
         // The candidate (CV, company, contact, events, links) is written whole or not at all.
         qint64 numCV = 0, numSoc = 0, numContact = 0;
         bool ok = db.beginTransaction();
+        if (ok && doublon)
+            ok = marquerDoublon(db, autre);
         if (ok && !cv.inserer(db, &numCV)) {
             const DbError e = db.lastError();
             JournalActivite(QStringLiteral("Reprise Orv4, CV non intégré, ") + nom + u' ' + prenom + QStringLiteral(" : ")
@@ -441,6 +505,8 @@ BilanRepriseCandidats ReprendreCandidats(Database& db, BasePrecedente& base, con
         if (ok)
             ok = insererEvenements(db, s("Remarques"), numSoc, aujourdhui, &evenements);
         ok = ok && db.execute(QStringLiteral("update CV set NumContact = ?, NumSoc = ? where Num = ?"), {numContact, numSoc, numCV});
+        // Its words with its rows: a candidate written is one the keyword search finds.
+        ok = ok && MajLexiqueDansTransaction(db, contenu, numCV, {}, true);
         if (ok)
             ok = db.commit();
         if (!ok) {
@@ -454,7 +520,6 @@ BilanRepriseCandidats ReprendreCandidats(Database& db, BasePrecedente& base, con
             const QString cvFichier = reprendreFichiersCandidat(s("Origine"), s("FicPhoto"), numSoc, o, bilan.fichiers);
             if (!cvFichier.isEmpty())
                 db.execute(QStringLiteral("update CV set NomFichier = ? where Num = ?"), {cvFichier, numCV});
-            MajLexique(db, contenu, numCV, {}, true);
         }
 
         suivi.ajouter(nom + u' ' + prenom + u' ' + fonction);

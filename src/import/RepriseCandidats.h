@@ -3,7 +3,9 @@
 // company row "CANDIDATS", a contact, a CV row whose ContenuCV is rebuilt from the old section
 // columns), its remarks as history events, its files and photo copied into its folder under
 // safe names, its words indexed. A person already here is still written, and both the old and
-// the new candidate are marked as duplicates.
+// the new candidate are marked as duplicates; a candidate an earlier run of the takeover wrote
+// (a run stopped or killed, then started again) is passed over, its files copied if that run
+// left them to copy.
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -26,6 +28,7 @@ struct BilanRepriseCandidats {
     int doublons = 0;    // written as duplicates
     int fichiers = 0;    // files and photos copied or stored
     int evenements = 0;  // history events written
+    int dejaRepris = 0;  // old rows an earlier run took over, passed over
 };
 
 // The nine-part ContenuCV of an old CV row from its section texts (Fonction, Compétences,

@@ -1,5 +1,6 @@
 #include "import/Sources.h"
 
+#include "import/lecteurxls/ValeursBiff.h"
 #include "platform/Cp1252.h"
 
 #include <QDate>
@@ -15,7 +16,10 @@ const QString kMessageClasseurIllisible = QStringLiteral(
 
 GenreSource genreParContenu(const QByteArray& debut)
 {
-    if (debut.startsWith(QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")))
+    // An .xls is a compound file, or, written by Excel 2 to 4 (and some libraries), a BIFF
+    // worksheet stream by itself.
+    if (debut.startsWith(QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        || xls::estFluxBiff(std::string_view(debut.constData(), size_t(debut.size()))))
         return GenreSource::Ole2;
     if (debut.startsWith(QByteArrayLiteral("PK\x03\x04")) || debut.startsWith(QByteArrayLiteral("PK\x05\x06")))
         return GenreSource::Zip;

@@ -1,6 +1,7 @@
 #pragma once
-// The one cell reader of the import: a delimited text file, an .xls workbook (FreeXL) or an
-// .xlsx workbook (libzip, pugixml, QXmlStreamReader), told apart by content, never by name.
+// The one cell reader of the import: a delimited text file, an .xls workbook of any BIFF
+// version (the helper orvelle-xls) or an .xlsx workbook (libzip, pugixml, QXmlStreamReader),
+// told apart by content, never by name.
 // Cells come as a workbook's raw values give them: numbers as text with "," for decimals,
 // dates as day numbers counted from 30/12/1899 whatever date system the workbook uses, a
 // formula as its cached result, a boolean as the system writes one ("True", "False"), an error
@@ -16,11 +17,14 @@ namespace orv::import {
 
 // The message shown when a workbook cannot be read, after the main window's caption.
 extern const QString kMessageClasseurIllisible;
+// That message and, on a line of its own, the reason ouvrirFeuille gave when it knew one (a
+// password, too many cells, a cell too large).
+QString messageClasseurIllisible(const QString& erreur);
 
 enum class GenreSource { Texte, Ole2, Zip };
 
-// The kind of a source by its first bytes: an OLE2 compound file (.xls), a ZIP archive
-// (.xlsx), anything else text.
+// The kind of a source by its first bytes: an .xls (an OLE2 compound file, or a BIFF2-4
+// worksheet stream by itself), a ZIP archive (.xlsx), anything else text.
 GenreSource genreParContenu(const QByteArray& debut);
 GenreSource genreFichier(const QString& chemin);
 

@@ -13,6 +13,7 @@
 #include "mail/ClasserMessage.h"
 #include "mail/MailBase.h"
 #include "mail/MailFields.h"
+#include "platform/HtmlTextExtractor.h"
 #include "platform/MimeMessage.h"
 #include "shared/Files.h"
 #include "shared/Helpers.h"
@@ -110,6 +111,51 @@ QString marqueDoute(qint64 num)
 
 }
 
+namespace {
+
+// Whether the upper-cased text holds the word, between blanks, signs or the text's ends: a
+// subject "CV comptable" or a body ending "mon CV." names a CV as " CV " does.
+bool contientMot(const QString& texte, QStringView mot)
+{
+    for (qsizetype i = texte.indexOf(mot); i >= 0; i = texte.indexOf(mot, i + 1)) {
+        const qsizetype fin = i + mot.size();
+        if ((i == 0 || !texte[i - 1].isLetterOrNumber()) && (fin == texte.size() || !texte[fin].isLetterOrNumber()))
+            return true;
+    }
+    return false;
+}
+
+}
+
+QString texteCorpsMessage(const platform::MimeMessage& m)
+{
+    QString corps;
+    if (m.hasHtml())
+        corps = platform::HtmlTextExtractor::plainText(m.html());
+    if (corps.isEmpty())
+        corps = m.bodyText();
+    // The lines of a body end with CR LF whatever the message used: the body's filter keeps
+    // those breaks and drops a bare LF, which would join the words on both sides.
+    corps.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    corps.replace(u'\r', u'\n');
+    corps.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    // The typographic apostrophes and dashes of a mail program are the filter's own signs: it
+    // drops the others, and "L’équipe" would come out "Léquipe".
+    for (QChar& c : corps) {
+        switch (c.unicode()) {
+        case 0x2019: case 0x2018: case 0x02BC: case 0x2032:
+            c = u'\'';
+            break;
+        case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: case 0x2212:
+            c = u'-';
+            break;
+        default:
+            break;
+        }
+    }
+    return corps;
+}
+
 int scoreCandidature(const QStringList& piecesJointes, const QString& corps, const QString& sujet)
 {
     if (piecesJointes.isEmpty())
@@ -125,7 +171,7 @@ int scoreCandidature(const QStringList& piecesJointes, const QString& corps, con
     const QString sansObjet = QStringLiteral("Sans objet");
     const QString c = corps.toUpper();
     if (!corps.isEmpty() || sujet != sansObjet) {
-        if (c.contains(QStringLiteral(" CV ")) || c.contains(QStringLiteral(" RESUME ")))
+        if (contientMot(c, u"CV") || contientMot(c, u"RESUME"))
             score += 2;
         if (c.contains(QStringLiteral("LETTRE DE MOTIVATION")))
             score += 2;
@@ -144,7 +190,7 @@ int scoreCandidature(const QStringList& piecesJointes, const QString& corps, con
     }
     if (sujet != sansObjet) {
         const QString s = sujet.toUpper();
-        if (s.contains(QStringLiteral(" CV ")) || s.contains(QStringLiteral(" RESUME ")))
+        if (contientMot(s, u"CV") || contientMot(s, u"RESUME"))
             score += 4;
         if (s.contains(QStringLiteral("CANDIDATURE")))
             score += 5;
@@ -278,12 +324,7 @@ MessageAnalyse analyserMessage(const platform::MimeMessage& m, const QString& or
         a.cleGlobale = m.globalKey();
         a.destinataire = m.toAddress(0);
         a.sujet = nettoyerSujet(m.subject());
-        QString corps;
-        if (m.hasHtml())
-            corps = HtmlVersTexte(m.html());
-        if (corps.isEmpty())
-            corps = m.bodyText();
-        a.corps = FiltrerCaracteresLignes(corps);
+        a.corps = FiltrerCaracteresLignes(texteCorpsMessage(m));
         for (int i = 0; i < m.attachmentCount(); ++i)
             pieces << m.attachmentName(i);
         a.score = scoreCandidature(pieces, a.corps, a.sujet);

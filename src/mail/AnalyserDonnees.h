@@ -43,7 +43,11 @@ struct MessageAnalyse {
     bool vide = false;        // no date or no header: nothing stored
 };
 
-// The application score of a message with those attachment names, body and cleaned subject.
+// The body text a message is analysed by: the mail library's plain text of its HTML body, or its
+// default body text when there is no HTML body or it gives no text; lines ending with CR LF.
+QString texteCorpsMessage(const platform::MimeMessage& message);
+// The application score of a message with those attachment names, body and cleaned subject; a
+// CV or a résumé is named as a word, wherever it stands in the subject or the body.
 int scoreCandidature(const QStringList& piecesJointes, const QString& corps, const QString& sujet);
 // The sender rules of a message that the score did not make an application.
 bool expediteurCandidature(const QString& adresse);

@@ -10,15 +10,16 @@
 #include "database/SqlDialect.h"
 #include "documents/LectureFic.h"
 #include "events/EventParsers.h"
+#include "mail/AnalyserDonnees.h"
 #include "mail/ListeMails.h"
 #include "mail/MailBase.h"
 #include "mail/MajBaseCourrier.h"
+#include "platform/MimeMessage.h"
 #include "platform/Paths.h"
 #include "shared/Clock.h"
 #include "shared/FormMessagerieFields.h"
 #include "shared/Files.h"
 #include "shared/Helpers.h"
-#include "shared/HtmlText.h"
 #include "shared/InputBox.h"
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
@@ -263,12 +264,8 @@ QString IntegrerMailCandidature(Database base, const EtatMessagerie& etat)
     if (base.isMySql())
         return {};
     QString texte;
-    if (etat.MailCharge && etat.MailEnCours) {
-        if (etat.MailEnCours->hasHtml())
-            texte = HtmlVersTexte(etat.MailEnCours->html());
-        if (texte.isEmpty())
-            texte = etat.MailEnCours->plainText();
-    }
+    if (etat.MailCharge && etat.MailEnCours)
+        texte = texteCorpsMessage(*etat.MailEnCours);
     if (texte.isEmpty())
         texte = base.scalar(QStringLiteral("Select Contenu from Messages where Num = ?"), {etat.NumEnCours}).toString();
     const QString nomFichier = QStringLiteral("ContenuMail") + QString::number(etat.NumEnCours) + QStringLiteral(".txt");
@@ -293,6 +290,46 @@ QString IntegrerMailCandidature(Database base, const EtatMessagerie& etat)
     }
     QFile::remove(fichier);
     return resultat;
+}
+
+QString motifMailNonIntegre(const Database& base, const EtatMessagerie& etat, const QString& resultat)
+{
+    if (etat.NumEnCours <= 0 || base.isNull())
+        return {};
+    QString motif;
+    if (base.isMySql())
+        motif = QStringLiteral("Le texte d'un message ne s'intègre pas comme CV sur une base MySQL.");
+    else if (resultat == statut::Illisible || resultat.startsWith(QStringLiteral("Ignoré, illisible")))
+        motif = QStringLiteral("Le texte de ce message est vide ou trop court : il n'y a pas de CV à intégrer dans son corps.");
+    else if (resultat.contains(QStringLiteral("ni lettre"), Qt::CaseInsensitive))
+        motif = QStringLiteral("Le texte de ce message n'est ni un CV ni une lettre de motivation : il n'est pas intégré.");
+    else if (resultat == statut::DejaPresent)
+        motif = QStringLiteral("Ce candidat est déjà présent dans la base : le texte du message n'est pas intégré.");
+    else if (resultat == statut::CVSupprime)
+        motif = QStringLiteral("Ce candidat a été supprimé de la base : le texte du message n'est pas intégré de nouveau.");
+    else if (resultat.contains(QStringLiteral("Ignoré")))
+        motif = QStringLiteral("Le texte du message n'est pas intégré (") + resultat + QStringLiteral(").");
+    else if (resultat.isEmpty() || resultat == QStringLiteral("Contenu illisible"))
+        motif = QStringLiteral("Le texte de ce message ne donne ni nom ni prénom : il n'est pas intégré.");
+    if (motif.isEmpty())
+        return {};
+    // The CV a recruiter looks for may be the attachment, which the other command takes.
+    QStringList pieces;
+    if (etat.MailCharge && etat.MailEnCours)
+        for (int i = 0; i < etat.MailEnCours->attachmentCount(); ++i)
+            if (estPieceCV(etat.MailEnCours->attachmentName(i)))
+                pieces << QStringLiteral("« ") + etat.MailEnCours->attachmentName(i) + QStringLiteral(" »");
+    if (!pieces.isEmpty()) {
+        motif += (pieces.size() == 1 ? QStringLiteral("\r\nLe CV joint ") : QStringLiteral("\r\nLes CV joints "))
+                 + pieces.join(QStringLiteral(", "))
+                 + (pieces.size() == 1 ? QStringLiteral(" s'intègre") : QStringLiteral(" s'intègrent"))
+                 + QStringLiteral(" par « Réanalyser PJ candidature »");
+        // Without the setting the re-analysis only marks the message an application.
+        motif += state().settingOn(keys::RecupPJ)
+                     ? QStringLiteral(".")
+                     : QStringLiteral(", une fois cochée « Analyse des CV et création des candidatures » dans les paramètres.");
+    }
+    return motif;
 }
 
 QString pageImpressionMessage(Database base, const EtatMessagerie& etat)

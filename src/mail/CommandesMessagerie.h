@@ -57,6 +57,11 @@ void MenuReanaCand(Database base, const EtatMessagerie& etat);
 // "Intégrer le mail en candidature": the message's text analysed as a CV; returns the
 // analysis' status (empty when nothing ran).
 QString IntegrerMailCandidature(Database base, const EtatMessagerie& etat);
+// Why that command took nothing, in French, for the mailbox to say (a MySQL base, where it is
+// not offered; an empty text; a text that is no CV; a candidate already there), with the way to
+// the CV the message carries as an attachment; empty when the text was taken or no message is
+// shown. `resultat` is what IntegrerMailCandidature returned.
+QString motifMailNonIntegre(const Database& base, const EtatMessagerie& etat, const QString& resultat);
 
 // The print page "Lumacontact.html" of the private temporary folder for the message
 // shown; empty when the message is gone or the file cannot be written.

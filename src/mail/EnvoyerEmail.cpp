@@ -5,13 +5,13 @@
 #include "mail/EnvoyerParClient.h"
 #include "mail/EvoyerSMTP.h"
 #include "platform/HtmlMailConverter.h"
+#include "platform/HtmlTextExtractor.h"
 #include "platform/OutgoingMail.h"
 #include "platform/Paths.h"
 #include "platform/SafeName.h"
 #include "shared/Footer.h"
 #include "shared/FormParametresFields.h"
 #include "shared/Helpers.h"
-#include "shared/HtmlText.h"
 #include "shared/InputBox.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
@@ -50,7 +50,7 @@ bool ecrireEmailDebug(const QString& emetteur, const QString& a, const QString& 
     if (!QDir().mkpath(dossier))
         return false;
     platform::OutgoingMail m;
-    if (!m.loadMime(platform::HtmlMailConverter().convert(html, HtmlVersTexte(html))))
+    if (!m.loadMime(platform::HtmlMailConverter().convert(html, platform::HtmlTextExtractor::plainText(html))))
         return false;
     m.setSubject(sujet);
     const DestinataireEmail de = lireDestinataire(emetteur, true);

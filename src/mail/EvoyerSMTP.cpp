@@ -6,13 +6,13 @@
 
 #include "mail/EnvoyerEmail.h"
 #include "platform/HtmlMailConverter.h"
+#include "platform/HtmlTextExtractor.h"
 #include "platform/OutgoingMail.h"
 #include "platform/Paths.h"
 #include "platform/SmtpSession.h"
 #include "shared/Files.h"
 #include "shared/FormParametresFields.h"
 #include "shared/Helpers.h"
-#include "shared/HtmlText.h"
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
@@ -239,7 +239,7 @@ bool convertirCorps(const QString& corpsHtml, QByteArray* mime)
         html = html.mid(debut);
     platform::HtmlMailConverter convertisseur;
     convertisseur.setEmbedLocalPictures(true);
-    auto conversion = convertisseur.conversionJob(html, HtmlVersTexte(html));
+    auto conversion = convertisseur.conversionJob(html, platform::HtmlTextExtractor::plainText(html));
     if (!conversion) {
         echec(QStringLiteral("Ajout tache"), QStringLiteral("Conversion impossible"));
         return false;

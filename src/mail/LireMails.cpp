@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 #include <functional>
 
@@ -11,6 +12,7 @@
 #include "mail/MailBase.h"
 #include "mail/MailLock.h"
 #include "mail/MajBaseCourrier.h"
+#include "mail/MessagesIllisibles.h"
 #include "platform/MimeMessage.h"
 #include "platform/Paths.h"
 #include "platform/Pop3Session.h"
@@ -35,14 +37,39 @@ namespace {
 
 constexpr int kEssais = 49;
 constexpr qint64 kTailleMax = 25000000;
-// A server that takes the connection and then says nothing must not hold a background run:
-// each exchange has its limits (those of the settings window's test) and the whole pick-up
-// one more, after which the run goes on to its next step.
-constexpr int kDelaiConnexion = 15;
-constexpr int kDelaiSilence = 30;
-constexpr int kDureeReleveMs = 10 * 60 * 1000;
+// A server that takes the connection and then says nothing, or sends a few bytes a second,
+// must not hold a background run: each exchange has its limits (those of the settings
+// window's test) and the whole pick-up one more, after which the exchange under way is given
+// up and the run goes on to its next step.
+DelaisReleve& delais()
+{
+    static DelaisReleve d;
+    return d;
+}
 
-void pomperLecture() { processPendingEvents(); }
+// Between two polls of an exchange: the window's events, and the pick-up's own time limit.
+std::function<void()>& pompeReleve()
+{
+    static std::function<void()> p;
+    return p;
+}
+// Whether the pick-up under way went past its time (its exchange then given up).
+bool& delaiDepasse()
+{
+    static bool d = false;
+    return d;
+}
+QString texteDuree(int ms)
+{
+    return ms >= 60000 ? QStringLiteral("%1 minutes").arg(ms / 60000) : QStringLiteral("%1 s").arg(ms / 1000);
+}
+void pomperLecture()
+{
+    if (pompeReleve())
+        pompeReleve()();
+    else
+        processPendingEvents();
+}
 
 void pied(const QString& texte)
 {
@@ -64,7 +91,48 @@ void signalerEchec(const QString& texte, const QString& raison = QString())
     }
 }
 
-bool lancer(platform::AsyncJob* job, const QString& pasAjoute, const QString& pasLance, const QString& echec)
+// A pick-up stopped once its session was open (a connection cut inside an answer, a server
+// gone silent or crawling): the step's text, why, the server named, and what the next
+// pick-up takes. Kept in the error log too: a background run's output may be read by no one.
+void signalerInterruption(const QString& etape, const QString& raison, const QString& attente)
+{
+    QString texte = etape;
+    if (delaiDepasse())
+        texte += kCrLf + QStringLiteral("La relève a duré plus de %1, le temps qui lui est donné.").arg(texteDuree(delais().releveMs));
+    if (!raison.isEmpty())
+        texte += kCrLf + raison;
+    if (!attente.isEmpty())
+        texte += kCrLf + attente;
+    JournaliserErreur(QStringLiteral("LireMails"), 0, texte);
+    signalerEchec(texte);
+}
+
+// What waits on the server when a pick-up stops before it knows which messages are new.
+QString attenteListe()
+{
+    return QStringLiteral("Les nouveaux messages restent sur le serveur : la prochaine relève les reprendra.");
+}
+
+// What waits on the server when a pick-up stops at message n° `premier` of `nombre`, of which
+// `restants` are still to read.
+QString attenteMessages(int restants, int premier, int nombre)
+{
+    if (restants <= 0)
+        return QString();
+    if (restants == 1)
+        return QStringLiteral("1 message (n° %1 sur %2) reste sur le serveur : la prochaine relève le reprendra.")
+            .arg(premier)
+            .arg(nombre);
+    return QStringLiteral("%1 messages (n° %2 à %3) restent sur le serveur : la prochaine relève les reprendra.")
+        .arg(restants)
+        .arg(premier)
+        .arg(nombre);
+}
+
+// Runs one exchange and waits for it. A failure is said with the step's text; once the
+// session is open (`attente` not null) with its reason and what waits on the server too.
+bool lancer(platform::AsyncJob* job, const QString& pasAjoute, const QString& pasLance, const QString& echec,
+            const QString& attente = QString())
 {
     if (!job) {
         signalerEchec(pasAjoute);
@@ -75,9 +143,11 @@ bool lancer(platform::AsyncJob* job, const QString& pasAjoute, const QString& pa
         return false;
     }
     if (!job->wait(pomperLecture)) {
-        // A refused certificate is named beside the general message: the server did answer.
         const QString erreur = job->resultErrorText();
-        signalerEchec(platform::isCertificateRefusal(erreur) ? echec + kCrLf + erreur : echec, erreur);
+        if (!attente.isNull())
+            signalerInterruption(echec, erreur, attente);
+        else  // a refused certificate is named beside the general message: the server did answer
+            signalerEchec(platform::isCertificateRefusal(erreur) ? echec + kCrLf + erreur : echec, erreur);
         return false;
     }
     return true;
@@ -115,6 +185,13 @@ PlanReleve planifierReleve(int p, int n)
         r = {PlanReleve::Direct, p + 1, n - p - 1};
     }
     return r;
+}
+
+DelaisReleve setDelaisReleve(const DelaisReleve& d)
+{
+    const DelaisReleve avant = delais();
+    delais() = d;
+    return avant;
 }
 
 QString cleCompte(const QString& utilisateur, const QString& hote)
@@ -156,8 +233,8 @@ bool lireCompte(CompteReleve& compte)
     s.user = st.setting(keys::CodeUtilisateur);
     s.password = st.setting(keys::MotDePasse);
     s.net.caFile = st.setting(keys::CertificatsAC);
-    s.net.connectTimeoutSeconds = kDelaiConnexion;
-    s.net.lowSpeedSeconds = kDelaiSilence;
+    s.net.connectTimeoutSeconds = delais().connexion;
+    s.net.lowSpeedSeconds = delais().silence;
     QString& hote = compte.hote;
     hote = st.setting(keys::POP3);
     QString& port = compte.port;
@@ -191,7 +268,7 @@ bool ouvrirParTunnel(platform::Pop3Session& session, const QString& hote, const 
     ProgramState& st = state();
     auto job = session.openJob();
     job->run();
-    if (!job->wait(pomper)) {
+    if (!job->wait(pomperLecture)) {
         const QString erreur = job->resultErrorText();
         signalerEchec(QStringLiteral("Vérifier les paramètres du serveur POP3.")
                           + (platform::isCertificateRefusal(erreur) ? kCrLf + erreur : QString()),
@@ -247,13 +324,14 @@ int compterMessages(platform::Pop3Session& session, const std::function<bool()>&
 {
     int n = -1;
     for (int essai = 0; essai < kEssais && n < 0; ++essai) {
-        n = session.messageCount(pomper);
+        n = session.messageCount(pomperLecture);
         pomperLecture();
         if (n < 0 && !encoreUnEssai())
             break;
     }
     if (n < 0)
-        signalerEchec(QStringLiteral("Erreur récupération nombre mail dans la boite"), session.lastError());
+        signalerInterruption(QStringLiteral("Erreur récupération nombre mail dans la boite"), session.lastError(),
+                             attenteListe());
     return n;
 }
 
@@ -264,19 +342,19 @@ bool lireIdentifiants(platform::Pop3Session& session, const std::function<bool()
 {
     for (int essai = 0; ids.size() != n; ++essai) {
         if (essai >= kEssais || (essai > 0 && !encoreUnEssai())) {
-            signalerEchec(QStringLiteral("Echec de récupération des messages") + kCrLf
-                              + QStringLiteral("Vérifier la connexion internet."),
-                          session.lastError());
+            signalerInterruption(QStringLiteral("Echec de récupération des messages") + kCrLf
+                                     + QStringLiteral("Vérifier la connexion internet."),
+                                 session.lastError(), attenteListe());
             return false;
         }
         auto job = session.uidlJob();
         if (!lancer(job.get(), QStringLiteral("Erreur de l'ajout de la récupération des IDs à la liste des taches."),
                     QStringLiteral("Erreur de l'execution de la tache : Récupération des IDs."),
-                    QStringLiteral("Erreur de l'execution de la tache : Récupération des IDs (2).")))
+                    QStringLiteral("Erreur de l'execution de la tache : Récupération des IDs (2)."), attenteListe()))
             return false;
         ids = session.uidls();
         if (ids.size() != n) {
-            const int recompte = session.messageCount(pomper);
+            const int recompte = session.messageCount(pomperLecture);
             if (recompte >= 0 && recompte == ids.size())
                 n = recompte;  // a message arrived meanwhile: the fresh count holds
         }
@@ -288,81 +366,65 @@ bool lireIdentifiants(platform::Pop3Session& session, const std::function<bool()
 // but that reads as no message (a message without any header, one too long) is no network
 // fault: asking again brings the same bytes, so the message is judged on its whole text.
 bool lireEntete(platform::Pop3Session& session, const QString& uid, const QString& kTotal,
-                platform::MimeMessage& entete)
+                platform::MimeMessage& entete, const QString& attente)
 {
     auto job = session.headerJob(uid);
     pied(QStringLiteral("Récupération entête (") + kTotal + kCrLf);
     if (!lancer(job.get(), QStringLiteral("Erreur de l'ajout de la récupération des entete à la liste des taches."),
                 QStringLiteral("Erreur de l'execution de la tache : Récupération entete."),
-                QStringLiteral("Erreur de l'execution de la tache : Récupération entete (2).")))
+                QStringLiteral("Erreur de l'execution de la tache : Récupération entete (2)."), attente))
         return false;
     if (!entete.loadBytes(job->result()))
         pied(QStringLiteral("Erreur chargement entête") + kCrLf);
     return true;
 }
 
-// The messages of the account that could not be read: told once, then passed over, so that no
-// later pick-up stops at them or tells them again.
-class MessagesIllisibles {
-public:
-    explicit MessagesIllisibles(const QString& fichier) : fichier_(fichier)
-    {
-        for (const QString& uid : lireCache(fichier_))
-            if (!uid.isEmpty())
-                connus_.insert(uid);
+// The stand-in of a message too large to be fetched: its header, without what described the
+// body left on the server, and a text saying so. False when the header gives nothing to keep.
+bool messageTropGros(const platform::MimeMessage& entete, qint64 taille, platform::MimeMessage& m)
+{
+    QByteArray garde;
+    bool sauter = false;
+    for (QByteArray ligne : entete.bytes().split('\n')) {
+        if (ligne.endsWith('\r'))
+            ligne.chop(1);
+        if (ligne.isEmpty())
+            break;
+        if (ligne[0] != ' ' && ligne[0] != '\t') {
+            const QByteArray nom = ligne.left(ligne.indexOf(':')).trimmed().toLower();
+            sauter = nom.startsWith("content-") || nom == "mime-version";
+        }
+        if (!sauter)
+            garde += ligne + "\r\n";
     }
-    bool contient(const QString& uid) const { return connus_.contains(uid); }
-    void noter(const QString& uid, int position, int nombre, const QString& raison)
-    {
-        connus_.insert(uid);
-        nouveaux_ << QStringLiteral("- message n° %1 sur %2 : %3").arg(position).arg(nombre).arg(raison);
-    }
-    // The file keeps the identifiers still on the server; the new ones are told.
-    void finir(const QStringList& serveur)
-    {
-        if (nouveaux_.isEmpty())
-            return;
-        QStringList garde;
-        for (const QString& uid : serveur)
-            if (connus_.contains(uid))
-                garde << uid;
-        EcrireFichier(fichier_, garde.join(kCrLf), 0);
-        const QString texte =
-            (nouveaux_.size() == 1
-                 ? QStringLiteral("1 message de la boîte n'a pas pu être lu ; il reste sur le serveur et ne sera "
-                                  "pas relu :")
-                 : QStringLiteral("%1 messages de la boîte n'ont pas pu être lus ; ils restent sur le serveur et "
-                                  "ne seront pas relus :")
-                       .arg(nouveaux_.size()))
-            + kCrLf + nouveaux_.join(kCrLf);
-        JournaliserErreur(QStringLiteral("LireMails"), 0, texte);
-        if (mail::runAuto())
-            mail::suiviHeure(QStringLiteral(" : ") + QString(texte).replace(kCrLf, QStringLiteral(" ")));
-        AfficherMessage(texte, 0);
-        nouveaux_.clear();
-    }
-
-private:
-    QString fichier_;
-    QSet<QString> connus_;
-    QStringList nouveaux_;
-};
+    if (garde.isEmpty())
+        return false;
+    const QString note =
+        QStringLiteral("Ce message fait %1 : il dépasse la taille que la relève accepte (moins de %2) et n'a pas été "
+                       "téléchargé. Il reste sur le serveur de messagerie : ouvrez-le depuis votre messagerie habituelle "
+                       "(webmail ou logiciel de messagerie).")
+            .arg(mail::texteTaille(taille), mail::texteTaille(kTailleMax));
+    garde += "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n"
+             + note.toUtf8() + "\r\n";
+    return m.loadBytes(garde) && !m.headerText().isEmpty();
+}
 
 // The size of a message, asked again while the server answers badly; -1 (said) when it never
 // told.
-qint64 tailleMessage(platform::Pop3Session& session, const QString& uid, const std::function<bool()>& encoreUnEssai)
+qint64 tailleMessage(platform::Pop3Session& session, const QString& uid, const std::function<bool()>& encoreUnEssai,
+                     const QString& attente)
 {
     qint64 taille = -1;
     for (int essai = 0; essai < kEssais && taille < 0; ++essai) {
-        taille = session.messageSize(uid, pomper);
+        taille = session.messageSize(uid, pomperLecture);
         pomperLecture();
         if (taille < 0 && !encoreUnEssai())
             break;
     }
     if (taille < 0) {
-        signalerEchec(QStringLiteral("Echec de récupération taille Email") + kCrLf
-                          + QStringLiteral("Vérifiez vote accès internet."),
-                      session.lastError());
+        signalerInterruption(QStringLiteral("Echec de récupération taille Email") + kCrLf
+                                 + QStringLiteral("Vérifiez vote accès internet."),
+                             session.lastError(), attente);
     }
     return taille;
 }
@@ -395,15 +457,25 @@ bool LireMails()
     resoudreDoutesStockage(base);
 
     platform::Pop3Session session(s);
+    const QDeadlineTimer finReleve(delais().releveMs);
+    // Past the pick-up's time the exchange under way is given up, however slowly it moves.
+    delaiDepasse() = false;
+    pompeReleve() = [&session, &finReleve] {
+        processPendingEvents();
+        if (finReleve.hasExpired() && !delaiDepasse()) {
+            delaiDepasse() = true;
+            session.abort();
+        }
+    };
+    const auto sansPompe = qScopeGuard([] { pompeReleve() = nullptr; });
     if (tunnelAOuvrir && !ouvrirParTunnel(session, hote, port))
         return true;
     if (mail::runAuto())
         st.setField(fields::Principale::Visible, false);
 
     const QDateTime limite = Clock::now().addDays(-31);
-    const QDeadlineTimer finReleve(kDureeReleveMs);
-    // Trying again is for a server that answered badly; one that is gone or silent is not
-    // tried again, and nothing is tried past the pick-up's time.
+    // Trying again is for a server that answered badly; one that is gone, silent or that cut
+    // its answer is not tried again, and nothing is tried past the pick-up's time.
     auto encoreUnEssai = [&] { return !session.serverSilent() && !finReleve.hasExpired(); };
     const QString journal = fichierJournalSession(cle);
     QFile::remove(journal);
@@ -415,10 +487,13 @@ bool LireMails()
             return true;
     }
 
-    MessagesIllisibles illisibles(fichierIllisibles(cle));
+    mail::MessagesIllisibles illisibles(fichierIllisibles(cle), QStringLiteral("de la boîte"),
+                                        QStringLiteral("sur le serveur"));
+    mail::MessagesTropGros tropGros;
     QStringList ids;
     auto fermer = [&]() {
         illisibles.finir(ids);
+        tropGros.finir(kTailleMax);
         session.close();
         EcrireFichier(journal, session.sessionLog() + kCrLf + kCrLf + kCrLf, 0);
         if (st.settingOn(keys::MAJsuivi))
@@ -429,6 +504,7 @@ bool LireMails()
     int n = compterMessages(session, encoreUnEssai);
     if (n < 0)
         return fermer();
+    auto place = [&](int pos) { return QStringLiteral("message n° %1 sur %2").arg(pos + 1).arg(n); };
     if (!lireIdentifiants(session, encoreUnEssai, n, ids))
         return fermer();
     pied(QStringLiteral("Recherche nouveaux mails") + kCrLf);
@@ -456,52 +532,69 @@ bool LireMails()
         QFile f(cache);  // created empty, as the cache starts
         f.resize(0);
     }
+    // What the next pick-up takes when this one stops at a position: the messages from there
+    // on, the unreadable ones aside (counted once, before the loop: it only meets them).
+    QList<int> restants(n + 1, 0);
+    for (int p = n - 1; p >= plan.depart; --p)
+        restants[p] = restants[p + 1] + (illisibles.contient(ids[p]) ? 0 : 1);
+    auto attente = [&](int pos) { return attenteMessages(restants[pos], pos + 1, n); };
     const bool entetes = plan.issue == PlanReleve::Entetes;
     for (int pos = plan.depart, k = 1; pos < n; ++pos, ++k) {
         if (finReleve.hasExpired()) {
-            signalerEchec(QStringLiteral("Echec de récupération des messages") + kCrLf
-                              + QStringLiteral("Vérifier la connexion internet."),
-                          QStringLiteral("relève interrompue après %1 minutes").arg(kDureeReleveMs / 60000));
+            delaiDepasse() = true;
+            signalerInterruption(QStringLiteral("Echec de récupération des messages") + kCrLf
+                                     + QStringLiteral("Vérifier la connexion internet."),
+                                 QString(), attente(pos));
             return fermer();
         }
         const QString uid = ids[pos];
         const QString kTotal = QStringLiteral("%1/%2)").arg(k).arg(plan.total);
         if (illisibles.contient(uid))
             continue;
+        platform::MimeMessage entete;
         if (entetes) {
-            platform::MimeMessage entete;
-            if (!lireEntete(session, uid, kTotal, entete))
+            if (!lireEntete(session, uid, kTotal, entete, attente(pos)))
                 return fermer();
             if (entete.date().isValid() && entete.date() < limite) {
                 if (uid.toLower().contains(QStringLiteral("gmail"))) {
                     auto job = session.messageJob(uid);
                     job->run();
-                    job->wait(pomper);
+                    job->wait(pomperLecture);
                 }
                 if (avecCache)
                     ajouterAuCache(cache, uid);
                 continue;
             }
         }
-        const qint64 taille = tailleMessage(session, uid, encoreUnEssai);
+        const qint64 taille = tailleMessage(session, uid, encoreUnEssai, attente(pos));
         if (taille < 0)
             return fermer();
-        if (taille >= kTailleMax)
-            continue;
-        auto job = session.messageJob(uid);
-        pied(QStringLiteral("Récupération Email (") + kTotal + kCrLf);
-        if (!lancer(job.get(), QStringLiteral("Erreur de l'ajout de la récupération des Emails à la liste des taches."),
-                    QStringLiteral("Erreur de l'execution de la tache : Récupération des Emails."),
-                    QStringLiteral("Erreur de l'execution de la tache : Récupération des Emails (2).")))
-            return fermer();
-        // A message that reads as none, or as one without any header, is no fault of the
-        // network: it is passed over, told once, and the others are taken.
         platform::MimeMessage m;
-        const bool charge = m.loadBytes(job->result());
-        if (!charge || m.headerText().isEmpty()) {
-            pied(QStringLiteral("Erreur chargement message") + kCrLf);
-            illisibles.noter(uid, pos + 1, n, charge ? QStringLiteral("il n'a aucun en-tête") : m.lastError());
-            continue;
+        if (taille >= kTailleMax) {
+            // Too large to be fetched: the mailbox gets its header and a word of why, so the
+            // application is known, and its identifier, so it is told once.
+            if (!entetes && !lireEntete(session, uid, kTotal, entete, attente(pos)))
+                return fermer();
+            if (!messageTropGros(entete, taille, m)) {
+                illisibles.noter(uid, place(pos),
+                                 QStringLiteral("il fait %1 et son en-tête est illisible").arg(mail::texteTaille(taille)));
+                continue;
+            }
+        } else {
+            auto job = session.messageJob(uid, taille);
+            pied(QStringLiteral("Récupération Email (") + kTotal + kCrLf);
+            if (!lancer(job.get(), QStringLiteral("Erreur de l'ajout de la récupération des Emails à la liste des taches."),
+                        QStringLiteral("Erreur de l'execution de la tache : Récupération des Emails."),
+                        QStringLiteral("Erreur de l'execution de la tache : Récupération des Emails (2)."), attente(pos)))
+                return fermer();
+            // A message that reads as none, or as one without any header, is no fault of the
+            // network: it is passed over, told once, and the others are taken.
+            const bool charge = m.loadBytes(job->result());
+            if (!charge || m.headerText().isEmpty()) {
+                pied(QStringLiteral("Erreur chargement message") + kCrLf);
+                illisibles.noter(uid, place(pos), charge ? QStringLiteral("il n'a aucun en-tête") : m.lastError());
+                continue;
+            }
         }
         m.setUidl(uid);
         pied(QStringLiteral("Traitement Email (") + kTotal + kCrLf);
@@ -514,7 +607,10 @@ bool LireMails()
                 r = {0, IssueStockage::Refuse, QStringLiteral("son analyse a échoué")};
             }
             if (r.issue == IssueStockage::Refuse) {
-                illisibles.noter(uid, pos + 1, n, r.raison);
+                illisibles.noter(uid, place(pos),
+                                 taille >= kTailleMax ? QStringLiteral("il fait %1, plus que la relève n'en prend, et %2")
+                                                            .arg(mail::texteTaille(taille), r.raison)
+                                                      : r.raison);
             } else if (r.issue == IssueStockage::EchecBase || r.issue == IssueStockage::Incertain) {
                 // A message the base did not take is met again only while no later one is
                 // known: the pick-up stops here, and the next one starts from this message.
@@ -527,6 +623,10 @@ bool LireMails()
                                                    "relus à la prochaine relève.")
                                   + (r.raison.isEmpty() ? QString() : kCrLf + r.raison));
                 return fermer();
+            } else if (taille >= kTailleMax && r.issue == IssueStockage::Stocke) {
+                tropGros.noter(m.fromName().isEmpty() ? m.fromAddress()
+                                                      : m.fromName() + QStringLiteral(" <") + m.fromAddress() + u'>',
+                               m.subject(), taille);
             }
         }
         pomperLecture();

@@ -17,7 +17,12 @@
 // (its place in the mailbox and why); it stays on the server, and its identifier goes into the
 // account's file of unreadable messages, so no later pick-up fetches it or tells it again. A
 // message the base does not take (an error, a server gone) stops the pick-up there, said, so
-// that the next one starts from it: nothing after it is stored before it is.
+// that the next one starts from it: nothing after it is stored before it is. So does an answer
+// the server did not send whole (a connection cut inside it, a message shorter than the list
+// announced, a server gone silent or crawling past the time limits): nothing of that message
+// is kept, the run says why and how many messages wait, and ends as failed.
+// A message too large to be fetched stays on the server; the mailbox gets its header with a
+// text saying so, which tells it once.
 //
 // Files of the private temporary folder: "<account key>_UIDLs.txt" (cache),
 // "<account key>_illisibles.txt" (the unreadable messages still on the server) and
@@ -37,6 +42,16 @@ PlanReleve planifierReleve(int derniereConnue, int nombre);
 
 // The pick-up. Returns false when it did not run (stop file, another pick-up of the account).
 bool LireMails();
+
+// The time limits of a pick-up, in seconds: to connect, of a server that sends nearly nothing
+// (under 10 bytes a second), and in milliseconds of the whole pick-up. Tests shorten them; the
+// previous ones are returned.
+struct DelaisReleve {
+    int connexion = 15;
+    int silence = 30;
+    int releveMs = 10 * 60 * 1000;
+};
+DelaisReleve setDelaisReleve(const DelaisReleve& delais);
 
 // The key of a pick-up's account (its login and the server reached) and the paths of its
 // files.

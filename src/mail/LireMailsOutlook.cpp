@@ -8,10 +8,13 @@
 #include "mail/MailBase.h"
 #include "mail/MailFields.h"
 #include "mail/MajBaseCourrier.h"
+#include "mail/MessagesIllisibles.h"
 #include "platform/LocalContacts.h"
 #include "platform/LocalMailStore.h"
 #include "platform/MaildirStore.h"
 #include "platform/MimeMessage.h"
+#include "platform/Paths.h"
+#include "platform/SafeName.h"
 #include "shared/Clock.h"
 #include "shared/Files.h"
 #include "shared/Footer.h"
@@ -34,6 +37,18 @@ ChoixDossier& choix()
 {
     static ChoixDossier c;
     return c;
+}
+
+// The key of a folder's item: its Maildir unique name, without the flags that reading changes.
+QString cleElement(const QString& chemin) { return QFileInfo(chemin).fileName().section(u':', 0, 0); }
+
+// The items of a folder already told as unreadable, in the private temporary folder: one file
+// a folder, named by its whole path.
+QString fichierIllisiblesDossier(const QString& cheminDossier)
+{
+    return QDir(platform::privateTempFolder())
+        .filePath(platform::safeFileName(QStringLiteral("Maildir") + QString(cheminDossier).replace(u'/', u'_')
+                                         + QStringLiteral("_illisibles.txt")));
 }
 
 // An address that can stand in a header as it is: printable, no blank, no sign that would
@@ -188,6 +203,15 @@ void LireMailsOutlook(int jours, const QString& dossier, const QString&)
         resoudreDoutesStockage(base);
     }
     const QList<platform::MaildirItem> items = store.items(nomDossier);
+    // The items that cannot be read are told once and passed over from then on, as the POP3
+    // pick-up does with its messages.
+    mail::MessagesIllisibles illisibles(fichierIllisiblesDossier(chemin),
+                                        QStringLiteral("du dossier « %1 »").arg(cheminAffiche(nomDossier).join(u'/')),
+                                        QStringLiteral("dans le dossier"), QStringLiteral("LireMailsOutlook"));
+    QStringList cles;
+    cles.reserve(items.size());
+    for (const platform::MaildirItem& it : items)
+        cles << cleElement(it.path);
     if (!items.isEmpty()) {
         if (FormVisible(fields::FormBasDePage::Window))
             AfficherInfo(QStringLiteral("Verification mails outlook"));
@@ -195,10 +219,18 @@ void LireMailsOutlook(int jours, const QString& dossier, const QString&)
         QList<QDate> joursEnvoi;
         joursEnvoi.reserve(items.size());
         // Only the headers are read to date the items; the scan ends early in a large folder.
+        // An item its header does not date is dated by its arrival in the folder, so that one
+        // that cannot be read is met, and told, while it is recent.
         int vieux = 0;
-        for (const platform::MaildirItem& it : items) {
+        for (int i = 0; i < items.size(); ++i) {
+            const platform::MaildirItem& it = items[i];
             platform::MimeMessage h;
-            const QDate jour = platform::loadHeaders(h, it.path) ? h.date().date() : QDate();
+            QDate jour;
+            if (!illisibles.contient(cles[i])) {
+                jour = platform::loadHeaders(h, it.path) ? h.date().date() : QDate();
+                if (!jour.isValid())
+                    jour = it.received.date();
+            }
             joursEnvoi << jour;
             if (jour.isValid() && jour >= debut)
                 vieux = 0;
@@ -206,20 +238,28 @@ void LireMailsOutlook(int jours, const QString& dossier, const QString&)
                 break;
         }
         const QList<int> positions = positionsALire(joursEnvoi, debut);
-        if (positions.isEmpty())
-            return;
         for (int k = positions.size() - 1, rang = positions.size(); k >= 0; --k, --rang) {
+            const platform::MaildirItem& it = items[positions[k]];
+            const QString place = QStringLiteral("fichier ") + QFileInfo(it.path).fileName();
             platform::MimeMessage m;
-            if (!m.loadFile(items[positions[k]].path))
+            if (!m.loadFile(it.path)) {
+                illisibles.noter(cles[positions[k]], place, m.lastError().isEmpty() ? QStringLiteral("il ne se lit pas")
+                                                                                     : m.lastError());
                 continue;
+            }
             appliquerContactExpediteur(m);
             if (platform::getSenderAdress(m).isEmpty())
                 JournaliserDebug(QStringLiteral("liremailoutlookeml"), QString::fromUtf8("pas d'adresse d'expéditeur"), QString());
-            AnalyserDonnees(m, QStringLiteral("Outlook"));
+            const ResultatStockage r = stockerMessage(m, QStringLiteral("Outlook"));
+            if (r.issue == IssueStockage::Refuse)
+                illisibles.noter(cles[positions[k]], place, r.raison);
             if (FormVisible(fields::FormBasDePage::Window))
                 AfficherInfo(QStringLiteral("Analyse mails %1/%2").arg(rang).arg(positions.size()));
             processPendingEvents();
         }
+        illisibles.finir(cles);
+        if (positions.isEmpty())
+            return;
         MAJbaseCourrier();
     }
     if (st.settingOn(keys::RecupPJ)) {

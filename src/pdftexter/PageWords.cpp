@@ -76,6 +76,18 @@ bool sameLine(const TextBox& previous, const TextBox& box)
     return b.begin >= a.end - 0.5 * std::max(a.high - a.low, b.high - b.low);
 }
 
+// A capital letter of the Latin-1, Latin Extended-A, Greek and Cyrillic letters.
+bool isCapital(char16_t c)
+{
+    if (c >= u'A' && c <= u'Z')
+        return true;
+    if (c >= 0xC0 && c <= 0xDE)
+        return c != 0xD7;
+    if (c >= 0x100 && c <= 0x17F)
+        return !(c & 1);
+    return (c >= 0x391 && c <= 0x3A9) || (c >= 0x410 && c <= 0x42F);
+}
+
 // Which gaps between the boxes [first, last] of one line are word gaps; `gaps` gets their
 // widths, in heights of the boxes on either side.
 std::vector<bool> wordGaps(const std::vector<TextBox>& boxes, std::size_t first, std::size_t last,
@@ -96,18 +108,40 @@ std::vector<bool> wordGaps(const std::vector<TextBox>& boxes, std::size_t first,
         breaks[g] = gaps[g] > BreakGap;
 
     // Letters set apart: four boxes or more of one glyph each in a row (a word of single
-    // letters is rarely followed by three more). Their own gaps are the measure there: a
-    // word gap is wider than the letters' gap by the engine's break.
+    // letters is rarely followed by three more), and the pairs a kern drew together inside
+    // them ("E D U C AT I O N": the A and the T kerned, the other letters spaced). Their own
+    // gaps are the measure there: a word gap is wider than the letters' gap by the engine's
+    // break.
+    // A kerned pair counts among capitals only: "il y a à faire" is words of one letter.
+    const auto capitals = [](TextView t) { return std::all_of(t.begin(), t.end(), isCapital); };
+    const auto inRun = [&](std::size_t b, bool capitalRun) {
+        const std::size_t n = glyphCount(boxes[b].text);
+        return n == 1 || (n == 2 && capitalRun && capitals(boxes[b].text));
+    };
+    // Two letters a kern drew together may open a long run of letters alone ("Te c h n i c i
+    // e n n e"): five letters alone follow them.
+    const auto opensLongRun = [&](std::size_t b) {
+        if (glyphCount(boxes[b].text) != 2 || b + 5 > last)
+            return false;
+        for (std::size_t a = b + 1; a <= b + 5; ++a)
+            if (glyphCount(boxes[a].text) != 1)
+                return false;
+        return true;
+    };
     std::size_t k = first;
     while (k <= last) {
-        if (glyphCount(boxes[k].text) != 1) {
+        const bool capitalRun = capitals(boxes[k].text);
+        if (!inRun(k, capitalRun) && !opensLongRun(k)) {
             ++k;
             continue;
         }
         std::size_t end = k;
-        while (end + 1 <= last && glyphCount(boxes[end + 1].text) == 1)
+        while (end + 1 <= last && inRun(end + 1, capitalRun && capitals(boxes[end + 1].text)))
             ++end;
-        if (end - k + 1 >= SpreadLetters) {
+        std::size_t single = 0;
+        for (std::size_t b = k; b <= end; ++b)
+            single += glyphCount(boxes[b].text) == 1 ? 1 : 0;
+        if (end - k + 1 >= SpreadLetters && single >= SpreadLetters - 1) {
             std::vector<double> inside(gaps.begin() + std::ptrdiff_t(k - first), gaps.begin() + std::ptrdiff_t(end - first));
             std::nth_element(inside.begin(), inside.begin() + std::ptrdiff_t(inside.size() / 2), inside.end());
             const double letters = inside[inside.size() / 2];
@@ -167,6 +201,20 @@ bool isSmallLetter(char16_t c)
     return (c >= 0x3B1 && c <= 0x3C9) || (c >= 0x430 && c <= 0x45F);
 }
 
+
+bool isLetterOf(char16_t c) { return isCapital(c) || isSmallLetter(c); }
+
+// Where `word` stands in `text` as a whole word (no letter touching it), from `from` on.
+std::size_t findWord(TextView text, TextView word, std::size_t from = 0)
+{
+    for (std::size_t at = text.find(word, from); at != TextView::npos; at = text.find(word, at + 1)) {
+        const bool before = at == 0 || !isLetterOf(text[at - 1]);
+        const std::size_t end = at + word.size();
+        if (before && (end == text.size() || !isLetterOf(text[end])))
+            return at;
+    }
+    return TextView::npos;
+}
 
 // The lines of a CR LF text, as views into it.
 std::vector<TextView> crLfLines(TextView text)
@@ -230,7 +278,21 @@ bool eachDoubtfulRun(TextView line, Each&& run)
             longest = std::max(longest, letters);
             ++i;
         }
-        const Piece kind = longest >= 20 ? Piece::Other : pieceKind(line.substr(begin, i - begin));
+        Piece kind = longest >= 20 ? Piece::Other : pieceKind(line.substr(begin, i - begin));
+        // Two or three letters a kern drew together go on letters set apart ("E D U C AT I O N",
+        // "D A S I LVA"), or open them ("Fr a n ç o i s"): the page's words tell whether the run
+        // is one word.
+        const std::size_t length = i - begin;
+        const bool kerned = (length == 2 || length == 3)
+                            && std::all_of(line.begin() + std::ptrdiff_t(begin), line.begin() + std::ptrdiff_t(i), isLetter);
+        const auto letterAloneAt = [&](std::size_t at) {
+            return at < n && isLetter(line[at]) && (at + 1 == n || line[at + 1] == u' ');
+        };
+        if (kerned && inSpread && begin == spreadEnd + 1)
+            kind = Piece::Letter;
+        else if (kerned && !inSpread && i < n && line[i] == u' ' && letterAloneAt(i + 1) && letterAloneAt(i + 3)
+                 && line[i + 2] == u' ')
+            kind = Piece::Letter;
         // Letters set apart are parted by one space; a wider blank is a column's edge.
         if (inSpread && (kind == Piece::Other || begin != spreadEnd + 1) && !closeSpread())
             return false;
@@ -619,6 +681,7 @@ TextView firstWord(TextView line, std::size_t start)
 bool holdsAt(TextView word) { return word.find(u'@') != TextView::npos; }
 
 char16_t lowerCase(char16_t c) { return char16_t(std::towlower(wint_t(c))); }
+char16_t upperCase(char16_t c) { return char16_t(std::towupper(wint_t(c))); }
 
 // The page's text in small letters, made the first time a compound is looked for: a
 // compound that the page writes whole somewhere ("Beaumont-Delorme" on the name line) keeps
@@ -639,7 +702,22 @@ public:
         Text word;
         for (char16_t c : compound)
             word.push_back(lowerCase(c));
-        return lower_.find(word) != Text::npos;
+        if (lower_.find(word) != Text::npos)
+            return true;
+        // A surname a narrow column cut at its hyphen too ("BRUNET-" over "LECOMTE", or
+        // "Brunet-" over "Lecomte"): the halves with their capitals, so that the address being
+        // joined is not taken for it.
+        const std::size_t hyphen = word.find(u'-');
+        if (hyphen == Text::npos || hyphen + 1 >= word.size())
+            return false;
+        Text proper = word, capitals = word;
+        proper.insert(hyphen + 1, u"\r\n");
+        capitals.insert(hyphen + 1, u"\r\n");
+        proper[0] = upperCase(proper[0]);
+        proper[hyphen + 3] = upperCase(proper[hyphen + 3]);
+        for (char16_t& c : capitals)
+            c = upperCase(c);
+        return text_.find(proper) != TextView::npos || text_.find(capitals) != TextView::npos;
     }
 
 private:
@@ -1032,6 +1110,88 @@ Text ReadSideColumnFirst(const std::vector<PageLine>& lines)
             write(cut[k]);
     for (std::size_t k = end; k < cut.size(); ++k)
         write(cut[k]);
+    return out;
+}
+
+}
+
+namespace orv::pdftexter {
+
+Text KeepCutNames(TextView text, const std::vector<PageLine>& lines)
+{
+    Text out(text);
+    // One word of a box line that ends with a hyphen: at the line's end, or before the next
+    // column's words when the engine ran the two columns' lines into one.
+    const auto mend = [&](const PageLine& line, const PageWord& cut) {
+        const Text& first = cut.text;
+        if (first.size() < 3 || first.back() != u'-' || !isLetterOf(first[first.size() - 2]))
+            return;
+        // The line under it in the same column: its first word starts where a word of this
+        // line starts (the reading order may have run a line of the next column into it).
+        const double height = cut.bottom - cut.top;
+        const PageWord* below = nullptr;
+        for (const PageLine& other : lines) {
+            if (other.words.empty() || &other == &line)
+                continue;
+            const PageWord& start = other.words.front();
+            if (start.top <= cut.top || start.top - cut.top > 2 * height || start.left > cut.left
+                || std::none_of(line.words.begin(), line.words.end(), [&](const PageWord& w) {
+                       return std::abs(start.left - w.left) <= 0.5 * height;
+                   }))
+                continue;
+            // Of the columns under the line, the one nearest the cut word.
+            if (!below || start.left > below->left || (start.left == below->left && start.top < below->top))
+                below = &start;
+        }
+        if (!below || below->text.empty())
+            return;
+        // An e-mail address cut at a hyphen of the name it holds ("gregory.millet-" over
+        // "rousseau@…"), which the engine joined without it: the hyphen goes back when the
+        // page writes that compound whole (the name, made whole above).
+        if (below->text.find(u'@') != Text::npos && first.find(u'@') == Text::npos) {
+            const Text glued = first.substr(0, first.size() - 1) + below->text;
+            const std::size_t at = out.find(glued);
+            if (at == Text::npos)
+                return;
+            Text compound(lettersBefore(first, first.size() - 1));
+            compound.push_back(u'-');
+            compound.append(lettersFrom(below->text, 0));
+            CompoundLook look(out);
+            if (compound.size() > 4 && look.holds(compound))
+                out.insert(at + first.size() - 1, u"-");
+            return;
+        }
+        if (!isCapital(first[0]) || !isCapital(below->text[0])
+            || !std::all_of(below->text.begin(), below->text.end(), isLetterOf))
+            return;
+        const Text whole = first + below->text;
+        if (findWord(out, whole) != TextView::npos)
+            return;
+        const Text glued = first.substr(0, first.size() - 1) + below->text;
+        if (const std::size_t at = findWord(out, glued); at != TextView::npos) {
+            out.replace(at, glued.size(), whole);
+            return;
+        }
+        // The first half at a line's end, or run by the engine into the line beside it
+        // ("MILLET-Expérience professionnelle"): the second half goes after the hyphen, the
+        // line beside on a line of its own.
+        for (std::size_t at = out.find(first); at != Text::npos; at = out.find(first, at + 1)) {
+            const std::size_t end = at + first.size();
+            if (at > 0 && isLetterOf(out[at - 1]))
+                continue;
+            if (end == out.size() || out[end] == u'\r') {
+                out.insert(end, below->text);
+                return;
+            }
+            if (isCapital(out[end])) {
+                out.insert(end, below->text + u"\r\n");
+                return;
+            }
+        }
+    };
+    for (const PageLine& line : lines)
+        for (const PageWord& word : line.words)
+            mend(line, word);
     return out;
 }
 

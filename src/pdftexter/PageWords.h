@@ -138,6 +138,14 @@ Text JoinHyphenatedLines(TextView text, bool addressesOnly = false);
 bool MayHoldCutAddress(TextView text);
 Text JoinCutAddresses(TextView text, const std::vector<PageLine>& lines);
 
+// A compound name that a narrow column cut at its hyphen ("Jérémy DUBOIS-" over "LAMBERT"):
+// the reading order joins the halves without the hyphen ("ROYERDELORME"), as it does a word
+// cut at a syllable, or reads the second half further down, after the body beside it. Where
+// `lines` (the page's text boxes) show a line ending with a capitalised word and a hyphen over
+// a line of the same column opening with a capitalised word, the name is written whole,
+// hyphen kept, at the first half's place.
+Text KeepCutNames(TextView text, const std::vector<PageLine>& lines);
+
 // The reading order may go back and forth between a narrow side column and the body beside
 // it, a line of each in turn down the page (moderncv's oldstyle, a sidebar whose baselines
 // fall between the body's). When `lines` (the page's text boxes in reading order) go across

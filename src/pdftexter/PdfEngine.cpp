@@ -338,8 +338,11 @@ Text PdfEngine::pageText(TextOption option) const
     if (text.find(u'@') == Text::npos)
         return hyphenated ? JoinHyphenatedLines(text, true) : text;
     const std::vector<PageLine>& lines = boxLines();
+    // A name cut at its hyphen is whole before the addresses are joined: an address cut at the
+    // same hyphen keeps it when the page writes the compound whole.
     if (Text again = ReadSideColumnFirst(lines); !again.empty())
-        return JoinHyphenatedLines(again);
+        return JoinHyphenatedLines(KeepCutNames(again, lines));
+    text = KeepCutNames(text, lines);
     if (hyphenated)
         text = JoinHyphenatedLines(text, true);
     return MayHoldCutAddress(text) ? JoinCutAddresses(text, lines) : text;

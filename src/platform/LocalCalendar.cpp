@@ -231,6 +231,86 @@ icaltimetype toUtc(const QDateTime& local)
                                          icaltimezone_get_utc_timezone());
 }
 
+// `t` with the date and time of `x` as its fields (its zone and form kept).
+icaltimetype avecChamps(icaltimetype t, const QDateTime& x)
+{
+    t.year = x.date().year();
+    t.month = x.date().month();
+    t.day = x.date().day();
+    t.hour = x.time().hour();
+    t.minute = x.time().minute();
+    t.second = x.time().second();
+    return t;
+}
+
+// An instant written as `modele` writes its times: in UTC, in its zone, or as a wall-clock
+// time without zone (`modele`'s zone and form kept), the inverse of toLocal.
+icaltimetype enFormeDe(const QDateTime& instant, const icaltimetype& modele, const Zone& zone)
+{
+    if (icaltime_is_utc(modele))
+        return avecChamps(modele, instant.toUTC());
+    if (zone.ical) {
+        const icaltimetype z = icaltime_from_timet_with_zone(time_t(instant.toSecsSinceEpoch()), 0, zone.ical);
+        return avecChamps(modele, QDateTime(QDate(z.year, z.month, z.day), QTime(z.hour, z.minute, z.second), QTimeZone::utc()));
+    }
+    return avecChamps(modele, zone.qt.isValid() ? instant.toTimeZone(zone.qt) : instant.toLocalTime());
+}
+
+// A time's fields as seconds, whatever its zone: the clock the rules count on.
+qint64 secondesChamps(const icaltimetype& t)
+{
+    return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second), QTimeZone::utc())
+        .toSecsSinceEpoch();
+}
+
+icaltimetype avecSecondesChamps(const icaltimetype& t, qint64 secondes)
+{
+    return avecChamps(t, QDateTime::fromSecsSinceEpoch(secondes, QTimeZone::utc()));
+}
+
+// The seconds between two occurrences of a rule whose occurrences are its start plus a whole
+// number of steps (a frequency of a week or less and no BY part); 0 for any other rule.
+qint64 pasRegulier(const icalrecurrencetype& r)
+{
+    const short* parts[] = {r.by_second, r.by_minute, r.by_hour, r.by_day, r.by_month_day,
+                            r.by_year_day, r.by_week_no, r.by_month, r.by_set_pos};
+    for (const short* part : parts)
+        if (part[0] != ICAL_RECURRENCE_ARRAY_MAX)
+            return 0;
+    const qint64 n = std::max<qint64>(r.interval, 1);
+    switch (r.freq) {
+    case ICAL_SECONDLY_RECURRENCE:
+        return n;
+    case ICAL_MINUTELY_RECURRENCE:
+        return 60 * n;
+    case ICAL_HOURLY_RECURRENCE:
+        return 3600 * n;
+    case ICAL_DAILY_RECURRENCE:
+        return 86400 * n;
+    case ICAL_WEEKLY_RECURRENCE:
+        return 7 * 86400 * n;
+    default:
+        return 0;
+    }
+}
+
+// The seconds of a step of a rule under a day, whatever its BY parts (they only pick among the
+// steps); 0 for a day or more.
+qint64 pasSousJour(const icalrecurrencetype& r)
+{
+    const qint64 n = std::max<qint64>(r.interval, 1);
+    switch (r.freq) {
+    case ICAL_SECONDLY_RECURRENCE:
+        return n;
+    case ICAL_MINUTELY_RECURRENCE:
+        return 60 * n;
+    case ICAL_HOURLY_RECURRENCE:
+        return 3600 * n;
+    default:
+        return 0;
+    }
+}
+
 QDateTime dtstartOf(icalcomponent* c, icalcomponent* root)
 {
     icalproperty* p = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY);
@@ -458,12 +538,30 @@ struct LocalCalendar::Impl {
         take(first);
         for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY); p;
              p = icalcomponent_get_next_property(c, ICAL_RRULE_PROPERTY)) {
-            const icalrecurrencetype rule = icalproperty_get_rrule(p);
-            icalrecur_iterator* it = icalrecur_iterator_new(rule, dtstart);
+            icalrecurrencetype rule = icalproperty_get_rrule(p);
+            // A series of regular steps ends where its count says: its last occurrence, so that
+            // it too can start near the window (a count keeps the calendar library from
+            // skipping ahead, and a series of every minute since 1970 would show nothing).
+            if (const qint64 pas = pasRegulier(rule); rule.count > 0 && pas > 0 && !dtstart.is_date) {
+                rule.until = avecSecondesChamps(dtstart, secondesChamps(dtstart) + (qint64(rule.count) - 1) * pas);
+                rule.count = 0;
+            }
+            // Without a count the series can start near the window instead of at its first day.
+            // A step under a day starts on a step of the series a little before the window, as
+            // the start of a series of its own: the same occurrences from there on (the
+            // library's own way in starts off the series' steps for them).
+            icaltimetype depart = dtstart;
+            const qint64 pas = pasSousJour(rule);
+            const bool sousJour = rule.count == 0 && pas > 0 && !dtstart.is_date && first < lo.addSecs(-7200);
+            if (sousJour) {
+                const qint64 debut = secondesChamps(dtstart);
+                const qint64 avant = secondesChamps(enFormeDe(lo.addSecs(-7200), dtstart, zone));
+                depart = avecSecondesChamps(dtstart, debut + (avant - debut) / pas * pas);
+            }
+            icalrecur_iterator* it = icalrecur_iterator_new(rule, depart);
             if (!it)
                 continue;
-            // Without a count the series can start near the window instead of at its first day.
-            if (rule.count == 0 && first < lo.addDays(-2)) {
+            if (!sousJour && rule.count == 0 && first < lo.addDays(-2)) {
                 icaltimetype near = dtstart;
                 const QDate d = lo.date().addDays(-2);
                 near.year = d.year();

@@ -3,9 +3,11 @@
 #include <QByteArrayView>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimeZone>
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 // GLib names a structure member "signals", which Qt defines as a keyword.
@@ -380,7 +382,13 @@ bool MimeMessage::loadFile(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         d->clear();
-        d->error = f.errorString();
+        // Said in French: the reason reaches the user beside the message's place.
+        const QFileInfo i(path);
+        d->error = QStringLiteral("Le fichier du message ne s'ouvre pas")
+                   + (!i.exists()         ? QStringLiteral(" : il n'existe plus")
+                      : !i.isReadable()   ? QStringLiteral(" : accès refusé")
+                      : i.isDir()         ? QStringLiteral(" : c'est un dossier")
+                                          : QString());
         return false;
     }
     return loadBytes(f.readAll());
@@ -532,26 +540,43 @@ QByteArray partBytes(GMimePart* p)
     return out;
 }
 
+// A part's decoded bytes in UTF-8, through a charset filter when the part names a character
+// set GMime knows (as GMime reads a text part), kept whole: a NUL byte inside a body ends
+// nothing, the text after it is read too.
+std::optional<QByteArray> utf8Bytes(GMimeObject* obj)
+{
+    GMimeDataWrapper* content = g_mime_part_get_content(GMIME_PART(obj));
+    const char* charset = g_mime_object_get_content_type_parameter(obj, "charset");
+    GMimeFilter* filter = content && charset ? g_mime_filter_charset_new(charset, "utf-8") : nullptr;
+    if (!filter)
+        return std::nullopt;
+    GMimeStream* stream = g_mime_stream_mem_new();
+    GMimeStream* filtered = g_mime_stream_filter_new(stream);
+    g_mime_stream_filter_add(GMIME_STREAM_FILTER(filtered), filter);
+    g_object_unref(filter);
+    g_mime_data_wrapper_write_to_stream(content, filtered);
+    g_mime_stream_flush(filtered);
+    g_object_unref(filtered);
+    QByteArray out = streamBytes(stream);
+    g_object_unref(stream);
+    return out;
+}
+
 // The text of a body part in its character set. A part GMime did not make a text part (a type
 // without its subtype) is decoded from its own bytes the same way.
 QString partText(GMimeObject* obj)
 {
     if (!obj)
         return {};
-    if (GMIME_IS_TEXT_PART(obj))
-        return fromUtf8Owned(g_mime_text_part_get_text(GMIME_TEXT_PART(obj)));
-    const QByteArray bytes = partBytes(GMIME_PART(obj));
+    const bool textPart = GMIME_IS_TEXT_PART(obj);
     const char* charset = g_mime_object_get_content_type_parameter(obj, "charset");
-    if (charset && g_ascii_strcasecmp(charset, "utf-8") != 0 && g_ascii_strcasecmp(charset, "us-ascii") != 0) {
-        iconv_t cd = g_mime_iconv_open("UTF-8", charset);
-        if (cd != (iconv_t)-1) {
-            char* text = g_mime_iconv_strndup(cd, bytes.constData(), size_t(bytes.size()));
-            g_mime_iconv_close(cd);
-            if (text)
-                return fromUtf8Owned(text);
-        }
+    const bool unicode = charset && (g_ascii_strcasecmp(charset, "utf-8") == 0 || g_ascii_strcasecmp(charset, "us-ascii") == 0);
+    if (textPart || !unicode) {
+        if (const std::optional<QByteArray> utf8 = utf8Bytes(obj))
+            return QString::fromUtf8(*utf8);
     }
-    return textFromMailBytes(bytes);
+    const QByteArray bytes = partBytes(GMIME_PART(obj));
+    return textPart ? QString::fromUtf8(bytes) : textFromMailBytes(bytes);
 }
 
 void collectRelated(GMimeObject* obj, QList<MimeMessage::RelatedPart>& out)

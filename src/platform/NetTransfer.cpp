@@ -93,6 +93,7 @@ void NetTransfer::applyCommon(const NetOptions& o)
     // A protocol server that takes the connection and never answers a command (or never
     // greets) is given up after the same time as a stalled transfer.
     curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(o.lowSpeedSeconds));
+    responseSeconds_ = o.lowSpeedSeconds;
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, o.verifyPeer ? 1L : 0L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, o.verifyPeer ? 2L : 0L);
     if (!o.caFile.isEmpty())
@@ -130,6 +131,8 @@ NetResult NetTransfer::perform(qsizetype bodyLimit)
     body_.clear();
     bodyLimit_ = bodyLimit;
     bodyCut_ = false;
+    bodyReceived_ = 0;
+    bodyLast_[0] = bodyLast_[1] = 0;
     headers_.clear();
     CURL* c = static_cast<CURL*>(curl_);
     if (!c) {
@@ -143,6 +146,11 @@ NetResult NetTransfer::perform(qsizetype bodyLimit)
     long connects = 0;
     curl_easy_getinfo(c, CURLINFO_NUM_CONNECTS, &connects);
     r.newConnection = connects > 0;
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    if (curl_easy_getinfo(c, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK && socket != CURL_SOCKET_BAD) {
+        char octet = 0;
+        r.peerClosed = ::recv(socket, &octet, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+    }
     r.curlCode = int(code);
     r.ok = code == CURLE_OK;
     // A transfer given up by requestAbort() ends however its shut connection made it end.
@@ -153,9 +161,14 @@ NetResult NetTransfer::perform(qsizetype bodyLimit)
         const char* url = nullptr;
         curl_easy_getinfo(c, CURLINFO_EFFECTIVE_URL, &url);
         r.error = networkFailureText(r.curlCode, r.libraryText, QString::fromUtf8(url ? url : ""));
+        // libcurl's words for an answer that did not come whole in time hold no figure.
+        if (r.curlCode == CURLE_OPERATION_TIMEDOUT && !r.error.endsWith(u')') && responseSeconds_ > 0)
+            r.error += QStringLiteral(" (%1 s)").arg(responseSeconds_);
     }
     r.body = body_;
     r.bodyCut = bodyCut_;
+    r.bodyReceived = bodyReceived_;
+    r.bodyEndsLine = bodyLast_[0] == '\r' && bodyLast_[1] == '\n';
     bodyLimit_ = -1;
     r.headers = headers_;
     body_.clear();
@@ -204,6 +217,13 @@ QString networkFailureText(int curlCode, const QString& libraryText, const QStri
     const QString le = QStringLiteral("Le ") + serveur;
     switch (curlCode) {
     case CURLE_OPERATION_TIMEDOUT: {
+        // A server that still sends, but a few bytes at a time, is told apart from a silent one.
+        const QRegularExpressionMatch lent =
+            QRegularExpression(QStringLiteral("Less than (\\d+) bytes/sec transferred the last (\\d+) seconds"))
+                .match(libraryText);
+        if (lent.hasMatch())
+            return le + QStringLiteral(" n'envoie presque plus rien (moins de %1 octets par seconde pendant %2 s)")
+                            .arg(lent.captured(1), lent.captured(2));
         const QRegularExpressionMatch m =
             QRegularExpression(QStringLiteral("after (\\d+) milliseconds")).match(libraryText);
         const QString delai = m.hasMatch() ? QStringLiteral(" (%1 s)").arg(qRound(m.captured(1).toDouble() / 1000.0))
@@ -294,7 +314,16 @@ bool isCertificateRefusal(const QString& error)
 size_t NetTransfer::writeCallback(char* data, size_t size, size_t n, void* self)
 {
     NetTransfer* t = static_cast<NetTransfer*>(self);
-    qsizetype taken = qsizetype(size * n);
+    const qsizetype received = qsizetype(size * n);
+    if (received >= 2) {
+        t->bodyLast_[0] = data[received - 2];
+        t->bodyLast_[1] = data[received - 1];
+    } else if (received == 1) {
+        t->bodyLast_[0] = t->bodyLast_[1];
+        t->bodyLast_[1] = data[0];
+    }
+    t->bodyReceived_ += received;
+    qsizetype taken = received;
     if (t->bodyLimit_ >= 0 && t->body_.size() + taken > t->bodyLimit_) {
         taken = std::max<qsizetype>(0, t->bodyLimit_ - t->body_.size());
         t->bodyCut_ = true;

@@ -34,6 +34,11 @@ struct NetResult {
     QByteArray headers;   // server response lines (protocol replies)
     bool newConnection = false;  // the transfer had to open a new connection
     bool bodyCut = false;        // the body ran past the limit of the transfer: the rest was dropped
+    qsizetype bodyReceived = 0;  // bytes of body the server sent, kept or dropped
+    bool bodyEndsLine = false;   // the last two of them were CR LF
+    // The server had closed the connection when the transfer ended: libcurl ends a protocol
+    // answer whose connection closes as if it were whole, and keeps the connection as alive.
+    bool peerClosed = false;
 };
 
 class NetTransfer {
@@ -82,8 +87,11 @@ private:
     QByteArray body_;
     qsizetype bodyLimit_ = -1;
     bool bodyCut_ = false;
+    qsizetype bodyReceived_ = 0;
+    char bodyLast_[2] = {0, 0};
     QByteArray headers_;
     std::atomic<bool> abort_{false};
+    int responseSeconds_ = 0;  // the wait for a protocol answer, told when it ran out
     std::mutex socketsMutex_;
     std::vector<int> sockets_;  // the connections open on the handle, shut down by requestAbort()
 };

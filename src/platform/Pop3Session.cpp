@@ -6,6 +6,12 @@
 
 namespace orv::platform {
 
+namespace {
+// How much shorter than its LIST size a message may come and still count as whole: the
+// pick-up has always taken a text within 20 characters of the size as complete.
+constexpr qint64 kSizeSlack = 20;
+}
+
 void applySslFlag(Pop3Settings& s, bool sslFlag)
 {
     s.implicitTls = sslFlag && s.port != 110;
@@ -95,11 +101,23 @@ NetResult Pop3Session::command(const QString& custom, bool noBody, int messageNu
     return r;
 }
 
+QString Pop3Session::cutAnswer(const QString& what)
+{
+    // The connection is gone: nothing is asked of it again in this pick-up.
+    silent_ = true;
+    return networkFailureText(CURLE_RECV_ERROR, QString(), baseUrl()) + QStringLiteral(" pendant l'envoi ") + what;
+}
+
 bool Pop3Session::readList(QString& error)
 {
     const NetResult r = command(QStringLiteral("UIDL"), false, 0);
     if (!r.ok) {
         error = r.error;
+        return false;
+    }
+    // A list without its final line may lack identifiers, or end inside one.
+    if (!r.bodyEndsLine || r.peerClosed) {
+        error = cutAnswer(QStringLiteral("de la liste des messages"));
         return false;
     }
     QList<int> numbers;
@@ -175,9 +193,9 @@ QStringList Pop3Session::uidls() const
     return out;
 }
 
-std::unique_ptr<AsyncJob> Pop3Session::byNumberJob(const QString& uidl, bool headerOnly)
+std::unique_ptr<AsyncJob> Pop3Session::byNumberJob(const QString& uidl, bool headerOnly, qint64 announcedSize)
 {
-    return std::make_unique<AsyncJob>([this, uidl, headerOnly](QByteArray& result, QString& error) {
+    return std::make_unique<AsyncJob>([this, uidl, headerOnly, announcedSize](QByteArray& result, QString& error) {
         for (int attempt = 0; attempt < 2; ++attempt) {
             const int n = numberOf(uidl);
             if (n <= 0) {
@@ -190,6 +208,18 @@ std::unique_ptr<AsyncJob> Pop3Session::byNumberJob(const QString& uidl, bool hea
                 error = r.error;
                 return false;
             }
+            // libcurl ends a transfer whose connection closed inside the answer as if it were
+            // whole: the connection is found closed, what it passed on of the answer seldom
+            // ends a line, and a message comes shorter than the list announced (by more than
+            // the few bytes a server's count may be off).
+            if (!r.bodyEndsLine || r.peerClosed)
+                error = cutAnswer(headerOnly ? QStringLiteral("d'un en-tête de message") : QStringLiteral("d'un message"));
+            else if (!headerOnly && announcedSize >= 0 && r.bodyReceived < announcedSize - kSizeSlack)
+                error = cutAnswer(QStringLiteral("d'un message (%1 octets reçus sur %2 annoncés)")
+                                      .arg(r.bodyReceived)
+                                      .arg(announcedSize));
+            if (!error.isEmpty())
+                return false;
             // A new connection is a new POP3 session: its numbers may differ. Read the
             // list again and fetch again when this identifier moved.
             if (r.newConnection && opened_ && attempt == 0) {
@@ -208,12 +238,12 @@ std::unique_ptr<AsyncJob> Pop3Session::byNumberJob(const QString& uidl, bool hea
 
 std::unique_ptr<AsyncJob> Pop3Session::headerJob(const QString& uidl)
 {
-    return byNumberJob(uidl, true);
+    return byNumberJob(uidl, true, -1);
 }
 
-std::unique_ptr<AsyncJob> Pop3Session::messageJob(const QString& uidl)
+std::unique_ptr<AsyncJob> Pop3Session::messageJob(const QString& uidl, qint64 announcedSize)
 {
-    return byNumberJob(uidl, false);
+    return byNumberJob(uidl, false, announcedSize);
 }
 
 qint64 Pop3Session::messageSize(const QString& uidl, const std::function<void()>& pump)
@@ -251,6 +281,8 @@ void Pop3Session::close()
     net_->closeHandle();
     opened_ = false;
 }
+
+void Pop3Session::abort() { net_->requestAbort(); }
 
 QString Pop3Session::sessionLog() const { return net_->sessionLog(); }
 

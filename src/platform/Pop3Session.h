@@ -45,17 +45,22 @@ public:
     QStringList uidls() const;
     // The header of one message (TOP n 0), the whole message (RETR n). A header is kept up to
     // just past kMailHeaderLimit bytes (what the message reader refuses), however long the
-    // server's answer.
+    // server's answer. An answer the connection cut (no final line, the connection found
+    // closed, a message shorter than the `announcedSize` of the list) fails its job, the server named, and the session asks
+    // nothing more (serverSilent); so does a UIDL list cut short.
     std::unique_ptr<AsyncJob> headerJob(const QString& uidl);
-    std::unique_ptr<AsyncJob> messageJob(const QString& uidl);
+    std::unique_ptr<AsyncJob> messageJob(const QString& uidl, qint64 announcedSize = -1);
     // The size of one message in bytes (LIST n), -1 when the server gives none.
     qint64 messageSize(const QString& uidl, const std::function<void()>& pump = {});
     // Ends the session (QUIT) and closes the connection.
     void close();
+    // Gives up the exchange under way, from any thread; every later one fails at once.
+    void abort();
 
     QString sessionLog() const;
     QString lastError() const;
-    // True when the last command found no server or no answer in time (serverUnreachable).
+    // True when the last command found no server or no answer in time (serverUnreachable), or
+    // an answer cut short.
     bool serverSilent() const { return silent_; }
 
 private:
@@ -66,7 +71,9 @@ private:
     NetResult command(const QString& custom, bool noBody, int messageNumber, qsizetype bodyLimit = -1);
     bool readList(QString& error);
     int numberOf(const QString& uidl) const;
-    std::unique_ptr<AsyncJob> byNumberJob(const QString& uidl, bool headerOnly);
+    std::unique_ptr<AsyncJob> byNumberJob(const QString& uidl, bool headerOnly, qint64 announcedSize);
+    // The failure text of an answer cut by the connection, `what` naming what was being sent.
+    QString cutAnswer(const QString& what);
     QString baseUrl() const;
 
     Pop3Settings s_;

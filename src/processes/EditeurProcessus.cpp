@@ -7,6 +7,7 @@
 #include "shared/ProgramState.h"
 #include "shared/settings/KeysChamps.h"
 #include "shell/Startup.h"
+#include "users/Users.h"
 
 namespace orv::processus {
 
@@ -181,7 +182,7 @@ QStringList choixParametreTache(int tache)
     switch (tache) {
     case tache::AlerteUtilisateur:
     case tache::RappelUtilisateur:
-        return state().field(fields::Principale::ListeUtilisateurs).toStringList();
+        return utilisateursAJour();
     case tache::EmailModele:
     case tache::EmailContactAO:
         return colonne(QStringLiteral("Select NomModele from Modeles where TypeModele = '0' order by NomModele"));

@@ -74,6 +74,8 @@ public:
     }
     // Ends the run: the PDF file written, or an empty text (printed on paper, nothing printed).
     virtual QString endRun() { return QString(); }
+    // Whether the run begun goes into one PDF file: its jobs are made only when endRun writes it.
+    virtual bool runWritesFile() const { return false; }
 };
 
 // The installed printer; without one, a printer that loads nothing.

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <bitset>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -108,7 +110,12 @@ char16_t foldUpper(char16_t u)
 // upper-cased: its base letter without accents ("Ś" gives "S", "Ό" gives "Ο"), or itself when
 // it has no accent to fold, so that names written with such letters keep them instead of being
 // cut into words. Characters of the code page keep the fold above, as stored keys have it.
-char16_t foldOutsideCodePage(char16_t u)
+// The characters of the Windows-1252 code page, one bit each: the table below asks for every
+// 16-bit character, and a search of the code page's list for each took a quarter of the time of
+// a program's first search.
+using CodePage = std::bitset<0x10000>;
+
+char16_t foldOutsideCodePage(char16_t u, const CodePage& codePage)
 {
     if (QChar::isMark(char32_t(u)))
         return kFoldDrop;
@@ -117,32 +124,53 @@ char16_t foldOutsideCodePage(char16_t u)
     if (!QChar::isLetter(char32_t(u)))
         return u' ';
     char32_t base = u;
-    for (int depth = 0; depth < 4 && QChar::decompositionTag(base) == QChar::Canonical; ++depth) {
-        const QString d = QChar::decomposition(base);
-        if (d.isEmpty())
-            break;
-        base = d.at(0).unicode();
+    if (u >= 0xAC00 && u <= 0xD7A3) {
+        // A Hangul syllable: its first letter, as its decomposition gives it, without making
+        // the decomposition's text for each of the 11,172 syllables.
+        base = 0x1100 + (u - 0xAC00) / 588;
+    } else {
+        for (int depth = 0; depth < 4 && QChar::decompositionTag(base) == QChar::Canonical; ++depth) {
+            const QString d = QChar::decomposition(base);
+            if (d.isEmpty())
+                break;
+            base = d.at(0).unicode();
+        }
     }
     if (base > 0xFFFF || !QChar::isLetter(base))
         return u;
     const char16_t b = char16_t(QChar::toUpper(base));
-    return (b >= u'A' && b <= u'Z') || !platform::cp1252Byte(b) ? b : u;
+    return (b >= u'A' && b <= u'Z') || !codePage.test(b) ? b : u;
 }
 
-// Every 16-bit character, upper-cased (one character to one, as the per-character
-// conversion of the system does: "ß" stays "ß") and folded: a kept character, a space or
-// one of the codes above.
+const CodePage& codePage1252()
+{
+    static const CodePage page = [] {
+        CodePage p;
+        for (unsigned b = 0; b < 0x100; ++b)
+            p.set(platform::cp1252Char(static_cast<unsigned char>(b)));
+        return p;
+    }();
+    return page;
+}
+
+// A 16-bit character upper-cased (one character to one, as the per-character conversion of
+// the system does: "ß" stays "ß") and folded: a kept character, a space or one of the codes
+// above.
+char16_t foldOf(char16_t c)
+{
+    const CodePage& codePage = codePage1252();
+    const char16_t upper = char16_t(QChar::toUpper(char32_t(c)));
+    const char16_t f = foldUpper(upper);
+    return f == u' ' && !codePage.test(c) ? foldOutsideCodePage(upper, codePage) : f;
+}
+
+// Every 16-bit character folded.
 struct SearchFormTable {
     std::array<char16_t, 0x10000> map;
     SearchFormTable()
     {
-        for (unsigned c = 0; c < 0x10000; ++c) {
-            const char16_t upper = char16_t(QChar::toUpper(char32_t(c)));
-            char16_t f = foldUpper(upper);
-            if (f == u' ' && !platform::cp1252Byte(char16_t(c)))
-                f = foldOutsideCodePage(upper);
-            map[c] = f;
-        }
+        for (unsigned c = 0; c < 0x10000; ++c)
+            map[c] = foldOf(char16_t(c));
     }
 };
 
@@ -151,6 +179,29 @@ const SearchFormTable& searchFormTable()
     static const auto table = std::make_unique<SearchFormTable>();
     return *table;
 }
+
+// The table costs as much as folding 65,536 characters one by one: until that many have been
+// folded, a short text folds its characters itself, so that a program that has only folded a
+// few words (a first search) never waits for the table; a long text, and every text after, uses it.
+constexpr qsizetype kShortText = 64;
+std::atomic<qint64> foldedAlone{0};
+
+bool foldAlone(qsizetype n)
+{
+    if (n > kShortText || foldedAlone.load(std::memory_order_relaxed) >= 0x10000)
+        return false;
+    foldedAlone.fetch_add(n, std::memory_order_relaxed);
+    return true;
+}
+
+// The fold of a character: the table's, or its own.
+struct TableFold {
+    const char16_t* map;
+    char16_t operator()(char16_t c) const { return map[c]; }
+};
+struct OwnFold {
+    char16_t operator()(char16_t c) const { return foldOf(c); }
+};
 
 // ---------------------------------------------------------------------------------------
 // Leading numeric value, read the way the system's Val does: blanks, tabs and line feeds
@@ -556,16 +607,16 @@ inline char16_t* blancsEnAttente(char16_t* o, const char16_t* out, qsizetype run
 // dropped mark none, an À before a soft hyphen or a ³ after an A one for the pair) decides
 // it, and is given back in `pliee`, so that a caller who guessed wrong writes the text again.
 // Returns the end of what was written.
-char16_t* searchForm(const char16_t* src, qsizetype n, bool longText, char16_t* const out, qsizetype& pliee,
-                     bool& retours)
+template <typename Fold>
+char16_t* searchForm(const Fold& fold, const char16_t* src, qsizetype n, bool longText, char16_t* const out,
+                     qsizetype& pliee, bool& retours)
 {
-    const char16_t* const map = searchFormTable().map.data();
     char16_t* o = out;
     qsizetype run = 0;     // blanks waiting
     qsizetype ecart = 0;   // the folded length minus the text's
     bool cr = false;
     for (qsizetype i = 0; i < n; ++i) {
-        char16_t c = map[src[i]];
+        char16_t c = fold(src[i]);
         if (c > u' ') {
             if (run) {
                 o = blancsEnAttente(o, out, run);
@@ -576,7 +627,7 @@ char16_t* searchForm(const char16_t* src, qsizetype n, bool longText, char16_t* 
                 *o++ = c;
                 if (i + 1 == n)
                     break;
-                c = map[src[i + 1]];
+                c = fold(src[i + 1]);
                 if (c <= u' ')
                     break;
                 ++i;
@@ -669,10 +720,15 @@ QStringView ecrireForme(QStringView texte, QVarLengthArray<char16_t, N>& forme)
     bool longText = n > kLongText;
     qsizetype pliee = 0;
     bool retours = false;
-    char16_t* fin = searchForm(texte.utf16(), n, longText, forme.data(), pliee, retours);
+    const auto ecrire = [&] {
+        return foldAlone(n) ? searchForm(OwnFold{}, texte.utf16(), n, longText, forme.data(), pliee, retours)
+                            : searchForm(TableFold{searchFormTable().map.data()}, texte.utf16(), n, longText,
+                                         forme.data(), pliee, retours);
+    };
+    char16_t* fin = ecrire();
     if (retours && (pliee > kLongText) != longText) {
         longText = !longText;
-        fin = searchForm(texte.utf16(), n, longText, forme.data(), pliee, retours);
+        fin = ecrire();
     }
     forme.resize(fin - forme.constData());
     return QStringView(forme.constData(), forme.size());

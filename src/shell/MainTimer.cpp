@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <exception>
 
 #include "database/FilterLiteral.h"
@@ -71,6 +72,15 @@ QString filtreIntegration(const QString& utilisateur, const QString& service, bo
            + QLatin1Char(')');
 }
 
+bool compteurProgression(const QString& texte)
+{
+    // Neither number may touch a letter, a digit, a "/" or a dot beyond the pair: that is a
+    // path, a date or a file name.
+    static const QRegularExpression compteur(QStringLiteral("(?<![\\w/.])\\d+ ?/ ?\\d+(?![\\w/.])"),
+                                                    QRegularExpression::UseUnicodePropertiesOption);
+    return texte.contains(u'/') && texte.contains(compteur);
+}
+
 MainTimer::MainTimer(Hooks hooks) : hooks_(std::move(hooks)) {}
 
 void MainTimer::tick()
@@ -122,7 +132,7 @@ void MainTimer::blocPeriodique(int entrees)
     if (FormVisible(fields::FormAssistImport::Window) || !FormVisible(fields::FormBasDePage::Window)
         || FormVisible(fields::FormSynchronisation::Window))
         return;
-    if (st.fieldText(fields::FormBasDePage::InfoSysteme).contains(QLatin1Char('/')))
+    if (compteurProgression(st.fieldText(fields::FormBasDePage::InfoSysteme)))
         return;
     const bool local = hooks_.dataFolderLocal ? hooks_.dataFolderLocal(st.Chemin)
                                               : platform::isLocalFilesystem(st.Chemin);

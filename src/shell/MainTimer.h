@@ -27,6 +27,11 @@ bool integrationRecente(const QDateTime& ecrit, const QDateTime& maintenant);
 QString filtreIntegration(const QString& utilisateur, const QString& service, bool mysql,
                           const QDate& aujourdhui);
 
+// Whether the footer's status text shows a long operation's progress counter: two numbers
+// joined by "/" ("12/40", "Envoi en cours : 3 / 12"). A path ("/home/anne/2026/05/cv.pdf")
+// or a date ("15/12/2026") is no counter, though it holds a "/".
+bool compteurProgression(const QString& texte);
+
 class MainTimer {
 public:
     struct Hooks {

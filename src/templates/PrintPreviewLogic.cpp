@@ -2,6 +2,10 @@
 
 #include "shared/Seams.h"
 
+#include "database/SharedDatabase.h"
+#include "events/EventStore.h"
+#include "shared/ProgramState.h"
+
 #include <QPageSize>
 #include <cmath>
 
@@ -64,6 +68,27 @@ QString TexteImpression(const QString& nomContact, const QString& raisonSociale,
 {
     const QString destinataire = nomContact.isEmpty() ? raisonSociale : nomContact;
     return QStringLiteral("Impression courrier postal à ") + destinataire + QStringLiteral("\r\nModele : ") + nomModele;
+}
+
+void journaliserImpression(qint32 numSoc, const QString& nomModele)
+{
+    if (numSoc <= 0) {
+        const QString texte = TexteImpression(state().fieldText(champ::FormProspectNomContact),
+                                              state().fieldText(fields::FormProspect::RaisonSociale), nomModele);
+        if (printPreviewHooks().journaliserSurFiche)
+            printPreviewHooks().journaliserSurFiche(texte);
+        return;
+    }
+    Database db = OuvrirBase();
+    if (db.isNull())
+        return;
+    Recordset rs = db.openRecordset(QStringLiteral("Select NomContact, RaisonSociale from Societes where Num = ?"), {numSoc},
+                                    ReadOnly);
+    if (!rs.isOpen() || rs.Eof())
+        return;
+    const QString texte = TexteImpression(rs.text(QStringLiteral("NomContact")), rs.text(QStringLiteral("RaisonSociale")), nomModele);
+    rs.Close();
+    CreerEvenement(texte, numSoc, QString());
 }
 
 PrintPreviewHooks& printPreviewHooks()

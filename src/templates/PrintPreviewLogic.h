@@ -41,6 +41,11 @@ int SetPreviewZoom(int pictureWidth, int pictureHeight, int sheetWidth, int shee
 // template's name.
 QString TexteImpression(const QString& nomContact, const QString& raisonSociale, const QString& nomModele);
 
+// Notes a printed letter in the follow-up: on the company the document was made for when the
+// caller knows it (`numSoc` above 0: a letter to a candidate goes on the candidate, whatever
+// the company card shows), else on the company shown on the card.
+void journaliserImpression(qint32 numSoc, const QString& nomModele);
+
 // What the preview asks of the company card: log a text as an event of the company shown
 // (its entry box and validation). Empty while the card is not there.
 struct PrintPreviewHooks {

@@ -296,8 +296,11 @@ QString GestionModeles::SaveAsHtml()
 QString GestionModeles::EnvoyerParMail()
 {
     JournaliserDebug(QStringLiteral("FormNewModeles.envoyerparemail"), QStringLiteral("Calling FormNewMail2"), QString());
-    const qint32 soc = state().fieldInt(fields::FormProspect::Num);
-    const qint32 contact = state().fieldInt(kNumContactProspect);
+    // A generated document goes to the records it was made for (a letter to a candidate to the
+    // candidate), whatever the company card shows; the management view sends for the card's.
+    const bool genere = ViewMode == 1 && fNumSoc > 0;
+    const qint32 soc = genere ? fNumSoc : state().fieldInt(fields::FormProspect::Num);
+    const qint32 contact = genere ? fNumContact : state().fieldInt(kNumContactProspect);
     if (editeurModelesHooks().ouvrirComposition)
         editeurModelesHooks().ouvrirComposition(soc, contact);
     if (EditorMode != EditeurTx)

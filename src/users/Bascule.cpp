@@ -10,6 +10,7 @@
 #include "database/Database.h"
 #include "database/SharedDatabase.h"
 #include "platform/Paths.h"
+#include "shared/AlertesSocietes.h"
 #include "shared/Clock.h"
 #include "shared/Files.h"
 #include "shared/Helpers.h"
@@ -233,6 +234,8 @@ bool BasculerBase(const QString& fichier)
     BaseCommune() = Database();
     st.setSetting(keys::ModeSynchro, QStringLiteral("0"));
     st.setSetting(keys::BaseSynchro, QString());
+    // The company numbers of the alert lists are the old base's.
+    alertes_soc::ReinitAlertes();
 
     const QString chemin = QFileInfo(fichier).absolutePath();
     st.Chemin = chemin;

@@ -17,6 +17,7 @@
 #include "database/SharedDatabase.h"
 #include "database/SslOptions.h"
 #include "platform/Paths.h"
+#include "shared/AlertesSocietes.h"
 #include "shared/Files.h"
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
@@ -413,6 +414,8 @@ bool ConnecterBaseMySQL(ChampsMySQL& champs, EtatTestMySQL& etat, const std::fun
     // where it was read. They come back whatever the outcome, on the base the program works on.
     if (rechargementEcrans().decharger)
         rechargementEcrans().decharger();
+    // The company numbers of the alert lists are the old base's.
+    alertes_soc::ReinitAlertes();
     const bool ok = connecterBase(champs, etat, majEtat);
     if (rechargementEcrans().recharger && !state().Terminer)
         rechargementEcrans().recharger();

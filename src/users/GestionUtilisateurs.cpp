@@ -46,14 +46,16 @@ void appliquerNouveauNom(EditionParametres& e, Database& db, const QString& anci
         // The identity page shows the name the program now holds; a later save copies it as is.
         e.setTexte(keys::Utilisateur.text(), state().Utilisateur);
     }
-    relireListeUtilisateurs(db);
+    // The list read again announces the rename, unless its row was not read before.
+    const bool annonce = relireListeUtilisateurs(db).contains(std::pair(ancien, nouveau));
     const QVariant num = numSelectionne(e);
     ChargerListeUtilisateurs(e);
     const Controle& liste = e.controle(uu("ListeUtilisateurs"));
     const qsizetype i = liste.donnees.indexOf(num);
     if (i >= 0)
         e.setIndice(uu("ListeUtilisateurs"), int(i));
-    emit AnnoncesUtilisateurs::instance().utilisateurRenomme(ancien, nouveau);
+    if (!annonce)
+        emit AnnoncesUtilisateurs::instance().utilisateurRenomme(ancien, nouveau);
 }
 
 }

@@ -315,6 +315,22 @@ QString mergedText(RowKind row, const QString& ours, const QString& current, con
     return out;
 }
 
+// A setting as the settings window captions it (the caption beside its field, or its box's),
+// else its key.
+QString libelleParametre(const QString& key)
+{
+    for (const SettingControl& c : settingControls()) {
+        if (cleDeclaree(c) != key)
+            continue;
+        const QString legende = legendeDeclaree(c.nom.text());
+        if (legende != c.nom.text())
+            return legende;
+        if (estCase(c) && *c.texte)
+            return QString::fromUtf8(c.texte);
+    }
+    return key;
+}
+
 // The keys this save changed whose value in the row another copy changed too since this one
 // read it (and not to this one's value): the question put to the user. Secrets are not shown.
 QList<ConflitColonne> conflitsLigne(RowKind row, const QString& ours, const QString& current)
@@ -343,7 +359,7 @@ QList<ConflitColonne> conflitsLigne(RowKind row, const QString& ours, const QStr
         const auto montre = [secret](QString v) {
             return secret ? QStringLiteral("(masqué)") : v.replace(kSection, QStringLiteral(" "));
         };
-        out.append({l.key, l.key, montre(autre), montre(l.value)});
+        out.append({l.key, libelleParametre(l.key), montre(autre), montre(l.value)});
     }
     return out;
 }
@@ -514,6 +530,50 @@ void reinitialiserParametres()
     DerniersParametresPerso().clear();
     known(RowKind::Shared).clear();
     known(RowKind::User).clear();
+}
+
+void relireParametresPartages()
+{
+    ProgramState& st = state();
+    if (st.Terminer)
+        return;
+    Database db = OuvrirBase();
+    if (!db)
+        return;
+    const QVariant texte = db.scalar(QStringLiteral("Select Parametres from Utilisateurs where UserName = ?"),
+                                     {QStringLiteral("Systeme")});
+    if (!texte.isValid())
+        return;
+    QHash<QString, QString> ici;
+    for (const Line& l : splitLines(texteParametres(RowKind::Shared)))
+        ici.insert(l.key, l.value);
+    // The baseline is the frame as loaded, or the whole text as last written.
+    const bool cadreAJour = DerniersParametresPublic() == lignesCadre(RowKind::Shared);
+    const bool texteAJour = DerniersParametresPublic() == texteParametres(RowKind::Shared);
+    const QHash<QString, QString>& connu = known(RowKind::Shared);
+    QString repris;
+    for (const Line& l : splitLines(texte.toString())) {
+        const QString valeur = clearValue(l.key, l.value);
+        // Only what this copy read or wrote can be told changed elsewhere.
+        const auto c = connu.constFind(l.key);
+        if (c == connu.constEnd() || *c == valeur)
+            continue;
+        // A key changed here since: this copy's value stands until its save asks.
+        const auto h = ici.constFind(l.key);
+        if (h != ici.constEnd() && *h != *c)
+            continue;
+        repris += l.key;
+        repris += QLatin1Char('=');
+        repris += l.value;
+        repris += kCrLf;
+    }
+    if (repris.isEmpty())
+        return;
+    lireParametresLigne(repris, RowKind::Shared);
+    if (cadreAJour)
+        DerniersParametresPublic() = lignesCadre(RowKind::Shared);
+    else if (texteAJour)
+        DerniersParametresPublic() = texteParametres(RowKind::Shared);
 }
 
 QString nomUtilisateurWindows()

@@ -50,6 +50,12 @@ QString& DerniersParametresPerso();
 // The loader sets the baselines from the frames at the end of a load.
 void initialiserReferences();
 
+// The shared row ("Systeme") read again, for a window about to show the shared settings: each
+// key another workstation saved since this copy last read or wrote the row takes the row's
+// value, unless this copy changed it meanwhile (its next save asks which value stays). What
+// the program held stays when the row cannot be read.
+void relireParametresPartages();
+
 // Writes each row whose text changed since the last load or write. Keys that this
 // workstation did not change keep the row's current value: the row is read again just
 // before it is written, so changes made meanwhile by another copy are not lost. False when a

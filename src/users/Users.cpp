@@ -23,6 +23,23 @@
 
 namespace orv {
 
+namespace {
+
+// Each user row's name as this copy last read it, by the row's key: what tells a rename made
+// on another workstation from a row that came or went.
+QHash<qint64, QString>& nomsLus()
+{
+    static QHash<qint64, QString> noms;
+    return noms;
+}
+
+QString nomDeLigne(const Recordset& rs)
+{
+    return rs.text(QStringLiteral("Utilisateur")).replace(QLatin1Char('\''), QLatin1Char(' '));
+}
+
+}
+
 void ChargerUtilisateurs()
 {
     ProgramState& st = state();
@@ -131,9 +148,11 @@ void ChargerUtilisateurs()
             return;
         if (!rs.Eof())
             st.setField(fields::Principale::PosteSynchro, false);
+        nomsLus().clear();
         for (; !rs.Eof(); rs.MoveNext()) {
-            const QString nom = rs.text(QStringLiteral("Utilisateur")).replace(QLatin1Char('\''), QLatin1Char(' '));
+            const QString nom = nomDeLigne(rs);
             liste.push_back(nom);
+            nomsLus().insert(rs.toLong(QStringLiteral("Num")), nom);
             if (rs.text(QStringLiteral("Parametres")).contains(QLatin1String("ModeSynchro=1"))
                 && rs.text(QStringLiteral("Utilisateur")) != st.Utilisateur)
                 st.setField(fields::Principale::PosteSynchro, true);
@@ -169,17 +188,47 @@ void publierListeUtilisateurs(QStringList noms)
     st.setField(fields::Principale::ListeUtilisateurs, noms);
 }
 
-void relireListeUtilisateurs(Database& db)
+QList<std::pair<QString, QString>> relireListeUtilisateurs(Database& db)
 {
+    QList<std::pair<QString, QString>> renommes;
     QStringList noms;
-    Recordset rs = db.openRecordset(QStringLiteral("Select Utilisateur from Utilisateurs order by Utilisateur"), {},
-                                    ReadOnly);
+    QHash<qint64, QString> lus;
+    QString monNom;
+    Recordset rs = db.openRecordset(
+        QStringLiteral("Select Num, UserName, ComputerName, Utilisateur from Utilisateurs order by Utilisateur"), {}, ReadOnly);
     if (!rs.isOpen())
-        return;
-    for (; !rs.Eof(); rs.MoveNext())
-        noms.push_back(rs.text(QStringLiteral("Utilisateur")).replace(QLatin1Char('\''), QLatin1Char(' ')));
+        return renommes;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString nom = nomDeLigne(rs);
+        noms.push_back(nom);
+        const qint64 num = rs.toLong(QStringLiteral("Num"));
+        lus.insert(num, nom);
+        if (rs.text(QStringLiteral("UserName")) == nomUtilisateurWindows()
+            && rs.text(QStringLiteral("ComputerName")) == nomOrdinateur())
+            monNom = nom;
+        const auto avant = nomsLus().constFind(num);
+        if (avant != nomsLus().constEnd() && *avant != nom)
+            renommes.append({*avant, nom});
+    }
     rs.Close();
+    nomsLus() = lus;
+    // Renamed elsewhere, this workstation's user writes under her new name from now on.
+    ProgramState& st = state();
+    if (!monNom.isEmpty() && monNom != st.Utilisateur)
+        for (const auto& [ancien, nouveau] : renommes)
+            if (nouveau == monNom && ancien == st.Utilisateur)
+                AppliquerParametre(keys::Utilisateur.text(), nouveau);
     publierListeUtilisateurs(noms);
+    for (const auto& [ancien, nouveau] : renommes)
+        emit AnnoncesUtilisateurs::instance().utilisateurRenomme(ancien, nouveau);
+    return renommes;
+}
+
+QStringList utilisateursAJour()
+{
+    if (Database db = OuvrirBase())
+        relireListeUtilisateurs(db);
+    return state().field(fields::Principale::ListeUtilisateurs).toStringList();
 }
 
 AnnoncesUtilisateurs& AnnoncesUtilisateurs::instance()

@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 // Registration of the current user and computer in `Utilisateurs` and the load of the
 // shared and personal settings.
@@ -19,9 +20,15 @@ void ChargerUtilisateurs();
 // The names the windows offer the users from ("Principale.ListeUtilisateurs"): those given,
 // in their order, and the current user's when none of them is it. relireListeUtilisateurs
 // takes them from the rows of `Utilisateurs` again (apostrophes as blanks, as the rows are
-// read at the start).
+// read at the start): a row another workstation renamed is announced
+// (AnnoncesUtilisateurs), the current user's own row included, whose new name the program
+// then holds; it returns the renames it announced, as (old, new) pairs.
 void publierListeUtilisateurs(QStringList noms);
-void relireListeUtilisateurs(Database& db);
+QList<std::pair<QString, QString>> relireListeUtilisateurs(Database& db);
+// The users as the base holds them now, for a window about to offer them: a colleague who
+// started on another workstation since this one did, or whom another workstation renamed,
+// is there under her name. The list the program held when the base cannot be read.
+QStringList utilisateursAJour();
 
 // Told when a user row was renamed, once the program state holds the new name (the current
 // user's own name when the row was hers, and the list of users): the windows that hold a

@@ -11,6 +11,8 @@
 #include "shared/TextForms.h"
 #include "users/Rights.h"
 
+#include <memory>
+
 namespace orv {
 
 namespace liste_ao {
@@ -109,9 +111,29 @@ struct ListeAO::Construction {
     int k = 0;                 // mission index: every titled vacancy takes one
 };
 
+namespace {
+const QString kPostesNonLus = QStringLiteral(
+    "la liste des postes n'a pas pu être lue.\r\nElle montre ce qu'elle montrait ; actualisez-la quand le serveur "
+    "répondra.");
+}
+
 void ListeAO::InitListeAO()
 {
     yieldNow(yield_);
+    // The base is reached before anything is taken off the screen: a base that cannot be
+    // opened has told why (a server that stopped answering, a base file replaced), and the
+    // tree keeps what it showed rather than look like a base without vacancies. A server
+    // that stops answering during the reading gives the tree back as it was.
+    const LectureServeur lecture(kPostesNonLus);
+    Database db = base_();
+    if (!db)
+        return;
+    const EtatListeAO avant = e_;
+    std::unique_ptr<MemoryTreeNodes> montre;
+    if (db.isMySql()) {
+        montre = std::make_unique<MemoryTreeNodes>();
+        arbre_.copyTo(*montre);
+    }
     e_.ListeAOOccupee = true;
 
     arbre_.setVisible(false);
@@ -164,14 +186,21 @@ void ListeAO::InitListeAO()
     c.aujourdhui = Clock::today();
     c.utilisateur = state().Utilisateur;
 
-    Database db = base_();
-    Recordset rs;
-    if (db)
-        rs = db.openRecordset(sql, {}, ReadOnly);
-    if (!db || !rs.isOpen()) {
-        const DbError err = db ? db.lastError() : DbError{};
-        AfficherMessage(QStringLiteral("failed"), 0);
-        AfficherMessage(QString::number(err.number) + QStringLiteral(" : ") + err.description, 0);
+    Recordset rs = db.openRecordset(sql, {}, ReadOnly);
+    if (!rs.isOpen()) {
+        const DbError err = rs.error().isError() ? rs.error() : db.lastError();
+        if (estPerteServeur(err)) {
+            arbre_.clear();
+            if (montre)
+                montre->copyTo(arbre_);
+            e_ = avant;
+            arbre_.setVisible(true);
+            notePerteServeur(err);
+            return;
+        }
+        // The tree shows again before the message, so the panel keeps its layout under it.
+        arbre_.setVisible(true);
+        AfficherMessage(QStringLiteral("La liste des postes n'a pas pu être lue : ") + err.description, 0);
     } else {
         for (; !rs.Eof(); rs.MoveNext())
             ajouterPoste(rs, c);

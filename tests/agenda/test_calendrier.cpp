@@ -582,6 +582,26 @@ TEST_P(Calendrier_, PlanningDaysAndBars)
     EXPECT_EQ(cadreDe(c, meme)->top, haut - 225);
 }
 
+// A bar shows what was typed, whether or not its event was dragged to another time since.
+TEST(TexteBarrePlanning, TheTypedTextBeforeAndAfterARePlanning)
+{
+    const struct {
+        const char* detail;
+        const char* barre;
+    } cas[] = {
+        {"Mission pendant 3 jours", "Mission pendant 3 jours"},
+        {"Le 02/03/2026 vous avez écrit :\r\nRDV avec M. Martin", "RDV avec M. Martin"},
+        {"Le 02/03/2026 vous avez écrit :\r\nRDV avec M. Martin\r\nsalle B\r\nétage 2", "RDV avec M. Martin\r\nsalle B"},
+        {"Planification modifiée par Anne\r\nLe 02/03/2026 vous avez écrit :\r\nRDV avec M. Martin", "RDV avec M. Martin"},
+        {"Planification modifiée par Anne\r\nPoint budget\r\npendant 2 jours", "Point budget\r\npendant 2 jours"},
+        // The line is a re-planning's only when it comes first.
+        {"Point budget\r\nPlanification modifiée par Anne", "Point budget\r\nPlanification modifiée par Anne"},
+        {"Le 02/03/2026 vous avez écrit :", "Le 02/03/2026 vous avez écrit :"},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(texteBarrePlanning(QString::fromUtf8(c.detail)), QString::fromUtf8(c.barre)) << c.detail;
+}
+
 TEST_P(Calendrier_, PlanningStopsAt200Bars)
 {
     const qint32 s = ajouterSociete(QStringLiteral("Delta"));

@@ -219,7 +219,7 @@ TEST_P(PortesCarteCV, ThePhoneButtonOpensTheCallWindowOnTheCandidate)
 }
 
 // The letter button opens a new blank document of the editor, bound to the candidate and
-// named after it.
+// named after it; the company card keeps the company it showed.
 TEST_P(PortesCarteCV, TheLetterButtonOpensANewLetterForTheCandidate)
 {
     ficheCV()->Bouton(4)->show();
@@ -232,7 +232,7 @@ TEST_P(PortesCarteCV, TheLetterButtonOpensANewLetterForTheCandidate)
     EXPECT_EQ(g.fNumContact, contact);
     EXPECT_EQ(g.fNumCV, cv);
     EXPECT_EQ(g.fNomFichier, QStringLiteral("Courrier DURAND Jean"));
-    EXPECT_EQ(state().fieldText(QStringLiteral("FormProspect.Num")), QString::number(soc));
+    EXPECT_EQ(state().fieldText(QStringLiteral("FormProspect.Num")), QString::number(client));
 }
 
 // The layout menu, opened from the toolbar: "Convertir en PDF" makes the CV a document of

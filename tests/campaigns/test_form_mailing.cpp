@@ -564,9 +564,31 @@ TEST_P(FenetreCampagnes, WordProcessingLettersOneJobEachAndStop)
         MessageRecorder m(ReponseOui);
         clic(f->ImageStart());
     }
-    FormMailing::imprimerLettre() = {};
     EXPECT_EQ(lettres, (QStringList{QStringLiteral("Lettre pour Roux"), QStringLiteral("Lettre pour Lenoir")}))
         << "one job per letter; the stop ends the letters before the third";
+
+    // Each letter made is recorded on its recipient's event, and counted; started again, the
+    // campaign makes only the letter it had not made.
+    const qint64 num = nombreEnTete(texte(f, "NumCampagne"));
+    ASSERT_GT(num, 0);
+    const auto marquees = [&](const QString& marque) {
+        return db.scalar(QStringLiteral("select count(*) from Evenements where Detail like ?"),
+                         {QStringLiteral("%") + marqueurCampagne(num) + QStringLiteral("%") + marque + QStringLiteral("%")})
+            .toInt();
+    };
+    EXPECT_EQ(marquees(MarqueImprimee), 2);
+    EXPECT_EQ(marquees(MarqueImpressionNonConfirmee), 0);
+    EXPECT_EQ(db.scalar(QStringLiteral("select NbRealise from Campagnes where Num = ?"), {num}).toInt(), 2);
+    EXPECT_EQ(texte(f, "NbRealise"), u"2");
+    lettres.clear();
+    {
+        MessageRecorder m(ReponseOui);
+        clic(f->ImageStart());
+    }
+    FormMailing::imprimerLettre() = {};
+    EXPECT_EQ(lettres, QStringList{QStringLiteral("Lettre pour Blanc")});
+    EXPECT_EQ(marquees(MarqueImprimee), 3);
+    EXPECT_EQ(db.scalar(QStringLiteral("select NbRealise from Campagnes where Num = ?"), {num}).toInt(), 3);
 }
 
 

@@ -112,11 +112,20 @@ TEST(ColonnesCV, ConflictsNameTheirFields)
         {"Sexe", "Sexe"}, {"Mobile", "Mobile"}};
     for (const auto& [colonne, libelle] : edition)
         EXPECT_EQ(libelleChampEditionCV(QString::fromLatin1(colonne)), QString::fromUtf8(libelle)) << colonne;
-    const std::pair<const char*, const char*> panneau[] = {
-        {"SocieteActuelle", "Société actuelle"}, {"Mobilite", "Mobilité"}, {"Disponibilite", "Disponibilité"},
-        {"Pretentions", "Prétentions"}, {"StatutJuridique", "Statut"}, {"Utilisateur", "Responsable"}};
-    for (const auto& [colonne, libelle] : panneau)
-        EXPECT_EQ(libelleChampAutresInfos(QString::fromLatin1(colonne)), QString::fromUtf8(libelle)) << colonne;
+    // The panel names each field by the caption beside its box: its card caption, the custom
+    // fields' from the settings ("Personnalisable 4" before they are named), never a column.
+    for (const QString& colonne : cv::colonnesSelon(&cv::ColonneCV::panneau)) {
+        const cv::ColonneCV* c = cv::colonneCV(colonne);
+        if (colonne.startsWith(QLatin1String("Free")))
+            EXPECT_EQ(libelleChampAutresInfos(colonne), libellesLibres().value(colonne.right(1).toInt() - 1)) << c->nom;
+        else
+            EXPECT_EQ(libelleChampAutresInfos(colonne), QString::fromUtf8(c->carte.libelle)) << c->nom;
+    }
+    state().setSetting(QStringLiteral("LibelleFree"), QString());
+    EXPECT_EQ(libelleChampAutresInfos(QStringLiteral("Free4")), QStringLiteral("Personnalisable 4"));
+    state().setSetting(QStringLiteral("LibelleFree"), QStringLiteral("Permis|Langues|Mobilité|Salaire"));
+    EXPECT_EQ(libelleChampAutresInfos(QStringLiteral("Free4")), QStringLiteral("Salaire"));
+    state().setSetting(QStringLiteral("LibelleFree"), QString());
 }
 
 // Two columns at one place would be shown in the table's order by chance, not by choice.

@@ -279,7 +279,11 @@ TEST(EditionChamps, FieldReactions)
     e.setChamp(QStringLiteral("Situation"), QStringLiteral("X"));
     EXPECT_EQ(e.champ(QStringLiteral("LSituation")), QStringLiteral("Marié(e)")) << "unknown code keeps the label";
 
-    const QDate naissance = Clock::today().addDays(-(40 * 365 + 3));
+    // The age is the years completed: forty on the birthday, thirty-nine the day before (a
+    // count of 365-day years would say forty some days early).
+    const QDate naissance = Clock::today().addYears(-40);
+    e.setChamp(QStringLiteral("DateNaissance"), naissance.addDays(1).toString(QStringLiteral("dd/MM/yyyy")));
+    EXPECT_EQ(e.champ(QStringLiteral("Age")), QStringLiteral("39"));
     e.setChamp(QStringLiteral("DateNaissance"), naissance.toString(QStringLiteral("dd/MM/yyyy")));
     EXPECT_EQ(e.champ(QStringLiteral("Age")), QStringLiteral("40"));
     e.setChamp(QStringLiteral("DateNaissance"), QStringLiteral("n/c"));

@@ -422,7 +422,9 @@ TEST_P(FicheBase, TheSamePanelFieldChangedOnBothIsAskedAbout)
         MessageRecorder boites(reponse);
         ASSERT_TRUE(EnregistrerAutresInfos(fiche, db).ok);
         ASSERT_EQ(boites.shown.size(), 1);
-        EXPECT_TRUE(boites.shown[0].texte.contains(QStringLiteral("« Mobilité » a été modifié sur un autre poste")))
+        // Named as the panel captions it.
+        const QString legende = QString::fromUtf8(cv::colonneCV(u"Mobilite")->carte.libelle);
+        EXPECT_TRUE(boites.shown[0].texte.contains(QStringLiteral("« %1 » a été modifié sur un autre poste").arg(legende)))
             << boites.shown[0].texte.toStdString();
         const bool miens = reponse == ReponseOui;
         EXPECT_EQ(db.scalar(QStringLiteral("select Mobilite from CV where Num = ?"), {n}).toString(),
@@ -519,8 +521,11 @@ TEST_P(FicheBase, ValueListsOfThePanel)
     state().setField(kChampListeFree1CV, QStringList{QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("X")});
     EXPECT_EQ(valeursListe(QStringLiteral("Free1"), db), (QStringList{QStringLiteral("X"), QStringLiteral("Y")}));
     EXPECT_EQ(valeursListe(QStringLiteral("Mobilite"), db).size(), 4);
-    state().setField(QStringLiteral("Principale.ListeUtilisateurs"), QStringList{QStringLiteral("Alice"), QStringLiteral("Bruno")});
-    EXPECT_EQ(valeursListe(QStringLiteral("Utilisateur"), db), (QStringList{QStringLiteral("Alice"), QStringLiteral("Bruno")}));
+    // The users as the base holds them now: a colleague registered since the start included.
+    state().setField(QStringLiteral("Principale.ListeUtilisateurs"), QStringList{QStringLiteral("Alice")});
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Utilisateurs (UserName, ComputerName, Utilisateur) values ('bruno', 'poste-b', 'Bruno')")));
+    const QStringList utilisateurs = valeursListe(QStringLiteral("Utilisateur"), db);
+    EXPECT_TRUE(utilisateurs.contains(QStringLiteral("Bruno"))) << utilisateurs.join(u',').toStdString();
     EXPECT_TRUE(valeursListe(QStringLiteral("Sexe"), db).isEmpty());
 }
 

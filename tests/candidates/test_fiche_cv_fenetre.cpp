@@ -33,6 +33,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -402,7 +403,9 @@ TEST_F(CarteCV, TheCardShowsTheStoredTitleAndIsShownAgainOnceTheEditWindowSaved)
 
     input::mouseClick(actionsCarteCV()->barre()->ToolCV(0), Qt::LeftButton);
     QApplication::processEvents();
-    FormModifCV* w = nullptr;
+    // The window unloads itself at its first tick once its save hid it: on a busy machine that
+    // tick is already due when the click returns.
+    QPointer<FormModifCV> w;
     for (QWidget* t : QApplication::topLevelWidgets())
         if (auto* m = qobject_cast<FormModifCV*>(t); m && m->isVisible())
             w = m;
@@ -414,7 +417,7 @@ TEST_F(CarteCV, TheCardShowsTheStoredTitleAndIsShownAgainOnceTheEditWindowSaved)
     BoutonOrv* valider = w->boutonValider();
     input::mouseClick(valider->caption(), Qt::LeftButton, {}, valider->caption()->rect().center());
     QApplication::processEvents();
-    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(w.isNull() || !w->isVisible());
     EXPECT_EQ(colonne(QStringLiteral("Prenom"), a), QStringLiteral("Jeanne"));
     EXPECT_EQ(nom->text(), QStringLiteral("DURAND Jeanne"));
     EXPECT_EQ(titre->text(), QStringLiteral("CHARGEE D'AFFAIRES"));

@@ -30,6 +30,8 @@ void attendreAssist(int ms)
 }
 }
 
+// One "Suivant" lists the folder and takes its files in: before, the list showed and nothing
+// moved until a second "Suivant" nobody was asked for.
 TEST_F(IntakeTest, AssistantListsAFolderThenIntegratesItWithButtonsLockedDuringThePass)
 {
     ecrire(QStringLiteral("a/morvan.txt"), texteCV(QStringLiteral("Anne"), QStringLiteral("MORVAN"),
@@ -42,12 +44,12 @@ TEST_F(IntakeTest, AssistantListsAFolderThenIntegratesItWithButtonsLockedDuringT
     EXPECT_FALSE(w.boutonInterrompre()->isEnabled());
 
     w.choisirSource(SourceDossier);
-    w.BoutonOrv2_Click();  // listing step
+    w.BoutonOrv2_Click();  // the listing, then the pass run from the event loop
     ASSERT_EQ(w.Resultat()->count(), 2);
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("Importation (2)"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Intégration 0/2"));
+    EXPECT_FALSE(w.boutonSuivant()->isEnabled()) << "a second click would start a second pass";
 
     bool verrouille = false;
-    w.BoutonOrv2_Click();  // the pass, run from the event loop
     attendreAssist(0);
     for (int i = 0; i < 200 && compter(QStringLiteral("select count(*) from CV")) < 2; ++i) {
         if (!w.boutonSuivant()->isEnabled() && w.boutonInterrompre()->isEnabled())
@@ -105,8 +107,7 @@ TEST_F(IntakeTest, AfterAPassPrecedentLeadsToASecondImportWithoutARestart)
     QWidget* optionDossier = w.findChild<QWidget*>(QStringLiteral("SourceCV7"));
     input::mouseClick(optionDossier, Qt::LeftButton, {}, QPoint(8, optionDossier->height() / 2));
 
-    cliquer(w.boutonSuivant());  // the listing
-    cliquer(w.boutonSuivant());  // the pass
+    cliquer(w.boutonSuivant());  // the listing and the pass
     attendreAssist(300);
     ASSERT_EQ(compter(QStringLiteral("select count(*) from CV")), 1);
     EXPECT_FALSE(w.boutonSuivant()->isVisible());
@@ -120,8 +121,6 @@ TEST_F(IntakeTest, AfterAPassPrecedentLeadsToASecondImportWithoutARestart)
     dossier = QStringLiteral("b");
     cliquer(w.boutonSuivant());
     ASSERT_EQ(w.Resultat()->count(), 1);
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("Importation (1)"));
-    cliquer(w.boutonSuivant());
     attendreAssist(300);
     EXPECT_EQ(compter(QStringLiteral("select count(*) from CV")), 2);
     EXPECT_TRUE(w.Resultat()->item(0)->text().contains(QStringLiteral("LEBRUN Paul")));

@@ -162,6 +162,49 @@ TEST_F(ImportTest, APassKeepsOneConnectionToTheSharedBaseAndClosesItAtTheEnd)
     ASSERT_TRUE(db.open());
 }
 
+// A CV longer than its reader takes is integrated from its start, and its line in the pass
+// says that its text was cut; the CV read whole says nothing more than its result.
+TEST_F(ImportTest, ACvCutAtItsReadersLimitIsTakenAndItsLineSaysSo)
+{
+    const auto rtf = [](const QString& texte, qsizetype octets) {
+        QByteArray corps = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 ";
+        for (const QChar c : texte) {
+            if (c == u'\r')
+                continue;
+            if (c == u'\n')
+                corps += "\\par\n";
+            else if (c.unicode() < 128)
+                corps += char(c.unicode());
+            else
+                corps += "\\'" + QByteArray::number(c.toLatin1() & 0xFF, 16);
+        }
+        while (corps.size() < octets)
+            corps += "Animation d'equipes, suivi de projets et formation des nouveaux arrivants.\\par\n";
+        return corps + "}";
+    };
+    ecrireOctets(QStringLiteral("morvan.rtf"), rtf(texteCV(QStringLiteral("Anne"), QStringLiteral("MORVAN"),
+                                                           QStringLiteral("anne.morvan@orange.fr"), QStringLiteral("35000 Rennes")),
+                                                   300000));
+    ecrireOctets(QStringLiteral("lebrun.rtf"), rtf(texteCV(QStringLiteral("Paul"), QStringLiteral("LEBRUN"),
+                                                           QStringLiteral("paul.lebrun@orange.fr"), QStringLiteral("44000 Nantes")),
+                                                   0));
+    PasseImport passe;
+    passe.setFichiers(listerDossierCV(sources));
+    passe.executer();
+    EXPECT_EQ(compter(QStringLiteral("select count(*) from CV where Nom in ('MORVAN', 'LEBRUN')")), 2)
+        << passe.lignes().join(u'\n').toStdString();
+    QString morvan, lebrun;
+    for (const QString& l : passe.lignes()) {
+        if (l.startsWith(QStringLiteral("morvan.rtf")))
+            morvan = l;
+        else if (l.startsWith(QStringLiteral("lebrun.rtf")))
+            lebrun = l;
+    }
+    EXPECT_TRUE(morvan.endsWith(statut::Cree + QStringLiteral(" (texte coupé : seuls les 200 000 premiers octets du fichier sont lus)")))
+        << morvan.toStdString();
+    EXPECT_TRUE(lebrun.endsWith(statut::Cree)) << lebrun.toStdString();
+}
+
 TEST_F(ImportTest, InterruptionStopsAfterTheCurrentFile)
 {
     for (int i = 0; i < 3; ++i)

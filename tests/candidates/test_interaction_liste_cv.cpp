@@ -37,7 +37,10 @@ protected:
         liste.setBase([this] { return db; });
         souris.base = [this] { return db; };
         souris.numAffiche = [this] { return affiche; };
-        souris.afficherItem = [this](qint64 n) { affiche = QString::number(n); };
+        souris.afficherItem = [this](qint64 n) {
+            affiche = QString::number(n);
+            ++affichages;
+        };
     }
     void TearDown() override
     {
@@ -66,6 +69,7 @@ protected:
     InteractionListeCV souris{liste};
     EtatListeCV& e = liste.etat();
     QString affiche;
+    int affichages = 0;
 };
 
 }
@@ -95,6 +99,27 @@ TEST_P(Interaction, CtrlAndShiftSelectionsAndAPlainClickClearsThem)
     affiche = QStringLiteral("999");
     cliquer(QStringLiteral("s2"), 1, 1);
     EXPECT_EQ(e.SelectionCV, QStringLiteral("2 "));
+}
+
+// Another workstation may have saved the candidate shown: a left click on her shows her
+// again from the base; a right click keeps the card for its menu, and Ctrl shows nobody.
+TEST_P(Interaction, ALeftClickOnTheShownCandidateShowsHerAgain)
+{
+    candidat(QStringLiteral("UN"), QStringLiteral("Placé"), 11);
+    candidat(QStringLiteral("DEUX"), QStringLiteral("Placé"), 12);
+    liste.InitListeCV();
+    cliquer(QStringLiteral("s1"));
+    ASSERT_EQ(affichages, 1);
+    cliquer(QStringLiteral("s1"));
+    EXPECT_EQ(affichages, 2);
+    EXPECT_EQ(affiche, QStringLiteral("1"));
+    cliquer(QStringLiteral("s1"), 2);
+    EXPECT_EQ(affichages, 2);
+    cliquer(QStringLiteral("s1"), 1, 2);
+    EXPECT_EQ(affichages, 2);
+    cliquer(QStringLiteral("s2"), 2);
+    EXPECT_EQ(affichages, 3);
+    EXPECT_EQ(affiche, QStringLiteral("2"));
 }
 
 TEST_P(Interaction, ADropOntoAStatusGroupChangesEachCandidateOnce)

@@ -94,6 +94,9 @@ protected:
 
 TEST_P(ListeCV, FourGroupsGiveTheThreshold250AndAnApostropheGroupIsCountedOnce)
 {
+    // On a server base the team shares the data folder the setting names, its cache with it.
+    if (GetParam() == Engine::MySQL)
+        state().setSetting(QStringLiteral("ODBCcheminPJ"), state().Chemin + QStringLiteral("/PJ"));
     plusieurs(QStringLiteral("Placé"), 250, QStringLiteral("P"));
     plusieurs(QStringLiteral("Vu l'offre"), 251, QStringLiteral("V"));
     ajouter({QStringLiteral("ZORRO"), QStringLiteral("Brouillon")});
@@ -269,7 +272,10 @@ TEST_P(ListeCV, RecentUpdatesColourTheirCandidatesWhileTheEntryIsTicked)
             EXPECT_EQ(arbre.bold(cles[i]), marque) << cas[i].nom;
         }
     };
-    // Enough candidates for the plain list to be kept in its cache.
+    // Enough candidates for the plain list to be kept in its cache (on a server base, in the
+    // team's folder the setting names).
+    if (GetParam() == Engine::MySQL)
+        state().setSetting(QStringLiteral("ODBCcheminPJ"), state().Chemin + QStringLiteral("/PJ"));
     plusieurs(QStringLiteral("Brouillon"), 30, QStringLiteral("B"));
     e.MenuShineMAJCV = true;
     liste.InitListeCV();
@@ -341,6 +347,9 @@ TEST_P(ListeCV, FullSearchPageSetAsideFilesAndWebRoots)
 
 TEST_P(ListeCV, ThePlainListIsCachedAndReadBackWithItsTotals)
 {
+    // On a server base the team shares the data folder the setting names.
+    if (GetParam() == Engine::MySQL)
+        state().setSetting(QStringLiteral("ODBCcheminPJ"), state().Chemin + QStringLiteral("/PJ"));
     plusieurs(QStringLiteral("Placé"), 30, QStringLiteral("P"));
     plusieurs(QStringLiteral("Brouillon - Cand. indirecte"), 501, QStringLiteral("B"));
     liste.InitListeCV();
@@ -376,6 +385,27 @@ TEST_P(ListeCV, ThePlainListIsCachedAndReadBackWithItsTotals)
     EXPECT_TRUE(QFile::exists(platform::privateTempFolder() + QStringLiteral("/CacheCV- 2.txt")));
     EXPECT_FALSE(QFile::exists(ListeCandidats::cheminCacheLecture(2)));
     QFile::remove(platform::privateTempFolder() + QStringLiteral("/CacheCV- 2.txt"));
+}
+
+// A workstation of a server base whose data folder is its own (documents kept in the base):
+// no other workstation's change reaches its cache file, so the list is read from the base,
+// and the pages label of a search does not stay beside the whole list's count.
+TEST_P(ListeCV, AWorkstationOfItsOwnFolderReadsTheListFromTheServer)
+{
+    if (GetParam() != Engine::MySQL)
+        GTEST_SKIP() << "a server base only";
+    state().setSetting(QStringLiteral("ODBCcheminPJ"), state().Chemin + QStringLiteral("/PJ(MySQL)"));
+    plusieurs(QStringLiteral("Placé"), 30, QStringLiteral("P"));
+    plusieurs(QStringLiteral("Brouillon - Cand. indirecte"), 501, QStringLiteral("B"));
+    e.NbContactsFiltre = QStringLiteral("6 pages");
+    liste.InitListeCV();
+    EXPECT_EQ(e.NbContacts, QStringLiteral("531 CV"));
+    EXPECT_EQ(e.NbContactsFiltre, QStringLiteral("Pages"));
+    EXPECT_FALSE(QFile::exists(ListeCandidats::cheminCacheLecture(1)));
+    // Another workstation takes 20 CVs away; the next rebuild shows what the base holds.
+    ASSERT_TRUE(db.execute(QStringLiteral("delete from CV where StatutCV = 'Placé' and Nom < 'P20'")));
+    liste.InitListeCV();
+    EXPECT_EQ(e.NbContacts, QString::number(db.scalar(QStringLiteral("select count(*) from CV")).toInt()) + QStringLiteral(" CV"));
 }
 
 // The plain list names the groups it lists in full; it must list the very rows, in the very

@@ -82,7 +82,6 @@ TEST_F(CandidateScreenshots, ImportAssistantBeforeAndAfterAPass)
     photo(QStringLiteral("assistant"));
     w.choisirSource(SourceDossier);
     w.BoutonOrv2_Click();
-    w.BoutonOrv2_Click();
     waitProcessingEvents(800);
     photo(QStringLiteral("assistant-apres-passe"));
     setMessageHandler(avant);
@@ -115,7 +114,6 @@ TEST_F(CandidateScreenshots, ImportAssistantStoppedByAFullDisk)
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     w.choisirSource(SourceDossier);
-    w.BoutonOrv2_Click();
     w.BoutonOrv2_Click();
     waitProcessingEvents(800);
     photo(QStringLiteral("assistant-disque-plein"));

@@ -88,12 +88,16 @@ Database PooledMySqlBase::open()
     lock_.execute(QStringLiteral("CREATE DATABASE IF NOT EXISTS `%1` CHARACTER SET utf8mb4").arg(name_),
                   {}, StatementForm::Native);
     Database db = Database::mysql(mysqlTarget(name_));
+    const auto echec = [&](const char* etape) {
+        error_ = QString::fromLatin1(etape) + QStringLiteral(": ") + db.lastError().description;
+        return Database();
+    };
     if (!db.open() || !createSchema(db))
-        return {};
+        return echec("schema");
     // A pool base made before a column joined the schema gets it, as an older base does at
     // the interactive start: a server kept running between builds stays usable.
     if (!ensureSchemaColumns(db))
-        return {};
+        return echec("columns");
     // Tables that tests add are dropped; the schema's own are emptied. A table with the
     // server's key columns is made anew rather than emptied row by row: the rows a test
     // deletes stay in the key columns' index until the server's purge gets to them, and the
@@ -106,11 +110,11 @@ Database PooledMySqlBase::open()
     for (const TableSpec& t : schemaTables()) {
         const QString vider = t.serverKeys.empty() ? QStringLiteral("DELETE FROM `%1`") : QStringLiteral("TRUNCATE TABLE `%1`");
         if (!db.execute(vider.arg(t.name), {}, StatementForm::Native))
-            return {};
+            return echec("empty");
     }
     // The first rows a new base has (the word index's stamp, saying the empty index is whole).
     if (!ensureSchemaAfter(db))
-        return {};
+        return echec("after");
     return db;
 }
 
@@ -121,7 +125,7 @@ void EngineTest::SetUp()
         ORV_REQUIRE_MYSQL();
         pooled = std::make_unique<PooledMySqlBase>();
         db = pooled->open();
-        ASSERT_TRUE(db.isOpen()) << "no MySQL base for the test";
+        ASSERT_TRUE(db.isOpen()) << "no MySQL base for the test: " << pooled->error().toStdString();
     } else {
         sqlitePath = QDir(freshFolder(QStringLiteral("db"))).filePath(QStringLiteral("Lumacontact.dat"));
         SqliteTarget t;
@@ -130,6 +134,15 @@ void EngineTest::SetUp()
         db = Database::sqlite(t);
         ASSERT_TRUE(db.open()) << db.lastError().description.toStdString();
     }
+}
+
+Database EngineTest::autrePoste() const
+{
+    if (GetParam() == Engine::MySQL)
+        return Database::mysql(mysqlTarget(pooled->name()));
+    SqliteTarget t;
+    t.path = sqlitePath;
+    return Database::sqlite(t);
 }
 
 void EngineTest::TearDown()

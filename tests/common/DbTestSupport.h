@@ -39,10 +39,13 @@ public:
     const QString& name() const { return name_; }
     // An open connection to the base, its tables empty; null on failure.
     Database open();
+    // Why open() failed: the base's error.
+    const QString& error() const { return error_; }
 
 private:
     Database lock_;
     QString name_;
+    QString error_;
 };
 
 // A base with the schema and no rows on the engine of the test's parameter.
@@ -50,6 +53,8 @@ class EngineTest : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // A second connection to the test's base, as another workstation holds it (not open).
+    Database autrePoste() const;
     Database db;
     QString sqlitePath;
     std::unique_ptr<PooledMySqlBase> pooled;

@@ -184,7 +184,7 @@ TEST_P(CarteEcritures, SaveRefusesWhatItCannotStore)
         const char *champ, *valeur, *nomMontre;
     };
     for (const Cas& c : {Cas{"Effectif", "12a", "Effectif"}, Cas{"Free5", "x", "Personnalisable"},
-                         Cas{"DateClient", "31/02/2026", "Date client"}, Cas{"DateCreation", "demain", "Date de création"}}) {
+                         Cas{"DateClient", "31/02/2026", "Date client"}, Cas{"DateCreation", "demain", "Date création"}}) {
         carte.champs = {{"Num", QString::number(n)}, {"RaisonSociale", "ALPHA"}, {"Ville", "Lyon"}};
         carte.champs[QString::fromLatin1(c.champ)] = QString::fromUtf8(c.valeur);
         carte.s.etat.FicheModifiee = true;

@@ -20,6 +20,7 @@
 #include "shared/ui/KeyedTree.h"
 
 #include <QApplication>
+#include <array>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -244,6 +245,63 @@ TEST_F(PanneauTest, ServicesTheRestOfTheProgramCalls)
     EXPECT_NE(formFiltre(), nullptr);
     eventViews() = {};
     shellServices().rafraichirSocietes = {};
+}
+
+// The symbol periods of the filter menu on a tree of 250 companies, where a build no longer
+// queries the events once the lists hold something: each choice empties the lists and asks
+// again, so a shorter period takes symbols away and a longer one gives them back; a task
+// marked done loses its bell at the next choice.
+TEST_F(PanneauTest, SymbolPeriodsOnATreeOf250Companies)
+{
+    db.beginTransaction();
+    for (int i = 0; i < 247; ++i)
+        societe(QStringLiteral("Société %1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("PROSPECTS"));
+    db.commit();
+    const QDateTime maintenant = QDateTime::currentDateTime();
+    const auto evenement = [&](qint32 soc, const QDateTime& date, const QString& detail) {
+        EXPECT_TRUE(db.execute(QStringLiteral("insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, "
+                                              "Detail) values (?, ?, ?, 'Anne', ?)"),
+                               {soc, date, maintenant.addDays(-1), detail}));
+        return db.scalar(QStringLiteral("select max(Num) from Evenements")).toInt();
+    };
+    evenement(alpha, maintenant.addDays(3), QStringLiteral("Rappeler Alpha"));
+    const qint32 relance = evenement(beta, maintenant.addDays(20), QStringLiteral("Relance Beta"));
+    evenement(gamma, maintenant.addSecs(-600), QStringLiteral("Réception E-mail de : Marc Roy<m.roy@gamma.fr>"));
+    state().setSetting(QStringLiteral("JoursAlertes"), QStringLiteral("30"));
+    ViderCacheSocietes();
+    alertes_soc::ReinitAlertes();
+    panneau->InitListe();
+    ASSERT_EQ(panneau->arbre()->count(), 252);
+    KeyedTree* arbre = panneau->arbre();
+    const auto images = [&] {
+        return std::array<int, 3>{arbre->image(s(alpha)), arbre->image(s(beta)), arbre->image(s(gamma))};
+    };
+    EXPECT_EQ(images(), (std::array<int, 3>{ImageAction, ImageAction, ImageMail}));
+
+    const struct {
+        const char* entree;
+        const char* reglage;
+        const char* valeur;
+        std::array<int, 3> attendu;
+    } choix[] = {
+        {"MenuSY1", "JoursAlertes", "5", {ImageAction, ImageSociete, ImageMail}},
+        {"MenuSY0", "JoursAlertes", "1", {ImageSociete, ImageSociete, ImageMail}},
+        {"MenuSY3", "JoursAlertes", "100", {ImageAction, ImageAction, ImageMail}},
+        {"MenuMR1", "JoursMails", "1", {ImageAction, ImageAction, ImageMail}},
+    };
+    for (const auto& c : choix) {
+        panneau->action(QString::fromLatin1(c.entree))->trigger();
+        EXPECT_EQ(state().setting(QString::fromLatin1(c.reglage)), QString::fromLatin1(c.valeur)) << c.entree;
+        EXPECT_EQ(images(), c.attendu) << c.entree;
+        EXPECT_TRUE(panneau->action(QString::fromLatin1(c.entree))->isChecked()) << c.entree;
+    }
+    // Each choice gives the lists anew: one entry per company found, not one more per choice.
+    EXPECT_EQ(alertes_soc::actions().count(QStringLiteral(" ") + QString::number(alpha) + QStringLiteral(" ")), 1);
+
+    db.execute(QStringLiteral("update Evenements set Detail = Detail & ? where Num = ?"),
+               {QStringLiteral("\r\nTâche exécutée le 01/01/2026 par Anne"), relance});
+    panneau->action(QStringLiteral("MenuSY2"))->trigger();
+    EXPECT_EQ(images(), (std::array<int, 3>{ImageAction, ImageSociete, ImageMail}));
 }
 
 TEST_F(PanneauTest, Screenshots)

@@ -34,6 +34,14 @@ Fiche analyser(const QString& texte)
 using C = ChampCV;
 using IdentiteTest = test::CvTest;
 
+// Each field of the record of `texte` against the text expected of it.
+static void attendreChamps(const QString& texte, std::initializer_list<std::pair<C, const char*>> champs)
+{
+    const Fiche f = analyser(texte);
+    for (const auto& [champ, attendu] : champs)
+        EXPECT_EQ(f[champ], u8(attendu)) << int(champ) << "\n" << texte.toStdString();
+}
+
 // ---- The record and its first stages ------------------------------------------------------
 
 TEST_F(IdentiteTest, EmptyTextGivesDefaults)
@@ -587,20 +595,95 @@ TEST_F(IdentiteTest, HeaderLayouts)
         {{"Léa FERNANDES", "7 rue du Château", "64000 Pau", "07 24 35 46 57", "Coiffeuse"},
          "FERNANDES", "Léa", "64000", "PAU", "07 24 35 46 57", "07 24 35 46 57", ""},
     };
-    for (const auto& c : cas) {
-        QString texte;
-        for (const char* l : c.lignes)
-            texte += u8(l) + QStringLiteral("\r\n");
-        const Fiche f = analyser(texte);
-        const std::string t = texte.toStdString();
-        EXPECT_EQ(f[C::Nom], u8(c.nom)) << t;
-        EXPECT_EQ(f[C::Prenom], u8(c.prenom)) << t;
-        EXPECT_EQ(f[C::CP], u8(c.cp)) << t;
-        EXPECT_EQ(f[C::Ville], u8(c.ville)) << t;
-        EXPECT_EQ(f[C::Mobile], u8(c.mobile)) << t;
-        EXPECT_EQ(f[C::Telephone], u8(c.telephone)) << t;
-        EXPECT_EQ(f[C::Email], u8(c.email)) << t;
-    }
+    for (const auto& c : cas)
+        attendreChamps(cv(c.lignes), {{C::Nom, c.nom}, {C::Prenom, c.prenom}, {C::CP, c.cp}, {C::Ville, c.ville},
+                                      {C::Mobile, c.mobile}, {C::Telephone, c.telephone}, {C::Email, c.email}});
+}
+
+// What narrow columns, two-cell header rows and a side column read after the body do to a
+// header: a compound surname or an address cut at a hyphen or inside, a street, postcode or
+// town over two lines, a family line wrapped after its number, a title beside the name, a
+// phone label or its country code after the town, an address that names another surname.
+TEST_F(IdentiteTest, HeadersCutByNarrowColumnsAndTableCells)
+{
+    const struct {
+        std::initializer_list<const char*> lignes;
+        const char* nom;
+        const char* prenom;
+        const char* cp;
+        const char* ville;
+        const char* email;
+    } cas[] = {
+        // The surname cut at its hyphen; its second half in capitals on the next line.
+        {{"Yannick ROYER-", "DELORME", "Cuisinier", "15 quai des Chartrons", "33800 Bordeaux", "yannick.jacquet@exemple.fr"},
+         "ROYER-DELORME", "Yannick", "33800", "BORDEAUX", "yannick.jacquet@exemple.fr"},
+        // The same in a side column read after the body, the address naming the compound.
+        {{"Expérience professionnelle", "2017 – 2025 Comptable, Groupe Hervé, Tours", "Suivi des dossiers.",
+          "François", "POIRIER-", "DUMAS", "Comptable", "98 impasse des Mésanges", "59000 Lille",
+          "francois.poirier-dumas@exemple.fr"},
+         "POIRIER-DUMAS", "François", "59000", "LILLE", "francois.poirier-dumas@exemple.fr"},
+        // A name the reading joined without its hyphen, which the address writes.
+        {{"Yannick ROYERDELORME", "Cuisinier", "15 quai des Chartrons", "33800 Bordeaux",
+          "yannick.royer-delorme@exemple.fr"},
+         "ROYER-DELORME", "Yannick", "33800", "BORDEAUX", "yannick.royer-delorme@exemple.fr"},
+        // The address's surname is another one (a maiden name): the CV's name in capitals wins.
+        {{"Expérience professionnelle", "2017 – 2025 Secrétaire médicale, Clinique du Parc, Caen",
+          "Accueil du public.", "Gaëlle", "POIRIER-", "DUMAS", "Secrétaire médicale", "61 rue Pasteur",
+          "42000 Saint-Étienne", "gaelle.perrin@exemple.com"},
+         "POIRIER-DUMAS", "Gaëlle", "42000", "SAINT ETIENNE", "gaelle.perrin@exemple.com"},
+        // Particles and an English title beside the name, a two-cell row read as one line.
+        {{"Damien LE BIHAN Technicien de maintenance", "47 rue des Lilas Mob. +33 6 11 96 50 04",
+          "25000 Besançon Tél. 03 51 91 55 29", "damien.lebihan@exemple.fr"},
+         "LE BIHAN", "Damien", "25000", "BESANCON", "damien.lebihan@exemple.fr"},
+        {{"Sandrine LE CORRE Supply chain manager", "96 rue Pasteur Mobile 06 15 72 41 49",
+          "67000 Strasbourg sandrine.lecorre@exemple.com"},
+         "LE CORRE", "Sandrine", "67000", "STRASBOURG", "sandrine.lecorre@exemple.com"},
+        // The town glued to the next cell's phone label ("ANGERS MOB", "LE MANS PHONE").
+        {{"Paul DURAND Comptable", "12 rue des Lilas Mob. 06 12 34 56 78", "49000 Angers Mob. 06 12 34 56 78"},
+         "DURAND", "Paul", "49000", "ANGERS", ""},
+        {{"Isabelle ROCHE Software engineer", "43 boulevard de la Liberté Mobile 06 11 81 99 52",
+          "72000 Le Mans Phone 02 71 72 64 68", "isabelle.roche@exemple.fr"},
+         "ROCHE", "Isabelle", "72000", "LE MANS", "isabelle.roche@exemple.fr"},
+        // The address wrapped after the postcode, the birth label after it; a short town.
+        {{"Rémi LEBRUN", "Sales manager", "66 rue Saint-Martin, 56100", "Lorient", "Date de naissance : 15/04/1978"},
+         "LEBRUN", "Rémi", "56100", "LORIENT", ""},
+        {{"Manon LE CORRE", "Enseignante en Mathématiques", "3 allée des Tilleuls", "64000 Pau", "Expérience professionnelle"},
+         "LE CORRE", "Manon", "64000", "PAU", ""},
+        // The postcode alone over its town, a town cut after its first word.
+        {{"Lucie CORDIER", "112 rue du Moulin", "92100", "Boulogne-Billancourt", "Mob. 06 56 01 76 67"},
+         "CORDIER", "Lucie", "92100", "BOULOGNE BILLANCOURT", ""},
+        {{"Lucie CORDIER", "77 rue de la République", "85000 La", "Roche-sur-Yon", "Mob. 06 46 42 05 51"},
+         "CORDIER", "Lucie", "85000", "LA ROCHE SUR YON", ""},
+        // A phone label and its country code are no British postcode.
+        {{"Cédric AUBERT", "109 boulevard", "de la Liberté", "35000 Rennes", "Mob. +33 6 48 56 23 52",
+          "cedric.aubert@exemple.com"},
+         "AUBERT", "Cédric", "35000", "RENNES", "cedric.aubert@exemple.com"},
+        // E-mail addresses a narrow column wrapped: after the "@", inside the name part, inside
+        // the domain.
+        {{"Sarah BRUNET", "6 quai des Chartrons", "17000 La Rochelle", "sarah.brunet-lecomte@", "exemple.fr"},
+         "BRUNET", "Sarah", "17000", "LA ROCHELLE", "sarah.brunet-lecomte@exemple.fr"},
+        {{"Pierre-Louis ROYER", "6 quai des Chartrons", "17000 La Rochelle", "pierre-louis.royer-delor",
+          "me@courriel.fr"},
+         "ROYER", "Pierre-Louis", "17000", "LA ROCHELLE", "pierre-louis.royer-delorme@courriel.fr"},
+        {{"Hervé DUBOIS", "6 quai des Chartrons", "17000 La Rochelle", "herve.dubois-lambert@e", "xemple.com"},
+         "DUBOIS", "Hervé", "17000", "LA ROCHELLE", "herve.dubois-lambert@exemple.com"},
+        // A template's placeholder line above the name is no name.
+        {{"XYZ", "Unknown-Address", "Sophie MARTIN", "Comptable", "12 rue des Lilas", "75011 Paris"},
+         "MARTIN", "Sophie", "75011", "PARIS", ""},
+        // A phone's last group over an address is no part of it.
+        {{"Mélissa VIDAL", "20 place du Marché", "51100 Reims", "Tél. 03 39 26 13 80", "melissa.vidal@exemple.fr"},
+         "VIDAL", "Mélissa", "51100", "REIMS", "melissa.vidal@exemple.fr"},
+    };
+    for (const auto& c : cas)
+        attendreChamps(cv(c.lignes), {{C::Nom, c.nom}, {C::Prenom, c.prenom}, {C::CP, c.cp}, {C::Ville, c.ville},
+                                      {C::Email, c.email}});
+    // A family line wrapped after its number; an English birth date after the baccalaureate.
+    EXPECT_EQ(analyser(cv({"Lucie CORDIER", "Assistante", "Célibataire, 2", "enfants à charge"}))[C::NbEnfants], u8("2"));
+    EXPECT_EQ(analyser(cv({"Professional experience", "2017 – 2025 Sales manager, Atelier Leroux, Annecy",
+                           "Led a team of six, planned budgets and schedules, reported to the board every month.",
+                           "Education", "2007 Baccalauréat, Lycée Victor Hugo", "Rémi LEBRUN", "Sales manager",
+                           "remi.lebrun@courriel.fr", "Date of birth: 15/04/1978"}))[C::DateNaissance],
+              u8("15/4/1978"));
 }
 
 // Name lines as CV classes and other tools set them: the title after a dash, a compound

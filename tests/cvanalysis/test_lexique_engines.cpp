@@ -60,6 +60,27 @@ TEST_P(LexiqueEngines, IndexingAndRemovalGiveTheSameRows)
     EXPECT_EQ(lists(QStringLiteral("JAVA")), QStringList{QStringLiteral(" ")});
 }
 
+// The journal of the index's changes keeps its last 50,000 rows, pruned each time its numbering
+// passes a multiple of 5,000 rather than at every CV.
+TEST_P(LexiqueEngines, TheJournalIsPrunedEveryFiveThousandRowsNotAtEveryCV)
+{
+    for (const int num : {5, 59990})
+        ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO LexiqueJournal (Num, Mot, Ajout, Jeton) VALUES (?, 'X', '1', 1)"),
+                               {num}, StatementForm::Native));
+    // A server numbers on from the highest row (a base of the pool kept its counter).
+    if (GetParam() == Engine::MySQL)
+        ASSERT_TRUE(db.execute(QStringLiteral("ALTER TABLE LexiqueJournal AUTO_INCREMENT = 1"), {}, StatementForm::Native));
+    auto premiere = [&] { return db.scalar(QStringLiteral("SELECT MIN(Num) FROM LexiqueJournal")).toLongLong(); };
+    // Five words: the journal reaches 59,995 and keeps its oldest row.
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Java Python Cobol Perl Ruby"), 1, {}, true));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT MAX(Num) FROM LexiqueJournal")).toLongLong(), 59995);
+    EXPECT_EQ(premiere(), 5);
+    // Ten more: past 60,000, what is more than 50,000 rows old goes.
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Java Python Cobol Perl Ruby Scala Rust Ada Fortran Lisp"), 2, {}, true));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT MAX(Num) FROM LexiqueJournal")).toLongLong(), 60005);
+    EXPECT_EQ(premiere(), 59990);
+}
+
 // An index an earlier version wrote, without the words inside the terms the normal form keeps
 // whole, gets them once: what indexing each CV now writes, the rows already there kept.
 TEST_P(LexiqueEngines, AnIndexOfAnEarlierVersionGetsTheWordsInsideTermsOnce)
@@ -112,7 +133,6 @@ TEST_P(LexiqueEngines, AnIndexOfAnEarlierVersionGetsTheWordsInsideTermsOnce)
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Lexique")).toInt(), avant.size());
 }
 
-ORV_BOTH_ENGINES(LexiqueEngines);
 
 namespace {
 
@@ -138,8 +158,9 @@ void earlierVersionsBase(Database& db)
         ASSERT_TRUE(db.execute(QStringLiteral("DROP TRIGGER `%1`").arg(t), {}, StatementForm::Native));
     ASSERT_TRUE(db.execute(QStringLiteral("DROP TABLE LexiqueVersion"), {}, StatementForm::Native));
     ASSERT_TRUE(db.execute(QStringLiteral("DROP TABLE LexiqueJournal"), {}, StatementForm::Native));
-    ASSERT_TRUE(db.execute(QStringLiteral("ALTER TABLE Lexique DROP INDEX LexiqueMotPlace, DROP COLUMN Place, "
-                                          "DROP COLUMN Id"),
+    ASSERT_TRUE(db.execute(QStringLiteral("ALTER TABLE Lexique DROP INDEX LexiqueMotPlace, DROP PRIMARY KEY, "
+                                          "DROP INDEX LexiqueId, "
+                                          "DROP COLUMN Place, DROP COLUMN Id"),
                            {}, StatementForm::Native));
     ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO Lexique (Mot, NumCV) VALUES ('JAVA', '3 4')")));
 }
@@ -219,4 +240,97 @@ TEST(LexiqueServeur, ABaseOfAnEarlierVersionGetsItsIndexBuiltOnce)
     for (Database* b : {&db, &ref})
         ASSERT_TRUE(MajLexique(*b, QStringLiteral("Cobol et Java"), 17));
     EXPECT_EQ(allRows(db), allRows(ref));
+}
+
+// A base of the previous version is readied once for this one's reads and writes, its rows
+// unchanged: the embedded base's list of rows with room in place of the index on the lists'
+// lengths, a server's rows kept together by word.
+TEST_P(LexiqueEngines, ABaseOfThePreviousVersionIsReadiedWithItsRowsUnchanged)
+{
+    const bool serveur = GetParam() == Engine::MySQL;
+    if (serveur)
+        ASSERT_TRUE(db.execute(QStringLiteral("ALTER TABLE Lexique DROP PRIMARY KEY, DROP INDEX LexiqueId, ADD PRIMARY KEY (Id)"),
+                               {}, StatementForm::Native));
+    else
+        ASSERT_TRUE(db.execute(QStringLiteral("CREATE INDEX LexiqueMotPlace ON Lexique (Mot, length(NumCV))"), {},
+                               StatementForm::Native));
+    QString plein;
+    for (int n = 1000; plein.size() < 250; ++n)
+        plein += QString::number(n) + QLatin1Char(' ');
+    for (const auto& [mot, liste] : {std::pair{"JAVA", plein}, {"SQL", QStringLiteral("3 ")}, {"JAVA", QStringLiteral("4 5 ")},
+                                     {"COBOL", plein}, {"JAVA", QStringLiteral(" ")}})
+        ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO Lexique (Mot, NumCV) VALUES (?, ?)"), {QString::fromLatin1(mot), liste}));
+    const QMap<QString, QStringList> avant = allRows(db);
+
+    int etapes = 0;
+    ASSERT_TRUE(prepareWordIndex(db, [&] { ++etapes; })) << db.lastError().description.toStdString();
+    EXPECT_EQ(etapes, 1);
+    EXPECT_EQ(allRows(db), avant);
+    if (serveur) {
+        QStringList cle;
+        Recordset rs = db.openRecordset(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.STATISTICS WHERE "
+                                                       "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'Lexique' AND "
+                                                       "INDEX_NAME = 'PRIMARY' ORDER BY SEQ_IN_INDEX"),
+                                        {}, ReadOnly, StatementForm::Native);
+        for (; rs.isOpen() && !rs.Eof(); rs.MoveNext())
+            cle << rs.text(0);
+        EXPECT_EQ(cle, (QStringList{QStringLiteral("Mot"), QStringLiteral("Id")}));
+    } else {
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'LexiqueMotPlace'")).toInt(), 0);
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(Ligne) FROM (SELECT Ligne FROM LexiquePlace ORDER BY Ligne)"))
+                      .toString(),
+                  db.scalar(QStringLiteral("SELECT group_concat(rowid) FROM (SELECT rowid FROM Lexique WHERE length(NumCV) < 250 "
+                                           "ORDER BY rowid)"))
+                      .toString());
+    }
+    // Readied once; the writes then go where they always went: the first row with room.
+    ASSERT_TRUE(prepareWordIndex(db, [&] { ++etapes; }));
+    EXPECT_EQ(etapes, 1);
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Java SQL"), 12, {}, true));
+    EXPECT_EQ(lists(QStringLiteral("JAVA")), (QStringList{QStringLiteral(" "), plein, QStringLiteral("4 5  12 ")}));
+    EXPECT_EQ(lists(QStringLiteral("SQL")), QStringList{QStringLiteral("3  12 ")});
+}
+
+ORV_BOTH_ENGINES(LexiqueEngines);
+
+// The embedded base's list of the rows with room follows every writer of the index: this
+// version's, an earlier copy writing rows straight, a row filled, emptied, renamed or removed.
+TEST(LexiquePlaces, TheListOfRowsWithRoomFollowsEveryWriter)
+{
+    SqliteTarget t;
+    t.path = QDir(test::freshFolder(QStringLiteral("places"))).filePath(QStringLiteral("Lumacontact.dat"));
+    t.createIfMissing = true;
+    Database db = Database::sqlite(t);
+    ASSERT_TRUE(db.open());
+    ASSERT_TRUE(prepareWordIndex(db));
+    QString plein;
+    for (int n = 1000; plein.size() < 250; ++n)
+        plein += QString::number(n) + QLatin1Char(' ');
+    const QStringList ecritures = {
+        QStringLiteral("INSERT INTO Lexique (Mot, NumCV) VALUES ('JAVA', '1 2 ')"),
+        QStringLiteral("INSERT INTO Lexique (Mot, NumCV) VALUES ('SQL', '%1')").arg(plein),
+        QStringLiteral("INSERT INTO Lexique (Mot, NumCV) VALUES ('PERL', NULL)"),
+        QStringLiteral("UPDATE Lexique SET NumCV = '%1' WHERE Mot = 'JAVA'").arg(plein),
+        QStringLiteral("UPDATE Lexique SET NumCV = '7 ' WHERE Mot = 'SQL'"),
+        QStringLiteral("UPDATE Lexique SET Mot = 'MYSQL' WHERE Mot = 'SQL'"),
+        QStringLiteral("UPDATE Lexique SET NumCV = '8' WHERE Mot = 'PERL'"),
+        QStringLiteral("DELETE FROM Lexique WHERE Mot = 'MYSQL'"),
+    };
+    auto memes = [&](const QString& etape) {
+        SCOPED_TRACE(etape.toStdString());
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(Ligne || ':' || Mot) FROM (SELECT Ligne, Mot FROM LexiquePlace "
+                                           "ORDER BY Ligne)"))
+                      .toString(),
+                  db.scalar(QStringLiteral("SELECT group_concat(rowid || ':' || Mot) FROM (SELECT rowid, Mot FROM Lexique WHERE "
+                                           "length(NumCV) < 250 ORDER BY rowid)"))
+                      .toString());
+    };
+    for (const QString& sql : ecritures) {
+        ASSERT_TRUE(db.execute(sql, {}, StatementForm::Native)) << sql.toStdString();
+        memes(sql);
+    }
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Java Perl Cobol"), 12, {}, true));
+    memes(QStringLiteral("a CV indexed"));
+    ASSERT_TRUE(RetirerCVLexique(db, QStringLiteral("1000 12")));
+    memes(QStringLiteral("numbers taken out"));
 }

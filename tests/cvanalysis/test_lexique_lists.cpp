@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QSet>
 
+#include <memory>
 #include <random>
 
 using namespace orv;
@@ -263,6 +264,101 @@ TEST_P(LexiqueListsTest, ListsKeptTakeTheNumbersAppendedWithoutReadingThemAgain)
     EXPECT_EQ(lexiqueListReads(), reads);
     EXPECT_EQ(numbers(QStringLiteral("JAVA")), (Numbers{12, 80, 90}));
     EXPECT_EQ(lexiqueListReads(), reads + 1);
+}
+
+// A writer keeps for its next CVs the rows with room it found: a change it did not make, another
+// workstation's or its own rolled back, sends it back to the base for that word's row. Here the
+// other workstation fills the row kept, so a number appended to it would make a row past 250
+// characters.
+TEST_P(LexiqueListsTest, AWritersKeptRowsGiveWayToChangesItDidNotMake)
+{
+    QString plein;
+    for (int n = 1000; plein.size() < 250; ++n)
+        plein += QString::number(n) + QLatin1Char(' ');
+    auto lignes = [&] {
+        QStringList r;
+        Recordset rs = db.openRecordset(QStringLiteral("SELECT NumCV FROM Lexique WHERE Mot = 'JAVA' ORDER BY %1")
+                                            .arg(sqlite() ? QStringLiteral("rowid") : QStringLiteral("Id")),
+                                        {}, ReadOnly, StatementForm::Native);
+        for (; rs.isOpen() && !rs.Eof(); rs.MoveNext())
+            r << rs.text(0);
+        return r;
+    };
+    const QString remplir = QStringLiteral("UPDATE Lexique SET NumCV = '%1' WHERE Mot = 'JAVA' AND NumCV = '%2'");
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Java"), 1, {}, true));
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Java"), 2, {}, true));
+    otherWorkstation({QStringLiteral("sql"), remplir.arg(plein, QStringLiteral("1 2 "))});
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Java"), 3, {}, true));
+    EXPECT_EQ(lignes(), (QStringList{plein, QStringLiteral("3")}));
+
+    // Its own CV rolled back, then the row filled elsewhere (in the journal's row the rolled-back
+    // change had taken, on the embedded base).
+    ASSERT_TRUE(db.beginTransaction());
+    ASSERT_TRUE(MajLexiqueDansTransaction(db, QStringLiteral("Java"), 4, {}, true));
+    ASSERT_TRUE(db.rollback());
+    otherWorkstation({QStringLiteral("sql"), remplir.arg(plein, QStringLiteral("3"))});
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Java"), 5, {}, true));
+    EXPECT_EQ(lignes(), (QStringList{plein, plein, QStringLiteral("5")}));
+}
+
+// Two workstations taking CVs at once, each keeping the rows with room it found from one CV to
+// the next while the other fills them: every number is in its words' lists once, no row took a
+// number once full, a word has one row with room at most, and the lists this program kept
+// meanwhile follow both.
+TEST_P(LexiqueListsTest, TwoWorkstationsIndexingAtOnceLoseNothing)
+{
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Java Python"), 1, {}, true));
+    EXPECT_EQ(numbers(QStringLiteral("JAVA")), Numbers{1});
+    const QStringList base = sqlite() ? QStringList{QStringLiteral("--sqlite"), sqlitePath}
+                                      : QStringList{QStringLiteral("--mysql"), pooled->name()};
+    // Enough CVs for the common words to fill rows, each writer's own word too.
+    struct Poste {
+        int premier;
+        QString texte;
+    };
+    const Poste postes[] = {{1000, QStringLiteral("Java Python Fortran")}, {5000, QStringLiteral("Java Python Cobol")}};
+    constexpr int kCVs = 120;
+    std::vector<std::unique_ptr<QProcess>> procs;
+    for (const Poste& p : postes) {
+        procs.push_back(std::make_unique<QProcess>());
+        procs.back()->start(QStringLiteral(ORV_BIN_DIR "/orv_lexique_worker"),
+                            base + QStringList{QStringLiteral("cvs"), QString::number(p.premier), QString::number(kCVs), p.texte});
+    }
+    for (auto& p : procs) {
+        ASSERT_TRUE(p->waitForFinished(180000));
+        ASSERT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+    }
+    Numbers tous{1}, fortran, cobol;
+    for (int i = 0; i < kCVs; ++i) {
+        fortran.push_back(1000 + i);
+        cobol.push_back(5000 + i);
+    }
+    tous.insert(tous.end(), fortran.begin(), fortran.end());
+    tous.insert(tous.end(), cobol.begin(), cobol.end());
+    for (const auto& [mot, attendu] : {std::pair{"JAVA", tous}, {"PYTHON", tous}, {"FORTRAN", fortran}, {"COBOL", cobol}}) {
+        SCOPED_TRACE(mot);
+        QStringList lignes;
+        Recordset rs = db.openRecordset(QStringLiteral("SELECT NumCV FROM Lexique WHERE Mot = ?"), {QString::fromLatin1(mot)},
+                                        ReadOnly, StatementForm::Native);
+        for (; rs.isOpen() && !rs.Eof(); rs.MoveNext())
+            lignes << rs.text(0);
+        EXPECT_EQ(digitByDigit(lignes), attendu);
+        // Each number once in all.
+        qsizetype items = 0;
+        int avecPlace = 0;
+        for (const QString& l : lignes) {
+            items += l.split(QLatin1Char(' '), Qt::SkipEmptyParts).size();
+            avecPlace += l.size() < 250;
+            // A row takes numbers while shorter than 250 characters: its last one ends it.
+            EXPECT_LE(l.size(), 249 + 6) << qPrintable(l);
+        }
+        EXPECT_EQ(items, qsizetype(attendu.size()));
+        EXPECT_LE(avecPlace, 1);
+        // What this program keeps follows both, as a read of the base gives it.
+        const Numbers suivis = numbers(QString::fromLatin1(mot));
+        forgetLexiqueLists();
+        EXPECT_EQ(suivis, numbers(QString::fromLatin1(mot)));
+    }
 }
 
 // The index's words holding a fragment, for the searches inside words: read once from the base,

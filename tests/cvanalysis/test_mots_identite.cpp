@@ -21,6 +21,8 @@ TEST_F(MotsIdentiteTest, NameWords)
         {"Jean.", false},      {"Rue2", false},    {"Curriculum", false}, {"Madame", false},
         {"Compétences", false}, {"", false},       {"-Anne", false},    {"Lyon", true},
         {"Consultante", true}, {"Mobile", false}, {"Ion", false},     {"Hélène", true},
+        // A template's placeholders.
+        {"XYZ", false},        {"Unknown-Address", false}, {"Lorem", false},
     };
     for (const auto& c : cas)
         EXPECT_EQ(EstMotNom(u8(c.mot)), c.nom) << c.mot;

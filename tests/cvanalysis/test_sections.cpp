@@ -136,6 +136,23 @@ TEST_F(Sections, JobTitleComesFromALineThatReadsAsATitle)
         // A trade that is a surname too opens its title; as a surname it stays out.
         {{"Antoine Mercier", "Boulanger pâtissier", "Expérience"}, "BOULANGER PÂTISSIER"},
         {{"Marie BOULANGER", "Pâtissière", "Expérience"}, "PÂTISSIÈRE"},
+        // Teaching titles; the title beside the name in a two-cell row, after a surname.
+        {{"Enseignant en Mathématiques", "Bastien BOYER", "57 rue du Moulin"}, "ENSEIGNANT EN MATHÉMATIQUES"},
+        {{"Juliette PERRIN Sales manager", "81 rue Victor Hugo"}, "SALES MANAGER"},
+        {{"Sandrine LE CORRE Supply chain manager", "96 rue Pasteur"}, "SUPPLY CHAIN MANAGER"},
+        // The body read before the side column: the side column's title line by the contact
+        // block wins over the first dated role, also when a narrow column wrapped it.
+        {{"Expérience professionnelle", "2017 – 2025 Supply chain manager, Crédit Mutuel, Tours",
+          "2011 – 2017 Assistant, Bâtiments de l'Ouest, Laval", "Centres d'intérêt", "Randonnée",
+          "Mélissa", "DUBOIS-LAMBERT", "Technicienne de laboratoire", "114 rue du Moulin", "44000 Nantes",
+          "melissa.dubois-lambert@exemple.fr"},
+         "TECHNICIENNE DE LABORATOIRE"},
+        {{"Expérience professionnelle", "2017 – 2025 Assistante commerciale, Groupe Hervé, Pau",
+          "Centres d'intérêt", "Randonnée", "Nathalie", "LAMBERT", "Assistante", "commerciale",
+          "19 rue Émile Zola", "38000 Grenoble", "nathalie.lambert@exemple.fr"},
+         "ASSISTANTE COMMERCIALE"},
+        {{"Anne", "LAMBERT", "European project", "manager", "55 boulevard de la Liberté"},
+         "EUROPEAN PROJECT MANAGER"},
     };
     for (const auto& c : cas) {
         const QString t = lines(c.lignes);

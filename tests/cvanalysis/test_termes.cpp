@@ -96,7 +96,10 @@ TEST_F(TermesTest, JobTitleAbbreviations)
         {"Attachée commerciale", 0, "CIALE"},
         {"Responsable des ressources humaines", 0, "Resp. Des Ressources"},
         {"Responsable marketing opérationnel", 0, "Resp. Mkt Ope"},
-        {"Développeur web senior confirmé H/F", 0, "Dev Web Senior Confirme H/f"},
+        // The title's own words keep their accents in the lists.
+        {"Développeur web senior confirmé H/F", 0, "Dev Web Senior Confirmé H/f"},
+        {"Secrétaire médicale", 0, "Secrétaire Médicale"},
+        {"Éducatrice spécialisée", 0, "Éducatrice Spécialisée"},
         {"Ingénieur d'études", 0, "Ing. Etudes"},
         {"Assistante commerciale", 0, "Assist.ciale"},
         {"Télécommunications", 0, "Telecomm.s"},

@@ -14,15 +14,6 @@ namespace {
 
 class DeuxPostes : public test::EngineTest {
 protected:
-    // A second connection to the same base, as another workstation holds it.
-    Database autrePoste()
-    {
-        if (GetParam() == Engine::MySQL)
-            return Database::mysql(test::mysqlTarget(pooled->name()));
-        SqliteTarget t;
-        t.path = sqlitePath;
-        return Database::sqlite(t);
-    }
     qint64 societe()
     {
         EXPECT_TRUE(db.execute(QStringLiteral("insert into Societes (RaisonSociale, Email, SiteWeb, Effectif) "

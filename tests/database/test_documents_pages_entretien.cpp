@@ -98,7 +98,7 @@ TEST_P(Documents, APageListsTheNewestFirstWithItsCellsAndEscapedNames)
         const char* type;
     } attendus[] = {
         {pdf, "lettre%2Edoc%2Epdf", "color=white>&nbsp;PDF&nbsp;", "03/06/2025 09:30:00 Type de document : PDF"},
-        {docx, "rapport%2Edocx", "<i><b>&nbsp;W&nbsp;</b></i>", "02/05/2024 08:00:00 Type de document : OCX"},
+        {docx, "rapport%2Edocx", "<i><b>&nbsp;W&nbsp;</b></i>", "02/05/2024 08:00:00 Type de document : DOCX"},
         {txt, "notes%2Etxt", "&nbsp;FIC&nbsp;", "01/01/2023 Type de document : TXT"},
         {maj, "CV%2EPDF", "&nbsp;FIC&nbsp;", "Type de document : PDF"},
         {accent, "mon+cv+%E9%2Epdf", "&nbsp;PDF&nbsp;", "Type de document : PDF"},

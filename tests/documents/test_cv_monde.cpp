@@ -1,7 +1,8 @@
 // CVs no office suite made (LaTeX CV classes through pdflatex, xelatex and lualatex; pandoc,
-// groff, the browser engine's print), each read through the program's own document reader:
-// the identity and the job title, field by field, against what the CV states
-// (tests/data/monde/cv, remade by make.py).
+// groff, the browser engine's print, remade by make.py; PDF libraries of JavaScript and Python,
+// HTML-to-PDF engines, another word processor, DOCX and ODT writers and enscript, remade by
+// producteurs.py), each read through the program's own document reader: the identity and the
+// job title, field by field, against what the CV states (tests/data/monde/cv).
 #include "DocTestSupport.h"
 #include "IntituleAttendu.h"
 #include "TestEnv.h"
@@ -93,32 +94,59 @@ private:
     FixedClock clock_{QDateTime(QDate(2026, 3, 15), QTime(10, 0))};
 };
 
+// The producer of a CV, from its Producteur line or, for the CVs of make.py, from the tool its
+// first comment names ("# m01.pdf, pdflatex (moderncv:classic)"); and its half: the one rules
+// are written against ("regles", every CV of make.py) or the held-out one ("reservee").
+QString producteur(const QString& chemin, const QMap<QString, QString>& attendu)
+{
+    if (attendu.contains(QStringLiteral("Producteur")))
+        return attendu.value(QStringLiteral("Producteur"));
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    const QString premiere = QString::fromUtf8(f.readLine()).trimmed();
+    const qsizetype virgule = premiere.indexOf(u',');
+    return premiere.mid(virgule + 1).section(u' ', 1, 1);
 }
 
-// Every field right for at least 95 % of the CVs that state it, in each of the two layouts the
-// user may choose for PDF text (the content order and the reading order): a PDF is read in
-// both, another document once, counted in both. The table of rates and the misses are
-// printed, so that a regression shows where it is.
+}
+
+// Every field right for at least 95 % of the CVs that state it, for each producer and each of
+// its two halves, in each of the two layouts the user may choose for PDF text (the content
+// order and the reading order): a PDF is read in both, another document once, counted in
+// both. The rates are printed by producer and half; the misses of the held-out half are not,
+// so that no rule is written by looking at them.
 TEST_F(CvMonde, EveryIdentityFieldAndTheJobTitleOfCvsOtherToolsMade)
 {
-    const QDir dossier(dataFile(QStringLiteral("monde/cv")));
+    // ORV_MONDE_CV=<folder> reads the CVs of another folder instead: producteurs.py
+    // --regles-dans writes the first half's people there in every layout, to try a rule on.
+    const QString autre = qEnvironmentVariable("ORV_MONDE_CV");
+    const QDir dossier(autre.isEmpty() ? dataFile(QStringLiteral("monde/cv")) : autre);
     const QStringList attendus = dossier.entryList({QStringLiteral("*.expected")}, QDir::Files, QDir::Name);
-    ASSERT_GE(attendus.size(), 30);
+    ASSERT_GE(attendus.size(), autre.isEmpty() ? 160 : 1);
 
     constexpr int n = int(std::size(kChamps));
     constexpr int kModes = 2;
-    int justes[kModes][n] = {};
-    int total[kModes][n] = {};
+    struct Compte {
+        int justes[kModes][n] = {};
+        int total[kModes][n] = {};
+    };
+    // By "producer half", in name order.
+    QMap<QString, Compte> comptes;
     QStringList manques[kModes];
     for (const QString& nomAttendu : attendus) {
         const QString base = nomAttendu.chopped(int(sizeof(".expected")) - 1);
         const QStringList documents = dossier.entryList({base + QStringLiteral(".*")}, QDir::Files);
         QString document;
+        // Beside the CV: its truth and the reference reader's text.
         for (const QString& d : documents)
-            if (!d.endsWith(QLatin1String(".expected")))
+            if (!d.endsWith(QLatin1String(".expected")) && !d.endsWith(QLatin1String(".ref")))
                 document = d;
         ASSERT_FALSE(document.isEmpty()) << base.toStdString();
         const QMap<QString, QString> attendu = lireAttendu(dossier.filePath(nomAttendu));
+        const QString moitie = attendu.value(QStringLiteral("Moitie"), QStringLiteral("regles"));
+        const bool reservee = moitie == u"reservee";
+        Compte& compte = comptes[producteur(dossier.filePath(nomAttendu), attendu) + u' ' + moitie];
         const bool pdf = document.endsWith(QLatin1String(".pdf"));
         QString texte;
         for (int mode = 0; mode < kModes; ++mode) {
@@ -127,7 +155,7 @@ TEST_F(CvMonde, EveryIdentityFieldAndTheJobTitleOfCvsOtherToolsMade)
                 texte = lectureFic(dossier.filePath(document));
                 EXPECT_FALSE(texte.isEmpty()) << document.toStdString() << " mode " << mode;
                 // ORV_MONDE_TEXTES=<folder> keeps each text read there, to see what a miss comes from.
-                if (const QString garder = qEnvironmentVariable("ORV_MONDE_TEXTES"); !garder.isEmpty()) {
+                if (const QString garder = qEnvironmentVariable("ORV_MONDE_TEXTES"); !garder.isEmpty() && !reservee) {
                     QDir().mkpath(garder);
                     QFile sortie(QStringLiteral("%1/%2.%3.txt").arg(garder, document).arg(mode));
                     if (sortie.open(QIODevice::WriteOnly))
@@ -138,15 +166,19 @@ TEST_F(CvMonde, EveryIdentityFieldAndTheJobTitleOfCvsOtherToolsMade)
             const QStringList fiche = ExtraireIdentiteCV(texte).split(u'|');
             ASSERT_EQ(fiche.size(), NombreChampsCV);
             const QString titre = DecouperSections(texte).section(u'|', 0, 0);
+            // HorsRegle= names the fields the CV states but the record's own rules read
+            // otherwise (an English count of children outside the head, a first name the
+            // accent list rewrites): they are not counted.
+            const QStringList horsRegle = attendu.value(QStringLiteral("HorsRegle")).split(u',', Qt::SkipEmptyParts);
             for (int k = 0; k < n; ++k) {
                 const QString cle = QString::fromLatin1(kChamps[k].nom);
-                if (!attendu.contains(cle))
+                if (!attendu.contains(cle) || horsRegle.contains(cle))
                     continue;
-                ++total[mode][k];
+                ++compte.total[mode][k];
                 const QString lu = kChamps[k].indice < 0 ? titre : fiche[kChamps[k].indice];
                 if (kChamps[k].egal(lu, attendu.value(cle)))
-                    ++justes[mode][k];
-                else if (pdf || mode == 0)
+                    ++compte.justes[mode][k];
+                else if ((pdf || mode == 0) && !reservee)
                     manques[mode] << QStringLiteral("  %1 %2: \"%3\" instead of \"%4\"")
                                          .arg(document, cle, lu, attendu.value(cle));
             }
@@ -154,16 +186,28 @@ TEST_F(CvMonde, EveryIdentityFieldAndTheJobTitleOfCvsOtherToolsMade)
     }
     state().setField(fields::Principale::ModePDFCourant, 0);
     for (int mode = 0; mode < kModes; ++mode) {
-        std::printf("%s\n", mode == 0 ? "PDF in content order" : "PDF in reading order");
+        std::printf("%s\n%-22s", mode == 0 ? "PDF in content order" : "PDF in reading order", "");
         for (const Champ& c : kChamps)
             std::printf("%9.9s", c.nom);
         std::printf("\n");
-        for (int k = 0; k < n; ++k)
-            std::printf("%8.1f%%", total[mode][k] ? 100.0 * justes[mode][k] / total[mode][k] : 100.0);
-        std::printf("\n");
+        for (auto it = comptes.cbegin(); it != comptes.cend(); ++it) {
+            std::printf("%-22s", qPrintable(it.key()));
+            for (int k = 0; k < n; ++k) {
+                const int total = it->total[mode][k];
+                if (total)
+                    std::printf("%8.0f%%", 100.0 * it->justes[mode][k] / total);
+                else
+                    std::printf("%9s", "-");
+            }
+            std::printf("\n");
+        }
         for (const QString& m : manques[mode])
             std::printf("%s\n", m.toUtf8().constData());
-        for (int k = 0; k < n; ++k)
-            EXPECT_GE(100 * justes[mode][k], 95 * total[mode][k]) << kChamps[k].nom << " mode " << mode;
     }
+    std::fflush(stdout);
+    for (int mode = 0; mode < kModes; ++mode)
+        for (auto it = comptes.cbegin(); it != comptes.cend(); ++it)
+            for (int k = 0; k < n; ++k)
+                EXPECT_GE(100 * it->justes[mode][k], 95 * it->total[mode][k])
+                    << qPrintable(it.key()) << ' ' << kChamps[k].nom << " mode " << mode;
 }

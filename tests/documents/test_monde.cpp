@@ -124,15 +124,51 @@ struct Share {
     QStringList missing;  // a few, for the failure's message
 };
 
+// The reference reader's own cuts where ours writes the word whole: the pieces of a
+// letter-spaced word it leaves ("E D U C AT I O N": "AT" of our "EDUCATION"), and a compound it
+// joins without its hyphen at a line's end ("ROYERDELORME" of our "ROYER-DELORME"). Such a
+// piece is found when our text holds the whole it comes from.
+QHash<QString, int> piecesOursWritesWhole(const QString& reference, const QHash<QString, int>& got)
+{
+    QHash<QString, int> pieces;
+    for (const QString& line : reference.split(QRegularExpression(QStringLiteral("[\r\n\f]+")))) {
+        const QStringList tokens = NormaliserMajuscules(line).split(u' ', Qt::SkipEmptyParts);
+        for (qsizetype a = 0; a < tokens.size(); ++a) {
+            QString joined = tokens[a];
+            for (qsizetype b = a + 1; b < tokens.size() && b < a + 12; ++b) {
+                joined += tokens[b];
+                if (got.contains(joined)) {
+                    for (qsizetype k = a; k <= b; ++k)
+                        ++pieces[tokens[k]];
+                    break;
+                }
+            }
+        }
+    }
+    return pieces;
+}
+
+// Whether a word the reference joined is two of ours ("ROYERDELORME": "ROYER", "DELORME").
+bool twoOfOurs(const QString& word, const QHash<QString, int>& got)
+{
+    for (qsizetype k = 3; k + 3 <= word.size(); ++k)
+        if (got.contains(word.left(k)) && got.contains(word.mid(k)))
+            return true;
+    return false;
+}
+
 Share shareOfReference(const QString& reference, const QString& ours)
 {
     const QHash<QString, int> ref = wordsOf(reference);
     const QHash<QString, int> got = wordsOf(ours);
+    const QHash<QString, int> whole = piecesOursWritesWhole(reference, got);
     Share s;
     int found = 0;
     for (auto it = ref.cbegin(); it != ref.cend(); ++it) {
         s.referenceWords += it.value();
-        const int here = std::min(it.value(), got.value(it.key()));
+        int here = std::min(it.value(), got.value(it.key()) + whole.value(it.key()));
+        if (here < it.value() && twoOfOurs(it.key(), got))
+            here = it.value();
         found += here;
         if (here < it.value() && s.missing.size() < 15)
             s.missing.append(it.key());
@@ -222,6 +258,29 @@ TEST_F(MondeDocuments, StyledRunsStayInTheirParagraphsLine)
         const QString identity = ExtraireIdentiteCV(text);
         EXPECT_EQ(champCV(identity, ChampCV::Nom), c.nom);
         EXPECT_EQ(champCV(identity, ChampCV::Prenom), c.prenom);
+    }
+}
+
+// A word processor's "Word" export that writes RTF under a ".doc" name is read as RTF, and
+// an RTF table's cells are lines of their own: the name and the title of a header row, the
+// town and the next cell's phone apart; the writer's own cell properties are no text.
+TEST_F(MondeDocuments, RtfOfAWordProcessorIsReadWholeUnderItsDocName)
+{
+    const QString cvs = dataFile(QStringLiteral("monde/cv/"));
+    struct Case {
+        const char* file;
+        QStringList lines;
+    } cases[] = {
+        {"abiword-01.doc", {"Arnaud SCHMITT", "Responsable qualité", "89 impasse des Mésanges", "Mob. 06 34 98 27 57", "49000 Angers"}},
+        {"abiword-02.rtf", {"Léa LE BIHAN", "Juriste en droit social"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString text = lectureFic(cvs + QLatin1String(c.file));
+        const QStringList lines = text.split(crlf);
+        for (const QString& line : c.lines)
+            EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\nin:\n" << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("attach:"))) << text.toStdString();
     }
 }
 

@@ -265,6 +265,20 @@ TEST_F(Alerts, RemindersBeforeAndAtTheDueTime)
     EXPECT_TRUE(popup.shown.isEmpty());
 }
 
+// A quick entry re-planned in the calendar: the reminder's header says when it was written,
+// once, above the words typed.
+TEST_F(Alerts, AReminderShowsTheTypedWordsUnderOneHeader)
+{
+    const qint32 alpha = addCompany(QStringLiteral("Alpha"));
+    addEvent(alpha, at(2026, 3, 18, 10, 10), at(2026, 3, 17, 16), QStringLiteral("Paul"),
+             QStringLiteral("Planification modifiée par Paul\r\nLe 17/03/2026 vous avez écrit :\r\nRDV Durand"));
+    checkAt(at(2026, 3, 18, 10, 0));
+    ASSERT_EQ(popup.shown.size(), 1);
+    EXPECT_TRUE(popup.shown[0].contains(QStringLiteral("Alpha\r\n\r\nLe 17/03/2026 16:00:00 vous avez écrit :\r\nRDV Durand|")))
+        << popup.shown[0].toStdString();
+    EXPECT_EQ(popup.shown[0].count(QStringLiteral("vous avez écrit")), 1);
+}
+
 TEST_F(Alerts, EachEventOfACompanyIsReminded)
 {
     const qint32 alpha = addCompany(QStringLiteral("Alpha"));
@@ -305,6 +319,27 @@ TEST_F(Alerts, WhichEventsAreReminded)
     state().setField(QStringLiteral("Principale.Alerte0mn"), QString());
     checkAt(at(2026, 3, 18, 10, 1));
     EXPECT_EQ(popup.shown.size(), 1);
+}
+
+// The person closes the popup while it comes up: the check leaves the closed window alone
+// (the real one is deleted on close) and does not wait for it.
+TEST_F(Alerts, APopupClosedAsItComesUpIsLeftAlone)
+{
+    class FermeeAussitot : public FakePopup {
+    public:
+        void afficher() override
+        {
+            FakePopup::afficher();
+            fermer();
+        }
+        void definirDe(const QString&) override { ADD_FAILURE() << "a closed popup was written to"; }
+    } fermee;
+    setPopupProvider([&] { return &fermee; });
+    addEvent(addCompany(QStringLiteral("Alpha")), at(2026, 3, 18, 10, 10), at(2026, 3, 17), QStringLiteral("Paul"),
+             QStringLiteral("RDV Durand"));
+    checkAt(at(2026, 3, 18, 10, 0));
+    EXPECT_EQ(fermee.shown.size(), 1);
+    EXPECT_FALSE(FormVisible(QStringLiteral("FormPopupMail")));
 }
 
 TEST_F(Alerts, WithoutAWindowLayerNothingWaits)

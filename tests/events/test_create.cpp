@@ -58,15 +58,21 @@ TEST_F(CreateEvent, DayWithoutTimeTakesTheFreeHourWithAGoogleAccount)
     EXPECT_EQ(row(num).dateEvenement, at(2026, 3, 19, 9, 30));
 }
 
+// Earlier than now: a note; within the quarter of an hour: no header and no calendar copy,
+// but the day panel, which lists it, shows it at once.
 TEST_F(CreateEvent, TimesEarlierOrTooCloseAreNotScheduled)
 {
     state().setSetting(QStringLiteral("MAJOutlook"), QStringLiteral("1"));
+    state().setField(QStringLiteral("FormListeActions.Visible"), true);
     qint32 num = CreerEvenement(QStringLiteral("réunion à 8h"), 5, QString());
     EXPECT_EQ(row(num).dateEvenement, at(2026, 3, 18, 8));
     EXPECT_EQ(row(num).detail, "réunion à 8h");
+    EXPECT_FALSE(calls.contains(QStringLiteral("actualiserJour 2026-03-18")));
     num = CreerEvenement(QStringLiteral("Appel à 10h10"), 5, QString());
     EXPECT_EQ(row(num).dateEvenement, at(2026, 3, 18, 10, 10));
     EXPECT_EQ(row(num).detail, "Appel à 10h10");
+    EXPECT_TRUE(calls.contains(QStringLiteral("actualiserJour 2026-03-18")));
+    EXPECT_FALSE(calls.contains(QStringLiteral("enCours 5")));
     num = CreerEvenement(QStringLiteral("Appel à 10h30"), 5, QString());
     EXPECT_TRUE(row(num).detail.startsWith(kHeader));
     EXPECT_EQ(rendezVous().size(), 1);

@@ -188,3 +188,22 @@ TEST(EventDetailMarkers, OutlookIdentifierAndTextBeforeIt)
     EXPECT_EQ(outlookItemId(QStringLiteral("RDV")), QString());
     EXPECT_EQ(sansMarqueurOutlook(QStringLiteral("RDV\r\n(OTL00AB)")), "RDV\r\n");
 }
+
+// The typed words under the lines the program put before them; a line that only ends like a
+// header further down is the user's.
+TEST(EventDetailMarkers, TypedTextWithoutTheProgramsOwnFirstLines)
+{
+    const struct {
+        const char* detail;
+        const char* tape;
+    } cas[] = {
+        {"RDV Durand", "RDV Durand"},
+        {"Le 17/03/2026 vous avez écrit :\r\nRDV Durand", "RDV Durand"},
+        {"Planification modifiée par Paul\r\nLe 17/03/2026 vous avez écrit :\r\nRDV Durand\r\nsalle B", "RDV Durand\r\nsalle B"},
+        {"Planification modifiée par Paul\r\nPoint budget", "Point budget"},
+        {"Point budget\r\nLe client m'a dit vous avez écrit :\r\nsuite", "Point budget\r\nLe client m'a dit vous avez écrit :\r\nsuite"},
+        {"Le 17/03/2026 vous avez écrit :", "Le 17/03/2026 vous avez écrit :"},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(texteTape(QString::fromUtf8(c.detail)), QString::fromUtf8(c.tape)) << c.detail;
+}

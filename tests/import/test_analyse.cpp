@@ -340,8 +340,17 @@ TEST(ImportAnalyse, UnreadableFilesGetAMessageAndNoPreview)
         {"tronque.xlsx", xlsx.left(xlsx.size() - 200), true,
          "Orvelle ne parvient pas à lire le fichier. Vérifiez si vous pouvez l'enregistrer au format CSV."},
         {"nul.csv", QByteArray("Nom;Ville\r\nA\0B;C\r\n", 19), false, "Orvelle ne parvient pas à lire le fichier."},
+        // An Excel 97 workbook encrypted with a password: its reason told on a line of its own.
+        {"protege.xls",
+         QByteArray("\x09\x08\x10\x00\x00\x06\x05\x00", 8) + QByteArray(12, '\0') + QByteArray("\x2F\x00\x36\x00", 4)
+             + QByteArray(54, '\x01') + QByteArray("\x0A\x00\x00\x00", 4),
+         true,
+         "Orvelle ne parvient pas à lire le fichier. Vérifiez si vous pouvez l'enregistrer au format CSV.\r\n"
+         "Le fichier n'est pas un classeur lisible : il est protégé par un mot de passe."},
     };
     for (const Cas& c : cas) {
+        if (QString(c.nom).endsWith(".xls") && !lectureXlsDisponible())
+            continue;
         orv::MessageRecorder boites;
         DefinitionImport d = definitionAnalyse(ecrireAnalyse(dir, c.nom, c.octets));
         EXPECT_FALSE(AnalyserFichier(d)) << c.nom;

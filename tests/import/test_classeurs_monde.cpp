@@ -1,6 +1,7 @@
-// Workbooks that other spreadsheet libraries wrote (xlsxwriter, openpyxl, xlwt, gnumeric), read
-// cell by cell against the values those libraries stored: formulas' cached results, both date
-// systems, booleans, texts that look like booleans or numbers, inline and shared strings.
+// Workbooks that other spreadsheet libraries wrote (xlsxwriter, openpyxl, xlwt, gnumeric, SheetJS),
+// read cell by cell against the values those libraries stored: formulas' cached results, both
+// date systems, booleans, texts that look like booleans or numbers, inline and shared strings,
+// every BIFF version from BIFF2 to BIFF8, small files in the compound file's mini stream.
 #include "import/Sources.h"
 
 #include <QDir>
@@ -65,7 +66,7 @@ TEST(ClasseursMonde, EveryCellReadsAsTheWritingLibraryStoredIt)
     for (const QString& nom : classeurs) {
         SCOPED_TRACE(nom.toStdString());
         if (nom.endsWith(QStringLiteral(".xls")) && !lectureXlsDisponible()) {
-            std::cout << "[ SKIPPED  ] " << nom.toStdString() << " (no FreeXL)\n";
+            std::cout << "[ SKIPPED  ] " << nom.toStdString() << " (no orvelle-xls)\n";
             continue;
         }
         const QString chemin = dossier.filePath(nom);

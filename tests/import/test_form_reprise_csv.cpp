@@ -144,6 +144,30 @@ TEST_P(ImportFormRepriseCSV, RunShowsProgressAndStopsOnRequest)
     ASSERT_FALSE(boites.shown.isEmpty());
 }
 
+// Workbooks of every BIFF version a spreadsheet library writes, analysed through the window as
+// a recruiter types their path: the sheet's titles are read and mapped, no box opens.
+TEST_P(ImportFormRepriseCSV, EveryBiffVersionIsAnalysedThroughTheWindow)
+{
+    if (!lectureXlsDisponible())
+        GTEST_SKIP() << "this build has no orvelle-xls (libgsf-1-dev)";
+    for (const char* nom : {"sheetjs-biff2.xls", "sheetjs-biff4.xls", "sheetjs-excel95.xls", "sheetjs-petit.xls",
+                            "sheetjs-400-rangs.xls"}) {
+        SCOPED_TRACE(nom);
+        chemin = dir.filePath(QString::fromLatin1(nom));
+        QFile::remove(chemin);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ORV_CLASSEURS_MONDE_DIR "/") + QString::fromLatin1(nom), chemin));
+        MessageRecorder boites;
+        w->fic()->selectAll();
+        analyserParLaFenetre();
+        EXPECT_TRUE(boites.shown.isEmpty()) << (boites.shown.isEmpty() ? std::string() : boites.shown[0].texte.toStdString());
+        EXPECT_EQ(w->fic()->text(), chemin);
+        const QString apercu = w->previsu()->toPlainText();
+        for (const char* ligne : {"NOM = Nom\n", "VILLE = Ville\nCP = CP\n"})
+            EXPECT_TRUE(apercu.contains(QLatin1String(ligne))) << ligne << apercu.toStdString();
+        EXPECT_GE(w->mappage()->count(), 8);
+    }
+}
+
 // The window after an analysis, with the hover box shown and the category list dropped down,
 // at its size on two screens (ORV_SCREENSHOT_DIR=<folder>).
 TEST_P(ImportFormRepriseCSV, Screenshots)

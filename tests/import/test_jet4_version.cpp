@@ -111,15 +111,19 @@ TEST_P(RepriseVersionJet4, TheWholeRunFromARealBaseThenASecondRun)
     EXPECT_EQ(champ(QStringLiteral("select Sujet from Modeles where NomModele = 'Relance'")).toString(),
               QStringLiteral("Relance <Nom>"));
 
-    // Again: nothing new but the candidates, written once more as duplicates.
+    // Again: nothing new, the candidates the first run took passed over.
     const int societes = compte(QStringLiteral("select count(*) from Societes where Categorie <> 'CANDIDATS'"));
     const int ao = compte(QStringLiteral("select count(*) from AO"));
+    const int cv = compte(QStringLiteral("select count(*) from CV"));
     const BilanVersionPrecedente deux = ReprendreVersionPrecedente(db, options(), {});
     EXPECT_EQ(deux.societes.societes, 0);
     EXPECT_EQ(deux.appelsOffres.ajoutes, 0);
     EXPECT_EQ(deux.contrats.ajoutes, 0);
     EXPECT_EQ(deux.modeles.ajoutes, 0);
-    EXPECT_EQ(deux.candidats.doublons, 3);
+    EXPECT_EQ(deux.candidats.doublons, 0);
+    EXPECT_EQ(deux.candidats.cv, 0);
+    EXPECT_EQ(deux.candidats.dejaRepris, 3);
+    EXPECT_EQ(compte(QStringLiteral("select count(*) from CV")), cv);
     EXPECT_EQ(compte(QStringLiteral("select count(*) from Societes where Categorie <> 'CANDIDATS'")), societes);
     EXPECT_EQ(compte(QStringLiteral("select count(*) from AO")), ao);
     EXPECT_EQ(compte(QStringLiteral("select count(*) from Modeles")), 1);

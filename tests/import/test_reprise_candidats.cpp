@@ -1,8 +1,9 @@
 // The previous version's candidates, on both engines: the identity block and the nine-part
 // ContenuCV, every column of the three rows, Age 30 in 2004 giving 01/01/1974, the status from
 // the list, the remarks cut into dated notes with their author, the files and photo copied
-// under safe names (a name that is a path copies nothing), a second run writing duplicates
-// marked " DBL", the surname filter, and the word index never purged of other CVs' words.
+// under safe names (a name that is a path copies nothing), a second run passing over what the
+// first wrote and writing a person met elsewhere as a duplicate marked " DBL", the surname
+// filter, and the word index never purged of other CVs' words.
 #include "BasePrecedenteMemoire.h"
 #include "DbTestSupport.h"
 #include "TestEnv.h"
@@ -220,14 +221,60 @@ TEST_P(RepriseCand, EveryColumnFilesNotesAndASecondRunAsDuplicates)
             cv(dupont, "Num").toString()));
     }
 
-    // A second run: both written again as duplicates of the first copies, which are marked;
-    // Martin has no postcode, so his copy is not recognised.
-    const BilanRepriseCandidats b2 = ReprendreCandidats(db, base, o, {});
-    EXPECT_EQ(b2.doublons, 1);
+    // A second run (the first stopped, or started again): the candidates the first wrote are
+    // passed over, nothing is written again and nobody becomes a double.
+    const int cvAvant = compte(QStringLiteral("select count(*) from CV"));
+    const int evenementsAvant = compte(QStringLiteral("select count(*) from Evenements"));
+    QStringList lignes2;
+    SuiviReprise suivi2;
+    suivi2.ligne = [&](const QString& t) { lignes2 << t; };
+    const BilanRepriseCandidats b2 = ReprendreCandidats(db, base, o, suivi2);
+    EXPECT_EQ(b2.lus, 2);
+    EXPECT_EQ(b2.dejaRepris, 2);
+    EXPECT_EQ(b2.cv, 0);
+    EXPECT_EQ(b2.doublons, 0);
+    EXPECT_EQ(lignes2, (QStringList{"Martin Paul Cariste (déjà repris)", "Dupont Jean Soudeur (déjà repris)"}));
+    EXPECT_EQ(compte(QStringLiteral("select count(*) from CV")), cvAvant);
+    EXPECT_EQ(compte(QStringLiteral("select count(*) from Evenements")), evenementsAvant);
+    EXPECT_EQ(compte(QStringLiteral("select count(*) from CV where StatutCV = 'Doublons'")), 0);
+
+    // A person this program met elsewhere (not a candidate of the takeover) is still written
+    // again, and both are marked as doubles; Martin has no postcode, so his copy is not
+    // recognised as one.
+    ASSERT_TRUE(db.execute(QStringLiteral("update CV set OrigineCV = 'Local' where Nom = 'Dupont'")));
+    const BilanRepriseCandidats b3 = ReprendreCandidats(db, base, o, {});
+    EXPECT_EQ(b3.doublons, 1);
+    EXPECT_EQ(b3.dejaRepris, 1);
     EXPECT_EQ(compte(QStringLiteral("select count(*) from CV where Nom = 'Dupont' and StatutCV = 'Doublons'")), 2);
     EXPECT_EQ(compte(QStringLiteral("select count(*) from Societes where RaisonSociale = 'PARTICULIER JEAN DUPONT DBL'")), 1);
     EXPECT_EQ(compte(QStringLiteral("select count(*) from Contacts where Nom = 'Dupont' and Remarques = 'DBL'")), 1);
-    EXPECT_EQ(compte(QStringLiteral("select count(*) from CV where Nom = 'Martin' and StatutCV = 'Doublons'")), 0);
+    EXPECT_EQ(compte(QStringLiteral("select count(*) from CV where Nom = 'Martin'")), 1);
+}
+
+// A run stopped between a candidate's rows and its files (a kill, a session closed) leaves
+// the files to copy: the next run passes the candidate over and copies them.
+TEST_P(RepriseCand, ARunStartedAgainCopiesTheFilesAnEarlierRunLeftToCopy)
+{
+    const QString ancien = o.dossierPrecedent + QLatin1Char('/');
+    fichierCand(ancien + QStringLiteral("Originaux/cv dupont.doc"), "originaux");
+    fichierCand(ancien + QStringLiteral("photos/photo.jpg"), "photo");
+    table({ligneCand({{"Num", 1}, {"Nom", "Dupont"}, {"Prénom", "Jean"}, {"CP", "69003"}, {"Fonction", "Soudeur"},
+                      {"Compétences", "Soudure TIG"}, {"Date", jourCand(2004, 6, 1)}, {"Origine", "cv dupont.doc|1"},
+                      {"FicPhoto", "photo.jpg"}})});
+    ASSERT_EQ(ReprendreCandidats(db, base, o, {}).cv, 1);
+    const qint64 soc = cv(QStringLiteral("Dupont"), "NumSoc").toLongLong();
+    const QString dossier = o.chemin + QStringLiteral("/PJ/S") + QString::number(soc);
+    // What a run stopped right after the candidate's commit leaves.
+    ASSERT_TRUE(QDir(dossier).removeRecursively());
+    ASSERT_TRUE(db.execute(QStringLiteral("update CV set NomFichier = '' where Nom = 'Dupont'")));
+
+    const BilanRepriseCandidats b = ReprendreCandidats(db, base, o, {});
+    EXPECT_EQ(b.dejaRepris, 1);
+    EXPECT_EQ(b.cv, 0);
+    EXPECT_EQ(compte(QStringLiteral("select count(*) from CV")), 1);
+    EXPECT_EQ(cv(QStringLiteral("Dupont"), "NomFichier").toString(), u"cv dupont.doc");
+    EXPECT_EQ(test::readAll(dossier + QStringLiteral("/cv dupont.doc")), "originaux");
+    EXPECT_EQ(test::readAll(dossier + QStringLiteral("/PhotoIdentite.bmp")), "photo");
 }
 
 TEST_P(RepriseCand, OneSurnameOnlyLongNamesCutAndNoPurgeOfTheIndex)
@@ -243,7 +290,10 @@ TEST_P(RepriseCand, OneSurnameOnlyLongNamesCutAndNoPurgeOfTheIndex)
     EXPECT_EQ(ReprendreCandidats(db, base, o, {}).cv, 2);
     EXPECT_EQ(compte(QStringLiteral("select count(*) from CV")), 2);
     o.candidat.clear();
-    EXPECT_EQ(ReprendreCandidats(db, base, o, {}).cv, 3);
+    const BilanRepriseCandidats tous = ReprendreCandidats(db, base, o, {});
+    EXPECT_EQ(tous.cv, 1);
+    EXPECT_EQ(tous.dejaRepris, 2);
+    EXPECT_EQ(compte(QStringLiteral("select count(*) from CV")), 3);
     EXPECT_EQ(db.scalar(QStringLiteral("select Nom from CV where Fonction = 'Juriste'")).toString(), longNom.left(30));
     EXPECT_EQ(db.scalar(QStringLiteral("select Prenom from CV where Fonction = 'Juriste'")).toString().size(), 20);
     EXPECT_EQ(db.scalar(QStringLiteral("select Nom from Contacts where Fonction = 'Juriste'")).toString(), longNom.left(20));

@@ -356,9 +356,10 @@ TEST_P(RepriseVersion, TheRunItsOrderCaptionsAndASecondRun)
         EXPECT_EQ(b.contrats.ajoutes, passage == 0 ? 1 : 0);
         EXPECT_EQ(b.modeles.ajoutes, passage == 0 ? 1 : 0);
     }
-    // The candidate was taken with the status the parameters file named; the second run wrote
-    // it again as a duplicate of the first, and the contract went to the first one's company.
-    EXPECT_EQ(compte(QStringLiteral("select count(*) from CV where StatutCV = 'Doublons'")), 2);
+    // The candidate was taken with the status the parameters file named, once: the second run
+    // passed over it, and the contract went to its company.
+    EXPECT_EQ(compte(QStringLiteral("select count(*) from CV")), 1);
+    EXPECT_EQ(compte(QStringLiteral("select count(*) from CV where StatutCV = 'Doublons'")), 0);
     EXPECT_EQ(compte(QStringLiteral("select count(*) from Modeles")), 1);
     EXPECT_EQ(compte(QStringLiteral("select count(*) from Evenements where Utilisateur = 'Planning'")), 1);
 }

@@ -157,8 +157,8 @@ TEST(ImportSources, WorkbooksGiveRawCellValues)
     };
     for (const char* nom : {"societes.xlsx", "societes.xls"}) {
         if (QString(nom).endsWith(".xls") && !lectureXlsDisponible()) {
-            // scripts/setup installs libfreexl-dev; a build without it refuses .xls sources.
-            std::cerr << "[ SKIPPED  ] .xls: this build has no FreeXL (libfreexl-dev)\n";
+            // scripts/setup installs libgsf-1-dev; a build without it refuses .xls sources.
+            std::cerr << "[ SKIPPED  ] .xls: this build has no orvelle-xls (libgsf-1-dev)\n";
             continue;
         }
         QString erreur, erreurLecture;

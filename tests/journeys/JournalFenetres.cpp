@@ -37,7 +37,8 @@ WidgetVu widgetDe(const QJsonObject& o)
     if (o.contains(QStringLiteral("zone")))
         w.zone = rectDe(o.value(QStringLiteral("zone")).toObject());
     for (const QJsonValue& l : o.value(QStringLiteral("lignes")).toArray())
-        w.lignes.append({l.toObject().value(QStringLiteral("texte")).toString(), rectDe(l.toObject())});
+        w.lignes.append({l.toObject().value(QStringLiteral("texte")).toString(), rectDe(l.toObject()),
+                         l.toObject().value(QStringLiteral("image")).toInt(-1)});
     return w;
 }
 

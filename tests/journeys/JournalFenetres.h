@@ -29,6 +29,7 @@ struct WidgetVu {
     struct Ligne {
         QString texte;
         QRect rect;
+        int image = -1;  // a keyed tree's picture index, -1 when the row has none
     };
     QList<Ligne> lignes;
 

@@ -17,6 +17,7 @@
 
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 
 #include "app/Composition.h"
 #include "candidates/intake/ui/FormAssistImport.h"
@@ -28,9 +29,11 @@
 #include "shared/Clock.h"
 #include "shared/ProgramState.h"
 #include "shell/ui/FormBasDePage.h"
+#include "shell/ui/MenuSysteme.h"
 #include "shell/ui/Principale.h"
 #include "users/ConnexionFichier.h"
 #include "users/Settings.h"
+#include "users/ui/FormParametres.h"
 
 namespace orv::test {
 
@@ -244,6 +247,61 @@ void Parcours::taper(QWidget* w, const QString& texte)
     ASSERT_TRUE(w) << "nowhere to type";
     frapper(w, texte);
     pomper(20);
+}
+
+FormCV* Parcours::ecranCandidats()
+{
+    if (FormCV* f = fenetreVisible<FormCV>())
+        return f;
+    cliquer(principale()->icone(5));
+    return attendreFenetre<FormCV>();
+}
+
+bool Parcours::cliquerCandidat(FormCV* f, qint64 num)
+{
+    KeyedTree* t = f->ListeCV();
+    const QString cle = QStringLiteral("s%1").arg(num);
+    if (!attendre([&] { return t->contains(cle); }, 10000))
+        return false;
+    t->ensureVisible(cle);
+    pomper(50);
+    cliquer(t->viewport(), Qt::LeftButton, t->centreNoeud(cle));
+    const bool montre = attendre([&] { return state().fieldText(QStringLiteral("FormCV.Num")) == QString::number(num); });
+    pomper(300);
+    return montre;
+}
+
+qint64 Parcours::ajouterCandidat(const QString& nom)
+{
+    Database b = base();
+    EXPECT_TRUE(b.execute(QStringLiteral("insert into CV (Nom, Prenom, Fonction, StatutCV, Utilisateur, ContenuCV, DateIntegration) "
+                                         "values (?, 'Léa', 'Comptable', 'A traiter', ?, ?, ?)"),
+                          {nom, state().Utilisateur, QStringLiteral("Comptable|Sage|||||||Texte du CV"), Clock::now()}));
+    return b.lastInsertId();
+}
+
+FormParametres* Parcours::ouvrirParametres(int page)
+{
+    cliquer(principale()->icone(6));
+    auto* menu = attendreFenetre<MenuSysteme>();
+    if (!menu)
+        return nullptr;
+    cliquer(menu->texteMenu(10));
+    auto* p = attendreFenetre<FormParametres>();
+    if (p && page >= 0)
+        cliquer(p->entree(page));
+    return p;
+}
+
+bool Parcours::cliquerLigne(QListWidget* l, const QString& debut)
+{
+    for (int i = 0; l && i < l->count(); ++i)
+        if (l->item(i)->text().startsWith(debut)) {
+            l->scrollToItem(l->item(i));
+            cliquer(l->viewport(), Qt::LeftButton, input::pointDeLigne(l->viewport(), l->visualItemRect(l->item(i))));
+            return true;
+        }
+    return false;
 }
 
 FormProspect* Parcours::ouvrirSociete(const QString& nom)

@@ -39,7 +39,11 @@ namespace orv {
 class KeyedTree;
 }
 
+class QListWidget;
+
 namespace orv {
+class FormCV;
+class FormParametres;
 class FormProspect;
 class Principale;
 }
@@ -131,6 +135,17 @@ protected:
     // The companies screen, the company looked up by its name and clicked in the tree, and its
     // identity panel opened by a click on the card's summary; null when it is not found.
     FormProspect* ouvrirSociete(const QString& nom);
+    // The candidates screen through its icon, and one of its candidates clicked in the list
+    // (true once the card shows her).
+    FormCV* ecranCandidats();
+    bool cliquerCandidat(FormCV* f, qint64 num);
+    // A candidate of that name written into the base as the intake leaves one, owned by the
+    // current user (none before the start); her key.
+    qint64 ajouterCandidat(const QString& nom);
+    // The settings window through the system menu, on its page `page` (-1: the page it opens on).
+    FormParametres* ouvrirParametres(int page = -1);
+    // The row of a list whose text begins with `debut`, clicked; false when there is none.
+    static bool cliquerLigne(QListWidget* l, const QString& debut);
     // The candidates screen, "Nouveau(x) CV", the files source, the file dialog given the
     // fixtures (tests/data/documents) by name; true once `attendus` candidates are in the base.
     bool importerCV(const QStringList& fixtures, int attendus);

@@ -100,6 +100,8 @@ QString PosteDistant::indisponible()
 
 QString PosteDistant::donnees() const { return QDir(dossier_).filePath(QStringLiteral("donnees")); }
 
+QString PosteDistant::dossierTemporaire() const { return QDir(dossier_).filePath(QStringLiteral("run/orvelle")); }
+
 QProcessEnvironment PosteDistant::environnement() const
 {
     QProcessEnvironment e;
@@ -287,6 +289,20 @@ bool PosteDistant::attendre(const QString& fenetre, const std::function<bool(con
             return f && condition(*f);
         },
         ms);
+}
+
+QList<quint64> PosteDistant::pile()
+{
+    QProcess xprop;
+    xprop.setProcessEnvironment(environnement());
+    xprop.start(outil(QStringLiteral("xprop")), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    xprop.waitForFinished(5000);
+    // "_NET_CLIENT_LIST_STACKING(WINDOW): window id # 0x400007, 0x600009"
+    const QString sortie = QString::fromLatin1(xprop.readAllStandardOutput());
+    QList<quint64> ids;
+    for (const QString& id : sortie.section(QLatin1Char('#'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        ids << id.trimmed().toULongLong(nullptr, 16);
+    return ids;
 }
 
 QString PosteDistant::xdotool(const QStringList& arguments, bool verifier)

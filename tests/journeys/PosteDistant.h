@@ -54,6 +54,8 @@ public:
     QString erreur() const { return erreur_; }
     const QString& nomPoste() const { return nomPoste_; }
     QString donnees() const;
+    // Its private temporary folder (where "histobases.txt" lies).
+    QString dossierTemporaire() const;
 
     // --- Looking, through the window log
     JournalFenetres& journal() { return journal_; }
@@ -79,6 +81,9 @@ public:
     // The next message box of the program (FormMsgBox), within `ms`: its text, after a click
     // on its button captioned `bouton`; an empty text when none came.
     QString repondre(const QString& bouton, int ms = 10000, bool capturer = false, const QString& nomCapture = {});
+
+    // The windows the window manager stacks, bottom to top (their native ids).
+    QList<quint64> pile();
 
     // The display as a picture, under ORV_SCREENSHOT_DIR (nothing without it); the path.
     QString capture(const QString& nom);

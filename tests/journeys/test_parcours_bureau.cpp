@@ -18,10 +18,12 @@
 #include "companies/ui/FormProspect.h"
 #include "candidates/ui/FormCV.h"
 #include "companies/ui/PanneauSocietes.h"
+#include "shared/Helpers.h"
 #include "shared/ProgramState.h"
 #include "shared/Twips.h"
 #include "shared/ui/KeyedTree.h"
 #include "shared/ui/TreeCacheWidget.h"
+#include "shell/ui/FormAccueil.h"
 #include "shell/ui/FormBasDePage.h"
 #include "shell/ui/Principale.h"
 #include "templates/ui/FormNewModeles.h"
@@ -159,9 +161,9 @@ TEST_P(Bureau, FourBusinessCardsAndTheNewContactLinkAreReachedAt1366)
     assistant->close();
 }
 
-// A letter to a candidate written from the candidate card shows the candidate's own company on
-// the company card, which the company tree does not list: back on the company screen, the tree
-// highlights no other company beside the one the card shows.
+// A letter to a candidate written from the candidate card leaves the company card on the
+// company the recruiter works on: back on the company screen, the card and the tree name the
+// same record.
 TEST_P(Bureau, TheCompanyCardAndTheTreeNameOneRecordAfterALetterToACandidate)
 {
     demarrer();
@@ -191,17 +193,18 @@ TEST_P(Bureau, TheCompanyCardAndTheTreeNameOneRecordAfterALetterToACandidate)
     cliquer(lettre);
     FormNewModeles* courrier = nullptr;
     ASSERT_TRUE(attendre([&] { return (courrier = FormNewModeles::existing()) && courrier->isVisible(); }, 10000));
-    EXPECT_EQ(state().fieldText(QStringLiteral("FormProspect.Num")), QString::number(particulier));
+    EXPECT_EQ(courrier->gestion().fNumSoc, particulier);
+    EXPECT_EQ(state().fieldText(QStringLiteral("FormProspect.Num")), QString::number(dupont));
     courrier->close();
     pomper(300);
 
-    // The company screen: the card shows the candidate's company, and the tree does not point
-    // at Dupont beside it.
+    // The company screen: the card shows Dupont, and the tree points at nothing else.
     cliquer(principale()->icone(0));
     ASSERT_TRUE(attendre([&] { return fp->isVisible(); }));
     pomper(300);
     capture(principale(), QStringLiteral("carte_apres_lettre_candidat"));
     const QString affichee = state().fieldText(QStringLiteral("FormProspect.Num"));
+    EXPECT_EQ(affichee, QString::number(dupont));
     QTreeWidgetItem* courant = arbre->currentItem();
     const QString surligne = courant ? courant->data(0, TreeNodeKeyRole).toString() : QString();
     EXPECT_TRUE(surligne.isEmpty() || surligne == QStringLiteral("s") + affichee)
@@ -213,6 +216,68 @@ TEST_P(Bureau, TheCompanyCardAndTheTreeNameOneRecordAfterALetterToACandidate)
     arbre->ensureVisible(QStringLiteral("s%1").arg(dupont));
     cliquer(arbre->viewport(), Qt::LeftButton, arbre->centreNoeud(QStringLiteral("s%1").arg(dupont)));
     EXPECT_TRUE(attendre([&] { return state().fieldText(QStringLiteral("FormProspect.Num")) == QString::number(dupont); }));
+}
+
+// The first start on a base of a few companies: the home page greets the recruiter; the
+// company icon puts it away, and the first click on a company shows that company with its
+// quick entry flashing, the home page does not come back over it.
+TEST_P(Bureau, TheFirstClickOnACompanyAfterAStartLeavesTheCompanyInView)
+{
+    demarrer();
+    societe(QStringLiteral("Alpha Conseil"));
+    const qint32 beta = societe(QStringLiteral("Beta Industrie"));
+    societe(QStringLiteral("Gamma Services"));
+    redemarrer();
+    const auto accueilVu = [] { return FormAccueil::instance() && FormAccueil::instance()->isVisible(); };
+    ASSERT_TRUE(attendre(accueilVu, 5000)) << "the greeting at the start";
+    ASSERT_EQ(state().setting(QStringLiteral("DejaVu")), QStringLiteral("Saisie")) << "a base of a few companies";
+    FormProspect* fp = montrerSociete(beta);
+    ASSERT_TRUE(fp);
+    capture(principale(), QStringLiteral("premier_clic_societe"));
+    EXPECT_FALSE(accueilVu()) << "the home page over the company just clicked";
+    EXPECT_TRUE(state().setting(QStringLiteral("DejaVu")).isEmpty()) << "the hint plays once";
+    // Asked for by its label, the quick entry's guide still comes.
+    QWidget* aide = enfant(fp, QStringLiteral("InfoSaisie"));
+    ASSERT_TRUE(aide && aide->isVisible());
+    cliquer(aide);
+    EXPECT_TRUE(attendre(accueilVu, 5000));
+}
+
+// The company icon on a main window too narrow for the day panel (restored below 18000
+// twips on a 1366x768 screen): the company screen takes the whole work area, the panel is
+// not docked over it, and the screen's "Liste des tâches" link is not offered; maximised
+// again, the icon docks the panel beside the screen.
+TEST_P(Bureau, TheCompanyIconOnANarrowWindow1366)
+{
+    demarrer();
+    societe(QStringLiteral("Dupont et Fils"));
+    redemarrer();
+    principale()->showNormal();
+    principale()->resize(twipsToPixels(17000), principale()->screen()->availableGeometry().height() - 80);
+    ASSERT_TRUE(attendre([&] { return !principale()->assezLargePourPanneau(); }, 3000)) << principale()->width();
+    cliquer(principale()->icone(0));
+    FormProspect* fp = nullptr;
+    ASSERT_TRUE(attendre([&] { return (fp = formProspect()) && fp->isVisible(); }));
+    pomper(300);
+    capture(principale(), QStringLiteral("icone_societes_fenetre_etroite_1366"));
+    EXPECT_FALSE(principale()->panneauActionsDevant());
+    QWidget* zone = principale()->zone();
+    QWidget* cadre = fp;
+    while (cadre->parentWidget() && cadre->parentWidget() != zone)
+        cadre = cadre->parentWidget();
+    EXPECT_EQ(cadre->width(), zone->width()) << "the company screen over the whole work area";
+    QWidget* taches = fp->controle(QStringLiteral("Image17"));
+    ASSERT_TRUE(taches);
+    EXPECT_FALSE(taches->isVisible()) << "no room for the day panel";
+    // The icon itself stays whole in the narrower bar.
+    QWidget* icone = principale()->icone(0);
+    EXPECT_TRUE(principale()->barre()->rect().contains(QRect(icone->mapTo(principale()->barre(), QPoint(0, 0)), icone->size())));
+
+    principale()->showMaximized();
+    ASSERT_TRUE(attendre([&] { return principale()->assezLargePourPanneau(); }, 3000));
+    cliquer(principale()->icone(0));
+    EXPECT_TRUE(attendre([&] { return principale()->panneauActionsDevant(); }, 3000)) << "docked on the wide window";
+    EXPECT_LT(cadre->width(), zone->width());
 }
 
 // The day's actions panel docked beside the company screen on a wide window: the company

@@ -292,4 +292,44 @@ TEST_P(CourrierCV, PolishAndGreekSendersKeepEveryLetter)
     }
 }
 
+// An application as a web form sends it: the subject "CV comptable", an HTML body of short
+// words and links, the CV an OpenDocument file whose name is in capitals. The pick-up takes it
+// as an application, the candidate comes from the ODT, and the stored message keeps every
+// word of its HTML body.
+TEST_P(CourrierCV, AFormsApplicationWithAnOdtCvAndAnHtmlBodyIsTakenWhole)
+{
+    ORV_REQUIRE_POP3();
+    test::Pop3Mailbox boite;
+    ASSERT_TRUE(boite.ok());
+    const QByteArray odt = test::readAll(test::dataFile(QStringLiteral("documents/cv_garnier.odt")));
+    ASSERT_FALSE(odt.isEmpty());
+    const QByteArray html =
+        "<html><body><div>Bonjour,</div><div>je suis <b>à</b> votre <a href=\"https://x.fr\">disposition</a> "
+        "au <a href=\"tel:0612345678\">06 12 34 56 78</a>.</div><div>Marie&nbsp;Garnier</div></body></html>";
+    QByteArray m = "From: Marie Garnier <marie.garnier@exemple.fr>\r\nTo: recrutement@cabinet.fr\r\n"
+                   "Subject: CV comptable\r\nDate: "
+                 + QDateTime::currentDateTime().addDays(-1).toString(Qt::RFC2822Date).toLatin1()
+                 + "\r\nMessage-ID: <odt-1@exemple.fr>\r\nMIME-Version: 1.0\r\n"
+                   "Content-Type: multipart/mixed; boundary=\"=_b\"\r\n\r\n--=_b\r\n"
+                   "Content-Type: text/html; charset=UTF-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n"
+                 + html + "\r\n--=_b\r\nContent-Type: application/vnd.oasis.opendocument.text\r\n"
+                   "Content-Disposition: attachment; filename=\"GARNIER.ODT\"\r\nContent-Transfer-Encoding: base64\r\n\r\n";
+    const QByteArray b64 = odt.toBase64();
+    for (qsizetype i = 0; i < b64.size(); i += 76)
+        m += b64.mid(i, 76) + "\r\n";
+    boite.add(m + "--=_b--\r\n");
+    demarrer();
+    regler(boite);
+    ASSERT_TRUE(relever());
+    ASSERT_TRUE(attendre([&] { return compter(QStringLiteral("select count(*) from CV where Nom = 'GARNIER'")) >= 1; }, 90000))
+        << messages.join(u'|').toStdString() << erreursIntake().toStdString();
+    pomper(500);
+    EXPECT_EQ(compter(QStringLiteral("select count(*) from Messages where Type = 'CAND'")), 0);
+    const QString contenu = base().scalar(QStringLiteral("select Contenu from Messages")).toString();
+    EXPECT_TRUE(contenu.contains(QStringLiteral("je suis à votre disposition au 06 12 34 56 78."))) << contenu.toStdString();
+    EXPECT_TRUE(contenu.contains(QStringLiteral("Marie Garnier"))) << contenu.toStdString();
+    EXPECT_TRUE(contenu.contains(QStringLiteral("CANDIDATURE TRAITEE"))) << contenu.toStdString();
+    EXPECT_TRUE(erreursIntake().isEmpty()) << erreursIntake().toStdString();
+}
+
 ORV_BOTH_ENGINES(CourrierCV);

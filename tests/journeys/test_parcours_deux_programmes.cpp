@@ -9,17 +9,25 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QThread>
 #include <QUrl>
 
+#include "candidates/card/ui/FicheCVWidget.h"
+#include "candidates/ui/FormCV.h"
 #include "companies/ui/FormProspect.h"
 #include "database/SharedDatabase.h"
 #include "database/StoredFiles.h"
 #include "platform/Paths.h"
+#include "shared/Clock.h"
 #include "shared/ProgramState.h"
+#include "shared/ui/KeyedTree.h"
 #include "users/Rights.h"
 #include "users/Settings.h"
+#include "shell/ui/MenuSysteme.h"
 #include "shell/ui/Principale.h"
+#include "users/ui/FormParametres.h"
+#include "WindowInput.h"
 
 using namespace orv;
 
@@ -78,6 +86,31 @@ protected:
         b.fermerAccueil(2000);
         ASSERT_TRUE(b.widget(QStringLiteral("Principale"), QStringLiteral("SiteWeb"), 10000))
             << enfants(b.journal().visible(QStringLiteral("Principale")));
+        b.calme();
+    }
+    // The other workstation's candidates screen, the candidate clicked in its list: its card
+    // shows her.
+    void ouvrirCandidatDistant(test::PosteDistant& b, const QString& nom)
+    {
+        if (const auto p = b.journal().visible(QStringLiteral("Principale")); !p || !p->enfant(QStringLiteral("ListeCV"))) {
+            const auto icone = b.widget(QStringLiteral("Principale"), QStringLiteral("IconeMenu5"));
+            ASSERT_TRUE(icone);
+            b.cliquerEn(QPoint(icone->rect.center().x(), icone->rect.top() + icone->rect.height() / 3));
+        }
+        std::optional<test::WidgetVu::Ligne> ligne;
+        ASSERT_TRUE(b.attendre(QStringLiteral("Principale"), [&](const test::FenetreVue& p) {
+            const auto liste = p.enfant(QStringLiteral("ListeCV"));
+            return liste && (ligne = liste->ligne(nom)).has_value();
+        }, 20000)) << "the candidate is not in the other workstation's list: "
+                   << enfants(b.journal().visible(QStringLiteral("Principale")));
+        b.calme();
+        b.cliquerEn(ligne->rect.center());
+        b.fermerAccueil(1500);
+        ASSERT_TRUE(b.attendre(QStringLiteral("Principale"), [&](const test::FenetreVue& p) {
+            const auto n = p.enfant(QStringLiteral("NomPrenom"));
+            return n && n->texte.contains(nom, Qt::CaseInsensitive);
+        }, 10000)) << "the card does not show " << nom.toStdString() << ": "
+                   << enfants(b.journal().visible(QStringLiteral("Principale")));
         b.calme();
     }
     QString colonne(const char* col, qint64 num)
@@ -178,6 +211,174 @@ TEST_P(DeuxProgrammes, TheSameFieldOnBothTheSecondSaverIsToldAndChooses)
     b.capture(QStringLiteral("deux_programmes_apres_choix"));
 }
 
+// This workstation types a value no list offers in "Mobilité" and leaves the candidate; the
+// other workstation, which showed her before, shows her again: "Mobilité" holds the value.
+TEST_P(DeuxProgrammes, ADropDownValueTypedOnOneIsShownOnTheOther)
+{
+    const qint64 x = ajouterCandidat(QStringLiteral("DURAND"));
+    const qint64 y = ajouterCandidat(QStringLiteral("MARTIN"));
+    demarrer();
+    test::PosteDistant b(QStringLiteral("poste-b"));
+    ASSERT_TRUE(b.demarrer(texteConnexionMySql())) << b.erreur().toStdString();
+    b.fermerAccueil();
+    ouvrirCandidatDistant(b, QStringLiteral("DURAND"));
+    ASSERT_EQ(b.widget(QStringLiteral("Principale"), QStringLiteral("Mobilite"))->valeur, QString());
+
+    FormCV* f = ecranCandidats();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(cliquerCandidat(f, x));
+    FicheCVWidget* fiche = ficheCV();
+    ASSERT_TRUE(fiche);
+    remplir(fiche->champ(QStringLiteral("Mobilite")), QStringLiteral("Bretagne"));
+    ASSERT_TRUE(cliquerCandidat(f, y));
+    ASSERT_EQ(base().scalar(QStringLiteral("select Mobilite from CV where Num = ?"), {x}).toString(), QStringLiteral("Bretagne"));
+
+    ouvrirCandidatDistant(b, QStringLiteral("DURAND"));
+    std::optional<test::WidgetVu> mobilite;
+    EXPECT_TRUE(b.attendre(QStringLiteral("Principale"), [&](const test::FenetreVue& p) {
+        mobilite = p.enfant(QStringLiteral("Mobilite"));
+        return mobilite && mobilite->valeur == QStringLiteral("Bretagne");
+    })) << (mobilite ? mobilite->valeur.toStdString() : std::string("(no box)"));
+    b.capture(QStringLiteral("deux_programmes_mobilite"));
+}
+
+// A colleague starts the program on a third workstation, and this workstation renames another
+// one on the users page. The other workstation, started before both, gives a task to the
+// newcomer from the event card: "Affecté à" offers her, and the renamed colleague under his
+// new name only.
+TEST_P(DeuxProgrammes, AColleagueWhoJoinedAndOneRenamedAreOfferedToAssignATask)
+{
+    ASSERT_TRUE(base().execute(QStringLiteral("insert into Utilisateurs (UserName, ComputerName, Utilisateur, Droits, Parametres) "
+                                              "values ('bruno', 'poste-bruno', 'Bruno', '', '')")));
+    demarrer();
+    test::PosteDistant b(QStringLiteral("poste-b"));
+    ASSERT_TRUE(b.demarrer(texteConnexionMySql())) << b.erreur().toStdString();
+    b.fermerAccueil();
+
+    // Claire's first start, on her own workstation, registers her.
+    ASSERT_TRUE(base().execute(QStringLiteral("insert into Utilisateurs (UserName, ComputerName, Utilisateur, Droits, Parametres) "
+                                              "values ('claire', 'poste-claire', 'Claire', ?, '')"),
+                               {kDroitsNouvelUtilisateur}));
+    // Bruno renamed here.
+    FormParametres* p = ouvrirParametres(18);
+    ASSERT_TRUE(p);
+    auto* utilisateurs = qobject_cast<QListWidget*>(p->controle(QStringLiteral("ListeUtilisateurs")));
+    ASSERT_TRUE(cliquerLigne(utilisateurs, QStringLiteral("Bruno sur ")));
+    remplir(qobject_cast<QLineEdit*>(p->controle(QStringLiteral("NomUtilisateur"))), QStringLiteral("Bruno Lefèvre"));
+    reponses = {test::reponse::Non};
+    cliquer(widgetTexte(p, QStringLiteral("Enregistrer")));
+    pomper(300);
+    ASSERT_EQ(base().scalar(QStringLiteral("select Utilisateur from Utilisateurs where UserName = 'bruno'")).toString(),
+              QStringLiteral("Bruno Lefèvre"));
+    cliquer(widgetTexte(p, QStringLiteral("Fermer")));
+
+    // The other workstation: a new event from its day panel.
+    const auto icone = b.widget(QStringLiteral("Principale"), QStringLiteral("IconeMenu1"));
+    ASSERT_TRUE(icone);
+    b.cliquerEn(QPoint(icone->rect.center().x(), icone->rect.top() + icone->rect.height() / 3));
+    const auto nouvelle =
+        b.widget(QStringLiteral("Principale"), QStringLiteral("Image2"), 15000, {}, QStringLiteral("FormListeActions"));
+    ASSERT_TRUE(nouvelle) << enfants(b.journal().visible(QStringLiteral("Principale")));
+    b.calme();
+    b.cliquer(*nouvelle);
+    const auto texte = b.widget(QStringLiteral("FormAction"), QStringLiteral("TexteAction"), 15000);
+    b.capture(QStringLiteral("deux_programmes_nouvel_evenement"));
+    ASSERT_TRUE(texte) << "no event card; " << b.erreur().toStdString();
+    b.calme();
+    b.cliquer(*texte);
+    b.taper(QStringLiteral("Relancer le client ACME demain"));
+    b.cliquer(*b.widget(QStringLiteral("FormAction"), QStringLiteral("Image1_1")));
+    std::optional<test::WidgetVu> liste;
+    ASSERT_TRUE(b.attendre(QStringLiteral("FormAction"), [&](const test::FenetreVue& f) {
+        liste = f.enfant(QStringLiteral("ListeUtilisateurs"));
+        return liste && !liste->lignes.isEmpty();
+    })) << enfants(b.journal().visible(QStringLiteral("FormAction")));
+    QStringList proposes;
+    for (const test::WidgetVu::Ligne& l : liste->lignes)
+        proposes << l.texte;
+    b.capture(QStringLiteral("deux_programmes_affecte_a"));
+    EXPECT_TRUE(proposes.contains(QStringLiteral("Claire"))) << proposes.join(u',').toStdString();
+    EXPECT_TRUE(proposes.contains(QStringLiteral("Bruno Lefèvre"))) << proposes.join(u',').toStdString();
+    EXPECT_FALSE(proposes.contains(QStringLiteral("Bruno"))) << proposes.join(u',').toStdString();
+    const auto claire = liste->ligne(QStringLiteral("Claire"));
+    ASSERT_TRUE(claire);
+    b.cliquerEn(claire->rect.center());
+    ASSERT_TRUE(b.attendre(QStringLiteral("FormAction"), [&](const test::FenetreVue& f) {
+        const auto affecte = f.enfant(QStringLiteral("Utilisateur"));
+        return affecte && affecte->valeur == QLatin1String("Claire");
+    })) << enfants(b.journal().visible(QStringLiteral("FormAction")));
+    b.cliquer(*b.widget(QStringLiteral("FormAction"), {}, 5000, QStringLiteral("Valider et fermer")));
+    EXPECT_TRUE(attendre([&] {
+        return base().scalar(QStringLiteral("select count(*) from Evenements where Utilisateur = 'Claire' and Detail like ?"),
+                             {QStringLiteral("%Relancer le client ACME%")}).toInt() == 1;
+    }, 15000)) << b.repondre(QStringLiteral("OK"), 500).toStdString();
+}
+
+// This workstation saves the company's name on "Identité société"; the other workstation, started
+// before, opens its settings window: the page shows the name saved here.
+TEST_P(DeuxProgrammes, ASharedSettingSavedOnOneIsShownOnTheOther)
+{
+    demarrer();
+    test::PosteDistant b(QStringLiteral("poste-b"));
+    ASSERT_TRUE(b.demarrer(texteConnexionMySql())) << b.erreur().toStdString();
+    b.fermerAccueil();
+
+    FormParametres* p = ouvrirParametres(0);
+    ASSERT_TRUE(p);
+    remplir(p->controle(QStringLiteral("RaisonSociale")), QStringLiteral("Cabinet Lefèvre & Associés"));
+    cliquer(widgetTexte(p, QStringLiteral("Enregistrer")));
+    pomper(300);
+    ASSERT_TRUE(messages.contains(QStringLiteral("Enregistrement effectué"))) << messages.join(u'|').toStdString();
+    cliquer(widgetTexte(p, QStringLiteral("Fermer")));
+
+    const auto icone = b.widget(QStringLiteral("Principale"), QStringLiteral("IconeMenu6"));
+    ASSERT_TRUE(icone);
+    b.cliquer(*icone);
+    const auto entree = b.widget(QStringLiteral("MenuSysteme"), QStringLiteral("TexteMenu10"), 10000);
+    ASSERT_TRUE(entree) << enfants(b.journal().visible(QStringLiteral("MenuSysteme")));
+    b.calme();
+    b.cliquer(*entree);
+    std::optional<test::WidgetVu> nom;
+    EXPECT_TRUE(b.attendre(QStringLiteral("FormParametres"), [&](const test::FenetreVue& f) {
+        nom = f.enfant(QStringLiteral("RaisonSociale"));
+        return nom && nom->valeur == QStringLiteral("Cabinet Lefèvre & Associés");
+    }, 15000)) << (nom ? nom->valeur.toStdString() : enfants(b.journal().visible(QStringLiteral("FormParametres"))));
+    b.capture(QStringLiteral("deux_programmes_identite_societe"));
+}
+
+// A workstation whose user has no address yet opens the mailbox from the footer: asked whether
+// to give it now, the user answers "Oui", and the settings window comes in front of the
+// mailbox, active, on the personal identity page.
+TEST_P(DeuxProgrammes, TheMailboxsAddressQuestionBringsTheSettingsInFront)
+{
+    demarrer();
+    test::PosteDistant b(QStringLiteral("poste-b"));
+    ASSERT_TRUE(b.demarrer(texteConnexionMySql())) << b.erreur().toStdString();
+    b.fermerAccueil();
+    const auto boite = b.widget(QStringLiteral("Principale"), QStringLiteral("ImageBDP0"));
+    ASSERT_TRUE(boite) << enfants(b.journal().visible(QStringLiteral("Principale")));
+    b.cliquer(*boite);
+    const QString question = b.repondre(QStringLiteral("Oui"), 15000, true, QStringLiteral("deux_programmes_question_adresse"));
+    ASSERT_TRUE(question.contains(QStringLiteral("adresse email"), Qt::CaseInsensitive)) << question.toStdString();
+    std::optional<test::FenetreVue> parametres, messagerie;
+    ASSERT_TRUE(attendre([&] {
+        b.journal().lire();
+        parametres = b.journal().visible(QStringLiteral("FormParametres"));
+        messagerie = b.journal().visible(QStringLiteral("FormMessagerie"));
+        return parametres && messagerie && parametres->xid && messagerie->xid;
+    }, 15000)) << "the settings window or the mailbox did not show";
+    QThread::msleep(1500);
+    b.calme();
+    parametres = b.journal().visible(QStringLiteral("FormParametres"));
+    const QList<quint64> pile = b.pile();
+    b.capture(QStringLiteral("deux_programmes_messagerie_parametres"));
+    ASSERT_TRUE(pile.contains(parametres->xid) && pile.contains(messagerie->xid));
+    EXPECT_GT(pile.indexOf(parametres->xid), pile.indexOf(messagerie->xid)) << "the settings window lies behind the mailbox";
+    EXPECT_TRUE(parametres->actif) << "the settings window is not the active one";
+    const auto email = parametres->enfant(QStringLiteral("MonEmail"));
+    EXPECT_TRUE(email) << "not the personal identity page";
+}
+
 // The documents are kept in the base on both workstations ("Documents joints stockés dans la
 // base MySQL"): a CV taken in on this one is stored in the base, and the other workstation,
 // which never saw the file, opens the very same CV original from its candidate card.
@@ -210,18 +411,7 @@ TEST_P(DeuxProgrammes, DocumentsInTheBaseTheOtherWorkstationOpensTheCvOriginal)
     test::PosteDistant b(QStringLiteral("poste-b"));
     ASSERT_TRUE(b.demarrer(texteConnexionMySql())) << b.erreur().toStdString();
     b.fermerAccueil();
-    const auto icone = b.widget(QStringLiteral("Principale"), QStringLiteral("IconeMenu5"));
-    ASSERT_TRUE(icone);
-    b.cliquerEn(QPoint(icone->rect.center().x(), icone->rect.top() + icone->rect.height() / 3));
-    std::optional<test::WidgetVu::Ligne> ligne;
-    ASSERT_TRUE(b.attendre(QStringLiteral("Principale"), [&](const test::FenetreVue& p) {
-        const auto liste = p.enfant(QStringLiteral("ListeCV"));
-        return liste && (ligne = liste->ligne(nom)).has_value();
-    }, 20000)) << "the candidate is not in the other workstation's list: "
-               << enfants(b.journal().visible(QStringLiteral("Principale")));
-    b.calme();
-    b.cliquerEn(ligne->rect.center());
-    b.fermerAccueil(1500);
+    ouvrirCandidatDistant(b, nom);
     const auto cvOriginal = b.widget(QStringLiteral("Principale"), QStringLiteral("ToolCV4"), 10000);
     ASSERT_TRUE(cvOriginal) << enfants(b.journal().visible(QStringLiteral("Principale")));
     b.calme();

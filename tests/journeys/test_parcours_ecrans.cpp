@@ -320,8 +320,9 @@ TEST_P(ParcoursEcrans, AServerBaseOfAnEarlierVersionGetsItsWordIndexAtTheStart)
             ASSERT_TRUE(db.execute(QStringLiteral("DROP TRIGGER `%1`").arg(t), {}, StatementForm::Native));
         ASSERT_TRUE(db.execute(QStringLiteral("DROP TABLE LexiqueVersion"), {}, StatementForm::Native));
         ASSERT_TRUE(db.execute(QStringLiteral("DROP TABLE LexiqueJournal"), {}, StatementForm::Native));
-        ASSERT_TRUE(db.execute(QStringLiteral("ALTER TABLE Lexique DROP INDEX LexiqueMotPlace, DROP COLUMN Place, "
-                                              "DROP COLUMN Id"),
+        ASSERT_TRUE(db.execute(QStringLiteral("ALTER TABLE Lexique DROP INDEX LexiqueMotPlace, DROP PRIMARY KEY, "
+                                              "DROP INDEX LexiqueId, "
+                                              "DROP COLUMN Place, DROP COLUMN Id"),
                                {}, StatementForm::Native));
         ASSERT_EQ(db.scalar(QStringLiteral("select count(*) from Lexique")).toInt(), 0);
     }

@@ -28,29 +28,7 @@ namespace {
 class Renommage : public test::Parcours {
 protected:
     // The settings window from the system menu, on the users page.
-    FormParametres* pageUtilisateurs()
-    {
-        cliquer(principale()->icone(6));
-        auto* menu = attendreFenetre<MenuSysteme>();
-        if (!menu)
-            return nullptr;
-        cliquer(menu->texteMenu(10));
-        auto* p = attendreFenetre<FormParametres>();
-        if (p)
-            cliquer(p->entree(18));
-        return p;
-    }
-    // The row of a list whose text begins with `debut`, clicked.
-    static bool cliquerLigne(QListWidget* l, const QString& debut)
-    {
-        for (int i = 0; l && i < l->count(); ++i)
-            if (l->item(i)->text().startsWith(debut)) {
-                l->scrollToItem(l->item(i));
-                cliquer(l->viewport(), Qt::LeftButton, input::pointDeLigne(l->viewport(), l->visualItemRect(l->item(i))));
-                return true;
-            }
-        return false;
-    }
+    FormParametres* pageUtilisateurs() { return ouvrirParametres(18); }
     // The texts of the visible list of a window (a pick list it has just shown).
     static QStringList listeMontree(QWidget* w)
     {

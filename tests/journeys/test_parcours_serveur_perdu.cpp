@@ -8,16 +8,22 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QDateTime>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include "candidates/card/ui/FicheCVWidget.h"
 #include "candidates/ui/FormCV.h"
 #include "companies/ui/FormProspect.h"
 #include "companies/ui/PanneauSocietes.h"
 #include "shared/ui/KeyedTree.h"
+#include "shared/Clock.h"
+#include "shared/ProgramState.h"
 #include "shell/ui/Principale.h"
 #include "users/ConnexionFichier.h"
+#include "vacancies/ui/CadreAO.h"
 
 using namespace orv;
 
@@ -239,6 +245,117 @@ TEST_P(ServeurPerdu, ACompanyListRefreshOnADeadServerKeepsTheListAndSaysItCouldN
     EXPECT_TRUE(attendre([&] { return noeudsSocietes(arbre) == 13; }, 10000)) << textes(arbre).join(QStringLiteral(" | ")).toStdString();
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QStringLiteral(" | ")).toStdString();
     EXPECT_TRUE(arbre->isVisible());
+}
+
+// The server dies under a candidate card being filled in: the click on the next candidate
+// tells it once, in French; the card keeps its candidate, what was typed, its contact buttons
+// and its view, and the vacancy panel beside it stays as it was drawn, with its vacancies.
+// Once the server is back, the next click saves what was typed and shows the other candidate.
+TEST_P(ServeurPerdu, ACandidateCardStaysWholeOnADeadServerAndItsTypingIsSavedOnceBack)
+{
+    qint64 cv[2] = {};
+    qint64 ao = 0;
+    {
+        Database db = serveur.ouvrir();
+        const char* noms[] = {"DURAND", "MARTIN"};
+        for (int i = 0; i < 2; ++i) {
+            const QString nom = QString::fromLatin1(noms[i]);
+            ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (RaisonSociale, Categorie) values (?, 'CANDIDATS')"),
+                                   {QStringLiteral("PARTICULIER Jean ") + nom}));
+            const qint64 soc = db.lastInsertId();
+            ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Nom, Prenom, Email, Mobile) values (?, ?, 'Jean', ?, '0612345678')"),
+                                   {soc, nom, nom.toLower() + QStringLiteral("@exemple.fr")}));
+            const qint64 contact = db.lastInsertId();
+            ASSERT_TRUE(db.execute(QStringLiteral("insert into CV (Nom, Prenom, StatutCV, Fonction, NumSoc, NumContact, CP, ContenuCV) "
+                                                  "values (?, 'Jean', 'A traiter', 'Comptable', ?, ?, '69001', ?)"),
+                                   {nom, soc, contact,
+                                    QStringLiteral("Comptable|Sage|Vernet|Master CCA|Anglais courant|Obj|Div||Texte du CV")}));
+            cv[i] = db.lastInsertId();
+        }
+    }
+    demarrer();
+    {
+        // A vacancy of this recruiter's.
+        Database db = serveur.ouvrir();
+        ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (RaisonSociale, Categorie) values ('ACME', 'CLIENTS')")));
+        const qint64 acme = db.lastInsertId();
+        ASSERT_TRUE(db.execute(QStringLiteral("insert into AO (NumSoc, Fonction, EtatAO, Utilisateur, DateCreation) "
+                                              "values (?, 'Comptable', 'Ouvert', ?, ?)"),
+                               {acme, state().Utilisateur, Clock::now().addDays(-2)}));
+        ao = db.lastInsertId();
+    }
+    redemarrer();
+    cliquer(principale()->icone(5));
+    auto* f = attendreFenetre<FormCV>();
+    ASSERT_NE(f, nullptr);
+    KeyedTree* liste = f->ListeCV();
+    const auto cle = [](qint64 n) { return QStringLiteral("s%1").arg(n); };
+    ASSERT_TRUE(attendre([&] { return liste->contains(cle(cv[0])) && liste->contains(cle(cv[1])); }, 10000))
+        << candidatsListes(liste).join(u' ').toStdString();
+    CadreAO* panneau = cadreAO();
+    ASSERT_NE(panneau, nullptr);
+    KeyedTree* postes = panneau->ListeAO_();
+    ASSERT_TRUE(attendre([&] { return postes->contains(cle(ao)); }, 10000));
+    const auto cliquerCandidat = [&](qint64 n) {
+        liste->scrollToItem(liste->item(cle(n)));
+        pomper(20);
+        cliquer(liste->viewport(), Qt::LeftButton, liste->centreNoeud(cle(n)));
+    };
+    cliquerCandidat(cv[0]);
+    ASSERT_TRUE(attendre([&] { return state().fieldText(QStringLiteral("FormCV.Num")) == QString::number(cv[0]); }, 10000));
+    FicheCVWidget* carte = ficheCV();
+    ASSERT_NE(carte, nullptr);
+    ASSERT_TRUE(attendre([&] { return carte->Bouton(1)->isVisible(); }, 10000)) << "the card shows its e-mail button";
+    pomper(300);
+
+    // What a person sees of the card and of the vacancy panel.
+    const auto vue = [&] {
+        QStringList v;
+        for (int i = 0; i < 7; ++i)
+            v << QStringLiteral("Bouton%1:%2").arg(i).arg(carte->Bouton(i)->isVisible());
+        v << QStringLiteral("Diplome:%1").arg(carte->findChild<QWidget*>(QStringLiteral("Image10"))->isVisible());
+        v << QStringLiteral("Nom:") + carte->findChild<QLabel*>(QStringLiteral("NomPrenom"))->text();
+        for (QWidget* w : panneau->findChildren<QWidget*>())
+            if (w->isVisibleTo(panneau) && !w->objectName().isEmpty())
+                v << w->objectName() + u':' + QString::number(w->x()) + u',' + QString::number(w->y()) + u','
+                         + QString::number(w->width()) + u'x' + QString::number(w->height());
+        for (int i = 1; i <= postes->count(); ++i)
+            v << QStringLiteral("Poste:") + postes->keyAt(i);
+        return v;
+    };
+    QLineEdit* societe = carte->champ(QStringLiteral("SocieteActuelle"));
+    ASSERT_NE(societe, nullptr);
+    remplir(societe, QStringLiteral("Cabinet Roux"));
+    const QStringList avant = vue();
+
+    serveur.tuer();
+    messages.clear();
+    cliquerCandidat(cv[1]);
+    pomper(1500);
+    capture(principale(), QStringLiteral("serveur_perdu_carte_cv"));
+    ASSERT_EQ(messages.size(), 1) << messages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("La base MySQL « %1 » sur 127.0.0.1:%2 ne répond pas : rien n'a été enregistré.")
+                                           .arg(serveur.base())
+                                           .arg(serveur.port())))
+        << messages[0].toStdString();
+    EXPECT_EQ(state().fieldText(QStringLiteral("FormCV.Num")), QString::number(cv[0])) << "the card keeps its candidate";
+    EXPECT_EQ(societe->text(), QStringLiteral("Cabinet Roux")) << "the card keeps what was typed";
+    EXPECT_EQ(vue(), avant) << "the card and the vacancy panel stay as they were";
+
+    // The program's timers on a dead server meanwhile: nothing more is shown.
+    pomper(3000);
+    EXPECT_EQ(messages.size(), 1) << messages.join(QStringLiteral(" | ")).toStdString();
+
+    ASSERT_TRUE(serveur.relancer()) << serveur.erreur().toStdString();
+    messages.clear();
+    cliquerCandidat(cv[1]);
+    EXPECT_TRUE(attendre([&] { return state().fieldText(QStringLiteral("FormCV.Num")) == QString::number(cv[1]); }, 10000));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QStringLiteral(" | ")).toStdString();
+    Database db = serveur.ouvrir();
+    EXPECT_EQ(db.scalar(QStringLiteral("select SocieteActuelle from CV where Num = ?"), {cv[0]}).toString(),
+              QStringLiteral("Cabinet Roux"));
+    EXPECT_TRUE(attendre([&] { return carte->Bouton(1)->isVisible(); }, 10000));
+    EXPECT_TRUE(postes->contains(cle(ao)));
 }
 
 INSTANTIATE_TEST_SUITE_P(MySQL, ServeurPerdu, ::testing::Values(Engine::MySQL), test::engineParamName);

@@ -8,6 +8,7 @@
 
 #include "DbTestSupport.h"
 #include "PdfFixture.h"
+#include "Pop3TestSupport.h"
 #include "TestEnv.h"
 #include "candidates/intake/AssistImport.h"
 #include "candidates/intake/IntegrationEmail.h"
@@ -15,6 +16,7 @@
 #include "mail/MailBase.h"
 #include "platform/Paths.h"
 #include "shared/Clock.h"
+#include "shared/Files.h"
 #include "shared/ProgramState.h"
 
 namespace orv::test {
@@ -115,4 +117,54 @@ protected:
     QString chemin;
 };
 
+// The account of a test mailbox in the settings, over its TLS port, without this account's
+// files of the private temporary folder, which outlives one test.
+inline void reglerCompte(const Pop3Mailbox& box)
+{
+    ProgramState& st = state();
+    st.setSetting(QStringLiteral("POP3"), box.host());
+    st.setSetting(QStringLiteral("PorPOP"), QString::number(box.tlsPort()));
+    st.setSetting(QStringLiteral("Pop3SSL"), QStringLiteral("1"));
+    st.setSetting(QStringLiteral("CodeUtilisateur"), box.user());
+    st.setSetting(QStringLiteral("MotDePasse"), box.password());
+    st.setSetting(QStringLiteral("CertificatsAC"), box.caFile());
+    QFile::remove(fichierCacheUidl(cleCompteReglages()));
+    QFile::remove(fichierIllisibles(cleCompteReglages()));
 }
+
+// The pick-up on the test POP3 server: a mailbox of the pool and the account's settings.
+class ReleveTest : public MailEngineTest {
+protected:
+    void SetUp() override
+    {
+        MailEngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ORV_REQUIRE_POP3();
+        box = std::make_unique<Pop3Mailbox>();
+        ASSERT_TRUE(box->ok());
+        ProgramState& st = state();
+        st.CheminInitial = freshFolder(QStringLiteral("prog"));
+        reglerCompte(*box);
+        st.setSetting(QStringLiteral("RecupPJ"), QStringLiteral("0"));
+        QFile::remove(fichierJournalSession(cleCompteReglages()));
+    }
+    void TearDown() override
+    {
+        box.reset();
+        MailEngineTest::TearDown();
+    }
+    // A message of the mailbox, numbered `n`, its text lengthened by `corps`.
+    QByteArray message(int n, const QDateTime& date, const QByteArray& corps = {})
+    {
+        return messageMime(QStringLiteral("Expediteur %1 <exp%1@exemple.fr>").arg(n), QStringLiteral("recrutement@cabinet.fr"),
+                           QStringLiteral("Message %1").arg(n), date,
+                           QStringLiteral("Bonjour, ceci est le message numéro %1 de la boîte.").arg(n)
+                               + QString::fromLatin1(corps));
+    }
+    int stockes() { return compter(QStringLiteral("Select count(*) from Messages")); }
+    std::unique_ptr<Pop3Mailbox> box;
+};
+
+}
+

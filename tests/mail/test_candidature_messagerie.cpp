@@ -7,6 +7,7 @@
 #include "mail/CommandesMessagerie.h"
 #include "mail/MailBase.h"
 #include "mail/VueMail.h"
+#include "platform/MimeMessage.h"
 #include "platform/Paths.h"
 #include "shared/FormMessagerieFields.h"
 
@@ -83,6 +84,47 @@ TEST_P(CandidatureMessagerie, TextIntakeFilesTheTextWithTheCandidateOnly)
     // No message shown: nothing at all.
     etat.NumEnCours = 0;
     EXPECT_TRUE(IntegrerMailCandidature(db, etat).isEmpty());
+}
+
+// "Intégrer le mail en candidature" on a mail whose CV is its attachment: the body is no CV,
+// and the window is told so, with the way to the attached CV; on a server it is told the
+// command is not offered there.
+TEST_P(CandidatureMessagerie, ATextNotTakenIsToldWithTheAttachedCv)
+{
+    state().setSetting(QStringLiteral("RecupPJ"), QStringLiteral("1"));
+    auto mail = std::make_unique<platform::MimeMessage>();
+    ASSERT_TRUE(mail->loadFile(dataFile(QStringLiteral("monde/mails/nodemailer-cv-odt.eml"))));
+    etat.NumEnCours = message(QStringLiteral("Bonjour, ci-joint mon CV. Sarah Benali"));
+    etat.MessageAffiche = true;
+    etat.MailEnCours = std::move(mail);
+    etat.MailCharge = true;
+    const QString resultat = IntegrerMailCandidature(db, etat);
+    const QString motif = motifMailNonIntegre(db, etat, resultat);
+    if (GetParam() == Engine::MySQL) {
+        EXPECT_EQ(motif, QStringLiteral("Le texte d'un message ne s'intègre pas comme CV sur une base MySQL.\r\n"
+                                        "Le CV joint « Sarah Benali.odt » s'intègre par « Réanalyser PJ candidature »."));
+        return;
+    }
+    EXPECT_EQ(compter(QStringLiteral("Select count(*) from CV")), 0) << qPrintable(resultat);
+    EXPECT_TRUE(motif.endsWith(QStringLiteral(
+        "\r\nLe CV joint « Sarah Benali.odt » s'intègre par « Réanalyser PJ candidature »."))) << qPrintable(motif);
+    EXPECT_TRUE(motif.startsWith(QStringLiteral("Le texte de ce message "))) << qPrintable(motif);
+    // Without the attachments' analysis, the re-analysis would only mark the message: the way
+    // to the setting is told too.
+    state().setSetting(QStringLiteral("RecupPJ"), QStringLiteral("0"));
+    EXPECT_TRUE(motifMailNonIntegre(db, etat, resultat)
+                    .endsWith(QStringLiteral("« Réanalyser PJ candidature », une fois cochée « Analyse des CV et création "
+                                             "des candidatures » dans les paramètres.")))
+        << qPrintable(motifMailNonIntegre(db, etat, resultat));
+    state().setSetting(QStringLiteral("RecupPJ"), QStringLiteral("1"));
+
+    // A text taken says nothing; no message shown, nothing either.
+    etat.MailEnCours.reset();
+    etat.MailCharge = false;
+    etat.NumEnCours = message(kCvEnTexte);
+    EXPECT_TRUE(motifMailNonIntegre(db, etat, IntegrerMailCandidature(db, etat)).isEmpty());
+    etat.NumEnCours = 0;
+    EXPECT_TRUE(motifMailNonIntegre(db, etat, QString()).isEmpty());
 }
 
 TEST_P(CandidatureMessagerie, ReanalysisMarksTheMessageAnApplication)

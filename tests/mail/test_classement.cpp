@@ -150,6 +150,12 @@ TEST(AnalyserDonnees, ApplicationScore)
         {{QStringLiteral("x.pdf")}, "", "Candidature spontanée", 6},  // SPONTANÉE keeps its É
         {{QStringLiteral("x.pdf")}, "mon parcours  professionnel", "Sans objet", 3},
         {{QStringLiteral("lettre.docx")}, "Lettre de motivation", "Sans objet", 5},
+        // A CV is named as a word wherever it stands: first, last, beside a sign.
+        {{QStringLiteral("Sarah Benali.odt")}, "Bonjour,\r\n\r\nci-joint mon CV.", "CV comptable", 7},
+        {{QStringLiteral("x.pdf")}, "", "CV comptable", 5},
+        {{QStringLiteral("x.pdf")}, "", "Candidature (CV)", 10},
+        {{QStringLiteral("x.pdf")}, "", "Mon resume", 5},
+        {{QStringLiteral("x.pdf")}, "Voir la CVthèque", "ACV et CVC", 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(scoreCandidature(c.pieces, QString::fromUtf8(c.corps), QString::fromUtf8(c.sujet)), c.score)

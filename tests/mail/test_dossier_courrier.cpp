@@ -7,6 +7,7 @@
 #include "database/SharedDatabase.h"
 #include "platform/MaildirStore.h"
 #include "platform/MimeMessage.h"
+#include "shared/Logs.h"
 #include "shared/MessageBox.h"
 
 using namespace orv;
@@ -199,4 +200,50 @@ TEST_P(DossierCourrier, AFolderPickedForReadingIsReadAndAMissingOneIsNamed)
     EXPECT_EQ(compter(QStringLiteral("Select count(*) from Messages where Sujet = 'Question'")), 1);
     setChoixDossier(avant);
     setMessageHandler(ancien);
+}
+
+// Items of the folder that cannot be read (not a message at all, no date, a header past the
+// reader's limit) are told once, with the file and why, in the error log and a box; the others
+// are taken, and no later reading tells them or reads them again.
+TEST_P(DossierCourrier, UnreadableItemsOfTheFolderAreToldOnce)
+{
+    dossier(QStringLiteral("INBOX"));
+    const QDateTime hier(QDate(2026, 12, 14), QTime(9, 0));
+    const auto courrier = [&](int i) {
+        return messageMime(QStringLiteral("Julie Morel <julie.morel@mail.fr>"), QStringLiteral("recrutement@cabinet.fr"),
+                           QStringLiteral("Question %1").arg(i), hier.addSecs(60 * i), QStringLiteral("Bonjour"));
+    };
+    deposer(QStringLiteral("INBOX"), courrier(1), hier);
+    deposer(QStringLiteral("INBOX"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), hier.addSecs(60));
+    QByteArray sansDate = courrier(2);
+    sansDate.replace(sansDate.indexOf("Date: "), sansDate.indexOf("\r\n", sansDate.indexOf("Date: ")) + 2 - sansDate.indexOf("Date: "), "");
+    deposer(QStringLiteral("INBOX"), sansDate, hier.addSecs(120));
+    QByteArray geant = "From: Geant <geant@exemple.fr>\r\nSubject: Geant\r\nDate: Mon, 14 Dec 2026 11:00:00 +0100\r\n";
+    while (geant.size() < 2 * platform::kMailHeaderLimit)
+        geant += "Received: from relais.exemple.fr by mx.exemple.fr; Mon, 14 Dec 2026 11:00:00 +0100\r\n";
+    deposer(QStringLiteral("INBOX"), geant + "\r\nBonjour\r\n", hier.addSecs(180));
+    MessageRecorder boites;
+    LireMailsOutlook(2, QStringLiteral("defaut"), QString());
+    EXPECT_EQ(compter(QStringLiteral("Select count(*) from Messages")), 1);
+    ASSERT_EQ(boites.shown.size(), 1);
+    const QString dit = boites.shown[0].texte;
+    EXPECT_TRUE(dit.startsWith(QStringLiteral("3 messages du dossier « Boîte de réception » n'ont pas pu être lus ; ils "
+                                              "restent dans le dossier et ne seront pas relus :")))
+        << dit.toStdString();
+    for (const char* ligne : {"- fichier 2.eml : Message MIME illisible", "- fichier 3.eml : il n'a pas de date",
+                              "- fichier 4.eml : L'en-tête du message dépasse 1 Mo"})
+        EXPECT_TRUE(dit.contains(QString::fromUtf8(ligne))) << ligne << "\n" << dit.toStdString();
+    EXPECT_TRUE(readAll(errorLogPath(Clock::today())).contains("- fichier 3.eml : il n'a pas de date"));
+
+    deposer(QStringLiteral("INBOX"), courrier(5), hier.addSecs(240));
+    LireMailsOutlook(2, QStringLiteral("defaut"), QString());
+    EXPECT_EQ(boites.shown.size(), 1) << (boites.shown.isEmpty() ? std::string() : boites.shown.last().texte.toStdString());
+    EXPECT_EQ(compter(QStringLiteral("Select count(*) from Messages")), 2);
+
+    // The CV intake from the folder shows them among its lines.
+    OptionsPasseCourrier o;
+    o.debut = QDate(2026, 12, 10);
+    const QStringList lignes = passeDossierCourrier(platform::MaildirStore(racine), QStringLiteral("INBOX"), o);
+    EXPECT_EQ(lignes.filter(QStringLiteral("Message illisible : ")).size(), 2) << lignes.join(u'|').toStdString();
+    EXPECT_EQ(lignes.filter(QStringLiteral("Message illisible : L'en-tête du message dépasse 1 Mo")).size(), 1);
 }

@@ -36,15 +36,18 @@ TEST_P(IntakeEmail, ApplicationBecomesACandidateWithItsEventAndMarker)
     const qint64 num = candidature(QStringLiteral("Julie Morel <julie.morel@mail.fr>"), QStringLiteral("Candidature spontanee"),
                                    {{QStringLiteral("CV Julie Morel.pdf"), cv, "application/pdf"},
                                     {QStringLiteral("photo.jpg"), "jpg", "image/jpeg"},
-                                    {QStringLiteral("AUTRE.PDF"), cv, "application/pdf"}});
+                                    {QStringLiteral("AUTRE.PDF"),
+                                     cvPdf(QStringLiteral("Paul"), QStringLiteral("Durand"), QStringLiteral("paul.durand@mail.fr")),
+                                     "application/pdf"}});
     ASSERT_GT(num, 0);
     ASSERT_EQ(texte(QStringLiteral("Select Type from Messages where Num = ?"), {num}), QStringLiteral("CAND"));
     IntegrationCVparEmail();
     EXPECT_EQ(texte(QStringLiteral("Select Type from Messages where Num = ?"), {num}), QString());
     const QString contenu = texte(QStringLiteral("Select Contenu from Messages where Num = ?"), {num});
-    // One line per CV attachment; the capital extension is passed over.
-    EXPECT_EQ(contenu.count(QStringLiteral("CANDIDATURE TRAITEE -  ")), 1) << contenu.toStdString();
+    // One line per CV attachment, whatever the case of its name; the photo is passed over.
+    EXPECT_EQ(contenu.count(QStringLiteral("CANDIDATURE TRAITEE -  ")), 2) << contenu.toStdString();
     EXPECT_TRUE(contenu.contains(QStringLiteral(" Créé CV Julie Morel.pdf (Alice Martin)\r\n"))) << contenu.toStdString();
+    EXPECT_TRUE(contenu.contains(QStringLiteral(" Créé AUTRE.PDF (Alice Martin)\r\n"))) << contenu.toStdString();
     const qint64 soc = db.scalar(QStringLiteral("Select NumSoc from CV where Nom = 'MOREL' or Nom = 'Morel'")).toLongLong();
     ASSERT_GT(soc, 0);
     EXPECT_EQ(compter(QStringLiteral("Select count(*) from Evenements where NumSoc = ? and Detail like 'Réception Email : *'"), {soc}), 1);
@@ -56,6 +59,28 @@ TEST_P(IntakeEmail, ApplicationBecomesACandidateWithItsEventAndMarker)
     IntegrationCVparEmail();
     EXPECT_EQ(texte(QStringLiteral("Select Contenu from Messages where Num = ?"), {num}), contenu);
     EXPECT_EQ(texte(QStringLiteral("Select Type from Messages where Num = ?"), {num}), QString());
+}
+
+// An application as it arrives: "CV comptable", a short body, the CV an OpenDocument file whose
+// name says nothing (or in capitals). It is scored an application and its CV becomes the
+// candidate.
+TEST_P(IntakeEmail, AnApplicationWithAnOdtCvIsTaken)
+{
+    const QByteArray odt = readAll(dataFile(QStringLiteral("documents/cv_garnier.odt")));
+    ASSERT_FALSE(odt.isEmpty());
+    for (const char* nom : {"Marie Garnier.odt", "GARNIER.ODT"}) {
+        SCOPED_TRACE(nom);
+        const qint64 num = candidature(QStringLiteral("Marie Garnier <marie.garnier@exemple.fr>"), QStringLiteral("CV comptable"),
+                                       {{QString::fromUtf8(nom), odt, "application/vnd.oasis.opendocument.text"}},
+                                       QStringLiteral("Bonjour,\r\n\r\nci-joint mon CV.\r\n\r\nMarie Garnier"));
+        ASSERT_GT(num, 0);
+        ASSERT_EQ(texte(QStringLiteral("Select Type from Messages where Num = ?"), {num}), QStringLiteral("CAND"));
+        IntegrationCVparEmail();
+        EXPECT_EQ(texte(QStringLiteral("Select Type from Messages where Num = ?"), {num}), QString());
+        EXPECT_EQ(compter(QStringLiteral("Select count(*) from CV where Nom = 'GARNIER'")), 1);
+        EXPECT_TRUE(texte(QStringLiteral("Select Contenu from Messages where Num = ?"), {num})
+                        .contains(QStringLiteral("CANDIDATURE TRAITEE -  ")));
+    }
 }
 
 TEST_P(IntakeEmail, MissingRawMessageKeepsTheApplicationQueued)
@@ -96,8 +121,8 @@ TEST_P(IntakeEmail, WalkEndsWithTheIntake)
 
 // A copy of the program killed in the middle of the intake of an application (before its
 // candidate is kept, or once it is and before the mail is marked): the next run gives the
-// candidate one reception event for the mail, which carries its emoji, and the mail one
-// processing line.
+// candidate one reception event for the mail, which carries its emoji, its kind of
+// application as its status, and the mail one processing line.
 TEST_P(IntakeEmail, AKillBetweenTheIntakesWritesLeavesOneReceptionEventPerMail)
 {
     enum Moment { AvantLeCandidat, AvantLeMarquage };
@@ -153,6 +178,7 @@ TEST_P(IntakeEmail, AKillBetweenTheIntakesWritesLeavesOneReceptionEventPerMail)
                         .contains(QStringLiteral("Bonjour 👋, veuillez trouver ma candidature 🙂")));
         EXPECT_EQ(texte(QStringLiteral("Select Contenu from Messages where Num = ?"), {num}).count(QStringLiteral("CANDIDATURE TRAITEE")),
                   1);
+        EXPECT_EQ(texte(QStringLiteral("Select StatutCV from CV")), QStringLiteral("Brouillon - Cand. spontanées"));
     }
 }
 

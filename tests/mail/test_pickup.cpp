@@ -14,52 +14,27 @@
 #include "platform/Paths.h"
 #include "shared/Files.h"
 #include "shared/Footer.h"
+#include "shared/Logs.h"
 #include "shared/MessageBox.h"
 
 using namespace orv;
 using namespace orv::test;
 
-class PickUp : public MailEngineTest {
+class PickUp : public ReleveTest {
 protected:
     void SetUp() override
     {
-        MailEngineTest::SetUp();
+        ReleveTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ORV_REQUIRE_POP3();
-        box = std::make_unique<Pop3Mailbox>();
-        ASSERT_TRUE(box->ok());
-        ProgramState& st = state();
-        st.CheminInitial = freshFolder(QStringLiteral("prog"));
-        st.setSetting(QStringLiteral("POP3"), box->host());
-        st.setSetting(QStringLiteral("PorPOP"), QString::number(box->tlsPort()));
-        st.setSetting(QStringLiteral("Pop3SSL"), QStringLiteral("1"));
-        st.setSetting(QStringLiteral("CodeUtilisateur"), box->user());
-        st.setSetting(QStringLiteral("MotDePasse"), box->password());
-        st.setSetting(QStringLiteral("CertificatsAC"), box->caFile());
-        st.setSetting(QStringLiteral("RecupPJ"), QStringLiteral("0"));
-        // The private temporary folder outlives one test: start without this account's files.
-        QFile::remove(fichierCacheUidl(test::cleCompteReglages()));
-        QFile::remove(fichierIllisibles(test::cleCompteReglages()));
-        QFile::remove(fichierJournalSession(test::cleCompteReglages()));
         pieds.clear();
         footerAvant = setFooterHandler([this](const QString& t) { pieds << t; });
     }
     void TearDown() override
     {
         setFooterHandler(footerAvant);
-        box.reset();
-        MailEngineTest::TearDown();
+        ReleveTest::TearDown();
     }
-    QByteArray message(int n, const QDateTime& date, const QByteArray& corps = {})
-    {
-        return messageMime(QStringLiteral("Expediteur %1 <exp%1@exemple.fr>").arg(n), QStringLiteral("recrutement@cabinet.fr"),
-                           QStringLiteral("Message %1").arg(n), date,
-                           QStringLiteral("Bonjour, ceci est le message numéro %1 de la boîte.").arg(n)
-                               + QString::fromLatin1(corps));
-    }
-    int stockes() { return compter(QStringLiteral("Select count(*) from Messages")); }
-    std::unique_ptr<Pop3Mailbox> box;
     QStringList pieds;
     FooterHandler footerAvant;
 };
@@ -91,7 +66,9 @@ TEST_P(PickUp, NewMessagesAfterTheLastKnownOneAreFetchedInDirectMode)
     EXPECT_TRUE(journal.contains(QStringLiteral("UIDL")));
 }
 
-TEST_P(PickUp, HeaderModeSkipsOldMailIntoTheCacheAndTooLargeMessages)
+// A message too large to be fetched (25 MB and over) stays on the server: the mailbox gets its
+// header with a text saying so, and the run tells it once, with its sender, subject and size.
+TEST_P(PickUp, HeaderModeSkipsOldMailIntoTheCacheAndTellsTooLargeMessagesOnce)
 {
     const QDateTime ancien(QDate(2026, 10, 1), QTime(9, 0));
     const QDateTime recent(QDate(2026, 12, 14), QTime(9, 0));
@@ -100,9 +77,23 @@ TEST_P(PickUp, HeaderModeSkipsOldMailIntoTheCacheAndTooLargeMessages)
     box->add(message(3, recent));
     box->add(message(4, recent.addSecs(60), QByteArray(25000000, 'z')));
     box->add(message(5, recent.addSecs(120)));
+    MessageRecorder boites;
     ASSERT_TRUE(LireMails());
-    EXPECT_EQ(stockes(), 2);
-    EXPECT_EQ(compter(QStringLiteral("Select count(*) from Messages where Sujet = 'Message 4'")), 0);
+    EXPECT_EQ(stockes(), 3);
+    ASSERT_EQ(boites.shown.size(), 1);
+    EXPECT_EQ(boites.shown[0].texte,
+              QStringLiteral("1 message dépasse la taille que la relève accepte (moins de 25 Mo) : il reste sur le serveur "
+                             "et la messagerie l'annonce sans son contenu :\r\n"
+                             "- de Expediteur 4 <exp4@exemple.fr>, « Message 4 », 25 Mo"));
+    const QString annonce = texte(QStringLiteral("Select Contenu from Messages where Sujet = 'Message 4'"));
+    EXPECT_TRUE(annonce.startsWith(QStringLiteral("Ce message fait 25 Mo : il dépasse la taille que la relève accepte")))
+        << annonce.toStdString();
+    EXPECT_FALSE(annonce.contains(QStringLiteral("zzz")));
+    EXPECT_EQ(texte(QStringLiteral("Select EmailExpediteur from Messages where Sujet = 'Message 4'")),
+              QStringLiteral("exp4@exemple.fr"));
+    EXPECT_TRUE(QFileInfo::exists(
+        mail::cheminEml(db.scalar(QStringLiteral("Select Num from Messages where Sujet = 'Message 4'")).toLongLong())));
+    EXPECT_TRUE(readAll(errorLogPath(Clock::today())).contains("« Message 4 », 25 Mo"));
     const QString cache = LireFichier(fichierCacheUidl(test::cleCompteReglages()));
     const QStringList l = cache.split(QStringLiteral("\r\n"));
     // The newest skipped first, each followed by an empty line.
@@ -112,10 +103,12 @@ TEST_P(PickUp, HeaderModeSkipsOldMailIntoTheCacheAndTooLargeMessages)
     EXPECT_FALSE(l[2].isEmpty());
     EXPECT_TRUE(l[3].isEmpty());
     EXPECT_NE(l[0], l[2]);
-    // Next pick-up: the last message is known from the base; the cache stays as it is.
+    // Next pick-up: the last message is known from the base; the cache stays as it is, and the
+    // large message is not told again.
     ASSERT_TRUE(LireMails());
     EXPECT_EQ(LireFichier(fichierCacheUidl(test::cleCompteReglages())), cache);
-    EXPECT_EQ(stockes(), 2);
+    EXPECT_EQ(stockes(), 3);
+    EXPECT_EQ(boites.shown.size(), 1);
 }
 
 TEST_P(PickUp, StopFileAndWrongPasswordChangeNothing)

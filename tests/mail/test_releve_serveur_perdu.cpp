@@ -49,14 +49,7 @@ protected:
         st.setSetting(QStringLiteral("MonEmail"), QStringLiteral("alice@cabinet.fr"));
         st.setSetting(QStringLiteral("EmailSociete"), QStringLiteral("recrutement@cabinet.fr"));
         st.setSetting(QStringLiteral("RecupPJ"), QStringLiteral("1"));
-        st.setSetting(QStringLiteral("POP3"), box->host());
-        st.setSetting(QStringLiteral("PorPOP"), QString::number(box->tlsPort()));
-        st.setSetting(QStringLiteral("Pop3SSL"), QStringLiteral("1"));
-        st.setSetting(QStringLiteral("CodeUtilisateur"), box->user());
-        st.setSetting(QStringLiteral("MotDePasse"), box->password());
-        st.setSetting(QStringLiteral("CertificatsAC"), box->caFile());
-        QFile::remove(fichierCacheUidl(test::cleCompteReglages()));
-        QFile::remove(fichierIllisibles(test::cleCompteReglages()));
+        test::reglerCompte(*box);
         mail::setBaseCourrier(db);
         setBaseIntegrationEmail(db);
         assistImport().reset();

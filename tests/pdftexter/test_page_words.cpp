@@ -66,6 +66,13 @@ TEST(PageWords, WordGapsAreTheGapsWiderThanTheLettersAroundThem)
         // A kerned pair far narrower than the line's word gaps stays inside its word.
         {"a kerned pair", line({{"Jean", 0}, {"Lef", 6}, {"èvre", 1.2}, {"à", 6}, {"Lyon", 6}}), "Jean Lefèvre à Lyon"},
         {"a gap as wide as a space", line({{"Lef", 0}, {"èvre", 3}}), "Lef èvre"},
+        // Capitals set apart, a kerned pair among them drawn together as one box.
+        {"a letter-spaced heading with a kerned pair",
+         line({{"E", 0}, {"D", 2.5}, {"U", 2.5}, {"C", 2.5}, {"AT", 2.5}, {"I", 2.5}, {"O", 2.5}, {"N", 2.5}}),
+         "EDUCATION"},
+        {"a letter-spaced first name opened by a kerned pair",
+         line({{"Fr", 0}, {"a", 2.3}, {"n", 2.3}, {"ç", 2.3}, {"o", 2.3}, {"i", 2.3}, {"s", 2.3}, {"HAMON", 9}}),
+         "François HAMON"},
     };
     for (const Case& c : cases) {
         const std::vector<PageLine> lines = BuildLines(c.boxes);
@@ -309,6 +316,39 @@ Text pageOfNoSpaces(unsigned char mode)
 
 // A PDF whose words stand apart by their places alone: a surname set apart letter by letter,
 // headings spread by character spacing, kerned pairs, justified lines, hyphenated line ends.
+// A compound name a narrow column cut at its hyphen ("Jérémy DUBOIS-" over "LAMBERT"): the
+// reading order joined it without the hyphen, read the second half after the body beside it,
+// or ran the first half into the next column's line; the boxes give it whole. A word cut at a
+// syllable and going on in small letters is no name.
+TEST(PageWords, ACompoundNameCutAtItsHyphenIsWrittenWhole)
+{
+    std::vector<TextBox> boxes = line({{"Jérémy", 0}, {"DUBOIS-", 3}});
+    for (const TextBox& b : line({{"LAMBERT", 0}}, 102))
+        boxes.push_back(b);
+    for (const TextBox& b : line({{"Cuisinier", 0}}, 114))
+        boxes.push_back(b);
+    const std::vector<PageLine> lines = BuildLines(boxes);
+    ASSERT_EQ(lines.size(), 3u);
+    const struct {
+        const char* text;
+        const char* whole;
+    } cases[] = {
+        {"Jérémy DUBOISLAMBERT\r\nCuisinier", "Jérémy DUBOIS-LAMBERT\r\nCuisinier"},
+        {"Jérémy DUBOIS-\r\n2017 – 2025 Cuisinier\r\nLAMBERT", "Jérémy DUBOIS-LAMBERT\r\n2017 – 2025 Cuisinier\r\nLAMBERT"},
+        {"Jérémy DUBOIS-Expérience professionnelle\r\nLAMBERT",
+         "Jérémy DUBOIS-LAMBERT\r\nExpérience professionnelle\r\nLAMBERT"},
+        {"Jérémy DUBOIS-LAMBERT\r\nCuisinier", "Jérémy DUBOIS-LAMBERT\r\nCuisinier"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(q(KeepCutNames(u(QString::fromUtf8(c.text)), lines)), QString::fromUtf8(c.whole)) << c.text;
+
+    std::vector<TextBox> syllable = line({{"Jérémy", 0}, {"prépa-", 3}});
+    for (const TextBox& b : line({{"ration", 0}}, 102))
+        syllable.push_back(b);
+    EXPECT_EQ(q(KeepCutNames(u(QStringLiteral("Jérémy prépa-\r\nration")), BuildLines(syllable))),
+              QStringLiteral("Jérémy prépa-\r\nration"));
+}
+
 TEST(PageWords, EveryModeGivesTheWordsOfAPdfWithoutSpaceGlyphs)
 {
     for (const unsigned char mode : {Original, Smart, Smart2}) {

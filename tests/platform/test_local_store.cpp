@@ -463,3 +463,53 @@ TEST(LocalCalendar, ABatchIsWrittenOnceAtItsCommit)
     a.start = local(2026, 3, 25, 10);
     EXPECT_FALSE(other.save(a).isEmpty());
 }
+
+
+// A series of every minute or second since 1970, counted or not, shows the occurrences of the
+// window it is asked for, on its own steps, as many as fit: before, the expansion started at
+// the series' first day (a count) or two days before the window and stopped at its limit
+// before reaching it, and nothing was shown.
+TEST(LocalCalendar, ASeriesPastTheLimitShowsTheOccurrencesOfTheWindowThatFit)
+{
+    const QDateTime lundi = local(2026, 3, 16), dimanche = local(2026, 3, 22, 23, 59);
+    struct Cas {
+        const char* debut;
+        const char* regle;
+        qint64 pas;      // seconds between two occurrences
+        int attendues;   // in the week; 0: as many as fit, past half the limit
+    };
+    const Cas cas[] = {
+        {"DTSTART:19700101T000000Z", "FREQ=MINUTELY", 60, 7 * 1440},
+        {"DTSTART:19700101T000000Z", "FREQ=MINUTELY;COUNT=100000000", 60, 7 * 1440},
+        {"DTSTART;TZID=Europe/Paris:19700101T000000", "FREQ=MINUTELY;COUNT=100000000", 60, 7 * 1440},
+        {"DTSTART:19700101T000000", "FREQ=MINUTELY;INTERVAL=7", 7 * 60, 1440},
+        {"DTSTART:19700101T000000Z", "FREQ=HOURLY;INTERVAL=5;COUNT=1000000", 5 * 3600, 0},
+        {"DTSTART:19700101T000000Z", "FREQ=SECONDLY", 1, 0},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(std::string(c.debut) + " " + c.regle);
+        const QByteArray ics = QByteArray("BEGIN:VCALENDAR\nVERSION:2.0\nPRODID:-//test//EN\nBEGIN:VEVENT\nUID:serie@test\n")
+                               + c.debut + "\nRRULE:" + c.regle + "\nSUMMARY:Serie\nEND:VEVENT\nEND:VCALENDAR\n";
+        LocalCalendar cal(calendarFile(ics));
+        const auto liste = cal.appointments(lundi, dimanche);
+        ASSERT_TRUE(liste);
+        ASSERT_FALSE(liste->isEmpty());
+        if (c.attendues > 0) {
+            EXPECT_EQ(liste->size(), c.attendues);
+        } else {
+            EXPECT_GT(liste->size(), 20);
+        }
+        // From the window's start on, each on a step of the series counted from its first day.
+        EXPECT_LT(liste->first().start.toSecsSinceEpoch() - lundi.toSecsSinceEpoch(), c.pas);
+        const QDateTime origine = QByteArray(c.debut).contains("TZID") ? paris(1970, 1, 1, 0, 0)
+                                  : QByteArray(c.debut).endsWith('Z')  ? utc(1970, 1, 1, 0, 0)
+                                                                       : local(1970, 1, 1);
+        for (qsizetype i = 0; i < liste->size(); ++i) {
+            const qint64 t = (*liste)[i].start.toSecsSinceEpoch();
+            ASSERT_EQ((t - origine.toSecsSinceEpoch()) % c.pas, 0) << (*liste)[i].start.toString().toStdString();
+            if (i > 0) {
+                ASSERT_EQ(t - (*liste)[i - 1].start.toSecsSinceEpoch(), c.pas);
+            }
+        }
+    }
+}

@@ -194,6 +194,8 @@ TEST(NetFailures, LibraryCodesAreToldInFrenchWithTheServer)
     } cas[] = {
         {28, "Operation timed out after 15001 milliseconds with 0 bytes received", "pop3://pop.exemple.fr:110/",
          "Le serveur POP3 pop.exemple.fr:110 n'a pas répondu dans le délai (15 s)"},
+        {28, "Operation too slow. Less than 10 bytes/sec transferred the last 30 seconds", "pop3://pop.exemple.fr:110/",
+         "Le serveur POP3 pop.exemple.fr:110 n'envoie presque plus rien (moins de 10 octets par seconde pendant 30 s)"},
         {3, "URL using bad/illegal format or missing URL", "pop3://pop exemple.fr:110/",
          "Adresse incorrecte du serveur POP3 pop exemple.fr:110 : vérifiez le nom du serveur et le port"},
         {7, "Couldn't connect to server", "smtp://mail.exemple.fr:587/",

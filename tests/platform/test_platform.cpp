@@ -1,10 +1,12 @@
 #include "platform/Cp1252.h"
+#include "platform/DurableCopy.h"
 #include "platform/InstanceRegistry.h"
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -136,4 +138,48 @@ TEST(Launcher, ArgumentsAreNeverInterpretedByAShell)
     EXPECT_TRUE(QFileInfo::exists(out + QStringLiteral("; rm -rf x")));
     EXPECT_FALSE(QFileInfo::exists(out));
     QFile::remove(out + QStringLiteral("; rm -rf x"));
+}
+
+// A copy whose wait for the disk runs behind its caller: it has its name only once finished, and
+// one dropped or failed leaves nothing in the folder, not even its temporary file.
+TEST(DurableCopy, NamedOnlyWhenFinishedAndNothingLeftOtherwise)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString source = dir.filePath(QStringLiteral("cv.pdf"));
+    QFile f(source);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QByteArray octets = QByteArray(200000, 'x') + QByteArray("fin");
+    f.write(octets);
+    f.close();
+    QDir().mkpath(dir.filePath(QStringLiteral("S1")));
+    const QString cible = dir.filePath(QStringLiteral("S1/cv.pdf"));
+    auto contenu = [&] { return QDir(dir.filePath(QStringLiteral("S1"))).entryList(QDir::Files); };
+    {
+        int blocs = 0;
+        DurableCopy c(source, cible, [&] { ++blocs; });
+        ASSERT_TRUE(c.written());
+        EXPECT_GE(blocs, 3);
+        EXPECT_FALSE(QFile::exists(cible));
+        ASSERT_TRUE(c.finish());
+        EXPECT_TRUE(c.finish());
+    }
+    QFile lu(cible);
+    ASSERT_TRUE(lu.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lu.readAll(), octets);
+    EXPECT_EQ(contenu(), QStringList{QStringLiteral("cv.pdf")});
+    ASSERT_TRUE(QFile::remove(cible));
+    {
+        DurableCopy abandonnee(source, cible);
+        EXPECT_TRUE(abandonnee.written());
+    }
+    EXPECT_TRUE(contenu().isEmpty());
+    for (const auto& [de, vers] : {std::pair{dir.filePath(QStringLiteral("absent.pdf")), cible},
+                                   {source, dir.filePath(QStringLiteral("S2/cv.pdf"))}}) {
+        DurableCopy ratee(de, vers);
+        EXPECT_FALSE(ratee.written());
+        EXPECT_FALSE(ratee.finish());
+    }
+    EXPECT_TRUE(contenu().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("S2"))));
 }

@@ -59,6 +59,11 @@ protected:
             return;
         state().setField(QStringLiteral("Principale.ListeUtilisateurs"),
                          QStringList{QStringLiteral("Paul Martin"), QStringLiteral("Jeanne Roux")});
+        // The editor offers the users as the base holds them.
+        Database base = OuvrirBase();
+        for (const char* nom : {"Paul Martin", "Jeanne Roux"})
+            ASSERT_TRUE(base.execute(QStringLiteral("insert into Utilisateurs (UserName, ComputerName, Utilisateur) values (?, 'poste', ?)"),
+                                     {QString::fromUtf8(nom), QString::fromUtf8(nom)}));
     }
     void TearDown() override
     {

@@ -26,6 +26,11 @@ protected:
         state().setSetting(QStringLiteral("RaisonSociale"), QStringLiteral("ACME"));
         state().setField(fields::Principale::ListeUtilisateurs,
                          QStringList{QStringLiteral("Anne Blanc"), QStringLiteral("ACME"), QStringLiteral("Bruno Cadet")});
+        // The chat takes the users as the base holds them.
+        Database db = OuvrirBase();
+        for (const char* nom : {"Anne Blanc", "ACME", "Bruno Cadet"})
+            db.execute(QStringLiteral("insert into Utilisateurs (UserName, ComputerName, Utilisateur) values (?, 'poste', ?)"),
+                       {QString::fromUtf8(nom), QString::fromUtf8(nom)});
         installFormTchat();
     }
     void TearDown() override
@@ -55,7 +60,7 @@ TEST_F(FormTchatTest, TypedMessageGoesToTheChosenUserAndRaisesTheirChat)
     input::mouseClick(w->listeUtilisateurs()->viewport(), Qt::LeftButton, {},
                       input::pointDeLigne(w->listeUtilisateurs()->viewport(), w->listeUtilisateurs()->visualItemRect(bruno)));
     EXPECT_EQ(w->vousEcrivez()->text(), QStringLiteral("Vous écrivez à : Bruno Cadet"));
-    EXPECT_EQ(w->profil()->text(), QStringLiteral("Utilisateur non enregistré"));
+    EXPECT_EQ(w->profil()->text(), QStringLiteral("Utilisateur"));
     EXPECT_EQ(w->derniereAction()->text(), QStringLiteral("Pas d'action effectuée aujourd'hui"));
     EXPECT_TRUE(w->messageInstantane()->hasFocus() || !QApplication::activeWindow());
 

@@ -171,6 +171,38 @@ TEST_F(TimerTest, AProgressCounterOrAnImportWindowSkipsThePeriodicBlock)
     EXPECT_EQ(r.alerts + r.started, 0);
 }
 
+// What the footer says after the program's own work: a counter holds the alerts back, a
+// saved file's path or a date does not (every path here holds a "/").
+TEST_F(TimerTest, OnlyACounterInTheFooterHoldsTheAlertsBack)
+{
+    const struct {
+        const char* texte;
+        bool compteur;
+    } cas[] = {
+        {"12/40", true},
+        {"Import 3/40", true},
+        {"Envoi en cours : 3 / 12", true},
+        {"Index des mots des CV : 250 / 1000", true},
+        {"Preparation à la première connexion (3/500)", true},
+        {"Fichier enregistré : /home/anne/Documents/Courrier Martin.docx", false},
+        {"Export enregistré dans le fichier /home/anne/.local/share/OrvelleV5/Lumacontact2.csv", false},
+        {"Fichier enregistré : /home/anne/2026/05/cv 3.pdf", false},
+        {"PDF enregistré : /tmp/12/40.pdf", false},
+        {"Sauvegarde du 15/12/2026", false},
+        {"", false},
+    };
+    for (const auto& c : cas) {
+        const QString texte = QString::fromUtf8(c.texte);
+        EXPECT_EQ(compteurProgression(texte), c.compteur) << c.texte;
+        Recorded r;
+        MainTimer t = makeTimer(r);
+        state().setField(QStringLiteral("FormBasDePage.InfoSysteme"), texte);
+        tickTo(t, 2501);
+        t.tick();
+        EXPECT_EQ(r.alerts, c.compteur ? 0 : 1) << c.texte;
+    }
+}
+
 TEST(IntegrationMarker, RecentMeansTheSameTenMinuteSlot)
 {
     const QDate d(2026, 5, 4);

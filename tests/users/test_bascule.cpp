@@ -8,8 +8,10 @@
 #include "TestEnv.h"
 #include "database/SharedDatabase.h"
 #include "platform/Paths.h"
+#include "shared/AlertesSocietes.h"
 #include "shared/Clock.h"
 #include "shared/Files.h"
+#include "shared/FormProspectFields.h"
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
@@ -108,11 +110,13 @@ protected:
 }
 
 // The switch to a shared folder: Chemin, redirection.txt, the history (one line per file,
-// however often it is chosen), the user's row in the new base, the shell's reload, and the
-// MySQL connection file gone.
+// however often it is chosen), the user's row in the new base, the shell's reload, the
+// MySQL connection file gone, and the company alert lists of the old base emptied.
 TEST_F(Bascule, ToAnotherFolderAndBack)
 {
     ecrire(connexionOdbcFilePath(), "x\r\n");
+    alertes_soc::AjoutAlerte(12);
+    state().setField(fields::FormProspect::ListeAlertesActions, QStringLiteral(" 12 34 "));
     EXPECT_EQ(lignesUtilisateur(baseB), 0);
     EXPECT_EQ(ChoisirBaseAccess(baseB), ResultatBascule::Bascule);
     EXPECT_EQ(state().Chemin, dossierB);
@@ -124,6 +128,8 @@ TEST_F(Bascule, ToAnotherFolderAndBack)
     EXPECT_EQ(dechargements, 1);
     EXPECT_EQ(rechargements, 1);
     EXPECT_EQ(OuvrirBase().filePath(), QFileInfo(baseB).absoluteFilePath());
+    EXPECT_EQ(alertes_soc::actions(), QString());
+    EXPECT_EQ(alertes_soc::mails(), QString());
 
     EXPECT_EQ(ChoisirBaseAccess(baseB), ResultatBascule::Bascule);
     EXPECT_EQ(historiqueBases(), QStringList{baseB}) << "the same file once";

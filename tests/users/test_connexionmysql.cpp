@@ -11,6 +11,7 @@
 #include "database/SharedDatabase.h"
 #include "database/SslOptions.h"
 #include "platform/Paths.h"
+#include "shared/AlertesSocietes.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "users/Bascule.h"
@@ -241,7 +242,9 @@ TEST_F(ConnexionServeur, EmptyBaseGetsSchemaAndFirstCopy)
     rechargementEcrans() = {[] {}, [&] { ++rechargements; }};
     MessageRecorder messages;
     QStringList progression;
+    alertes_soc::AjoutAlerte(12);
     EXPECT_TRUE(ConnecterBaseMySQL(champs, etat, [&] { progression << etat.message; }));
+    EXPECT_EQ(alertes_soc::mails(), QString()) << "the alert lists name companies of the base left";
     EXPECT_EQ(messages.shown.last().texte, QStringLiteral("La base MySQL Duranval est désignée comme base par défaut"));
     EXPECT_TRUE(QFile::exists(connexionOdbcFilePath()));
     EXPECT_TRUE(EstMySQL());

@@ -195,7 +195,7 @@ TEST_P(Parametres, TheSameSettingChangedOnAnotherWorkstationIsShownOnceTaken)
     MessageRecorder rec(ReponseNon);
     ASSERT_EQ(e.enregistrer(), FinEnregistrement::Effectue);
     ASSERT_EQ(rec.shown.size(), 2);
-    EXPECT_TRUE(rec.shown[0].texte.contains(QStringLiteral("« SiteWeb »")) && rec.shown[0].texte.contains(QStringLiteral("« www.autre.fr »")))
+    EXPECT_TRUE(rec.shown[0].texte.contains(QStringLiteral("« Site Web »")) && rec.shown[0].texte.contains(QStringLiteral("« www.autre.fr »")))
         << rec.shown[0].texte.toStdString();
     EXPECT_EQ(e.texte(QStringLiteral("SiteWeb")), QStringLiteral("www.autre.fr"));
     EXPECT_EQ(state().setting(QStringLiteral("SiteWeb")), QStringLiteral("www.autre.fr"));

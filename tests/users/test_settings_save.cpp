@@ -116,7 +116,7 @@ TEST_F(SettingsSave, BlankOwnCompanyNeverOverwritesTheSharedRowOfSeveralUsers)
         MessageRecorder garder(ReponseOui);
         EnregistrerParametres();
         ASSERT_EQ(garder.shown.size(), 1);
-        EXPECT_TRUE(garder.shown[0].texte.contains(QStringLiteral("« TVA »")));
+        EXPECT_TRUE(garder.shown[0].texte.contains(QStringLiteral("« Taux TVA »")));
     }
     EXPECT_TRUE(raw(QStringLiteral("Systeme")).contains(QStringLiteral("TVA=5.5\r\n")));
 

@@ -267,9 +267,12 @@ TEST_F(UsersBase, TheSameKeyChangedByAnotherCopyIsAskedAbout)
         const char* cle;
         int reponse;
         bool mienne;
+        const char* libelle;  // as the settings window captions it
     };
-    const Cas cas[] = {{"MonEmail", ReponseNon, false}, {"MonEmail", ReponseOui, true},
-                       {"MonEmail", ReponseAnnuler, false}, {"MotDePasse", ReponseOui, true}};
+    const Cas cas[] = {{"MonEmail", ReponseNon, false, "Adresse Email personnelle"},
+                       {"MonEmail", ReponseOui, true, "Adresse Email personnelle"},
+                       {"MonEmail", ReponseAnnuler, false, "Adresse Email personnelle"},
+                       {"MotDePasse", ReponseOui, true, "Mot de passe"}};
     for (const Cas& c : cas) {
         const QString cle = QString::fromLatin1(c.cle);
         SCOPED_TRACE(c.cle);
@@ -288,7 +291,8 @@ TEST_F(UsersBase, TheSameKeyChangedByAnotherCopyIsAskedAbout)
         ASSERT_TRUE(EnregistrerParametres());
         ASSERT_EQ(boites.shown.size(), 1);
         const QString q = boites.shown[0].texte;
-        EXPECT_TRUE(q.contains(QStringLiteral("Le paramètre « ") + cle + QStringLiteral(" » a été modifié sur un autre poste")))
+        EXPECT_TRUE(q.contains(QStringLiteral("Le paramètre « ") + QString::fromUtf8(c.libelle)
+                               + QStringLiteral(" » a été modifié sur un autre poste")))
             << q.toStdString();
         EXPECT_EQ(q.contains(QStringLiteral("« autre »")), cle != QLatin1String("MotDePasse")) << "a secret is never shown";
         restart();

@@ -200,6 +200,34 @@ TEST_P(Postes, EmptyBaseGivesNoNodeAndNoRoot)
     EXPECT_TRUE(messages.isEmpty());
 }
 
+// A base that could not be opened has told why itself: the tree keeps what it showed rather
+// than look like a base without vacancies. A query the base refuses is told once, in French,
+// with the base's reason, and the tree is left empty.
+TEST_P(Postes, AnUnreadableListIsToldOnceInFrenchAndABaseNotOpenedKeepsTheTree)
+{
+    const qint64 a = poste({societe(QStringLiteral("Acme")), QStringLiteral("R1"), QStringLiteral("Comptable")});
+    construire();
+    ASSERT_TRUE(arbre.contains(s(a)));
+
+    liste.setBase([] { return Database(); });
+    construire();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_TRUE(arbre.contains(s(a)));
+    EXPECT_TRUE(arbre.isVisible());
+    EXPECT_EQ(liste.etat().NbAO, QStringLiteral("1 postes"));
+    EXPECT_FALSE(liste.etat().ListeAOOccupee);
+
+    liste.setBase([this] { return db; });
+    construire(0, QStringLiteral(" and ColonneInconnue = 1"));
+    ASSERT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("La liste des postes n'a pas pu être lue : "))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("ColonneInconnue"))) << messages[0].toStdString();
+    EXPECT_EQ(arbre.count(), 0);
+    EXPECT_TRUE(arbre.isVisible());
+    EXPECT_EQ(liste.etat().NbAO, QStringLiteral("0 postes"));
+    EXPECT_FALSE(liste.etat().ListeAOOccupee);
+}
+
 TEST_P(Postes, GroupedByCompanyWithLooksAndMissionMenu)
 {
     const qint64 acme = societe(QStringLiteral("Acme"));

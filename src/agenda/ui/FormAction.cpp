@@ -99,6 +99,7 @@ FormAction::FormAction(QWidget* parent) : QWidget(parent, Qt::Window)
 
     listeSoc_ = listeCachee(this, 120, 34, 380, 180);
     listeUtilisateurs_ = listeCachee(this, 120, 62, 200, 150);
+    listeUtilisateurs_->setObjectName(QStringLiteral("ListeUtilisateurs"));
     listeActions_ = listeCachee(this, 400, 328, 220, 180);
     listeDuree_ = listeCachee(this, 80, 328, 120, 170);
     listeDuree_->addItems(agenda::listeDurees());
@@ -135,6 +136,7 @@ void FormAction::construireEntete()
     societe_ = champTexte(this, 120, 10, 330);
     libelle(this, QStringLiteral("Affecté à"), 12, 40);
     utilisateur_ = champTexte(this, 120, 38, 200);
+    utilisateur_->setObjectName(QStringLiteral("Utilisateur"));
     utilisateur_->setReadOnly(true);
     auto* choixUtil = new QLabel(QStringLiteral("▼"), this);
     choixUtil->setObjectName(QStringLiteral("Image1_1"));

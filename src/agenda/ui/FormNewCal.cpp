@@ -475,6 +475,8 @@ QLabel* FormNewCal::tuile(int mode) const { return titresTuiles_[size_t(qBound(0
 
 void FormNewCal::remplirUtilisateurs()
 {
+    // A colleague who joined or was renamed on another workstation is listed too.
+    utilisateursAJour();
     utilisateurs_->clear();
     for (const QString& n : utilisateursCalendrier()) {
         auto* it = new QListWidgetItem(n, utilisateurs_);

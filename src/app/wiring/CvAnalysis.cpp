@@ -27,10 +27,21 @@ void wireCvAnalysis()
     // A server base made by an earlier version kept no word index there: it gets one, once,
     // before the first search, with its progress in the footer.
     registerCommandStep(ModeCommande::Interactif, etape_interactive::FichiersMySQL, QStringLiteral("LexiqueServeur"), [] {
-        if (!EstMySQL())
-            return;
         Database db = OuvrirBase();
-        if (!db || LexiqueTenu(db))
+        if (!db)
+            return;
+        // What this version's writes of the index look up, made once (seconds on a large base).
+        bool montre = false;
+        if (!prepareWordIndex(db, [&] {
+                montre = true;
+                AfficherInfo(QStringLiteral("Préparation de l'index des mots des CV…"));
+                processPendingEvents();
+            }))
+            JournaliserErreur(QStringLiteral("ModLexique.prepareWordIndex"), db.lastError().number,
+                              db.lastError().description);
+        if (montre)
+            AfficherInfo(QString());
+        if (!EstMySQL() || LexiqueTenu(db))
             return;
         const bool ok = ConstruireLexiqueServeur(db, [](qint64 faits, qint64 total) {
             AfficherInfo(QStringLiteral("Index des mots des CV : %1 / %2").arg(faits).arg(total));

@@ -269,7 +269,7 @@ void FormEnvoiCourrier2::imprimer()
     QString nom = ListeModeles_->currentItem() ? ListeModeles_->currentItem()->text() : QString();
     if (nom.isEmpty() && ListeModeles_->count() > 0)
         nom = ListeModeles_->item(0)->text();
-    FormPrintPreview::instance()->ShowPreview(*tx_, nom);
+    FormPrintPreview::instance()->ShowPreview(*tx_, nom, source_.numSoc);
 }
 
 bool FormEnvoiCourrier2::eventFilter(QObject* watched, QEvent* event)

@@ -114,7 +114,7 @@ void FormEnvoiCourrier2::construireBarreCommandes()
     const std::vector<Bouton> boutons = {
         {"New", "New", {}}, {"Open", "Open", {}}, {"Save", "Save", {}}, {nullptr, nullptr, {}},
         {"Print", "Print", [this] { FilePrint(); }},
-        {"PrintPreview", "Print Preview", [this] { FormPrintPreview::instance()->ShowPreview(*tx_, QString()); }},
+        {"PrintPreview", "Print Preview", [this] { FormPrintPreview::instance()->ShowPreview(*tx_, QString(), source_.numSoc); }},
         {nullptr, nullptr, {}},
         {"Cut", "Cut", [v] { v->cut(); }}, {"Copy", "Copy", [v] { v->copy(); }}, {"Paste", "Paste", [v] { v->paste(); }},
         {"Delete", "Delete", [v] { v->textCursor().removeSelectedText(); }}, {nullptr, nullptr, {}},

@@ -839,13 +839,16 @@ void FormMailing::executerCampagne(bool lettresAEnregistrer)
         break;
     }
     nonConfirmesLaisses_ = 0;
-    if ((c_.TypeModele == TypeEmail || c_.TypeModele == campagnes::TypeSms) && !c_.Num.isEmpty()) {
-        // Sends an interrupted run left in doubt go again only if the user says so.
+    if ((c_.TypeModele == TypeEmail || c_.TypeModele == campagnes::TypeSms || c_.TypeModele == TypeCourrier)
+        && !c_.Num.isEmpty()) {
+        // Sends (or letters) an interrupted run left in doubt go again only if the user says so.
         Database db = OuvrirBase();
         const QStringList douteux =
             db ? noeudsNonConfirmes(db, *liste_, nombreEnTete(c_.Num), c_.TypeCampagne) : QStringList();
         nonConfirmesLaisses_ = int(douteux.size());
-        if (!douteux.isEmpty() && AfficherMessage(questionNonConfirmes(int(douteux.size())), 4) == ReponseOui) {
+        const QString question = c_.TypeModele == TypeCourrier ? questionLettresNonConfirmees(int(douteux.size()))
+                                                               : questionNonConfirmes(int(douteux.size()));
+        if (!douteux.isEmpty() && AfficherMessage(question, 4) == ReponseOui) {
             for (const QString& cle : douteux)
                 c_.cocher(*liste_, cle, true);
             // Counted as handled when the tree was built, they are to do again.
@@ -870,16 +873,34 @@ void FormMailing::executerCampagne(bool lettresAEnregistrer)
         chargerDestinataire(true);
     if (c_.TypeModele == TypeCourrier && modeleChoisi_) {
         const qint16 genre = modeleChoisi_->TypeModele;
-        int lettres = 0;
+        QStringList lettres;
         for (int i = 1; i <= liste_->count(); ++i)
-            lettres += donneLettre(*liste_, liste_->keyAt(i)) ? 1 : 0;
-        int imprimees = 0;
+            if (donneLettre(*liste_, liste_->keyAt(i)))
+                lettres << liste_->keyAt(i);
+        // Each letter made is recorded on its recipient's event as it is made: a run killed or
+        // stopped leaves the letters it made recorded, the others to make.
+        SuiviLettres suivi(db, *liste_, lettresAEnregistrer ? 0 : nombreEnTete(c_.Num),
+                           {c_.NbDestinataires, c_.Modele, c_.TypeModele, c_.TypeCampagne, c_.Stats, c_.Utilisateur});
+        // A page or a file that holds every letter: all of them are in doubt until it is made.
+        const auto faireEnUne = [&](const std::function<bool()>& faire) {
+            QStringList notees;
+            for (const QString& cle : lettres) {
+                if (!suivi.avant(cle))
+                    break;
+                notees << cle;
+            }
+            const bool faite = notees.size() == lettres.size() && faire();
+            for (const QString& cle : notees)
+                suivi.apres(cle, faite);
+        };
         if (genre == ModeleHtml || genre == ModeleHtml2) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
-            PrintOutcome issue = PrintOutcome::NotPrinted;
-            imprimerLettresHtml(*liste_, corps_, fusionProgramme(), &issue);
+            faireEnUne([&] {
+                PrintOutcome issue = PrintOutcome::NotPrinted;
+                imprimerLettresHtml(*liste_, corps_, fusionProgramme(), &issue);
+                return issue == PrintOutcome::Printed;
+            });
             QApplication::restoreOverrideCursor();
-            imprimees = issue == PrintOutcome::Printed ? lettres : 0;
         } else if (genre == ModeleTraitementTexte || genre == ModeleTraitementTexte2) {
             const std::function<void(platform::TextControl&)> essai = imprimerLettre();
             // Without a printer (or with the PDF output chosen) the letters go into one PDF
@@ -891,6 +912,9 @@ void FormMailing::executerCampagne(bool lettresAEnregistrer)
             QApplication::setOverrideCursor(Qt::WaitCursor);
             c_.EnvoiActif = true;
             QPointer<FormMailing> moi(this);
+            // On a printer each letter is a job of its own, made when the printer takes it; merged
+            // into one PDF file, the letters are made when the file is written.
+            const bool surImprimante = essai || !pagePrinter().runWritesFile();
             const ResultatLettres r = imprimerLettresSurImprimante(
                 *liste_, *txViewer_, *txHidden_, *txHidden2_,
                 [moi] {
@@ -903,36 +927,46 @@ void FormMailing::executerCampagne(bool lettresAEnregistrer)
                         return imprimerLettrePagePrinter(lettre);
                     essai(lettre);
                     return PrintOutcome::Printed;
-                });
+                },
+                surImprimante ? std::function<bool(const QString&)>([&suivi](const QString& cle) { return suivi.avant(cle); })
+                              : std::function<bool(const QString&)>(),
+                surImprimante
+                    ? std::function<void(const QString&, bool)>([&suivi](const QString& cle, bool f) { suivi.apres(cle, f); })
+                    : std::function<void(const QString&, bool)>());
             QApplication::restoreOverrideCursor();
-            const QString pdf = essai ? QString() : pagePrinter().endRun();
+            QString pdf;
+            if (!essai && surImprimante) {
+                pagePrinter().endRun();
+            } else if (!essai) {
+                lettres = r.refusees ? QStringList() : r.cles;
+                faireEnUne([&] {
+                    pdf = pagePrinter().endRun();
+                    return !pdf.isEmpty();
+                });
+            }
             if (!moi)
                 return;
-            imprimees = r.refusees ? 0 : r.imprimees;
-            if (imprimees > 0 && !pdf.isEmpty())
+            if (!pdf.isEmpty() && suivi.faites() > 0)
                 annoncerPdfEcrit(pdf);
         }
-        if (imprimees > 0)
-            noterLettres(imprimees, lettresAEnregistrer);
+        noterLettres(suivi);
     }
     InitListeCampagnes();
 }
 
-void FormMailing::noterLettres(int imprimees, bool enregistrer)
+void FormMailing::noterLettres(SuiviLettres& suivi)
 {
+    const bool enregistree = suivi.enregistree();
+    const qint64 num = suivi.terminer();
     Database db = OuvrirBase();
-    if (!db)
+    if (!db || num <= 0)
         return;
-    if (enregistrer) {
-        remplissage_ = true;
-        const bool ok = c_.enregistrer(db, *liste_, TreeView1_, [](const QString& t) { AfficherInfo(t); },
-                                       &ph_.NumSocDestinataire);
-        remplissage_ = false;
-        if (!ok)
-            return;
-    }
-    if (noterLettresImprimees(db, nombreEnTete(c_.Num), imprimees))
-        c_.setNbRealise(QString::number(imprimees));
+    remplissage_ = true;
+    if (enregistree)
+        c_.suivreEnregistrement(db, num, *liste_, TreeView1_);
+    else
+        c_.InitListe(db, *liste_, QString(), false);
+    remplissage_ = false;
     afficher();
 }
 

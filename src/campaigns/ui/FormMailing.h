@@ -30,6 +30,8 @@ class TextControlView;
 // CampagneAffichee; the window shows its fields and hands the user's gestures to it.
 namespace orv::campagnes {
 
+class SuiviLettres;
+
 class FormMailing : public QWidget {
     Q_OBJECT
 public:
@@ -132,7 +134,7 @@ private:
     void gererModeles();
     void executerCampagne(bool lettresAEnregistrer = false);
     // Letters printed: the campaign saved first when it was not, then their count stored.
-    void noterLettres(int imprimees, bool enregistrer);
+    void noterLettres(campagnes::SuiviLettres& suivi);
     void runEmailSms(Database db);
     // Phoning panel.
     void construirePhoning(QWidget* parent);

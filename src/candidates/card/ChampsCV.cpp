@@ -13,6 +13,7 @@
 #include "shared/settings/KeysChamps.h"
 #include "shared/TextForms.h"
 #include "users/ListesFree.h"
+#include "users/Users.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,8 +65,12 @@ QStringList valeursListe(const QString& champ, Database& db)
         return {QStringLiteral("Salarié"),    QStringLiteral("Intérimaire"),   QStringLiteral("Indépendant"),
                 QStringLiteral("Stagiaire"),  QStringLiteral("Vacataire"),     QStringLiteral("Sous-traitant"),
                 QStringLiteral("Fonctionnaire")};
-    if (champ == QLatin1String("Utilisateur"))
+    if (champ == QLatin1String("Utilisateur")) {
+        // A colleague who joined or was renamed on another workstation is offered too.
+        if (db)
+            relireListeUtilisateurs(db);
         return state().field(fields::Principale::ListeUtilisateurs).toStringList();
+    }
     if (champ == QLatin1String("Free1") || champ == QLatin1String("Free2") || champ == QLatin1String("Free3")) {
         const QString& cle = champ == QLatin1String("Free1")   ? kChampListeFree1CV
                              : champ == QLatin1String("Free2") ? kChampListeFree2CV
@@ -193,13 +198,17 @@ Outcome EnregistrerAutresInfos(FicheCV& fiche, Database& db)
 
 QString libelleChampAutresInfos(const QString& colonne)
 {
-    if (const cv::ColonneCV* c = cv::colonneCV(colonne); c && c->libelleConflit)
-        return QString::fromUtf8(c->libelleConflit);
+    // The caption the panel shows beside the field: the custom fields' from the settings.
     if (colonne.size() == 5 && colonne.startsWith(QLatin1String("Free"))) {
-        const QStringList l = state().setting(keys::LibelleFree).split(QLatin1Char('|'));
-        const QString nom = l.value(colonne.right(1).toInt() - 1);
-        if (!nom.isEmpty())
-            return nom;
+        const int i = colonne.right(1).toInt();
+        if (i >= 1 && i <= 4)
+            return libellesLibres().value(i - 1);
+    }
+    if (const cv::ColonneCV* c = cv::colonneCV(colonne)) {
+        if (c->carte.rang > 0)
+            return QString::fromUtf8(c->carte.libelle);
+        if (c->libelleConflit)
+            return QString::fromUtf8(c->libelleConflit);
     }
     return colonne;
 }

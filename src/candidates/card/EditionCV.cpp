@@ -30,6 +30,7 @@
 #include "shared/ProgramState.h"
 #include "shared/settings/KeysCandidats.h"
 #include "shared/TextForms.h"
+#include "templates/CandidateTexts.h"
 #include "users/Rights.h"
 
 #include <QDir>
@@ -108,7 +109,7 @@ void EditionCV::setChamp(const QString& nom, const QString& valeur)
         if (EstDate(v)) {
             const QDateTime d = intake::dateDeChamp(v);
             if (d.isValid())
-                champs_[QStringLiteral("Age")] = QString::number(d.date().daysTo(Clock::today()) / 365);
+                champs_[QStringLiteral("Age")] = QString::number(merge::ageOn(d.date(), Clock::today()));
         }
     } else if (nom == u"Situation") {
         const QString l = libelleSituation(v);

@@ -16,6 +16,7 @@
 #include "shared/ProgramState.h"
 #include "shared/settings/KeysCandidats.h"
 #include "shared/TextForms.h"
+#include "templates/CandidateTexts.h"
 #include "users/Rights.h"
 
 #include <QDateTime>
@@ -240,6 +241,20 @@ ResultatAffichage FicheCV::AfficherItem(qint64 n)
 {
     ResultatAffichage r;
     ProgramState& s = state();
+    // The row is read before anything of the card changes: a base that cannot be read (a
+    // server that stopped answering, a base file replaced under the program) leaves the card
+    // as it was, and is no candidate deleted elsewhere.
+    Database db = base_ ? base_() : OuvrirBase();
+    Recordset cv;
+    if (db)
+        cv = db.openRecordset(QStringLiteral("Select * from CV where Num = ?"), {n});
+    if (!db || !cv.isOpen()) {
+        const DbError err = cv.error().isError() ? cv.error() : db ? db.lastError() : DbError();
+        if (db && !notePerteServeur(err))
+            AfficherMessage(QStringLiteral("La fiche du candidat n'a pas pu être lue : ") + err.description, 0);
+        r.issue = ResultatAffichage::Issue::Illisible;
+        return r;
+    }
     // 4. Words to highlight: the search words replace a sector highlight.
     const QString couleur = s.fieldText(ChampCouleurRecherche);
     if (!rechercheCV.isEmpty() || couleur == CouleurSecteur1 || couleur == CouleurSecteur2)
@@ -252,11 +267,7 @@ ResultatAffichage FicheCV::AfficherItem(qint64 n)
     for (int i = 0; i <= 4; ++i)
         Bouton[i] = false;
 
-    Database db = base_ ? base_() : OuvrirBase();
-    Recordset cv;
-    if (db)
-        cv = db.openRecordset(QStringLiteral("Select * from CV where Num = ?"), {n});
-    const bool trouve = cv.isOpen() && !cv.Eof();
+    const bool trouve = !cv.Eof();
     QMap<QString, QString> ligne;
     QString cpLigne;
     bool ligneLue = false;
@@ -405,7 +416,7 @@ void FicheCV::calculerJauges(Recordset& cv)
     else if (naissance.isValid() && !naissance.isNull() && EstDate(naissance.toString()))
         d = QDate::fromString(naissance.toString().left(10), QStringLiteral("dd/MM/yyyy"));
     if (d.isValid())
-        age = static_cast<int>(d.daysTo(Clock::today()) / 365);
+        age = merge::ageOn(d, Clock::today());
     if (age < 20)
         age = 20;
     CadreExp = (age - 20) * 90;

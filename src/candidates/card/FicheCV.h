@@ -59,6 +59,7 @@ struct ResultatAffichage {
         Affiche,      // the candidate is on the card
         Refuse,       // the user may not see it: the message was shown, the card is unchanged
         Absent,       // no such row: the trees must be rebuilt, the previous card stays
+        Illisible,    // the base could not be read (the cause told): the card is unchanged
         SansContenu,  // fields filled, but no CV content: no view, flags, buttons or marks
     };
     Issue issue = Issue::Affiche;

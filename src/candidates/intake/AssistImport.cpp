@@ -27,6 +27,7 @@
 #include "documents/LectureFic.h"
 #include "documents/LectureZip.h"
 #include "documents/NiveauEtudes.h"
+#include "platform/DurableCopy.h"
 #include "platform/Paths.h"
 #include "shared/Clock.h"
 #include "shared/EcrituresRefusees.h"
@@ -1279,25 +1280,30 @@ QString AssistImport::creer(Database& db, Ecriture& ecriture, const QString& tex
 
     if (avantIndexation())
         avantIndexation()();
-    // The words go in with the rows: a candidate the base keeps is one the keyword search finds.
-    setLabel1(QStringLiteral("MAJ Lexique"));
-    processPendingEvents();
-    if (!MajLexiqueDansTransaction(db, t.texte, numCV, {}, true))
-        return echec(QStringLiteral("Erreur Intégration - Erreur MAJ Lexique(") + prov_.chemin
-                     + QStringLiteral(") Err:") + db.lastError().description);
-
     // The documents go in before the commit, so that a failed commit takes them away again;
     // a CV file that could not be filed leaves no candidate without it, and the file where it was.
+    // The CV file's copy is written before the words go in, and its wait for the disk runs
+    // meanwhile (a few milliseconds a CV on a busy disk); it has its name only once on the disk.
     QStringList copies;
     const QString dossier = QDir(state().Chemin).filePath(QStringLiteral("PJ/S") + QString::number(numSoc));
     const bool dossierNeuf = !EstFichiersODBC() && !QFileInfo::exists(dossier);
+    std::unique_ptr<platform::DurableCopy> copieCV = commencerCopieCV(dossier, numSoc);
     auto oterCopies = [&] {
+        copieCV.reset();
         for (const QString& c : copies)
             QFile::remove(c);
         if (dossierNeuf)
             QDir(dossier).removeRecursively();
     };
-    if (!classerDocuments(numSoc, copies)) {
+    // The words go in with the rows: a candidate the base keeps is one the keyword search finds.
+    setLabel1(QStringLiteral("MAJ Lexique"));
+    processPendingEvents();
+    if (!MajLexiqueDansTransaction(db, t.texte, numCV, {}, true)) {
+        oterCopies();
+        return echec(QStringLiteral("Erreur Intégration - Erreur MAJ Lexique(") + prov_.chemin
+                     + QStringLiteral(") Err:") + db.lastError().description);
+    }
+    if (!classerDocuments(numSoc, copies, copieCV.get())) {
         oterCopies();
         return echec(QStringLiteral("Erreur Intégration - Erreur copie CV(") + prov_.chemin + QStringLiteral(") Err:")
                      + messageEcritureRefusee(ecritureRefusee()));
@@ -1331,6 +1337,10 @@ QHash<QString, QString> AssistImport::boitesCreation(const QString& texte) const
         b[QStringLiteral("OrigineCV")] = QStringLiteral("E-mail ") + DetecterSiteEmploi(texte);
     else if (prov_.source == SourceSaisieManuelle)
         b[QStringLiteral("OrigineCV")] = QStringLiteral("Copier/coller");
+    if (!prov_.statutCreation.isEmpty())
+        b[QStringLiteral("StatutCV")] = prov_.statutCreation;
+    if (!prov_.origineCreation.isEmpty())
+        b[QStringLiteral("OrigineCV")] = prov_.origineCreation;
     if (state().settingInt(keys::ServicepourCV) == 1 && !state().MonService.isEmpty())
         b[QStringLiteral("Utilisateur")] = state().MonService;
     else
@@ -1353,7 +1363,16 @@ void AssistImport::evenementCreation(Database& db, qint64 numSoc, const Travail&
     }
 }
 
-bool AssistImport::classerDocuments(qint64 numSoc, QStringList& copies)
+std::unique_ptr<platform::DurableCopy> AssistImport::commencerCopieCV(const QString& dossier, qint64 numSoc)
+{
+    if (EstFichiersODBC() || prov_.chemin.isEmpty() || !QFileInfo(prov_.chemin).isFile() || numSoc <= 0)
+        return nullptr;
+    QDir().mkpath(dossier);  // a folder that cannot be made is told when the documents are filed
+    return std::make_unique<platform::DurableCopy>(prov_.chemin, QDir(dossier).filePath(nomSeul(prov_.chemin)),
+                                                   [] { processPendingEvents(); });
+}
+
+bool AssistImport::classerDocuments(qint64 numSoc, QStringList& copies, platform::DurableCopy* copieCV)
 {
     const QString dossier = QDir(state().Chemin).filePath(QStringLiteral("PJ/S") + QString::number(numSoc));
     const bool odbc = EstFichiersODBC();
@@ -1370,7 +1389,7 @@ bool AssistImport::classerDocuments(qint64 numSoc, QStringList& copies)
             const QString dest = QDir(dossier).filePath(nomSeul(prov_.chemin));
             debug(QStringLiteral("XCopy-source"), prov_.chemin);
             debug(QStringLiteral("XCopy-DEST"), dest);
-            if (CopierFichierProgression(prov_.chemin, dest)) {
+            if (copieCV ? copieCV->finish() : CopierFichierProgression(prov_.chemin, dest)) {
                 copies << dest;
             } else {
                 copieEchouee = true;

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "database/Database.h"
@@ -23,6 +24,10 @@
 // "FormAssistImport.Nom", "FormAssistImport.Prenom", "Principale.NumSoc", "Principale.NumCV"
 // and "FormMessagerie.numsocMail".
 namespace orv {
+
+namespace platform {
+class DurableCopy;
+}
 
 // Status texts of AnalyseCV; callers compare them whole.
 namespace statut {
@@ -76,6 +81,11 @@ struct ProvenanceCV {
     int source = SourceFichiers;
     // The file the program was started with: taken even when it reads as neither CV nor letter.
     bool fichierCommande = false;
+    // What a candidate created by this analysis takes from the mail the CV came with (its kind
+    // of application, its origin), written with the candidate so that a run stopped between
+    // them cannot leave one without the other. Empty: the analysis's own.
+    QString statutCreation;
+    QString origineCreation;
 
     // A file read whole, its name as the start of the identity reading.
     static ProvenanceCV fichier(const QString& chemin);
@@ -178,7 +188,11 @@ private:
     QString creer(Database& db, Ecriture& ecriture, const QString& texte, const Travail& travail);
     QHash<QString, QString> boitesCreation(const QString& texte) const;
     void evenementCreation(Database& db, qint64 numSoc, const Travail& travail);
-    bool classerDocuments(qint64 numSoc, QStringList& copies);
+    // The CV file's copy into the candidate's folder, written and on its way to the disk (none
+    // where the files are kept in the base, or without a file).
+    std::unique_ptr<platform::DurableCopy> commencerCopieCV(const QString& dossier, qint64 numSoc);
+    // `copieCV`: the CV file's copy begun before, finished here in place of a copy.
+    bool classerDocuments(qint64 numSoc, QStringList& copies, platform::DurableCopy* copieCV = nullptr);
     QString finCommune(const QString& statut, bool candidat);
     bool mettreDeCote(const QString& dossier, const QString& prefixe);
     bool placerFichier(Database& db, qint64 numSoc, bool& copieEchouee);

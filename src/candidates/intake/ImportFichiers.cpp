@@ -6,6 +6,7 @@
 
 #include "candidates/intake/AssistImport.h"
 #include "candidates/intake/FileDifferee.h"
+#include "documents/LectureCoupee.h"
 #include "documents/LectureFic.h"
 #include "platform/Paths.h"
 #include "shared/EcrituresRefusees.h"
@@ -140,7 +141,7 @@ int PasseImport::executer()
             break;
         }
         lignes_[i] = intake::ligneResultat(chemin, a.champ(QStringLiteral("Nom")),
-                                           a.champ(QStringLiteral("Prenom")), s);
+                                           a.champ(QStringLiteral("Prenom")), s + noteTexteCoupe(chemin));
         ++faits;
         if (apresFichier)
             apresFichier(i, int(lignes_.size()));

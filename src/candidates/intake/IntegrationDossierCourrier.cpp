@@ -10,11 +10,13 @@
 #include "cvanalysis/ScoreCV.h"
 #include "cvanalysis/SiteEmploi.h"
 #include "database/SharedDatabase.h"
+#include "documents/LectureCoupee.h"
 #include "documents/LectureFic.h"
 #include "platform/MaildirStore.h"
 #include "platform/MimeMessage.h"
 #include "platform/Paths.h"
 #include "shared/Clock.h"
+#include "platform/HtmlTextExtractor.h"
 #include "shared/HtmlText.h"
 #include "shared/Logs.h"
 #include "shared/ProgramState.h"
@@ -167,9 +169,16 @@ QStringList passeDossierCourrier(const platform::MaildirStore& store, const QStr
         if (jourReception(it) < o.debut && !o.toutScanner)
             continue;
         platform::MimeMessage m;
-        if (!m.loadFile(it.path) || m.attachmentCount() == 0)
+        if (!m.loadFile(it.path)) {
+            // Told in the pass's lines, as a CV that could not be read is.
+            resultat << intake::ligneResultat(it.path, QString(), QString(), QStringLiteral("Message illisible : ") + m.lastError());
+            if (o.ligne)
+                o.ligne(resultat.last(), true);
             continue;
-        const QString corps = m.plainText().isEmpty() ? HtmlVersTexte(m.html()) : m.plainText();
+        }
+        if (m.attachmentCount() == 0)
+            continue;
+        const QString corps = m.plainText().isEmpty() ? platform::HtmlTextExtractor::plainText(m.html()) : m.plainText();
         if (!o.queDesCV) {
             const QString premier = m.attachmentName(0).toUpper();
             const QString sujet = m.subject().toUpper();
@@ -191,6 +200,9 @@ QStringList passeDossierCourrier(const platform::MaildirStore& store, const QStr
             provenance.chemin = chemin;
             provenance.nomInitial = nom;
             provenance.source = a.SourceChoisie;
+            // A new candidate's kind of application and origin come from the mail, with its row.
+            provenance.statutCreation = TypeCandidature(texte);
+            provenance.origineCreation = QStringLiteral("e-mail ") + DetecterSiteEmploi(texte);
             CandidatAnalyse candidat;
             QString s = statut::NiCVNiLettre;
             if (o.ligne)
@@ -222,14 +234,12 @@ QStringList passeDossierCourrier(const platform::MaildirStore& store, const QStr
                                                  {numSoc, jour, jour, texte})) {
                             JournaliserErreur(QString(), base.lastError().number, base.lastError().description);
                         }
-                        if (s == statut::Cree)
-                            base.execute(QStringLiteral("Update CV set StatutCV = ?, OrigineCV = ? where NumSoc = ?"),
-                                         {TypeCandidature(texte), QStringLiteral("e-mail ") + DetecterSiteEmploi(texte), numSoc});
                     }
                 }
             }
             resultat << intake::ligneResultat(chemin, state().fieldText(QStringLiteral("FormAssistImport.Nom")),
-                                              state().fieldText(QStringLiteral("FormAssistImport.Prenom")), s);
+                                              state().fieldText(QStringLiteral("FormAssistImport.Prenom")),
+                                              s + noteTexteCoupe(chemin));
             if (o.ligne)
                 o.ligne(resultat.last(), true);
             processPendingEvents();

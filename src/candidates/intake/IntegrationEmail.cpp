@@ -12,6 +12,7 @@
 #include "database/LexiqueMessages.h"
 #include "database/SharedDatabase.h"
 #include "database/StoredFiles.h"
+#include "documents/LectureCoupee.h"
 #include "documents/LectureFic.h"
 #include "platform/MimeMessage.h"
 #include "platform/Paths.h"
@@ -64,13 +65,19 @@ std::function<void()>& avantMarquage()
     return f;
 }
 
+}
+
+// A document by its name, whatever the case of its letters ("CV.ODT" as "cv.odt"); the reader
+// then goes by its content.
 bool estPieceCV(const QString& nom)
 {
-    for (const char* ext : {".doc", ".pdf", ".rtf", ".docx", ".odt"})
-        if (nom.contains(QLatin1String(ext)))
+    for (const char* ext : {".doc", ".pdf", ".rtf", ".docx", ".odt", ".sxw"})
+        if (nom.contains(QLatin1String(ext), Qt::CaseInsensitive))
             return true;
     return false;
 }
+
+namespace {
 
 struct MessageCand {
     qint64 num = 0;
@@ -79,21 +86,20 @@ struct MessageCand {
     QDateTime dateHeure;
 };
 
-// What an analysed attachment leaves to write with the mail's mark: its reception event and,
-// for a new candidate, its classification.
+// What an analysed attachment leaves to write with the mail's mark: its reception event.
 struct EcrituresPiece {
     bool evenement = false;
     qint64 numSoc = 0;
-    bool classer = false;
-    qint64 numCV = 0;
 };
 
-// One attachment read and integrated; returns the status and what it leaves to write.
-QString traiterPiece(const QString& chemin, const QString& nom, EcrituresPiece& ecritures)
+// One attachment read and integrated; returns the status and what it leaves to write. A new
+// candidate takes the mail's kind of application as its status with its row.
+QString traiterPiece(const QString& chemin, const QString& nom, const QString& classification, EcrituresPiece& ecritures)
 {
     AssistImport& a = assistImport();
     ProvenanceCV provenance;
     provenance.chemin = provenance.nomInitial = chemin;
+    provenance.statutCreation = TypeCandidature(classification);
     JournaliserDebug(kDebugEmail, QStringLiteral("Traitement-Fichier"), QStringLiteral("Debut"));
     const QString texte = lectureFic(chemin);
     // A text the disk had no room for is no unreadable CV: the caller keeps the application.
@@ -120,21 +126,17 @@ QString traiterPiece(const QString& chemin, const QString& nom, EcrituresPiece& 
         if (s == statut::Cree || s.startsWith(QStringLiteral("Mis à jour")))
             ViderCacheCV();
     }
-    if (s == statut::Cree) {
-        ecritures.classer = true;
-        ecritures.numCV = candidat.num;
-    }
     JournaliserDebug(kDebugEmail, QStringLiteral("Traitement-Fichier"), QStringLiteral("Fin"));
     return s;
 }
 
-// The mail's reception events, its new candidates' classification and its mark, in one
-// transaction: a copy stopped before its commit leaves the mail in the queue with none of
-// them, and the next run, finding the candidates already there, writes each event once. A
-// failing event or classification does not keep the mail from being marked. False when the
-// mail stays in the queue.
-bool marquerMessage(Database& base, const MessageCand& m, const QList<EcrituresPiece>& ecritures,
-                    const QString& classification, const QString& texteLog, const QString& lignes, bool ado)
+// The mail's reception events and its mark, in one transaction: a copy stopped before its
+// commit leaves the mail in the queue with none of them, and the next run, finding the
+// candidates already there (with their kind of application, written with them), writes each
+// event once. A failing event does not keep the mail from being marked. False when the mail
+// stays in the queue.
+bool marquerMessage(Database& base, const MessageCand& m, const QList<EcrituresPiece>& ecritures, const QString& texteLog,
+                    const QString& lignes, bool ado)
 {
     const QString labelMarque = ado ? QStringLiteral("IntegrationCVparEmailAdo") : QStringLiteral("IntegrationCVparEmail-UpdMessage");
     if (!base.beginTransaction()) {
@@ -151,13 +153,6 @@ bool marquerMessage(Database& base, const MessageCand& m, const QList<EcrituresP
             JournaliserErreur(ado ? QStringLiteral("IntegrationCVparEmailAdo")
                                   : (base.isMySql() ? QStringLiteral("IntegrationCVparEmail-InsEvt")
                                                     : QStringLiteral("IntegrationCVparEmail-InsertEvt")),
-                              base.lastError().number, base.lastError().description);
-        if (e.classer
-            && !base.execute(QStringLiteral("Update CV set StatutCV = ? where Num = ?"),
-                             {TypeCandidature(classification), e.numCV}))
-            JournaliserErreur(ado ? QStringLiteral("IntegrationCVparEmailAdo")
-                                  : (base.isMySql() ? QStringLiteral("IntegrationCVparEmail-UpStatutCV")
-                                                    : QStringLiteral("IntegrationCVparEmail-UpdateStatutCV")),
                               base.lastError().number, base.lastError().description);
     }
     JournaliserDebug(kDebugEmail, QStringLiteral("MAJ-Message"), QString::number(m.num));
@@ -244,12 +239,12 @@ void integration(bool ado)
                         continue;
                     }
                     EcrituresPiece e;
-                    const QString s = traiterPiece(chemin, nom, e);
+                    const QString s = traiterPiece(chemin, nom, classification, e);
                     if (!QFile::remove(chemin))
                         JournaliserErreur(QStringLiteral("IntegrationCVparEmail"), 0, chemin);
                     if (refus = ecritureRefusee(); refus)
                         break;
-                    lignes += ligneCandidatureTraitee(s, nom);
+                    lignes += ligneCandidatureTraitee(s + noteTexteCoupe(chemin), nom);
                     ecritures << e;
                     processPendingEvents();
                 }
@@ -280,7 +275,7 @@ void integration(bool ado)
                     continue;
                 }
                 EcrituresPiece e;
-                const QString s = traiterPiece(chemin, p.second, e);
+                const QString s = traiterPiece(chemin, p.second, classification, e);
                 // The copy served the analysis alone: what is kept of the CV is the
                 // candidate's now, and a copy left behind would hold a CV in the
                 // temporary folder for good.
@@ -288,7 +283,7 @@ void integration(bool ado)
                     JournaliserErreur(label, 0, chemin);
                 if (refus = ecritureRefusee(); refus)
                     break;
-                lignes += ligneCandidatureTraitee(s, p.second);
+                lignes += ligneCandidatureTraitee(s + noteTexteCoupe(chemin), p.second);
                 ecritures << e;
                 processPendingEvents();
             }
@@ -303,7 +298,7 @@ void integration(bool ado)
         }
         if (avantMarquage())
             avantMarquage()();
-        if (marquerMessage(base, m, ecritures, classification, texteLog, lignes, ado))
+        if (marquerMessage(base, m, ecritures, texteLog, lignes, ado))
             indexerMessage(base, m.num);  // the added lines are searched too
     }
     if (!ado && !refus)

@@ -26,6 +26,9 @@ QString TypeCandidature(const QString& texte);
 // One processing line of an attachment (CR LF at its end).
 QString ligneCandidatureTraitee(const QString& statut, const QString& nomFichier);
 
+// An attachment the intake reads as a CV: a document by the end of its name, in any case.
+bool estPieceCV(const QString& nom);
+
 void IntegrationCVparEmail();
 void IntegrationCVparEmailAdo();
 // Called once a message's attachments are analysed, before its reception events and its mark

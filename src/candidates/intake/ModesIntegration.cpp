@@ -4,6 +4,7 @@
 
 #include "candidates/intake/AssistImport.h"
 #include "candidates/intake/ImportFichiers.h"
+#include "documents/LectureCoupee.h"
 #include "shared/EcrituresRefusees.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
@@ -22,8 +23,13 @@ QString integrerFichierCommande(const QString& chemin)
         ecrireIntegrationOrv5();
         a.CVCree = false;
     }
-    if (statut::avecEvenement(s))
+    if (statut::avecEvenement(s)) {
+        if (const QString coupe = lectureCoupee(chemin); !coupe.isEmpty())
+            MessageSansFenetre(QStringLiteral("Le CV %1 est intégré, mais son texte est coupé : %2.")
+                                   .arg(QDir::toNativeSeparators(chemin), coupe),
+                               0);
         return s;
+    }
     // Nobody sees a window of this copy: whoever named the file learns from the status and the
     // error output that it was not taken, and why.
     state().signalerEchec();

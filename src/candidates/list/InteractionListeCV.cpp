@@ -203,7 +203,10 @@ SuiteClic InteractionListeCV::clicNoeud(const QString& cle)
         const int index = arbre.indexOf(cle);
         if (!e_.ClicDroit || index != e_.IndexNoeudAffiche) {
             e_.IndexNoeudAffiche = index;
-            if (e_.EtatTouches == 0 && numAffiche() != QString::number(e_.NumCourant) && afficherItem)
+            // A left click on the candidate shown shows her again as the base holds her now:
+            // another workstation may have saved her since (the card's own typed values were
+            // saved at the press). A right click keeps the card for its menu.
+            if (e_.EtatTouches == 0 && (!e_.ClicDroit || numAffiche() != QString::number(e_.NumCourant)) && afficherItem)
                 afficherItem(e_.NumCourant);
         }
         if (e_.ClicDroit)

@@ -5,10 +5,12 @@
 #include "cvanalysis/NormaliserIntitule.h"
 #include "cvanalysis/NormaliserTermes.h"
 #include "cvanalysis/TermesCV.h"
+#include "database/DossierPoste.h"
 #include "database/FilterLiteral.h"
 #include "database/Schema.h"
 #include "database/SharedDatabase.h"
 #include "database/SqlDate.h"
+#include "database/StatutsCV.h"
 #include "documents/Pays.h"
 #include "platform/Paths.h"
 #include "shared/Clock.h"
@@ -161,6 +163,24 @@ QString ListeCandidats::cheminCacheEcriture(int tri)
     return cheminCacheLecture(tri);
 }
 
+namespace {
+
+// The cache file lies in the data folder, which the team's workstations share and whichever
+// changes the candidates empties. On a server base this workstation may work in a folder of its
+// own (documents kept in the base, or the team's folder out of its reach): no other
+// workstation's change ever reaches that file, and the list would show what this one last saw.
+bool cacheDeLEquipe(const Database& db)
+{
+    if (!db || !db.isMySql())
+        return true;
+    const QString pj = state().setting(keys::ODBCcheminPJ);
+    if (pj.isEmpty() || pj.contains(QLatin1String("(MySQL)")))
+        return false;
+    return QDir::cleanPath(cheminFromAttachmentFolder(pj)) == QDir::cleanPath(state().Chemin);
+}
+
+}
+
 QString ListeCandidats::colonneChoisie() const
 {
     const ColumnSpec* c = findColumnSpec(u"CV", e_.Tri0);
@@ -217,6 +237,18 @@ std::optional<QString> requeteGroupesStatutServeur(Database& db)
     return QStringLiteral("SELECT g.tri COLLATE %1 AS tri, SUM(g.nb) AS Nb FROM (SELECT StatutCVExact AS tri, "
                           "COUNT(*) AS nb FROM CV GROUP BY StatutCVExact) g GROUP BY 1 ORDER BY 1")
         .arg(collation);
+}
+
+// The status groups from the counts the base keeps ahead of every write (database/StatutsCV):
+// a few rows, where counting read every candidate's status at each build. In the order of a
+// count of the rows: the missing status first, then the statuses as their column sorts them.
+// None when the base does not keep them.
+std::optional<QString> requeteGroupesStatutTenus(Database& db)
+{
+    if (!statusCountsKept(db))
+        return std::nullopt;
+    return QStringLiteral("SELECT CASE WHEN Nul = 1 THEN NULL ELSE Statut END AS tri, Nb FROM StatutsCV WHERE Nb > 0 "
+                          "ORDER BY Nul DESC, Statut");
 }
 
 // The groups of the query; `lues` tells that every row was read.
@@ -354,7 +386,8 @@ void ListeCandidats::InitListeCV()
 
     const QFileInfo infoCache(cache);
     // A file past the read limit would give a partial tree: the base is read instead.
-    const bool cacheLisible = infoCache.exists() && infoCache.size() <= TreeCacheReadLimit;
+    cacheEquipe_ = cacheDeLEquipe(db);
+    const bool cacheLisible = cacheEquipe_ && infoCache.exists() && infoCache.size() <= TreeCacheReadLimit;
     bool depuisCache = false;
     QString sql;
     if (e.RechercheCV.isEmpty() && e.Filtre.isEmpty() && e.TriCV != 0 && cacheLisible) {
@@ -427,7 +460,9 @@ void ListeCandidats::noeudsGroupes(Database& db, const QString& sql, const QStri
     EtatListeCV& e = e_;
     bool lues = false;
     DbError erreur;
-    const std::optional<QString> serveur = e.TriCV == 1 ? requeteGroupesStatutServeur(db) : std::nullopt;
+    std::optional<QString> serveur = e.TriCV == 1 ? requeteGroupesStatutTenus(db) : std::nullopt;
+    if (!serveur && e.TriCV == 1)
+        serveur = requeteGroupesStatutServeur(db);
     const QList<LigneGroupe> lignes = serveur ? lireGroupes(db, *serveur, StatementForm::Native, lues, erreur)
                                               : lireGroupes(db, sql, db.statementForm(), lues, erreur);
     if (estPerteServeur(erreur)) {
@@ -614,9 +649,11 @@ void ListeCandidats::apresLignes(Recordset& rs, const Construction& c)
             arbre_.setExpanded(arbre_.keyAt(i), true);
     const bool listeSimple = e.RechercheCV.isEmpty() && e.Filtre.isEmpty() && e.GroupeOuvert.isEmpty();
     if (listeSimple) {
-        if (e.TriCV != 0)
+        if (e.TriCV != 0 && cacheEquipe_)
             ecrireCache();
         e.NbContacts = QString::number(c.total) + QStringLiteral(" CV");
+        // The whole list is no search's pages: their count goes with the search.
+        e.NbContactsFiltre = QStringLiteral("Pages");
     }
 }
 
@@ -988,6 +1025,7 @@ void ListeCandidats::lireCache(const QString& chemin)
             arbre_.setBold(l.key, true);
     }
     e.NbContacts = QLatin1Char(' ') + QString::number(total) + QStringLiteral(" CV");
+    e.NbContactsFiltre = QStringLiteral("Pages");
     if (e.NbTotalCV == QLatin1String("0"))
         e.NbTotalCV = QString::number(nombreEnTete(e.NbContacts));
     if (nombreEnTete(e.NbContacts) < 500)

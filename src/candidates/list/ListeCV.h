@@ -130,6 +130,8 @@ private:
 
     TreeNodes& arbre_;
     EtatListeCV e_;
+    // Whether the list's cache file is the team's (see cacheDeLEquipe), for this rebuild.
+    bool cacheEquipe_ = true;
     std::function<Database()> base_;
     YieldFn yield_;
 };

@@ -27,6 +27,7 @@
 #include "shared/TextForms.h"
 #include "shared/TreeNodes.h"
 #include "shared/VacancyCardHook.h"
+#include "templates/CandidateTexts.h"
 
 namespace orv {
 
@@ -202,7 +203,7 @@ void ModCVWeb::RemplirCarteWeb(FicheCV& fiche)
     if (EstDate(naissance)) {
         const QDate d = QDate::fromString(naissance.left(10), QStringLiteral("dd/MM/yyyy"));
         if (d.isValid())
-            age = static_cast<int>(d.daysTo(Clock::today()) / 365);
+            age = merge::ageOn(d, Clock::today());
     }
     if (age < 20)
         age = 20;

@@ -471,9 +471,21 @@ void CadreSuivi::InfoSaisie_Click()
     QPointer<QLineEdit> boite = TexteSaisi_;
     if (animationsSuivi())
         pauseSuivi(1000);
-    // The home page explains the quick entry beside the company shown; without it the hint
-    // was a flash of the box, gone before the eye found it.
+    // Asked for, the home page explains the quick entry beside the company shown.
     FormAccueil::amenerDevant();
+    clignoterSaisie(boite);
+}
+
+void CadreSuivi::signalerSaisie()
+{
+    if (FormVisible(fenetre::EnvoiMail2))
+        return;
+    state().setSetting(keys::DejaVu, QString());
+    clignoterSaisie(TexteSaisi_);
+}
+
+void CadreSuivi::clignoterSaisie(QPointer<QLineEdit> boite)
+{
     if (!animationsSuivi())
         return;
     for (int fois = 0; fois < 4 && boite; ++fois) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointer>
 #include <QHash>
 #include <QStringList>
 #include <QWidget>
@@ -44,7 +45,11 @@ public:
     // A company display: the search emptied and hidden, the whole history unchecked.
     void preparerAffichage();
     void ListeSuivi_DblClick();
+    // "? Saisie": the home page's guide to the quick entry, and the box flashing.
     void InfoSaisie_Click();
+    // The first-use hint of a first click on a company: the box flashes; the company the user
+    // clicked stays in view (the home page does not come over it).
+    void signalerSaisie();
     void ValiderSaisie_Click();
     void ImageListeDeroulante_Click();
     void ImageToutAfficher_Click();
@@ -80,6 +85,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    void clignoterSaisie(QPointer<QLineEdit> boite);
     void construire();
     void construireMenu();
     void clicNoeud(QTreeWidgetItem* item, bool droit, const QPoint& ecran);

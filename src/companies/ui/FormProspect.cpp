@@ -33,6 +33,7 @@
 #include "templates/MergeHooks.h"
 #include "users/ListesFree.h"
 #include "users/Rights.h"
+#include "users/Users.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -725,7 +726,7 @@ void FormProspect::Image12_Click()
     if (!l->isVisible()) {
         l->clear();
         const QStringList resp = state().field(fields::Principale::ListeResp).toStringList();
-        l->addItems(listeProprietaires(resp, state().field(fields::Principale::ListeUtilisateurs).toStringList()));
+        l->addItems(listeProprietaires(resp, utilisateursAJour()));
     }
     l->setVisible(!l->isVisible());
     if (l->isVisible()) {

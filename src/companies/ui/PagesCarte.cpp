@@ -207,7 +207,7 @@ void installPagesCarte()
     // The first click on a company of a new base shows the quick entry's hint.
     installSeam(fenetresSocietes().InfoSaisie_Click, [] {
         if (CadreSuivi* c = cadreSuivi())
-            c->InfoSaisie_Click();
+            c->signalerSaisie();
     });
 }
 

@@ -346,6 +346,10 @@ void PanneauSocietes::construireMenus()
     menuFiltres_->addSeparator();
     QMenu* sy = menuFiltres_->addMenu(QStringLiteral("Affichage du symbole des alertes programmées"));
     QMenu* mr = menuFiltres_->addMenu(QStringLiteral("Affichage du symbole des messages reçus"));
+    for (auto [menu, nom] : {std::pair{sy, "MenuSymboleAlertes"}, std::pair{mr, "MenuSymboleMessages"}}) {
+        menu->setObjectName(QString::fromLatin1(nom));
+        menu->menuAction()->setObjectName(QString::fromLatin1(nom));
+    }
     const struct {
         QMenu* menu;
         const char* prefixe;
@@ -369,6 +373,9 @@ void PanneauSocietes::construireMenus()
             a->setChecked(courant == QString::number(valeur));
             connect(a, &QAction::triggered, this, [this, reglage, valeur] {
                 state().setSetting(reglage, QString::number(valeur));
+                // The symbols of the old period go with their lists: a shorter period shows
+                // fewer companies, whatever the size of the tree.
+                alertes_soc::ReinitAlertes();
                 liste_->AfficherSymboles();
             });
         }

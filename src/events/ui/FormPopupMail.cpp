@@ -1,5 +1,7 @@
 #include "events/ui/FormPopupMail.h"
 
+#include <algorithm>
+
 #include "shared/FormPopupMailFields.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
@@ -81,7 +83,11 @@ FormPopupMailWindow::FormPopupMailWindow()
 
     const auto groupTitle = [this](const QString& text, int left, int width) {
         auto* title = new QLabel(text, this);
-        title->setGeometry(twipsRect(left, 3900, width, 120));
+        // As tall as its letters, down to the rule under it: a title of 120 twips showed
+        // the upper half of its words.
+        const QRect place = twipsRect(left, 3900, width, 120);
+        title->setGeometry(place.x(), place.y(), place.width(),
+                           std::max(place.height(), title->fontMetrics().height()));
         auto* rule = new QFrame(this);
         rule->setFrameShape(QFrame::HLine);
         rule->setGeometry(twipsRect(left, 4140, width, 30));

@@ -1,46 +1,51 @@
-// orvelle-xls: reads the first sheet of an .xls workbook through FreeXL and writes its cells to
-// the standard output. It runs as a process of its own: FreeXL reads past its buffers on some
-// damaged files, and a crash or a stray read here cannot touch the program that asked.
+// orvelle-xls: reads the first worksheet of an .xls workbook and writes its cells to the
+// standard output. It runs as a process of its own: the compound file is opened by libgsf, and
+// nothing it or our record reader could do on a damaged file reaches the program that asked.
 //
-// FreeXL gives no formula results, gives booleans as numbers and turns the numbers of a date
-// format into date texts (losing the time of some older files' formats): those cells are read
-// again from the workbook stream's own records (ValeursBiff), the stream taken out of the
-// compound file by libgsf; FreeXL gives the texts and the sheet's size.
+// Every BIFF version is read (ValeursBiff): the "Workbook" (BIFF8) or "Book" (BIFF5/7)
+// stream of a compound file, or a file that is a BIFF stream itself (BIFF2 to BIFF4).
 //
-// Output: one line per sheet row, cells separated by a tab, each cell a type letter and its
-// text: "T" a text (backslash, tab, CR and LF escaped as \\ \t \r \n), "N" a number (a
-// date already counted from 1900), "D" a date "YYYY-MM-DD", "E" a date and
-// time, "H" a time "HH:MM:SS", "B" a boolean "1" or "0", "V" an empty cell.
-// Exit status 0 when the whole sheet was written, 2 when the file is no readable workbook.
+// Output: one line per sheet row from the first, cells separated by a tab up to the row's last
+// cell, each cell a type letter and its text: "T" a text (backslash, tab, CR and LF escaped as
+// \\ \t \r \n), "N" a number (a date already counted from 1900), "B" a boolean "1" or "0",
+// "V" an empty cell.
+// Exit status 0 when the whole sheet was written, 2 when the file is no readable workbook,
+// 3 when it is encrypted, 4 when its sheet holds more cells than a worksheet can.
 #include "import/lecteurxls/ValeursBiff.h"
 
-#include <freexl.h>
 #include <gsf/gsf.h>
 
-#include <algorithm>
+#include <sys/resource.h>
+
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <string>
+#include <strings.h>
 
 namespace {
 
-void ecrireTexteXls(std::string& ligne, const char* t)
+// A workbook stream is a few megabytes; a stream far beyond it is refused before it is read.
+constexpr long long kFluxMax = 256ll * 1024 * 1024;
+
+enum Statut { kLu = 0, kIllisible = 2, kProtege = 3, kTropGrand = 4 };
+
+void ecrireTexteXls(std::string& ligne, const std::string& t)
 {
-    for (const char* p = t; *p; ++p) {
-        switch (*p) {
+    for (const char c : t) {
+        switch (c) {
         case '\\': ligne += "\\\\"; break;
         case '\t': ligne += "\\t"; break;
         case '\r': ligne += "\\r"; break;
         case '\n': ligne += "\\n"; break;
-        default: ligne += *p; break;
+        default: ligne += c; break;
         }
     }
 }
 
 // The workbook stream of the compound file; empty when there is none to read.
-std::string fluxClasseur(const char* chemin)
+std::string fluxCompose(const char* chemin)
 {
-    // A workbook stream is a few megabytes; far beyond is no workbook FreeXL would read either.
-    constexpr gsf_off_t kFluxMax = 512ll * 1024 * 1024;
     std::string flux;
     GError* err = nullptr;
     GsfInput* entree = gsf_input_stdio_new(chemin, &err);
@@ -55,9 +60,15 @@ std::string fluxClasseur(const char* chemin)
     g_object_unref(entree);
     if (!ole)
         return flux;
-    GsfInput* f = gsf_infile_child_by_name(ole, "Workbook");
-    if (!f)
-        f = gsf_infile_child_by_name(ole, "Book");
+    // Names in a compound file are compared without case; "Workbook" wins over "Book".
+    GsfInput* f = nullptr;
+    for (const char* nom : {"Workbook", "Book"}) {
+        for (int i = 0; !f && i < gsf_infile_num_children(ole); ++i) {
+            const char* n = gsf_infile_name_by_index(ole, i);
+            if (n && strcasecmp(n, nom) == 0)
+                f = gsf_infile_child_by_index(ole, i);
+        }
+    }
     if (f) {
         const gsf_off_t taille = gsf_input_size(f);
         if (taille > 0 && taille <= kFluxMax) {
@@ -71,27 +82,26 @@ std::string fluxClasseur(const char* chemin)
     return flux;
 }
 
-void ecrireValeurBiff(std::string& ligne, const orv::import::xls::ValeurBiff& v, bool date1904)
+std::string fluxDuFichier(const char* chemin)
 {
-    using orv::import::xls::GenreBiff;
-    char nombre[64];
-    switch (v.genre) {
-    case GenreBiff::Nombre:
-        // A date the formula gives is a day number of the workbook's own system.
-        std::snprintf(nombre, sizeof nombre, "N%.17g", v.nombre + (v.formatDate && date1904 && v.nombre >= 1 ? 1462 : 0));
-        ligne += nombre;
-        break;
-    case GenreBiff::Texte:
-        ligne += 'T';
-        ecrireTexteXls(ligne, v.texte.c_str());
-        break;
-    case GenreBiff::Booleen:
-        ligne += v.nombre != 0 ? "B1" : "B0";
-        break;
-    case GenreBiff::Erreur:
-        ligne += 'V';
-        break;
-    }
+    std::ifstream f(chemin, std::ios::binary);
+    char debut[8] = {};
+    if (!f.read(debut, sizeof debut))
+        return {};
+    if (std::memcmp(debut, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0)
+        return fluxCompose(chemin);
+    if (!orv::import::xls::estFluxBiff(std::string_view(debut, sizeof debut)))
+        return {};
+    // A BIFF2-4 worksheet (or a stream saved alone) is the file itself.
+    f.seekg(0, std::ios::end);
+    const long long taille = f.tellg();
+    if (taille <= 0 || taille > kFluxMax)
+        return {};
+    std::string flux(size_t(taille), '\0');
+    f.seekg(0);
+    if (!f.read(flux.data(), taille))
+        return {};
+    return flux;
 }
 
 }
@@ -99,69 +109,64 @@ void ecrireValeurBiff(std::string& ligne, const orv::import::xls::ValeurBiff& v,
 int main(int argc, char** argv)
 {
     if (argc != 2)
-        return 2;
-    const void* handle = nullptr;
-    if (freexl_open(argv[1], &handle) != FREEXL_OK) {
-        if (handle)
-            freexl_close(handle);
-        return 2;
+        return kIllisible;
+    // However the file lies, this process never takes more than this: a stream at its limit,
+    // the most cells a sheet holds and their texts fit.
+    const rlimit memoire{3ull << 30, 3ull << 30};
+    setrlimit(RLIMIT_AS, &memoire);
+    const std::string flux = fluxDuFichier(argv[1]);
+    const orv::import::xls::FeuilleBiff feuille = orv::import::xls::lireFeuilleBiff(flux);
+    using orv::import::xls::EtatBiff;
+    using orv::import::xls::GenreBiff;
+    switch (feuille.etat) {
+    case EtatBiff::Lue: break;
+    case EtatBiff::PasBiff: return kIllisible;
+    case EtatBiff::Protegee: return kProtege;
+    case EtatBiff::TropGrande: return kTropGrand;
     }
-    unsigned int rangs = 0;
-    unsigned short colonnes = 0;
-    if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK
-        || freexl_worksheet_dimensions(handle, &rangs, &colonnes) != FREEXL_OK) {
-        freexl_close(handle);
-        return 2;
-    }
-    const orv::import::xls::ValeursBiff biff = orv::import::xls::lireValeursBiff(fluxClasseur(argv[1]));
     std::string ligne;
     char nombre[64];
-    for (unsigned int r = 0; r < rangs; ++r) {
-        ligne.clear();
-        for (unsigned short c = 0; c < colonnes; ++c) {
-            if (c > 0)
-                ligne += '\t';
-            const auto lue = biff.cellules.find({r, c});
-            if (lue != biff.cellules.end()) {
-                ecrireValeurBiff(ligne, lue->second, biff.date1904);
-                continue;
-            }
-            FreeXL_CellValue v;
-            if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK) {
-                ligne += 'V';
-                continue;
-            }
-            switch (v.type) {
-            case FREEXL_CELL_INT:
-                std::snprintf(nombre, sizeof nombre, "N%d", v.value.int_value);
-                ligne += nombre;
-                break;
-            case FREEXL_CELL_DOUBLE:
-                std::snprintf(nombre, sizeof nombre, "N%.17g", v.value.double_value);
-                ligne += nombre;
-                break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-                ligne += 'T';
-                ecrireTexteXls(ligne, v.value.text_value ? v.value.text_value : "");
-                break;
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME:
-                ligne += v.type == FREEXL_CELL_DATE ? 'D' : v.type == FREEXL_CELL_DATETIME ? 'E' : 'H';
-                ecrireTexteXls(ligne, v.value.text_value ? v.value.text_value : "");
-                break;
-            default:
-                ligne += 'V';
-                break;
-            }
-        }
+    uint32_t rang = 0;
+    auto ecrire = [&] {
         ligne += '\n';
-        if (std::fwrite(ligne.data(), 1, ligne.size(), stdout) != ligne.size()) {
-            freexl_close(handle);
-            return 2;
+        return std::fwrite(ligne.data(), 1, ligne.size(), stdout) == ligne.size();
+    };
+    size_t i = 0;
+    const auto& cellules = feuille.cellules;
+    while (i < cellules.size()) {
+        ligne.clear();
+        uint16_t colonne = 0;
+        for (; i < cellules.size() && cellules[i].rang == rang; ++i) {
+            const auto& c = cellules[i];
+            for (; colonne < c.colonne; ++colonne)
+                ligne += "V\t";
+            ++colonne;
+            switch (c.genre) {
+            case GenreBiff::Nombre:
+                // A date's day number of the 1904 system counted from 1900, as the import reads it.
+                std::snprintf(nombre, sizeof nombre, "N%.17g",
+                              c.nombre + (c.formatDate && feuille.date1904 && c.nombre >= 1 ? 1462 : 0));
+                ligne += nombre;
+                break;
+            case GenreBiff::Texte:
+            case GenreBiff::TextePartage:
+                ligne += 'T';
+                ecrireTexteXls(ligne, feuille.texte(c));
+                break;
+            case GenreBiff::Booleen:
+                ligne += c.nombre != 0 ? "B1" : "B0";
+                break;
+            case GenreBiff::Erreur:
+                ligne += 'V';
+                break;
+            }
+            ligne += '\t';
         }
+        if (!ligne.empty())
+            ligne.pop_back();
+        if (!ecrire())
+            return kIllisible;
+        ++rang;
     }
-    freexl_close(handle);
-    return std::fflush(stdout) == 0 ? 0 : 2;
+    return std::fflush(stdout) == 0 ? kLu : kIllisible;
 }

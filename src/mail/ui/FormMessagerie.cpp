@@ -125,6 +125,9 @@ FormMessagerie* FormMessagerie::obtain(int dossier)
         // closed the window meanwhile.
         if (!fenetreMessagerie)
             return nullptr;
+        // In front already, from before it listed anything: a window its question opened
+        // (the settings, for the address) stays in front of it.
+        return fenetreMessagerie;
     }
     if (fenetreMessagerie->isMinimized())
         fenetreMessagerie->showNormal();
@@ -377,7 +380,7 @@ void FormMessagerie::chargerUtilisateurs()
     utilisateurs_->setEnabled(true);
     utilisateurs_->clear();
     int courant = -1;
-    for (const EntreeUtilisateur& e : utilisateursMessagerie(state().field(fields::Principale::ListeUtilisateurs).toStringList())) {
+    for (const EntreeUtilisateur& e : utilisateursMessagerie(utilisateursAJour())) {
         auto* item = new QListWidgetItem(e.nom, utilisateurs_);
         item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         item->setCheckState(e.coche ? Qt::Checked : Qt::Unchecked);
@@ -912,11 +915,16 @@ void FormMessagerie::integrerTexte()
 {
     if (!etat_.MessageAffiche)
         return;
-    if (baseMessagerie().isMySql())
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    IntegrerMailCandidature(baseMessagerie(), etat_);
-    QApplication::restoreOverrideCursor();
+    // A text not taken is said, with the way to the CV the message carries.
+    QString resultat;
+    if (!baseMessagerie().isMySql()) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        resultat = IntegrerMailCandidature(baseMessagerie(), etat_);
+        QApplication::restoreOverrideCursor();
+    }
+    const QString motif = motifMailNonIntegre(baseMessagerie(), etat_, resultat);
+    if (!motif.isEmpty())
+        AfficherMessage(motif, 0);
 }
 
 void installFormMessagerie()

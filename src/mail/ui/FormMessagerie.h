@@ -86,6 +86,7 @@ public:
     QLabel* consulterContact() const { return consulterContact_; }
     QLabel* consulterSoc() const { return consulterSoc_; }
     BoutonOrv* boutonOrv1() const { return boutonOrv1_; }
+    BoutonOrv* boutonOrv2() const { return boutonOrv2_; }
     QMenu* menuMessage() const { return menuMessage_; }
     QTimer* timer1() { return &timer1_; }
     // The page file the view shows ("" for a blank view).

@@ -31,6 +31,7 @@ public:
     PrintOutcome printPainted(int pages, const std::function<void(QPainter&, int page)>& paint) override;
     bool beginRun(const QString& nom) override;
     QString endRun() override;
+    bool runWritesFile() const override { return run_ != nullptr; }
 
     // The print dialog of a run going into a PDF file (replaceable by tests): true when the
     // user confirmed; the printer then holds the choice (a PDF file or a printer).

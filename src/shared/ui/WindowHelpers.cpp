@@ -510,12 +510,29 @@ QWidget* parentPour(QWidget* fenetre, QWidget* parent)
     return p;
 }
 
+QPointer<QWidget>& derniereDevant()
+{
+    static QPointer<QWidget> w;
+    return w;
 }
+
+quint64& appelsDevant()
+{
+    static quint64 n = 0;
+    return n;
+}
+
+}
+
+QWidget* derniereFenetreDevant() { return derniereDevant().data(); }
+quint64 appelsMontrerDevant() { return appelsDevant(); }
 
 void montrerDevant(QWidget* fenetre, QWidget* parent)
 {
     if (!fenetre)
         return;
+    derniereDevant() = fenetre;
+    ++appelsDevant();
     installerFenetresDansEcran();
     QWidget* p = parentPour(fenetre, parent);
     const bool premiere = !fenetre->property("orvPlaceeDevant").toBool();
@@ -557,8 +574,9 @@ void montrerDevant(QWidget* fenetre, QWidget* parent)
     // once the events of its showing have run.
     QPointer<QWidget> garde(fenetre);
     QTimer::singleShot(50, fenetre, [garde] {
+        // Not over a window brought in front after it.
         if (garde && garde->isVisible() && !garde->isActiveWindow() && !QApplication::activeModalWidget()
-            && !QApplication::activePopupWidget()) {
+            && !QApplication::activePopupWidget() && (!derniereDevant() || derniereDevant() == garde)) {
             garde->raise();
             garde->activateWindow();
         }

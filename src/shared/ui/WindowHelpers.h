@@ -33,6 +33,11 @@ QWidget* fenetrePrincipale();
 // Without a parent, the main window is the parent, else the active window unless that is a
 // menu or another pop-up.
 void montrerDevant(QWidget* fenetre, QWidget* parent = nullptr);
+// The window montrerDevant brought in front last (null once it is gone), and how many times it
+// was called: a window that opens another while it loads (a question answered "Oui" opening
+// the settings) leaves that one in front.
+QWidget* derniereFenetreDevant();
+quint64 appelsMontrerDevant();
 
 // The size a window's inside may take so that its frame (the inside plus the window manager's
 // `marges`) lies within `dispo`, the available area of its screen: `taille` itself when it fits.

@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTreeView>
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QWidget>
 
 #include "platform/LockedFile.h"
+#include "shared/ui/TreeCacheWidget.h"
 
 namespace orv {
 
@@ -67,6 +69,9 @@ QJsonArray visibleRows(const QAbstractItemView* v)
             return;
         QJsonObject o;
         o.insert(QStringLiteral("texte"), i.data(Qt::DisplayRole).toString());
+        // A keyed tree's row tells its picture (a company's alert symbol, a group's folder).
+        if (const QVariant image = i.data(TreeNodeImageRole); image.isValid())
+            o.insert(QStringLiteral("image"), image.toInt());
         putRect(o, onScreen(port, r));
         rows.append(o);
     };
@@ -241,6 +246,22 @@ private:
                     continue;
                 enfants.append(describeChild(top, c));
             }
+            // A menu's entries are actions, not widgets: each is told with where it lies.
+            if (const auto* menu = qobject_cast<const QMenu*>(top))
+                for (QAction* a : menu->actions()) {
+                    if (a->isSeparator() || !a->isVisible())
+                        continue;
+                    QJsonObject e;
+                    e.insert(QStringLiteral("nom"), a->objectName());
+                    e.insert(QStringLiteral("classe"), QStringLiteral("QAction"));
+                    e.insert(QStringLiteral("texte"), a->text());
+                    e.insert(QStringLiteral("actif"), a->isEnabled());
+                    if (a->isCheckable())
+                        e.insert(QStringLiteral("coche"), a->isChecked());
+                    e.insert(QStringLiteral("vu"), true);
+                    putRect(e, onScreen(menu, menu->actionGeometry(a)));
+                    enfants.append(e);
+                }
             o.insert(QStringLiteral("enfants"), enfants);
         }
         platform::appendLocked(path_, QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n');

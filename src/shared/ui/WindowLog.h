@@ -15,11 +15,11 @@
 //    window), "modal", "x","y","w","h": the inside of the window in screen pixels,
 //    "enfants": [one per shown named widget: "nom", "dans" (the named parts it lies in,
 //    "A/B"), "classe", "texte" (labels and buttons), "valeur" (what a one-line box shows,
-//    never a password box's), "lignes" (a list's or a tree's rows on screen: "texte" and
-//    where each lies, "x","y","w","h"),
+//    never a password box's), "lignes" (a list's or a tree's rows on screen: "texte",
+//    "image" for a keyed tree's picture index, and where each lies, "x","y","w","h"),
 //    "coche" (a check box or option button), "actif", "x","y","w","h", "zone" (a label's text: where a person aims), "vu" (whether
 //    the widget is what lies under the middle of that aim), else "dessus" (the name of the
-//    widget lying over it there)]}
+//    widget lying over it there)]; a menu also lists its entries there, "classe" "QAction"}
 namespace orv {
 
 inline constexpr char kWindowLogVariable[] = "ORVELLE_WINDOW_LOG";

@@ -158,7 +158,7 @@ FormTchat* FormTchat::amenerDevant()
 void FormTchat::remplirUtilisateurs()
 {
     liste_->clear();
-    const QStringList noms = state().field(fields::Principale::ListeUtilisateurs).toStringList();
+    const QStringList noms = utilisateursAJour();
     for (const UtilisateurTchat& u : utilisateursTchat(noms, state().setting(keys::RaisonSociale))) {
         auto* it = new QListWidgetItem(QIcon(imageUtilisateur(u.icone)), u.nom, liste_);
         it->setData(Qt::UserRole, u.icone);

@@ -147,11 +147,14 @@ bool ouvrirFenetre(const QString& nom)
         return false;
     // A copy: the window may register again while it opens.
     const std::function<void()> ouvrir = it.value();
+    const quint64 avant = appelsMontrerDevant();
     ouvrir();
     // Whatever its opener did, the window opened is in front of the user, over the window it
-    // was opened from.
+    // was opened from; unless, while it opened, it brought another one in front of itself.
+    QWidget* devant = appelsMontrerDevant() != avant ? derniereFenetreDevant() : nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == nom && w->isVisible() && w->windowType() != Qt::Popup)
+        if (w->objectName() == nom && w->isVisible() && w->windowType() != Qt::Popup
+            && !(devant && devant != w && devant->isVisible() && devant->objectName() != nom))
             montrerDevant(w);
     return true;
 }

@@ -463,7 +463,7 @@ void FormNewModeles::construireBarreTx()
             if (cle == QLatin1String("Print"))
                 ImpressionSansAperçu();
             else if (cle == QLatin1String("PrintPreview"))
-                FormPrintPreview::instance()->ShowPreview(g_->tx(), QString());
+                FormPrintPreview::instance()->ShowPreview(g_->tx(), QString(), numSocDocument());
             else if (cle == QLatin1String("Cut"))
                 v->cut();
             else if (cle == QLatin1String("Copy"))
@@ -1109,11 +1109,16 @@ void FormNewModeles::DisposerEditeurs()
 
 // ---------------------------------------------------------------- printing
 
+qint32 FormNewModeles::numSocDocument() const
+{
+    return g_->ViewMode == 1 ? g_->fNumSoc : 0;
+}
+
 void FormNewModeles::ImpressionAperçu()
 {
     if (g_->EditorMode == EditeurTx) {
         QListWidgetItem* item = ListeModelesGen->currentItem();
-        FormPrintPreview::instance()->ShowPreview(g_->tx(), item ? item->text() : QString());
+        FormPrintPreview::instance()->ShowPreview(g_->tx(), item ? item->text() : QString(), numSocDocument());
         return;
     }
     const QString page = g_->pageApercuHtml();

@@ -51,6 +51,9 @@ public:
     void selectionnerOption(int index);
     void ImpressionAperçu();
     void ImpressionSansAperçu();
+    // The company a generated document was made for (its print is noted there), 0 in the
+    // management view.
+    qint32 numSocDocument() const;
     // Shows the window in front.
     void afficher();
 

@@ -176,10 +176,11 @@ FormPrintPreview::PageSetupDialog& FormPrintPreview::pageSetupDialog()
     return dialog;
 }
 
-void FormPrintPreview::ShowPreview(platform::TextControl& tx, const QString& strNomModele)
+void FormPrintPreview::ShowPreview(platform::TextControl& tx, const QString& strNomModele, qint32 numSoc)
 {
     tx_ = &tx;
     nomModele_ = strNomModele;
+    numSoc_ = numSoc;
     page_ = 1;
     savedZoom_ = tx.printZoom();
     // The printer follows the system's default printer at every opening.
@@ -322,10 +323,7 @@ void FormPrintPreview::print()
         AfficherMessage(MessageImprimanteAbsente, 0);
         return;
     }
-    const QString texte = TexteImpression(state().fieldText(champ::FormProspectNomContact),
-                                          state().fieldText(champ::FormProspectRaisonSociale), nomModele_);
-    if (printPreviewHooks().journaliserSurFiche)
-        printPreviewHooks().journaliserSurFiche(texte);
+    journaliserImpression(numSoc_, nomModele_);
     const QString pdf = platform::pdfEcrit(*printer_);
     close();
     if (!pdf.isEmpty())

@@ -26,8 +26,10 @@ public:
     explicit FormPrintPreview(QWidget* parent = nullptr);
     ~FormPrintPreview() override;
 
-    // Prepares the preview of a document and shows the window without waiting.
-    void ShowPreview(platform::TextControl& tx, const QString& strNomModele);
+    // Prepares the preview of a document and shows the window without waiting. A printed
+    // document is noted on company `numSoc` when given (the one it was made for), else on the
+    // company the card shows.
+    void ShowPreview(platform::TextControl& tx, const QString& strNomModele, qint32 numSoc = 0);
 
     // The one shared window (made on first use).
     static FormPrintPreview* instance();
@@ -66,6 +68,7 @@ private:
 
     platform::TextControl* tx_ = nullptr;
     QString nomModele_;
+    qint32 numSoc_ = 0;
     int page_ = 1;
     int savedZoom_ = 100;
     int sheetWidth_ = 11906;

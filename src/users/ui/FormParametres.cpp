@@ -27,6 +27,7 @@
 #include "shared/Twips.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/WindowHelpers.h"
+#include "users/Settings.h"
 #include "users/SettingsTable.h"
 #include "users/ui/LienParametres.h"
 #include "users/ui/PageConnexionBase.h"
@@ -713,8 +714,11 @@ FormParametres* formParametres() { return fenetreParametres().data(); }
 void AfficherParam(int page)
 {
     QPointer<FormParametres>& f = fenetreParametres();
-    if (!f)
+    if (!f) {
+        // The window shows what the team saved last, not what this copy read at its start.
+        relireParametresPartages();
         f = new FormParametres;
+    }
     f->AfficherParam(page);
     // In front of the main window, centred on it the first time.
     montrerDevant(f);

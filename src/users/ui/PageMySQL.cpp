@@ -24,13 +24,15 @@ namespace {
 
 const char* const kEtapes[] = {"Driver", "Serveur", "Base de données", "Utilisateur", "Mot de passe"};
 
+const QString kMotDePasseMasque = QStringLiteral("*****");
+
 // The connection text as the page shows it: the password never in clear.
 QString withConnectionPasswordMasque(const QString& texte)
 {
     MySqlConnectionText c;
     if (texte.isEmpty() || !parseConnectionText(texte, &c) || c.password.isEmpty())
         return texte;
-    return withConnectionPassword(texte, QStringLiteral("*****"));
+    return withConnectionPassword(texte, kMotDePasseMasque);
 }
 
 QLineEdit* ligne(const QString& nom, QWidget* parent)
@@ -108,7 +110,7 @@ PageMySQL::PageMySQL(QWidget* parent) : QWidget(parent)
 
     auto* texte = new QFormLayout;
     connexion_ = ligne(QStringLiteral("ODBCconnexion"), this);
-    connexion_->setReadOnly(true);
+    connexion_->setPlaceholderText(QStringLiteral("Collez ici la chaîne de connexion d'un autre poste"));
     texte->addRow(QStringLiteral("Chaîne de connexion"), connexion_);
     cheminPJ_ = ligne(QStringLiteral("ODBCcheminPJ"), this);
     parcourir_ = new BoutonOrv(QStringLiteral("Parcourir..."), this);
@@ -146,6 +148,8 @@ PageMySQL::PageMySQL(QWidget* parent) : QWidget(parent)
         const QSignalBlocker a(dansBase_), b(dansDossier_);
         (t.contains(QLatin1String("(MySQL)")) ? dansBase_ : dansDossier_)->setChecked(true);
     });
+    // A connection text typed or pasted (a colleague's, its password masked) fills the fields.
+    connect(connexion_, &QLineEdit::textEdited, this, &PageMySQL::lireTexteConnexion);
     installSeam(servicesTestMySQL().pendant, [] { processPendingEvents(); });
     charger();
 }
@@ -166,6 +170,21 @@ void PageMySQL::charger()
     connexion_->setText(withConnectionPasswordMasque(texte));
     cheminPJ_->setText(state().setting(keys::ODBCcheminPJ));
     montrerEtat();
+}
+
+void PageMySQL::lireTexteConnexion(const QString& texte)
+{
+    if (!texte.startsWith(QLatin1String("ODBC;")))
+        return;
+    ChampsMySQL c = lireChamps();
+    const QString motDePasse = c.pws;
+    DecomposerTexteConnexion(texte, c);
+    // The page shows a password masked: the one typed here stays.
+    if (c.pws == kMotDePasseMasque)
+        c.pws = motDePasse;
+    ecrireChamps(c);
+    if (c.pws.isEmpty())
+        pws_->setFocus(Qt::OtherFocusReason);
 }
 
 ChampsMySQL PageMySQL::lireChamps() const

@@ -16,7 +16,8 @@ class FormODBCSSL;
 class LienParametres;
 
 // Page 19 of the settings window, "Paramètres de connexion à un serveur de base de données
-// MySQL": the fields of the connection, its text (a change refills the fields), the five
+// MySQL": the fields of the connection, its text (a text typed or pasted there, as another
+// workstation's page shows it, refills the fields; its masked password leaves the typed one), the five
 // status pictures of the test, the SSL options, where attached documents live, and the links
 // that test the connection and connect the program to the base. The work is
 // ConnexionMySQL.h; the page shows its state. The attachment folder field is the settings
@@ -55,6 +56,8 @@ signals:
 private:
     ChampsMySQL lireChamps() const;
     void ecrireChamps(const ChampsMySQL& c);
+    // A connection text typed or pasted into its box: the fields take its values.
+    void lireTexteConnexion(const QString& texte);
     void montrerEtat();
 
     QLineEdit* driver_;

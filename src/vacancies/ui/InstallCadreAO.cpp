@@ -30,7 +30,11 @@ void poserCadre(FormCV& form)
             if (it->spacerItem()) {
                 delete l->takeAt(i);
             } else if (QWidget* w = it->widget(); w && w != cadre && qobject_cast<QLabel*>(w)) {
+                // Hidden at once: the screen may be made inside a nested event loop (a base
+                // connected from the settings window), which deletes nothing before it ends,
+                // and the placeholder's "Postes" was drawn over the pane's own header.
                 l->takeAt(i);
+                w->hide();
                 w->deleteLater();
             }
         }

@@ -1,8 +1,10 @@
 // Another workstation on the same base: a program of its own that changes the word index as
 // the program does (or as an older copy writing rows straight would), so a test can check that
 // what its own process keeps in memory follows.
-//   orv_lexique_worker (--sqlite FILE | --mysql BASE) maj NUM TEXT | cv NUM TEXT | retirer LIST | sql STATEMENT
-// "cv" adds the candidate's row too, and indexes it.
+//   orv_lexique_worker (--sqlite FILE | --mysql BASE) maj NUM TEXT | cv NUM TEXT | cvs FIRST COUNT TEXT
+//                      | retirer LIST | sql STATEMENT
+// "cv" adds the candidate's row too, and indexes it; "cvs" does so for COUNT candidates numbered
+// from FIRST, one after the other, as an intake takes a folder.
 #include <QCoreApplication>
 #include <cstdio>
 
@@ -48,6 +50,13 @@ int main(int argc, char** argv)
                                        "'Autre', 'Poste', ?, 0, 0)"),
                         {a.toLongLong(), b})
              && MajLexique(db, b, a.toLongLong(), {}, true);
+    } else if (command == QLatin1String("cvs")) {
+        ok = true;
+        for (qint64 n = a.toLongLong(); ok && n < a.toLongLong() + b.toLongLong(); ++n)
+            ok = db.execute(QStringLiteral("insert into CV (Num, Nom, Prenom, ContenuCV, NumSoc, NumContact) values (?, "
+                                           "'Autre', 'Poste', ?, 0, 0)"),
+                            {n, args.value(5)})
+                 && MajLexique(db, args.value(5), n, {}, true);
     } else if (command == QLatin1String("retirer")) {
         ok = RetirerCVLexique(db, a);
     } else if (command == QLatin1String("sql")) {

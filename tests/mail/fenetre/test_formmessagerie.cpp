@@ -61,6 +61,12 @@ protected:
         st.setSetting(QStringLiteral("RecupPJ"), QStringLiteral("0"));
         st.setField(fields::Principale::ListeUtilisateurs,
                     QStringList{QStringLiteral("Alice Martin"), QStringLiteral("Bruno Petit"), QStringLiteral("Systeme")});
+        // The mailbox lists the users as the base holds them.
+        Database base = OuvrirBase();
+        for (const char* nom : {"Alice Martin", "Bruno Petit", "Systeme"})
+            if (base.scalar(QStringLiteral("select count(*) from Utilisateurs where Utilisateur = ?"), {QString::fromUtf8(nom)}).toInt() == 0)
+                ASSERT_TRUE(base.execute(QStringLiteral("insert into Utilisateurs (UserName, ComputerName, Utilisateur) values (?, ?, ?)"),
+                                         {QString::fromUtf8(nom), QStringLiteral("poste"), QString::fromUtf8(nom)}));
         avant = setMessageHandler([this](const QString& t, int) {
             messages << t;
             return 7;
@@ -107,6 +113,13 @@ protected:
         w->resize(taille);
         EXPECT_TRUE(w->listeMails()->waitForLoad(20000));
         return w;
+    }
+    // The account of a test mailbox, picked up by the mailbox's "Relever".
+    void reglerReleve(const Pop3Mailbox& box)
+    {
+        state().CheminInitial = freshFolder(QStringLiteral("prog"));
+        test::reglerCompte(box);
+        state().setSetting(QStringLiteral("InterroPOP3"), QStringLiteral("1"));
     }
     // A click on the first row of the list, where today's newest message stands.
     void cliquerPremiereLigne(FormMessagerie* w, Qt::MouseButton bouton = Qt::LeftButton)
@@ -311,16 +324,7 @@ TEST_P(Messagerie, RetrieveNowListsWhatThePop3ServerHolds)
     ORV_REQUIRE_POP3();
     Pop3Mailbox box;
     ASSERT_TRUE(box.ok());
-    ProgramState& st = state();
-    st.CheminInitial = freshFolder(QStringLiteral("prog"));
-    st.setSetting(QStringLiteral("POP3"), box.host());
-    st.setSetting(QStringLiteral("PorPOP"), QString::number(box.tlsPort()));
-    st.setSetting(QStringLiteral("Pop3SSL"), QStringLiteral("1"));
-    st.setSetting(QStringLiteral("CodeUtilisateur"), box.user());
-    st.setSetting(QStringLiteral("MotDePasse"), box.password());
-    st.setSetting(QStringLiteral("CertificatsAC"), box.caFile());
-    st.setSetting(QStringLiteral("InterroPOP3"), QStringLiteral("1"));
-    QFile::remove(fichierCacheUidl(test::cleCompteReglages()));
+    reglerReleve(box);
     box.add(messageHtml(QStringLiteral("Offre relevée"), QDateTime(QDate(2026, 12, 15), QTime(9, 30))));
 
     FormMessagerie* w = ouvrir();
@@ -337,6 +341,36 @@ TEST_P(Messagerie, RetrieveNowListsWhatThePop3ServerHolds)
     EXPECT_TRUE(w->webBrowser1()->waitForText().contains(QStringLiteral("Offre de poste")));
     QTest::qWait(500);
     EXPECT_EQ(requetes, 0);
+}
+
+// A message too large to be picked up is in the list all the same, by its sender and subject,
+// and its view says why it stayed on the server; the pick-up says so once.
+TEST_P(Messagerie, RetrieveNowShowsAMessageTooLargeAndWhyItStayedOnTheServer)
+{
+    ORV_REQUIRE_POP3();
+    Pop3Mailbox box;
+    ASSERT_TRUE(box.ok());
+    reglerReleve(box);
+    box.add(messageMime(QStringLiteral("Julie Morel <julie.morel@mail.fr>"), QStringLiteral("alice@cabinet.fr"),
+                        QStringLiteral("Candidature et portfolio"), QDateTime(QDate(2026, 12, 15), QTime(9, 30)),
+                        QStringLiteral("Bonjour, voici mon portfolio."),
+                        {{QStringLiteral("portfolio.pdf"), QByteArray(19000000, 'p'), "application/pdf"}}));
+
+    FormMessagerie* w = ouvrir();
+    input::mouseClick(w->menuM(5), Qt::LeftButton);
+    ASSERT_EQ(compter(QStringLiteral("Select count(*) from Messages")), 1);
+    EXPECT_EQ(messages.filter(QStringLiteral("dépasse la taille que la relève accepte")).size(), 1)
+        << messages.join(u'|').toStdString();
+    ASSERT_TRUE(w->listeMails()->waitForLoad(20000));
+    EXPECT_TRUE(w->listeMails()->waitForText().contains(QStringLiteral("Candidature et portfolio")));
+    QSignalSpy vue(w, &FormMessagerie::vueAffichee);
+    cliquerPremiereLigne(w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vue.size() > 0; }, 10000));
+    ASSERT_TRUE(w->webBrowser1()->waitForLoad(20000));
+    const QString vu = w->webBrowser1()->waitForText();
+    EXPECT_TRUE(vu.contains(QStringLiteral("Ce message fait 26 Mo : il dépasse la taille que la relève accepte")))
+        << vu.toStdString();
+    capture(w, QStringLiteral("trop-gros"));
 }
 
 // "Relever" with the Outlook intake chosen reads the mail store once per account kind of the
@@ -374,21 +408,13 @@ TEST_P(Messagerie, ReplyAndForwardFromTheListReachTheSmtpReceiver)
         GTEST_SKIP() << "no test SMTP server (ORV_TEST_SMTP_* unset)";
     Pop3Mailbox box;
     ASSERT_TRUE(box.ok());
+    reglerReleve(box);
     ProgramState& st = state();
-    st.CheminInitial = freshFolder(QStringLiteral("prog"));
-    st.setSetting(QStringLiteral("POP3"), box.host());
-    st.setSetting(QStringLiteral("PorPOP"), QString::number(box.tlsPort()));
-    st.setSetting(QStringLiteral("Pop3SSL"), QStringLiteral("1"));
-    st.setSetting(QStringLiteral("CodeUtilisateur"), box.user());
-    st.setSetting(QStringLiteral("MotDePasse"), box.password());
-    st.setSetting(QStringLiteral("CertificatsAC"), box.caFile());
-    st.setSetting(QStringLiteral("InterroPOP3"), QStringLiteral("1"));
     st.setSetting(QStringLiteral("TypeEnvoi"), QStringLiteral("2"));
     st.setSetting(QStringLiteral("SMTP"), qEnvironmentVariable("ORV_TEST_SMTP_HOST"));
     st.setSetting(QStringLiteral("PorSMTP"), portSmtp);
     st.setSetting(QStringLiteral("UseSSL"), QStringLiteral("0"));
     st.setSetting(QStringLiteral("CDOAuth"), QStringLiteral("0"));
-    QFile::remove(fichierCacheUidl(test::cleCompteReglages()));
     BaseCommune() = db;
     installFormEnvoiMail2();
     installFormMessagerie();
@@ -520,6 +546,32 @@ TEST_P(Messagerie, FastModeFollowUpStopsWhenTheAutoCopyEnds)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w->timer1()->isActive(); }, 5000));
     EXPECT_EQ(pieds.last(), QStringLiteral("Fin d'exécution des processus"));
     crochetsMessagerie().demarrerCopie = nullptr;
+}
+
+// A mail whose CV is its attachment: "Intégrer le mail en candidature" clicked on it takes no
+// text, and the window says why and where the CV is.
+TEST_P(Messagerie, TheMailIntakeOfAMailWithItsCvAttachedSaysWhyItTakesNothing)
+{
+    platform::MimeMessage m;
+    ASSERT_TRUE(m.loadFile(dataFile(QStringLiteral("monde/mails/nodemailer-cv-odt.eml"))));
+    m.setUidl(QStringLiteral("odt1"));
+    ASSERT_GT(AnalyserDonnees(m, QString()), 0);
+    FormMessagerie* w = ouvrir();
+    ASSERT_TRUE(w->listeMails()->waitForText().contains(QStringLiteral("CV comptable")));
+    QSignalSpy vue(w, &FormMessagerie::vueAffichee);
+    cliquerPremiereLigne(w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vue.size() > 0; }, 10000));
+    ASSERT_TRUE(w->boutonOrv2()->isVisible());
+    messages.clear();
+    input::mouseClick(w->boutonOrv2(), Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Le texte de ce message "))) << qPrintable(messages[0]);
+    // This office does not analyse attachments (RecupPJ off): the way to the setting is told.
+    EXPECT_TRUE(messages[0].endsWith(QStringLiteral("Le CV joint « Sarah Benali.odt » s'intègre par « Réanalyser PJ candidature », "
+                                                    "une fois cochée « Analyse des CV et création des candidatures » dans les "
+                                                    "paramètres.")))
+        << qPrintable(messages[0]);
+    EXPECT_EQ(compter(QStringLiteral("Select count(*) from CV")), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Messagerie, ::testing::Values(Engine::SQLite), engineParamName);

@@ -247,9 +247,11 @@ void ActionsCarteCV::Bouton_Click(int index)
     CrochetsCarteCV& k = crochetsCarteCV();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString societe = contact_cv::societeCandidat(c.Prenom, c.Nom);
-    // The mail, call, SMS and letter windows act on the company card's company and contact
-    // (a call is written on that company): the card first shows the candidate's own.
-    if (index >= 1 && index <= 4 && state().fieldInt(fields::FormProspect::Num, 0) != c.numSoc()) {
+    // The mail, call and SMS windows act on the company card's company and contact (a call is
+    // written on that company): the card first shows the candidate's own. A letter is made for
+    // the candidate's numbers and noted on the candidate when printed, so the company card
+    // keeps the company the recruiter works on, and its next quick entry goes there.
+    if (index >= 1 && index <= 3 && state().fieldInt(fields::FormProspect::Num, 0) != c.numSoc()) {
         callCompanyScreen(companyScreen().AfficherItem, c.numSoc());
         state().setField(fields::FormProspect::NumContact, c.NumContact);
         state().setField(fields::FormProspect::NumCarte, QStringLiteral("0"));

@@ -589,7 +589,10 @@ void FicheCVWidget::relierActions(ActionsCarteCV& actions)
     barre->AfficherImageCV = [this] { AfficherImageCV(); };
     barre->viderModele = [] { state().setField(ChampStrContenuModele, QString()); };
     barre->texteVisible = [this] { return ttView_->isVisibleTo(this) && (!actions_ || actions_->pages()->isHidden()); };
-    barre->imprimerTexte = [this] { FormPrintPreview::instance()->ShowPreview(*tx_, QString()); };
+    // The printed view is noted on the candidate, whatever the company card shows.
+    barre->imprimerTexte = [this] {
+        FormPrintPreview::instance()->ShowPreview(*tx_, QString(), state().fieldInt(fields::FormCV::NumSoc, 0));
+    };
     barre->MenuVisuel = [this](const QPoint& p) { montrerMenuVue(p); };
     barre->pageVueCV = [] { return cheminPageVue(); };
     pages->masquerVueCV = [this] {
@@ -706,6 +709,20 @@ void FicheCVWidget::montrerMenuVue(const QPoint& global)
 
 void FicheCVWidget::AfficherItem(qint64 num)
 {
+    fiche_.largeurAge = pixelsToTwips(image23_->width());
+    fiche_.libelleFree4 = libelleFree_[4]->text();
+    fiche_.rechercheCV = form_ ? form_->RechercheCV()->text() : QString();
+    if (form_)
+        fiche_.DerniersCVConsultes = form_->CVConsultes();
+    fiche_.setBase([this] { return base(); });
+    const ResultatAffichage r = fiche_.AfficherItem(num);
+    if (form_)
+        form_->CVConsultes() = fiche_.DerniersCVConsultes;
+    // A candidate the user may not see, or a base that could not be read, leaves the card
+    // whole: its view, its buttons and what it shows stay.
+    using Issue = ResultatAffichage::Issue;
+    if (r.issue == Issue::Refuse || r.issue == Issue::Illisible)
+        return;
     // 1 - 5. A blank hidden view and hidden contact buttons while the candidate loads.
     if (browser_)
         browser_->setHtml(QString());
@@ -716,15 +733,6 @@ void FicheCVWidget::AfficherItem(qint64 num)
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && (w->objectName() == QLatin1String("FormContact") || w->objectName() == QLatin1String("FormAppelTel")))
             w->close();
-    fiche_.largeurAge = pixelsToTwips(image23_->width());
-    fiche_.libelleFree4 = libelleFree_[4]->text();
-    fiche_.rechercheCV = form_ ? form_->RechercheCV()->text() : QString();
-    if (form_)
-        fiche_.DerniersCVConsultes = form_->CVConsultes();
-    fiche_.setBase([this] { return base(); });
-    const ResultatAffichage r = fiche_.AfficherItem(num);
-    if (form_)
-        form_->CVConsultes() = fiche_.DerniersCVConsultes;
     afficherFiche(r);
 }
 
@@ -739,7 +747,7 @@ void FicheCVWidget::remplirChamps()
 void FicheCVWidget::afficherFiche(const ResultatAffichage& r)
 {
     using Issue = ResultatAffichage::Issue;
-    if (r.issue == Issue::Refuse)
+    if (r.issue == Issue::Refuse || r.issue == Issue::Illisible)
         return;
     if (r.issue == Issue::Absent && form_) {
         // Deleted on another workstation: both trees are rebuilt.

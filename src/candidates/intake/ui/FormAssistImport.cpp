@@ -304,8 +304,12 @@ void FormAssistImport::BoutonOrv2_Click()
             if (!dossier.isEmpty())
                 resultat_->addItems(listerDossierCV(dossier, [] { processPendingEvents(); }));
             setWindowTitle(QStringLiteral("Importation (") + QString::number(resultat_->count()) + u')');
+            // The files listed are taken in at once: the list showed, and nothing moved until
+            // a second "Suivant" nobody was asked for. A cancelled or empty choice waits for
+            // the next one.
+            if (resultat_->count() == 0)
+                return;
             dossierListe_ = true;
-            return;
         }
         lancerPasse();
     }
@@ -440,11 +444,13 @@ void FormAssistImport::lancerPasse()
     passe_.setFichiers(lignes);
     montrerResultat(true);
     assistImport().lignesResultat = int(lignes.size());
-    majBoutons();
     passe_.apresFichier(-1, int(lignes.size()));
+    passeAttendue_ = true;
+    majBoutons();
     // The pass runs inside this click; between files the window's events run, which is how
     // "Interrompre" and "Fermer" reach it.
     QMetaObject::invokeMethod(this, [this] {
+        passeAttendue_ = false;
         passe_.executer();
         if (passe_.apresFichier)
             passe_.apresFichier(int(passe_.lignes().size()) - 1, int(passe_.lignes().size()));

@@ -75,7 +75,7 @@ protected:
 private:
     void lancerPasse();
     bool droitCV();
-    bool enCours() const { return passe_.enCours() || courrierEnCours_; }
+    bool enCours() const { return passe_.enCours() || passeAttendue_ || courrierEnCours_; }
     void etapeCourrier();
     void passeCourrier();
     void montrerResultat(bool visible);
@@ -101,6 +101,8 @@ private:
     QString dossierChoisi_;
     bool courrierEnCours_ = false;
     PasseImport passe_;
+    // A pass asked for, which starts once the click that asked for it has returned.
+    bool passeAttendue_ = false;
     bool dossierListe_ = false;
     bool fermerApres_ = false;
 };

@@ -19,15 +19,23 @@ For every .eml of the folder the script writes <name>.json beside it: what Pytho
   html                     the text/html body (get_body), empty when none;
   pieces                   the file names of the other leaf parts that carry one or that are
                            marked as attachments, in their order; a quoted message (message/*)
-                           is neither body nor attachment and is not opened.
+                           is neither body nor attachment and is not opened;
+  texte                    the text a mail program shows of the body: the HTML body's text as
+                           Python's html.parser reads it (character references decoded, scripts,
+                           styles and the title left out, a line break at each block or cell), or
+                           the text body when there is no HTML one.
+Other messages of the folder come from elsewhere: nodemailer-*.eml from composer.cjs (a mail
+composer library), main-nul-*.eml written by hand with a NUL byte inside their body.
 Header bytes that are not ASCII reach Python as escaped bytes: they are read as UTF-8, else as
 Windows-1252, as a mail client reads them.
 
 Run: python3 tests/data/monde/mails/fabriquer.py   (the files are committed; run it again after
-changing a message, and commit what it wrote).
+changing a message, and commit what it wrote). With --verites it writes the truths only, leaving
+the python-*.eml files as they are (their boundaries are drawn at random).
 """
 import json
 import os
+from html.parser import HTMLParser
 import re
 import sys
 from email import policy
@@ -189,6 +197,48 @@ def feuilles(part):
         yield part
 
 
+# Elements whose start or end begins a line, or parts a cell from the next.
+BLOCS = {"p", "h1", "h2", "h3", "h4", "h5", "h6", "ul", "ol", "dl", "table", "blockquote", "hr", "address",
+         "figure", "fieldset", "form", "div", "tr", "li", "dt", "dd", "section", "article", "header", "footer",
+         "nav", "aside", "main", "center", "caption", "figcaption", "details", "summary", "body", "html",
+         "tbody", "thead", "tfoot", "legend", "option", "br", "td", "th", "pre"}
+CACHES = {"script", "style", "title"}
+
+
+class TexteHtml(HTMLParser):
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.morceaux = []
+        self.cache = 0
+
+    def handle_starttag(self, tag, attrs):
+        if tag in CACHES:
+            self.cache += 1
+        if tag in BLOCS:
+            self.morceaux.append("\n")
+
+    def handle_startendtag(self, tag, attrs):
+        if tag in BLOCS:
+            self.morceaux.append("\n")
+
+    def handle_endtag(self, tag):
+        if tag in CACHES:
+            self.cache = max(0, self.cache - 1)
+        if tag in BLOCS:
+            self.morceaux.append("\n")
+
+    def handle_data(self, data):
+        if not self.cache:
+            self.morceaux.append(data)
+
+
+def texte_html(html):
+    t = TexteHtml()
+    t.feed(html)
+    t.close()
+    return "".join(t.morceaux)
+
+
 def verite(chemin):
     with open(chemin, "rb") as f:
         msg = BytesParser(policy=policy.default).parse(f)
@@ -210,11 +260,13 @@ def verite(chemin):
             continue
         if p.get_filename() or p.is_attachment():
             v["pieces"].append(texte_entete(p.get_filename()))
+    v["texte"] = texte_html(v["html"]) if v["html"] else v["corps"]
     return v
 
 
 def main():
-    fabriquer()
+    if "--verites" not in sys.argv[1:]:
+        fabriquer()
     for nom in sorted(os.listdir(ICI)):
         if not nom.endswith(".eml"):
             continue

@@ -1,0 +1,186 @@
+// An import killed in its middle (kill -9, a session that closes), then started again by the
+// user to its end: every row is in the base once, with its event once, and the previous
+// version's candidates are each taken over once. The run is a child process of this program
+// that kills itself at the row asked; the base is an embedded file both share.
+#include "BasePrecedenteMemoire.h"
+#include "EnfantTue.h"
+#include "TestEnv.h"
+
+#include "database/Database.h"
+#include "database/Schema.h"
+#include "import/Colonnes.h"
+#include "import/Execution.h"
+#include "import/LignesCandidats.h"
+#include "import/RepriseBase.h"
+#include "import/RepriseCandidats.h"
+#include "import/RepriseVersion.h"
+#include "shared/MessageBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "QtPrint.h"
+
+using namespace orv;
+using namespace orv::import;
+
+namespace {
+
+constexpr int kLignes = 60;
+
+// A company file of kLignes rows, each with its contact and an event of its own.
+QString fichierSocietes(const QString& dossier)
+{
+    const QString chemin = dossier + QStringLiteral("/societes.csv");
+    QFile f(chemin);
+    f.open(QIODevice::WriteOnly);
+    f.write("Societe;CP;Ville;Nom;Prenom;Email;Remarques;Date\r\n");
+    for (int i = 0; i < kLignes; ++i)
+        f.write(QStringLiteral("SOCIETE %1;69001;Lyon;Nom%1;Paul;paul%1@societe%1.fr;Premier rendez-vous %1;12/03/2025\r\n")
+                    .arg(i)
+                    .toUtf8());
+    return chemin;
+}
+
+// The row hook of both runs: the child ends itself, unannounced, as the row asked begins.
+std::function<bool()> tuerALaLigne(int ligne)
+{
+    auto n = std::make_shared<int>(0);
+    return [n, ligne] {
+        if (++*n == ligne)
+            ::kill(::getpid(), SIGKILL);
+        return false;
+    };
+}
+
+void importerSocietes(Database& db, const QString& fichier, int tuerA)
+{
+    DefinitionImport d;
+    d.fic = fichier;
+    d.separateur = QStringLiteral(";");
+    d.enteteCols = QStringLiteral("Oui");
+    const QStringList cibles = {"RAISONSOCIALE", "CP", "VILLE", "NOM", "PRENOM", "EMAIL", "REMARQUES", "DATE EVENEMENT"};
+    d.nbCols = int(cibles.size()) - 1;
+    for (int i = 0; i < cibles.size(); ++i)
+        d.correspondances[size_t(i)] = cibles[i];
+    CalculerColonnesCles(d);
+    d.categorie = QStringLiteral("Prospects");
+    BlocsLignesImport blocs;
+    SuiviImport suivi;
+    if (tuerA > 0)
+        suivi.interruption = tuerALaLigne(tuerA);
+    MessageRecorder boites;
+    IntegrerImport(d, db, blocs, suivi);
+}
+
+// The previous version's candidates: kLignes people, each with a note in the remarks.
+test::BasePrecedenteMemoire baseAncienne()
+{
+    TableAncienne t;
+    t.colonnes = {"Num", "Nom", "Prénom", "CP", "Adresse1", "Ville", "téléphone", "Email", "Date", "Fonction",
+                  "Compétences", "Remarques"};
+    for (int i = 0; i < kLignes; ++i)
+        t.lignes << QVariantList{i + 1, QStringLiteral("NOM%1").arg(i), QStringLiteral("Jean"), QStringLiteral("69001"),
+                                 QStringLiteral("%1 rue Garibaldi").arg(i), QStringLiteral("Lyon"), QStringLiteral("0601020304"),
+                                 QStringLiteral("j%1@exemple.fr").arg(i), QDateTime(QDate(2004, 1, 1).addDays(i), QTime(0, 0)),
+                                 QStringLiteral("Soudeur"), QStringLiteral("Soudure TIG"),
+                                 QStringLiteral("12/03/2005 Entretien concluant (Marie)<N>")};
+    test::BasePrecedenteMemoire b;
+    b.ajouterTable(QStringLiteral("CV"), t);
+    return b;
+}
+
+void reprendreCandidats(Database& db, const QString& dossier, int tuerA)
+{
+    test::BasePrecedenteMemoire b = baseAncienne();
+    OptionsRepriseCandidats o;
+    o.dossierPrecedent = dossier + QStringLiteral("/OrvelleV4");
+    o.chemin = dossier + QStringLiteral("/donnees");
+    QDir().mkpath(o.chemin + QStringLiteral("/PJ"));
+    o.statuts = statutsPrecedentsParDefaut();
+    SuiviReprise suivi;
+    if (tuerA > 0)
+        suivi.interrompu = tuerALaLigne(tuerA);
+    ReprendreCandidats(db, b, o, suivi);
+}
+
+int lancer(const QString& quoi, const QString& base, int tuerA)
+{
+    return test::lancerEnfant(QStringLiteral("ImportEnfant.Run"), {{QStringLiteral("ORV_IMPORT_ENFANT"), quoi},
+                                                                  {QStringLiteral("ORV_IMPORT_ENFANT_BASE"), base},
+                                                                  {QStringLiteral("ORV_IMPORT_ENFANT_TUER"), QString::number(tuerA)}});
+}
+
+// A fresh base with the schema, in a folder of its own.
+QString nouvelleBase()
+{
+    const QString chemin = test::freshFolder(QStringLiteral("tue")) + QStringLiteral("/Lumacontact.dat");
+    Database db = test::baseFichier(chemin);
+    EXPECT_TRUE(createSchema(db));
+    db.close();
+    return chemin;
+}
+
+}
+
+// The child of the tests below: one run, killed at the row ORV_IMPORT_ENFANT_TUER (0: to its end).
+TEST(ImportEnfant, Run)
+{
+    const QString base = qEnvironmentVariable("ORV_IMPORT_ENFANT_BASE");
+    if (base.isEmpty())
+        GTEST_SKIP() << "started by the kill tests of the imports only";
+    Database db = test::baseFichier(base);
+    ASSERT_TRUE(db.isOpen());
+    const QString dossier = QFileInfo(base).absolutePath();
+    const int tuerA = qEnvironmentVariableIntValue("ORV_IMPORT_ENFANT_TUER");
+    if (qEnvironmentVariable("ORV_IMPORT_ENFANT") == u"societes")
+        importerSocietes(db, fichierSocietes(dossier), tuerA);
+    else
+        reprendreCandidats(db, dossier, tuerA);
+}
+
+// Before: the rows written before the kill had their event written again by the second run
+// (725 to 1,050 events for 600 rows in 24 kills out of 24).
+TEST(ImportsTues, ACompanyFileKilledThenImportedAgainHasEachRowAndItsEventOnce)
+{
+    for (const int tuerA : {1, kLignes / 3, 2 * kLignes / 3}) {
+        SCOPED_TRACE(tuerA);
+        const QString base = nouvelleBase();
+        ASSERT_EQ(lancer(QStringLiteral("societes"), base, tuerA), -1);
+        ASSERT_EQ(lancer(QStringLiteral("societes"), base, 0), 0);
+        Database db = test::baseFichier(base);
+        EXPECT_EQ(db.scalar(QStringLiteral("pragma integrity_check")).toString(), u"ok");
+        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Societes")).toInt(), kLignes);
+        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Contacts")).toInt(), kLignes);
+        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Evenements where Detail like 'Premier rendez-vous*'")).toInt(),
+                  kLignes);
+        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from (select NumSoc from Evenements where Detail like "
+                                           "'Premier rendez-vous*' group by NumSoc having count(*) > 1) t"))
+                      .toInt(),
+                  0);
+    }
+}
+
+// Before: every candidate taken before the kill was written again by the second run, both
+// copies marked "Doublons" (24 kills out of 24).
+TEST(ImportsTues, ATakeoverKilledThenStartedAgainTakesEachCandidateOnceWithItsWords)
+{
+    for (const int tuerA : {2, kLignes / 2, kLignes}) {
+        SCOPED_TRACE(tuerA);
+        const QString base = nouvelleBase();
+        ASSERT_EQ(lancer(QStringLiteral("candidats"), base, tuerA), -1);
+        ASSERT_EQ(lancer(QStringLiteral("candidats"), base, 0), 0);
+        Database db = test::baseFichier(base);
+        EXPECT_EQ(db.scalar(QStringLiteral("pragma integrity_check")).toString(), u"ok");
+        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from CV")).toInt(), kLignes);
+        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from CV where StatutCV = 'Doublons'")).toInt(), 0);
+        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Societes where Categorie = 'CANDIDATS'")).toInt(), kLignes);
+        // Every candidate is found by the words of its CV.
+        const QStringList indexes =
+            db.scalar(QStringLiteral("select NumCV from Lexique where Mot = 'SOUDURE'")).toString().split(u' ', Qt::SkipEmptyParts);
+        EXPECT_EQ(indexes.size(), kLignes);
+    }
+}
