@@ -264,7 +264,7 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
     // inside its own savepoint, the lot committed a few times a second. What a row did counts
     // once its lot is in. The window runs (its progress, its "Interrompre") only between two
     // lots, so nothing it does joins an open transaction.
-    LotTransaction transaction(db);
+    LotTransaction transaction(db, 5000, 250);
     struct EnAttente {
         int ecrits = 0;
         QList<qint64> creees;
@@ -288,6 +288,8 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
         return def.interrompu;
     };
     auto traiter = [&](LigneImport& ligne) {
+        if (suivi.ligne)
+            suivi.ligne();
         ResultatLigne r;
         nonReprises.ligne = ligne.numero;
         const qsizetype refusAvant = nonReprises.liste.size();

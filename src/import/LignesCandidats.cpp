@@ -8,6 +8,8 @@
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QMap>
 
 #include <algorithm>
@@ -66,7 +68,22 @@ QVariant entierCandidats(const QString& v)
 
 QDateTime minuitCandidats(const QDate& d)
 {
-    return QDateTime(d, QTime(0, 0));
+    // A local midnight reads the system's time zone each time, which costs an import's row
+    // more than reading its date: the few hundred days of a file are made once, and again
+    // after a minute, so a changed time zone is followed as the clock follows it.
+    struct Minuits {
+        QHash<qint64, QDateTime> jours;
+        QElapsedTimer depuis;
+    };
+    thread_local Minuits m;
+    if (!m.depuis.isValid() || m.depuis.elapsed() > 60 * 1000 || m.jours.size() >= 4096) {
+        m.jours.clear();
+        m.depuis.start();
+    }
+    auto it = m.jours.constFind(d.toJulianDay());
+    if (it == m.jours.cend())
+        it = m.jours.insert(d.toJulianDay(), QDateTime(d, QTime(0, 0)));
+    return *it;
 }
 
 // Event columns compare their target as the map holds it.

@@ -9,6 +9,7 @@
 #include "shared/TextForms.h"
 #include "shell/FormAssistImportFields.h"
 
+#include <QHash>
 #include <QMap>
 
 #include <cmath>
@@ -28,6 +29,11 @@ bool estTelephoneLignes(const QString& cible)
 // spelling of each column (never from outside input).
 QMap<QString, QVariant> rangNeufLignes(const TableSpec& t)
 {
+    // The schema's tables live as long as the program: each one's new row is made once, and
+    // every row of an import starts from a copy of it.
+    thread_local QHash<const TableSpec*, QMap<QString, QVariant>> faits;
+    if (const auto it = faits.constFind(&t); it != faits.cend())
+        return *it;
     QMap<QString, QVariant> r;
     for (const ColumnSpec& c : t.columns) {
         if (c.name == u"Num")
@@ -46,6 +52,7 @@ QMap<QString, QVariant> rangNeufLignes(const TableSpec& t)
             break;
         }
     }
+    faits.insert(&t, r);
     return r;
 }
 
