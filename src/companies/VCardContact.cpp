@@ -579,7 +579,7 @@ ResultatImportVCard importerFichierVCard(Database& db, const QString& chemin, co
     std::optional<ClesCartes> cles;
     bool parLots = false;
     QList<CarteImportee> enAttente;
-    constexpr qsizetype kCartesParLot = 500;
+    constexpr qsizetype kCartesParLot = 2000;
     const auto ecrireEnAttente = [&]() -> bool {
         if (enAttente.isEmpty())
             return true;

@@ -510,6 +510,10 @@ int compareNoCase(void*, int n1, const void* v1, int n2, const void* v2)
             continue;
         }
         const char32_t x = nextCodePoint(a, aEnd), y = nextCodePoint(b, bEnd);
+        // Keys of one index mostly share their accented letters ("Société 12" beside
+        // "Société 13"): the same letter needs no folding.
+        if (x == y)
+            continue;
         const char32_t bx = baseLetter(x), by = baseLetter(y);
         if (bx != by)
             return bx < by ? -1 : 1;
