@@ -274,8 +274,10 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
     const auto compterLot = [&] {
         bilan.ecrits += attente.ecrits;
         creees += attente.creees;
-        for (const QString& t : std::as_const(attente.journal))
-            EcrireFichier(cheminJournalImport(Clock::today()), t, 1);
+        // The lot's lines in one write: the same bytes as a line a write, without opening
+        // the file (and finding the private folder) at each row.
+        if (!attente.journal.isEmpty())
+            EcrireFichier(cheminJournalImport(Clock::today()), attente.journal.join(QStringLiteral("\r\n")), 1);
         attente = {};
     };
     auto interrompre = [&]() {
