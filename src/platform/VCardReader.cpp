@@ -428,6 +428,9 @@ bool VCardStream::next(VCard& out)
         const QByteArrayView trimmed = trimmedView(line);
         if (sameLetters(trimmed, "BEGIN:VCARD")) {
             d->card = VCard();
+            // A card of an address book holds about ten lines: room for them at once, rather
+            // than the list growing four times a card.
+            d->card.properties.reserve(12);
             d->cardText = 0;
             d->inside = true;
             continue;
