@@ -3,7 +3,7 @@
 // screen (offscreen); a week of 300 events; a planning of 200 bars. Each timing runs the
 // load of the records and the drawing of the boxes; median and worst are the figures to quote
 // (--benchmark_repetitions=15 --benchmark_report_aggregates_only=false). The month is shown
-// within 50 ms.
+// within 30 ms.
 #include "agenda/Calendrier.h"
 #include "agenda/ui/FormNewCal.h"
 
@@ -127,7 +127,7 @@ void BM_MoisSuivant5000(benchmark::State& st)
         peindre(f);
     }
     st.counters["boites"] = double(c.cadres.size());
-    st.counters["target_max_real_time"] = 50;
+    st.counters["target_max_real_time"] = 30;
 }
 BENCHMARK(BM_MoisSuivant5000)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -1,8 +1,9 @@
 // The import of an address book exported whole: a .vcf of N cards (each a new contact of its
-// own company) into a new embedded base, every card taken, in a child process of its own so
+// own company) into a new base, embedded or on the test MariaDB server (ORV_TEST_MYSQL_*, as
+// scripts/bench sets them; skipped without), every card taken, in a child process of its own so
 // that its peak memory is its own. The reading alone is bench_platform_lecteurs_hostiles'.
 //   cards_per_s        cards imported a second (a company, its creation event and the contact
-//                      each, one transaction a card)
+//                      each, in lots of a transaction); 100,000 cards within 5 s
 //   peak_MB            the child's peak resident memory, whatever the number of cards
 //   created            contacts created: every card
 #include "companies/VCardContact.h"
@@ -14,12 +15,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 namespace {
 
 constexpr double kPicMoMax = 200;
+constexpr double kCartesParSecondeMin = 20000;
 
 QString carnet(const QTemporaryDir& dossier, int n)
 {
@@ -42,35 +45,51 @@ QString carnet(const QTemporaryDir& dossier, int n)
     return chemin;
 }
 
-void BM_ImportVCardCarnet(benchmark::State& st)
+void importerCarnet(benchmark::State& st, bool serveur)
 {
     const int n = int(st.range(0));
+    if (serveur && qEnvironmentVariable("ORV_TEST_MYSQL_HOST").isEmpty()) {
+        st.SkipWithError("no test MariaDB server (ORV_TEST_MYSQL_*)");
+        return;
+    }
     QTemporaryDir dossier;
     const QString chemin = carnet(dossier, n);
     orv::bench::MesureFils m;
     for (auto _ : st) {
         m = orv::bench::mesurerDansUnFils([&](QString& sortie) {
-            orv::Database db = orv::bench::baseFichier(dossier.path());
-            if (!db.isOpen() || !orv::createSchema(db))
+            orv::Database db = serveur ? orv::bench::baseServeur(QStringLiteral("orvbench_vcard"))
+                                       : orv::bench::baseFichier(dossier.path());
+            if (!db.isOpen() || (!serveur && !orv::createSchema(db)))
                 return false;
             orv::state().Chemin = dossier.path();
             orv::state().Utilisateur = QStringLiteral("Bench");
+            // The import alone is timed: a server base's schema takes seconds to make.
+            QElapsedTimer chrono;
+            chrono.start();
             const orv::ResultatImportVCard r = orv::importerFichierVCard(db, chemin);
-            sortie = QString::number(r.crees);
+            sortie = QString::number(r.crees) + u' ' + QString::number(chrono.nsecsElapsed());
             return r.ok;
         });
-        st.SetIterationTime(m.secondes);
+        st.SetIterationTime(m.sortie.section(u' ', 1).toDouble() / 1e9);
     }
     if (!m.ok) {
         st.SkipWithError("the import failed in its process");
         return;
     }
-    st.counters["cards_per_s"] = double(n) / m.secondes;
+    const double secondes = m.sortie.section(u' ', 1).toDouble() / 1e9;
+    st.counters["cards_per_s"] = secondes > 0 ? double(n) / secondes : 0;
+    if (n >= 100000)
+        st.counters["target_min_cards_per_s"] = kCartesParSecondeMin;
     st.counters["peak_MB"] = double(m.picKo) / 1024.0;
     st.counters["target_max_peak_MB"] = kPicMoMax;
-    st.counters["created"] = m.sortie.toDouble();
+    st.counters["created"] = m.sortie.section(u' ', 0, 0).toDouble();
     st.counters["target_min_created"] = n;
 }
+
+void BM_ImportVCardCarnet(benchmark::State& st) { importerCarnet(st, false); }
+void BM_ImportVCardCarnetMySQL(benchmark::State& st) { importerCarnet(st, true); }
+
 BENCHMARK(BM_ImportVCardCarnet)->Arg(10000)->Arg(100000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportVCardCarnetMySQL)->Arg(10000)->Arg(100000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }

@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchInstructions.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -42,6 +44,8 @@ static void BM_TextPipeline(benchmark::State& state)
         return;
     }
     qsizetype i = 0;
+    orv::bench::CompteurInstructions instructions;
+    instructions.demarrer();
     for (auto _ : state) {
         const QString& texte = cvs[i];
         benchmark::DoNotOptimize(orv::NormaliserTermes(texte));
@@ -52,6 +56,7 @@ static void BM_TextPipeline(benchmark::State& state)
         benchmark::DoNotOptimize(orv::DecouperSections(texte));
         i = (i + 1) % cvs.size();
     }
+    instructions.rapporter(state, double(state.iterations()));
     // CVs a second on one core (the rate is taken on the CPU time): an intake of a thousand
     // CVs spends a quarter of a second in the text, not half a second.
     state.SetItemsProcessed(state.iterations());

@@ -118,6 +118,8 @@ void BM_CVParLExtracteurResident(benchmark::State& st)
     st.counters["process_over_resident"] = processus / resident;
     // About 3 ms a CV when it landed; a regression towards a process's start shows here.
     st.counters["target_max_resident_ms_per_cv"] = 5;
+    // The resident extractor within a fifth of a fresh process's time.
+    st.counters["target_min_process_over_resident"] = 5;
 }
 
 }

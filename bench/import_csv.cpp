@@ -4,7 +4,8 @@
 // transaction per row. Two sources: a ";" text file, and the same rows as an .xlsx workbook
 // written as office programs write them (texts in the shared-strings part, postcodes as
 // numbers, deflated parts). Counters: rows a second and the process's peak resident memory
-// (ru_maxrss) after the run.
+// (ru_maxrss) after the run. The rows are written in lots of a transaction, each row in a
+// savepoint of its own (import/Execution).
 //
 // The MySQL variants run on the test MariaDB server (ORV_TEST_MYSQL_* as scripts/test sets
 // them; skipped without), in a base "orvbench_import" made afresh.
@@ -269,6 +270,10 @@ void integrerBench(benchmark::State& s, SourceBench genre, Database (*base)(cons
         s.ResumeTiming();
     }
     s.counters["lignes_par_s"] = benchmark::Counter(total, benchmark::Counter::kIsRate);
+    // A text file of 100,000 rows (50,000 companies, each row its contact, its creation
+    // history and its event) within 10 s, on either engine.
+    if (genre == SourceBench::Csv && lignes >= 100000)
+        s.counters["target_min_lignes_par_s"] = 10000;
     s.counters["pic_memoire_Mo"] = double(picMemoireImportKo()) / 1024.0;
 }
 

@@ -4,7 +4,8 @@
 # extracted by both programs in each round, the order of the two alternating between rounds.
 # Usage: bench/pdftexter_vs_pdftotext.sh [--json FILE] [rounds]   (build folder: $ORV_BUILD_DIR
 # or build/). With --json, the figures are also written as a benchmark program's results, the
-# ratio against its goal (pdftexter at least as fast as pdftotext), for scripts/bench's table.
+# ratio of each program's fastest round against its goal (pdftexter at least as fast as
+# pdftotext; the load of a shared machine only slows a round), for scripts/bench's table.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORV_BUILD_DIR:-$top/build}
@@ -36,8 +37,9 @@ run_pdftotext() {
 }
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+best() { sort -n | head -1; }
 
-printf '%-10s %-9s %12s %12s %8s\n' mode pdftotext "pdftexter ms" "pdftotext ms" ratio
+printf '%-10s %-9s %12s %12s %8s %8s\n' mode pdftotext "pdftexter ms" "pdftotext ms" ratio best
 for pair in "${pairs[@]}"; do
   mode=${pair%%|*}
   opt=${pair#*|}
@@ -53,11 +55,13 @@ for pair in "${pairs[@]}"; do
     fi
   done
   a=$(median <"$work/a"); b=$(median <"$work/b")
-  awk -v m="$mode" -v o="${opt:-(default)}" -v a="$a" -v b="$b" \
-    'BEGIN { printf "%-10s %-9s %12.1f %12.1f %8.2f\n", m, o, a / 1000, b / 1000, b / a }'
-  echo "$mode $a $b" >>"$work/rows"
+  ba=$(best <"$work/a"); bb=$(best <"$work/b")
+  awk -v m="$mode" -v o="${opt:-(default)}" -v a="$a" -v b="$b" -v ba="$ba" -v bb="$bb" \
+    'BEGIN { printf "%-10s %-9s %12.1f %12.1f %8.2f %8.2f\n", m, o, a / 1000, b / 1000, b / a, bb / ba }'
+  echo "$mode $a $b $ba $bb" >>"$work/rows"
 done
-echo "ratio = pdftotext time / pdftexter time (above 1: pdftexter is faster); median of $rounds rounds"
+echo "ratio = pdftotext time / pdftexter time (above 1: pdftexter is faster), medians of $rounds rounds;"
+echo "best = the same of each program's fastest round (the load of a shared machine only slows a round)"
 
 if [ -n "$json" ]; then
   awk -v n="${#docs[@]}" -v rounds="$rounds" '
@@ -66,7 +70,8 @@ if [ -n "$json" ]; then
       printf "%s\n  {\"name\": \"pdftexter_vs_pdftotext/%s\", \"run_name\": \"pdftexter_vs_pdftotext/%s\", ", (NR > 1 ? "," : ""), $1, $1
       printf "\"run_type\": \"iteration\", \"iterations\": %d, \"time_unit\": \"ms\", ", rounds
       printf "\"real_time\": %.3f, \"pdftexter_ms_per_doc\": %.3f, \"pdftotext_ms_per_doc\": %.3f, ", $2 / 1000 / n, $2 / 1000 / n, $3 / 1000 / n
-      printf "\"pdftotext_over_pdftexter\": %.4f, \"target_min_pdftotext_over_pdftexter\": 1.0}", $3 / $2
+      printf "\"pdftotext_over_pdftexter\": %.4f, \"best_pdftotext_over_pdftexter\": %.4f, ", $3 / $2, $5 / $4
+      printf "\"target_min_best_pdftotext_over_pdftexter\": 1.0}"
     }
     END { print "\n]}" }' "$work/rows" >"$json"
 fi

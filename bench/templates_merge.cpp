@@ -3,6 +3,7 @@
 // company, contact, company, vacancy, candidate and two CV sections) merged with its contact
 // on a generated SQLite base. Also the dictionary-family tokens and FinishMerge alone.
 #include "BenchBases.h"
+#include "BenchInstructions.h"
 #include "cvanalysis/HtmlCV.h"
 #include "database/SharedDatabase.h"
 #include "shared/Clock.h"
@@ -167,6 +168,8 @@ void BM_MergeEmailPerCandidate(benchmark::State& st)
     qint64 bytes = 0;
     // A digest of every merged text: a speed change must leave it as it was.
     quint32 digest = 0;
+    orv::bench::CompteurInstructions instructions;
+    instructions.demarrer();
     for (auto _ : st) {
         const Candidate& c = candidates[i++ % candidates.size()];
         publish(c);
@@ -177,6 +180,7 @@ void BM_MergeEmailPerCandidate(benchmark::State& st)
         if (i == 1000)
             before = orv::bench::residentKb();
     }
+    instructions.rapporter(st, double(st.iterations()));
     st.SetItemsProcessed(st.iterations());
     // The usual layout (ChoixMEF 0) merges at least 3,000 candidates a second.
     if (st.range(0) == 0)

@@ -64,22 +64,21 @@ void Calendrier::chargerMois()
     if (!db.isNull()) {
         BaseCommune() = db;
         // The month's days as a range, which the index on (Utilisateur, DateEvenement) serves.
-        // The day and the comparison of the two dates come from the base: read as dates here,
-        // each value would ask the system for its time zone.
-        Recordset rs = db.openRecordset(
-            QStringLiteral("Select Num, NumSoc, Detail, day(DateEvenement) as JourEvt, "
-                           "(DateCreationEvt >= DateEvenement) as FaitParDate from Evenements where "
-                           "(Utilisateur = ? or Utilisateur = ?) and DateEvenement >= ? and DateEvenement < ? and "
-                           "DateEvenement <> DateCreationEvt order by DateEvenement desc"),
-            {UtilisateurAffiche, kUtilisateurTous.toString(), premier.startOfDay(),
-             premier.addMonths(1).startOfDay()},
-            ReadOnly | ForwardOnly);
-        const int cNum = rs.fieldIndex(QStringLiteral("Num")), cSoc = rs.fieldIndex(QStringLiteral("NumSoc")),
-                  cDetail = rs.fieldIndex(QStringLiteral("Detail")), cJour = rs.fieldIndex(QStringLiteral("JourEvt")),
-                  cFait = rs.fieldIndex(QStringLiteral("FaitParDate"));
-        for (; rs.isOpen() && !rs.error().isError() && !rs.Eof(); rs.MoveNext())
-            lignes.append({rs.value(cNum).toInt(), rs.value(cSoc).toInt(), rs.value(cJour).toInt(),
-                           rs.value(cFait).toInt() != 0, rs.text(cDetail)});
+        // The rows are read as the base's texts: the day is the date text's own (both engines
+        // write "yyyy-mm-dd hh:mm:ss"), where a date value would ask the system for its time
+        // zone, and the comparison of the two dates comes from the base.
+        lignes.reserve(1024);
+        db.readRows(QStringLiteral("Select Num, NumSoc, Detail, DateEvenement, "
+                                   "(DateCreationEvt >= DateEvenement) as FaitParDate from Evenements where "
+                                   "(Utilisateur = ? or Utilisateur = ?) and DateEvenement >= ? and DateEvenement < ? and "
+                                   "DateEvenement <> DateCreationEvt order by DateEvenement desc"),
+                    {UtilisateurAffiche, kUtilisateurTous.toString(), premier.startOfDay(), premier.addMonths(1).startOfDay()},
+                    db.statementForm(), [&](std::span<const QByteArrayView> c) {
+                        const QByteArrayView date = c[3];
+                        const int jour = date.size() >= 10 ? date.sliced(8, 2).toInt() : 0;
+                        lignes.append({c[0].toInt(), c[1].toInt(), jour, c[4].toInt() != 0, QString::fromUtf8(c[2])});
+                        return true;
+                    });
     }
     const QRect frame = geo.frameMois();
     const int hauteurCellule = geo.cellule(0).height();

@@ -1,5 +1,7 @@
 #include "companies/VCardContact.h"
 
+#include "database/LotEcritures.h"
+#include "database/LotTransaction.h"
 #include "database/SharedDatabase.h"
 #include "platform/Paths.h"
 #include "platform/SafeName.h"
@@ -15,7 +17,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QVariant>
+
+#include <optional>
 
 namespace orv {
 
@@ -167,55 +173,73 @@ namespace {
 
 enum class IssueCarte { Creee, Connue, Erreur };
 
-// One card's rows, in one transaction. `r` takes the company and contact to show.
-IssueCarte importerCarte(Database& db, const CarteImportee& c, ResultatImportVCard& r)
+// What the cards of the open transaction did; it counts once the transaction is committed.
+struct LotCartes {
+    int crees = 0;
+    int connus = 0;
+    bool societeCreee = false;
+    qint32 numSoc = 0;
+    qint32 numContact = 0;
+};
+
+// The first row a look-up gives, its columns as numbers; false when the base failed.
+bool premiereLigne(Database& db, const QString& sql, const QVariantList& valeurs, qint32* a, qint32* b = nullptr)
+{
+    return db.readRows(sql, valeurs, db.statementForm(), [&](std::span<const QByteArrayView> cols) {
+        *a = cols[0].toInt();
+        if (b)
+            *b = cols[1].toInt();
+        return false;
+    });
+}
+
+// The moment the cards of a lot are written at: asked of the system once a lot, since each
+// question reads its time zone again.
+struct InstantLot {
+    QDateTime maintenant;
+    QDateTime aujourdhui;  // today at midnight
+};
+
+// One card's rows, inside the open transaction. `lot` takes the company and contact to show.
+IssueCarte importerCarte(Database& db, const CarteImportee& c, const InstantLot& instant, LotCartes& lot,
+                         QString& erreur)
 {
     const QString nom = c.nom.left(30), prenom = c.prenom.left(30);
-    qint32 numSoc = 0;
+    const auto echec = [&] {
+        erreur = db.lastError().description;
+        return IssueCarte::Erreur;
+    };
     // A contact is known by its e-mail address when the card gives one.
     if (!c.email.isEmpty()) {
-        Recordset rs = db.openRecordset(QStringLiteral("Select NumSoc, Num from Contacts where Email = ?"),
-                                        {c.email.left(50)}, ReadOnly);
-        if (!rs.isOpen()) {
-            r.erreur = rs.error().description;
-            return IssueCarte::Erreur;
-        }
-        if (!rs.Eof()) {
-            r.numSoc = rs.value(0).toInt();
-            r.numContact = rs.value(1).toInt();
+        qint32 soc = 0, num = 0;
+        if (!premiereLigne(db, QStringLiteral("Select NumSoc, Num from Contacts where Email = ?"), {c.email.left(50)}, &soc,
+                           &num))
+            return echec();
+        if (num > 0) {
+            lot.numSoc = soc;
+            lot.numContact = num;
             return IssueCarte::Connue;
         }
     }
     const QString raison = NormaliserMajuscules(c.organisation).left(50);
-    const auto echec = [&] {
-        r.erreur = db.lastError().description;
-        db.rollback();
-        return IssueCarte::Erreur;
-    };
-    if (!db.beginTransaction())
+    qint32 numSoc = 0;
+    if (!premiereLigne(db, QStringLiteral("Select Num from Societes where RaisonSociale = ? or RaisonSociale = ? order by Num"),
+                       {c.organisation, raison}, &numSoc))
         return echec();
-    {
-        Recordset rs = db.openRecordset(QStringLiteral("Select Num from Societes where RaisonSociale = ? or RaisonSociale = ? "
-                                                       "order by Num"),
-                                        {c.organisation, raison}, ReadOnly);
-        if (!rs.isOpen())
-            return echec();
-        if (!rs.Eof())
-            numSoc = rs.value(0).toInt();
-    }
     if (numSoc > 0 && c.email.isEmpty()) {
         // Without an address the same name within the same company is the same contact.
-        const QVariant connu = db.scalar(QStringLiteral("Select Num from Contacts where NumSoc = ? and Nom = ? and Prenom = ?"),
-                                         {numSoc, nom, prenom});
-        if (connu.isValid()) {
-            db.rollback();
-            r.numSoc = numSoc;
-            r.numContact = connu.toInt();
+        qint32 connu = 0;
+        if (!premiereLigne(db, QStringLiteral("Select Num from Contacts where NumSoc = ? and Nom = ? and Prenom = ?"),
+                           {numSoc, nom, prenom}, &connu))
+            return echec();
+        if (connu > 0) {
+            lot.numSoc = numSoc;
+            lot.numContact = connu;
             return IssueCarte::Connue;
         }
     }
     bool societeCreee = false;
-    if (numSoc == 0) {
+    if (numSoc <= 0) {
         const QString telephone = c.telTravail.isEmpty() ? c.autreTel : c.telTravail;
         if (!db.execute(QStringLiteral("Insert into Societes (RaisonSociale, StatutJuridique, Adresse1, Adresse2, CP, Ville, "
                                        "Pays, APE, Siret, MaisonMere, Email, Telephone, Fax, SiteWeb, Effectif, CA, "
@@ -223,17 +247,15 @@ IssueCarte importerCarte(Database& db, const CarteImportee& c, ResultatImportVCa
                                        "Proprietaire) values (?, '', ?, ?, ?, ?, ?, '', '', '', ?, ?, '', ?, 0, 0, "
                                        "'DRAG AND DROP VCARD', ?, ?, '', '', '', ?, 0, 0, '', '')"),
                         {raison, c.rue.left(60), c.complement.left(50), c.cp.left(7), c.ville.left(40), c.pays.left(25),
-                         c.email.left(40), telephone.left(20), c.site.left(80),
-                         QDateTime(Clock::today(), QTime(0, 0)), c.nomLu.left(50),
+                         c.email.left(40), telephone.left(20), c.site.left(80), instant.aujourdhui, c.nomLu.left(50),
                          DecoderEntites(c.note.left(250)).left(250)}))
             return echec();
         numSoc = qint32(db.lastInsertId());
         societeCreee = true;
     }
-    const QDateTime maintenant = Clock::now();
     if (!db.execute(QStringLiteral("Insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, Detail) "
                                    "values (?, ?, ?, 'Systeme', ?)"),
-                    {numSoc, maintenant, maintenant,
+                    {numSoc, instant.maintenant, instant.maintenant,
                      QStringLiteral("Création par fichier VCF, par ") + state().Utilisateur}))
         return echec();
     if (!db.execute(QStringLiteral("Insert into Contacts (NumSoc, Titre, Nom, Prenom, Fonction, Service, Telephone, Mobile, "
@@ -241,13 +263,241 @@ IssueCarte importerCarte(Database& db, const CarteImportee& c, ResultatImportVCa
                     {numSoc, nom, prenom, c.fonction.left(50), c.autreTel.left(20), c.mobile.left(20),
                      c.email.left(50)}))
         return echec();
-    const qint32 numContact = qint32(db.lastInsertId());
-    if (!db.commit())
-        return echec();
-    r.numSoc = numSoc;
-    r.numContact = numContact;
-    r.societeCreee = r.societeCreee || societeCreee;
+    lot.numSoc = numSoc;
+    lot.numContact = qint32(db.lastInsertId());
+    lot.societeCreee = lot.societeCreee || societeCreee;
     return IssueCarte::Creee;
+}
+
+// The comparisons of the columns a lot of cards looks up, asked of the base once an import.
+struct ClesCartes {
+    ClesCartes(Database& db)
+        : email(db, QStringLiteral("Contacts"), QStringLiteral("Email")),
+          raison(db, QStringLiteral("Societes"), QStringLiteral("RaisonSociale")),
+          nom(db, QStringLiteral("Contacts"), QStringLiteral("Nom")),
+          prenom(db, QStringLiteral("Contacts"), QStringLiteral("Prenom"))
+    {
+    }
+    bool valides() const { return email.valide() && raison.valide() && nom.valide() && prenom.valide(); }
+    ClesColonne email, raison, nom, prenom;
+};
+
+// The " in (?, ?, …)" of n values.
+QString listeMarques(qsizetype n)
+{
+    QString t = QStringLiteral(" in (");
+    for (qsizetype i = 0; i < n; ++i)
+        t += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    return t + u')';
+}
+
+// The rows of a look-up by a list of values, the values taken by chunks a statement.
+bool lireParListe(Database& db, const QString& debut, const QString& colonne, const QString& fin, const QStringList& valeurs,
+                  const QVariantList& avant, const Database::RowTexts& ligne)
+{
+    constexpr qsizetype kParInstruction = 500;
+    for (qsizetype i = 0; i < valeurs.size(); i += kParInstruction) {
+        const QStringList morceau = valeurs.mid(i, kParInstruction);
+        QVariantList v = avant;
+        for (const QString& t : morceau)
+            v << t;
+        if (!db.readRows(debut + colonne + listeMarques(morceau.size()) + fin, v, StatementForm::Native, ligne))
+            return false;
+    }
+    return true;
+}
+
+QStringList distincts(const QStringList& l, bool sansVides)
+{
+    QStringList d;
+    QSet<QString> vus;
+    for (const QString& t : l)
+        if ((!sansVides || !t.isEmpty()) && !vus.contains(t)) {
+            vus.insert(t);
+            d << t;
+        }
+    return d;
+}
+
+// The cards of a lot in the open transaction, looked up together and written many to a
+// statement, with what each would have found had they been written one by one: a contact
+// known by its address or, without one, by its name within its company, a company by its name
+// as read or as stored, the base's rows before those of the lot, the lot's own in card order.
+bool importerLot(Database& db, ClesCartes& cles, const QList<CarteImportee>& cartes, const InstantLot& instant, LotCartes& lot,
+                 QString& erreur)
+{
+    const auto echec = [&] {
+        erreur = db.lastError().description;
+        return false;
+    };
+    const qsizetype n = cartes.size();
+    QStringList emails, noms, prenoms, organisations, raisons;
+    for (const CarteImportee& c : cartes) {
+        emails << c.email.left(50);
+        noms << c.nom.left(30);
+        prenoms << c.prenom.left(30);
+        organisations << c.organisation;
+        raisons << NormaliserMajuscules(c.organisation).left(50);
+    }
+    QList<QByteArray> kEmail, kNom, kPrenom, kOrg, kRaison;
+    if (!cles.email.cles(emails, kEmail) || !cles.nom.cles(noms, kNom) || !cles.prenom.cles(prenoms, kPrenom)
+        || !cles.raison.cles(organisations, kOrg) || !cles.raison.cles(raisons, kRaison))
+        return echec();
+    const QString tContacts = db.tableSpelling(QStringLiteral("Contacts"));
+    const QString tSocietes = db.tableSpelling(QStringLiteral("Societes"));
+
+    // The base's contacts of the lot's addresses, the first by number for each.
+    QHash<QByteArray, std::pair<qint32, qint32>> contactParEmail;
+    if (!lireParListe(db, QStringLiteral("select Num, NumSoc, %1 from %2 where ").arg(cles.email.expressionCle(), tContacts),
+                      QStringLiteral("Email"), QStringLiteral(" order by Num"), distincts(emails, true), {},
+                      [&](std::span<const QByteArrayView> c) {
+                          contactParEmail.insert(cles.email.cleLue(c[2]), {c[1].toInt(), c[0].toInt()});
+                          return true;
+                      }))
+        return echec();
+    // The base's companies of the lot's names, the first by number for each.
+    QHash<QByteArray, qint32> societeParNom;
+    QStringList nomsSocietes = organisations;
+    nomsSocietes += raisons;
+    if (!lireParListe(db, QStringLiteral("select Num, %1 from %2 where ").arg(cles.raison.expressionCle(), tSocietes),
+                      QStringLiteral("RaisonSociale"), QStringLiteral(" order by Num"), distincts(nomsSocietes, false), {},
+                      [&](std::span<const QByteArrayView> c) {
+                          const QByteArray k = cles.raison.cleLue(c[1]);
+                          if (!societeParNom.contains(k))
+                              societeParNom.insert(k, c[0].toInt());
+                          return true;
+                      }))
+        return echec();
+    const auto societeExistante = [&](qsizetype j) {
+        const qint32 a = societeParNom.value(kOrg[j], 0), b = societeParNom.value(kRaison[j], 0);
+        return a > 0 && b > 0 ? qMin(a, b) : qMax(a, b);
+    };
+    // The base's contacts named like an address-less card in the company it finds.
+    const auto cleNom = [](qint64 societe, const QByteArray& nom, const QByteArray& prenom) {
+        return QByteArray::number(societe) + '\x01' + nom + '\x01' + prenom;
+    };
+    QHash<QByteArray, qint32> contactParNom;
+    {
+        QStringList societes, nomsCherches;
+        for (qsizetype j = 0; j < n; ++j)
+            if (emails[j].isEmpty() && societeExistante(j) > 0) {
+                societes << QString::number(societeExistante(j));
+                nomsCherches << noms[j];
+            }
+        societes = distincts(societes, false);
+        for (qsizetype i = 0; i < societes.size(); i += 500) {
+            const QStringList morceau = societes.mid(i, 500);
+            QVariantList avant;
+            for (const QString& s : morceau)
+                avant << s.toLongLong();
+            if (!lireParListe(db,
+                              QStringLiteral("select Num, NumSoc, %1, %2 from %3 where NumSoc%4 and ")
+                                  .arg(cles.nom.expressionCle(), cles.prenom.expressionCle(), tContacts, listeMarques(morceau.size())),
+                              QStringLiteral("Nom"), QStringLiteral(" order by Num"), distincts(nomsCherches, false), avant,
+                              [&](std::span<const QByteArrayView> c) {
+                                  const QByteArray k = cleNom(c[1].toLongLong(), cles.nom.cleLue(c[2]), cles.prenom.cleLue(c[3]));
+                                  if (!contactParNom.contains(k))
+                                      contactParNom.insert(k, c[0].toInt());
+                                  return true;
+                              }))
+                return echec();
+        }
+    }
+
+    // Each card in turn. A company or contact of the lot is named by its place among the lot's
+    // new rows, as -(place + 1), until the base gives it its number.
+    QList<QVariantList> nouvellesSocietes, evenements, contacts;
+    QList<qint64> societeDesEvenements, societeDesContacts;
+    QHash<QByteArray, qint64> nouvelleParNom, nouveauParEmail, nouveauParNom;
+    qint64 dernierSoc = 0, dernierContact = 0;  // the last card's, as the base or the lot names them
+    for (qsizetype j = 0; j < n; ++j) {
+        const CarteImportee& c = cartes[j];
+        if (!emails[j].isEmpty()) {
+            if (const auto it = contactParEmail.constFind(kEmail[j]); it != contactParEmail.cend()) {
+                dernierSoc = it->first;
+                dernierContact = it->second;
+                ++lot.connus;
+                continue;
+            }
+            if (const auto it = nouveauParEmail.constFind(kEmail[j]); it != nouveauParEmail.cend()) {
+                dernierSoc = societeDesContacts[-*it - 1];
+                dernierContact = *it;
+                ++lot.connus;
+                continue;
+            }
+        }
+        qint64 societe = societeExistante(j);
+        if (societe <= 0) {
+            const qint64 a = nouvelleParNom.value(kOrg[j], 0), b = nouvelleParNom.value(kRaison[j], 0);
+            societe = a < 0 && b < 0 ? qMax(a, b) : qMin(a, b);  // the lot's first of the two
+        }
+        if (societe != 0 && emails[j].isEmpty()) {
+            const QByteArray k = cleNom(societe, kNom[j], kPrenom[j]);
+            const qint64 connu = societe > 0 ? contactParNom.value(k, 0) : 0;
+            const qint64 nouveau = nouveauParNom.value(k, 0);
+            if (connu > 0 || nouveau < 0) {
+                dernierSoc = societe;
+                dernierContact = connu > 0 ? connu : nouveau;
+                ++lot.connus;
+                continue;
+            }
+        }
+        if (societe == 0) {
+            const QString telephone = c.telTravail.isEmpty() ? c.autreTel : c.telTravail;
+            nouvellesSocietes.append({raisons[j], c.rue.left(60), c.complement.left(50), c.cp.left(7), c.ville.left(40),
+                                      c.pays.left(25), c.email.left(40), telephone.left(20), c.site.left(80), instant.aujourdhui,
+                                      c.nomLu.left(50), DecoderEntites(c.note.left(250)).left(250)});
+            societe = -nouvellesSocietes.size();
+            nouvelleParNom.insert(kRaison[j], societe);  // the first of a name stays the one found
+            lot.societeCreee = true;
+        }
+        evenements.append({QVariant(), instant.maintenant, instant.maintenant,
+                           QStringLiteral("Création par fichier VCF, par ") + state().Utilisateur});
+        societeDesEvenements << societe;
+        contacts.append({QVariant(), noms[j], prenoms[j], c.fonction.left(50), c.autreTel.left(20), c.mobile.left(20), emails[j]});
+        societeDesContacts << societe;
+        const qint64 contact = -contacts.size();
+        if (!emails[j].isEmpty() && !nouveauParEmail.contains(kEmail[j]))
+            nouveauParEmail.insert(kEmail[j], contact);
+        const QByteArray k = cleNom(societe, kNom[j], kPrenom[j]);
+        if (!nouveauParNom.contains(k))
+            nouveauParNom.insert(k, contact);
+        dernierSoc = societe;
+        dernierContact = contact;
+        ++lot.crees;
+    }
+
+    // The companies first, whose numbers the events and contacts take.
+    QList<qint64> numerosSocietes, numerosContacts;
+    if (!InsertionMultiple(db,
+                           QStringLiteral("Insert into Societes (RaisonSociale, StatutJuridique, Adresse1, Adresse2, CP, Ville, "
+                                          "Pays, APE, Siret, MaisonMere, Email, Telephone, Fax, SiteWeb, Effectif, CA, "
+                                          "Categorie, DateCreation, NomContact, Free1, Free2, Free3, Free4, Free5, Free6, IP, "
+                                          "Proprietaire)"),
+                           {"?", "''", "?", "?", "?", "?", "?", "''", "''", "''", "?", "?", "''", "?", "0", "0",
+                            "'DRAG AND DROP VCARD'", "?", "?", "''", "''", "''", "?", "0", "0", "''", "''"})
+             .ecrire(nouvellesSocietes, &numerosSocietes))
+        return echec();
+    const auto numero = [&](qint64 societe) { return societe > 0 ? societe : numerosSocietes[-societe - 1]; };
+    for (qsizetype i = 0; i < evenements.size(); ++i)
+        evenements[i][0] = numero(societeDesEvenements[i]);
+    for (qsizetype i = 0; i < contacts.size(); ++i)
+        contacts[i][0] = numero(societeDesContacts[i]);
+    if (!InsertionMultiple(db, QStringLiteral("Insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, Detail)"),
+                           {"?", "?", "?", "'Systeme'", "?"})
+             .ecrire(evenements))
+        return echec();
+    if (!InsertionMultiple(db,
+                           QStringLiteral("Insert into Contacts (NumSoc, Titre, Nom, Prenom, Fonction, Service, Telephone, "
+                                          "Mobile, Email, Remarques)"),
+                           {"?", "''", "?", "?", "?", "''", "?", "?", "?", "''"})
+             .ecrire(contacts, &numerosContacts))
+        return echec();
+    if (dernierSoc != 0) {
+        lot.numSoc = qint32(numero(dernierSoc));
+        lot.numContact = qint32(dernierContact > 0 ? dernierContact : numerosContacts[-dernierContact - 1]);
+    }
+    return true;
 }
 
 // The file is read in blocks of this size; a card is read whole, the file never is.
@@ -299,6 +549,55 @@ ResultatImportVCard importerFichierVCard(Database& db, const QString& chemin, co
     });
     platform::VCard v;
     bool baseVerifiee = false;
+    // The cards go into the base by lots: each card's company, event and contact together,
+    // committed a few times a second. The progress is told between two lots only, since the
+    // caller lets its window run then.
+    LotTransaction transaction(db);
+    LotCartes lot;
+    InstantLot instant;
+    const auto compterLot = [&] {
+        r.crees += lot.crees;
+        r.connus += lot.connus;
+        r.societeCreee = r.societeCreee || lot.societeCreee;
+        if (lot.numSoc > 0) {
+            r.numSoc = lot.numSoc;
+            r.numContact = lot.numContact;
+        }
+        lot = {};
+    };
+    const auto finEnErreur = [&](const QString& erreur) {
+        transaction.annuler();
+        r.erreur = erreur;
+        if (r.societeCreee)
+            ViderCacheSocietes();
+        r.cree = r.crees > 0;
+        return r;
+    };
+    // Where the base gives a statement's rows consecutive numbers and the comparisons of the
+    // columns are known, the cards of a lot are looked up together and written many to a
+    // statement; else one by one, each inside the lot's transaction.
+    std::optional<ClesCartes> cles;
+    bool parLots = false;
+    QList<CarteImportee> enAttente;
+    constexpr qsizetype kCartesParLot = 2000;
+    const auto ecrireEnAttente = [&]() -> bool {
+        if (enAttente.isEmpty())
+            return true;
+        if (!transaction.commencer())
+            return false;
+        instant.maintenant = Clock::now();
+        instant.aujourdhui = QDateTime(instant.maintenant.date(), QTime(0, 0));
+        QString erreur;
+        if (!importerLot(db, *cles, enAttente, instant, lot, erreur))
+            return false;
+        enAttente.clear();
+        if (!transaction.valider())
+            return false;
+        compterLot();
+        if (suivi)
+            suivi(r.cartes);
+        return true;
+    };
     while (flux.next(v)) {
         ++r.cartes;
         CarteImportee c;
@@ -311,24 +610,49 @@ ResultatImportVCard importerFichierVCard(Database& db, const QString& chemin, co
                     return r;
                 }
                 baseVerifiee = true;
+                cles.emplace(db);
+                parLots = cles->valides() && InsertionMultiple::clesConsecutives(db);
             }
-            switch (importerCarte(db, c, r)) {
+            if (parLots) {
+                enAttente << std::move(c);
+                if (enAttente.size() >= kCartesParLot && !ecrireEnAttente())
+                    return finEnErreur(db.lastError().description);
+                continue;
+            }
+            if (!transaction.ouvert()) {
+                if (!transaction.commencer())
+                    return finEnErreur(db.lastError().description);
+                instant.maintenant = Clock::now();
+                instant.aujourdhui = QDateTime(instant.maintenant.date(), QTime(0, 0));
+            }
+            QString erreur;
+            switch (importerCarte(db, c, instant, lot, erreur)) {
             case IssueCarte::Creee:
-                ++r.crees;
+                ++lot.crees;
                 break;
             case IssueCarte::Connue:
-                ++r.connus;
+                ++lot.connus;
                 break;
             case IssueCarte::Erreur:
-                if (r.societeCreee)
-                    ViderCacheSocietes();
-                r.cree = r.crees > 0;
-                return r;
+                // The lot goes back whole: its cards are told as not imported.
+                return finEnErreur(erreur);
             }
+            if (!transaction.uniteEcrite())
+                return finEnErreur(db.lastError().description);
         }
-        if (suivi)
-            suivi(r.cartes);
+        if (!parLots && !transaction.ouvert()) {
+            compterLot();
+            if (suivi)
+                suivi(r.cartes);
+        }
     }
+    if (!ecrireEnAttente())
+        return finEnErreur(db.lastError().description);
+    if (!transaction.valider())
+        return finEnErreur(db.lastError().description);
+    compterLot();
+    if (suivi)
+        suivi(r.cartes);
     if (illisible) {
         r.erreur = QStringLiteral("Le fichier %1 n'a pu être lu jusqu'au bout.").arg(QDir::toNativeSeparators(chemin));
         r.cree = r.crees > 0;

@@ -40,7 +40,7 @@ struct CarteImportee {
 bool lireCarteImportee(const platform::VCard& v, CarteImportee& carte);
 
 struct ResultatImportVCard {
-    bool ok = false;          // false: an error (told in `erreur`); the cards before it stay written
+    bool ok = false;          // false: an error (told in `erreur`); the cards committed before it stay written
     bool cree = false;        // at least one contact was created
     bool societeCreee = false;
     qint32 numSoc = 0;        // the company to show: the last card's new contact's, or the known one's
@@ -60,8 +60,10 @@ QString bilanImportVCard(const ResultatImportVCard& r);
 
 // ImporterVCard without the display: a missing file or a card without a name is ignored
 // (ok, nothing created). A contact is known by its e-mail when the card has one, else by its
-// name within the company. Each card's rows are written in one transaction; an error of the
-// base ends the import there. `suivi` hears the number of cards read after each one.
+// name within the company. Each card's rows are written together, in transactions of many
+// cards (database/LotTransaction); an error of the base ends the import there and the cards
+// of its transaction are not imported. `suivi` hears the number of cards read after each
+// transaction and at the end, when no transaction is open.
 ResultatImportVCard importerFichierVCard(Database& db, const QString& chemin,
                                          const std::function<void(int cartesLues)>& suivi = {});
 }

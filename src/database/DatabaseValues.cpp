@@ -63,16 +63,22 @@ QVariant boundValue(const QVariant& v, Engine engine)
         if (!dt.isValid())
             return QVariant();
         // Date columns hold whole seconds. SQLite's text form drops the milliseconds; the
-        // server would round them, so the same value would read back a second apart.
-        dt.setTime(QTime(dt.time().hour(), dt.time().minute(), dt.time().second()));
-        return engine == Engine::SQLite ? QVariant(sqliteDateTimeText(dt)) : QVariant(dt);
+        // server would round them, so the same value would read back a second apart. A new
+        // time costs a look at the system's time zone: only a value with milliseconds gets one.
+        if (engine == Engine::SQLite)
+            return QVariant(sqliteDateTimeText(dt));
+        if (dt.time().msec() != 0)
+            dt.setTime(QTime(dt.time().hour(), dt.time().minute(), dt.time().second()));
+        return QVariant(dt);
     }
     case QMetaType::QDate: {
         const QDate d = v.toDate();
         if (!d.isValid())
             return QVariant();
-        const QDateTime dt(d, QTime(0, 0));
-        return engine == Engine::SQLite ? QVariant(sqliteDateTimeText(dt)) : QVariant(dt);
+        // The embedded base's text of a day needs no local time (and so no time zone).
+        if (engine == Engine::SQLite)
+            return QVariant(sqliteDateText(d));
+        return QVariant(QDateTime(d, QTime(0, 0)));
     }
     case QMetaType::Bool:
         return QVariant(v.toBool() ? 1 : 0);

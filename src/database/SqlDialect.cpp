@@ -125,6 +125,13 @@ QString sqliteDateTimeText(const QDateTime& value)
     return sqlrewrite::isoText(value.date(), QTime(value.time().hour(), value.time().minute(), value.time().second()));
 }
 
+QString sqliteDateText(const QDate& day)
+{
+    if (!day.isValid())
+        return {};
+    return sqlrewrite::isoText(day, QTime(0, 0));
+}
+
 void clearSqlRewriteCache()
 {
     sqlrewrite::Cache& c = sqlrewrite::cache();

@@ -51,6 +51,8 @@ QString escapeLikeText(const QString& text);
 // The form in which date-time values are stored on SQLite: local time, 'yyyy-MM-dd hh:mm:ss'.
 // Values bound to date columns on SQLite must be written so (Qt would write an ISO 'T' form).
 QString sqliteDateTimeText(const QDateTime& value);
+// The same text of a day at midnight.
+QString sqliteDateText(const QDate& day);
 
 // Empties the rewrite cache (tests, benchmarks).
 void clearSqlRewriteCache();

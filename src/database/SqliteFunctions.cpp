@@ -498,6 +498,18 @@ int compareNoCase(void*, int n1, const void* v1, int n2, const void* v2)
     const auto* b = static_cast<const unsigned char*>(v2);
     const unsigned char* aEnd = a + n1;
     const unsigned char* bEnd = b + n2;
+    // An index's neighbours share their start ("SOCIÉTÉ 1234", "SOCIÉTÉ 1235"): the same
+    // bytes are the same letters, passed over whole; the comparison starts again at the
+    // first byte of the letter they differ in.
+    const unsigned char* const aDebut = a;
+    while (a < aEnd && b < bEnd && *a == *b) {
+        ++a;
+        ++b;
+    }
+    while (a > aDebut && a < aEnd && (*a & 0xC0) == 0x80) {
+        --a;
+        --b;
+    }
     int second = 0; // first difference of the folded letters, used when the base letters agree
     while (a < aEnd && b < bEnd) {
         if (*a < 0x80 && *b < 0x80) {
@@ -510,6 +522,10 @@ int compareNoCase(void*, int n1, const void* v1, int n2, const void* v2)
             continue;
         }
         const char32_t x = nextCodePoint(a, aEnd), y = nextCodePoint(b, bEnd);
+        // Keys of one index mostly share their accented letters ("Société 12" beside
+        // "Société 13"): the same letter needs no folding.
+        if (x == y)
+            continue;
         const char32_t bx = baseLetter(x), by = baseLetter(y);
         if (bx != by)
             return bx < by ? -1 : 1;

@@ -1,5 +1,6 @@
 #include "import/Execution.h"
 
+#include "database/LotTransaction.h"
 #include "import/RangsImport.h"
 #include "import/Sources.h"
 #include "platform/Paths.h"
@@ -78,22 +79,32 @@ void nettoyerSocietesExecution(Database& db, const QList<qint64>& creees)
 
 }
 
-QString LigneImport::valeur(const DefinitionImport& def, QStringView cible) const
+namespace {
+
+// The first column the map gives that target, or -1. The row blocks ask it for each target of
+// each row: names of another length are passed over before any comparison of their letters.
+int colonneDeLaCible(const DefinitionImport& def, QStringView cible)
 {
     const int fin = qMin(def.nbCols, kColonnesImportMax - 1);
-    for (int c = 0; c <= fin; ++c)
-        if (def.correspondances[size_t(c)].compare(cible, Qt::CaseInsensitive) == 0)
-            return valeurColonne(c);
-    return {};
+    for (int c = 0; c <= fin; ++c) {
+        const QString& nom = def.correspondances[size_t(c)];
+        if (nom.size() == cible.size() && nom.compare(cible, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return -1;
+}
+
+}
+
+QString LigneImport::valeur(const DefinitionImport& def, QStringView cible) const
+{
+    const int c = colonneDeLaCible(def, cible);
+    return c >= 0 ? valeurColonne(c) : QString();
 }
 
 bool LigneImport::porte(const DefinitionImport& def, QStringView cible)
 {
-    const int fin = qMin(def.nbCols, kColonnesImportMax - 1);
-    for (int c = 0; c <= fin; ++c)
-        if (def.correspondances[size_t(c)].compare(cible, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return colonneDeLaCible(def, cible) >= 0;
 }
 
 QString nombreImport(qint64 n)
@@ -145,20 +156,18 @@ void signalerSourceIllisible(MoteurImport moteur, const QString& erreur)
 }
 
 // The records of a text file, its header line skipped, each handed to `traiter`; false when
-// the user interrupted the run.
-bool lireLignesTexte(LecteurSource& src, const DefinitionImport& def, const SuiviImport& suivi,
-                     const std::function<bool()>& interrompre, const std::function<void(LigneImport&)>& traiter)
+// the user interrupted the run. `lus` counts the records, as the progress shows them.
+bool lireLignesTexte(LecteurSource& src, const DefinitionImport& def, int& lus, const std::function<bool()>& interrompre,
+                     const std::function<void(LigneImport&)>& traiter)
 {
     LigneSource l;
     bool entete = def.enteteCols == u"Oui";
-    int lus = 0;
     while (src.suivante(l)) {
         if (entete) {
             entete = false;
             continue;
         }
-        if (suivi.progression)
-            suivi.progression(QString::number(++lus));
+        ++lus;
         if (interrompre())
             return false;
         LigneImport ligne;
@@ -172,8 +181,9 @@ bool lireLignesTexte(LecteurSource& src, const DefinitionImport& def, const Suiv
 }
 
 // The rows of a workbook, each handed to `traiter`; false when the user interrupted the run.
-bool lireLignesClasseur(LecteurSource& src, const DefinitionImport& def, const SuiviImport& suivi,
-                        const std::function<bool()>& interrompre, const std::function<void(LigneImport&)>& traiter)
+// `lus` takes the sheet row number, as the progress shows it.
+bool lireLignesClasseur(LecteurSource& src, const DefinitionImport& def, int& lus, const std::function<bool()>& interrompre,
+                        const std::function<void(LigneImport&)>& traiter)
 {
     // A row is walked while its column A or B, or the next row's column A, holds something.
     const int nbCellules = qMax(0, def.nbCols);
@@ -185,8 +195,7 @@ bool lireLignesClasseur(LecteurSource& src, const DefinitionImport& def, const S
                             || (aSuivante && !suivante.valeurs.value(0).isEmpty());
         if (!marche)
             break;
-        if (suivi.progression)
-            suivi.progression(nombreImport(cur.numero));
+        lus = cur.numero;
         if (interrompre())
             return false;
         LigneImport ligne;
@@ -251,23 +260,48 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
         QFile::remove(cheminJournalImport(Clock::today()));
 
     QList<qint64> creees;
+    // The rows go into the base by lots (database/LotTransaction): each row's writes whole
+    // inside its own savepoint, the lot committed a few times a second. What a row did counts
+    // once its lot is in. The window runs (its progress, its "Interrompre") only between two
+    // lots, so nothing it does joins an open transaction.
+    LotTransaction transaction(db, 5000, 250);
+    struct EnAttente {
+        int ecrits = 0;
+        QList<qint64> creees;
+        QStringList journal;  // the day's log lines of the workbook's rows
+    } attente;
+    int lus = 0;  // rows read, as the progress shows them
+    const auto compterLot = [&] {
+        bilan.ecrits += attente.ecrits;
+        creees += attente.creees;
+        // The lot's lines in one write: the same bytes as a line a write, without opening
+        // the file (and finding the private folder) at each row.
+        if (!attente.journal.isEmpty())
+            EcrireFichier(cheminJournalImport(Clock::today()), attente.journal.join(QStringLiteral("\r\n")), 1);
+        attente = {};
+    };
     auto interrompre = [&]() {
+        if (transaction.ouvert())
+            return def.interrompu;
+        if (suivi.progression && lus > 0)
+            suivi.progression(moteur == MoteurImport::Texte ? QString::number(lus) : nombreImport(lus));
         if (suivi.interruption && suivi.interruption())
             def.interrompu = true;
         return def.interrompu;
     };
     auto traiter = [&](LigneImport& ligne) {
+        if (suivi.ligne)
+            suivi.ligne();
         ResultatLigne r;
         nonReprises.ligne = ligne.numero;
         const qsizetype refusAvant = nonReprises.liste.size();
-        if (db.beginTransaction()) {
+        const int avant = transaction.unitesEnCours();
+        if (transaction.commencerUnite()) {
             r = blocs.traiterLigne(db, def, ligne, moteur);
-            if (r.ok && db.commit()) {
-                bilan.ecrits += r.ecrits;
-                creees += r.societesCreees;
-            } else {
-                r.ok = false;
-                db.rollback();
+            if (!r.ok && !transaction.annulerUnite()) {
+                // Gone with the rest of its lot.
+                bilan.echecs += avant;
+                attente = {};
             }
         } else {
             r.ok = false;
@@ -276,13 +310,34 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
             ++bilan.echecs;
             // A row rolled back wrote nothing: none of its values is reported as cut.
             nonReprises.liste.resize(refusAvant);
+        } else {
+            attente.ecrits += r.ecrits;
+            attente.creees += r.societesCreees;
+            if (moteur == MoteurImport::Classeur && !r.finAnticipee)
+                attente.journal << ligne.texte;
+            if (!transaction.uniteEcrite()) {
+                // The commit failed: the rows of the lot were not written.
+                bilan.echecs += avant + 1;
+                attente = {};
+            } else if (transaction.vientDeValider()) {
+                compterLot();
+            }
         }
         bilan.nonRepris = int(nonReprises.liste.size());
-        if (moteur == MoteurImport::Classeur && r.ok && !r.finAnticipee)
-            EcrireFichier(cheminJournalImport(Clock::today()), ligne.texte, 1);
         ++bilan.lues;
     };
+    // The last lot, before anything is told.
+    const auto finirLots = [&] {
+        const int enCours = transaction.unitesEnCours();
+        if (transaction.valider()) {
+            compterLot();
+        } else {
+            bilan.echecs += enCours;
+            attente = {};
+        }
+    };
     auto finInterrompue = [&]() {
+        finirLots();
         src.reset();
         AfficherMessage(Traduire(QStringLiteral("traitement interrompu, ")) + nombreImport(bilan.ecrits)
                             + Traduire(QStringLiteral(" Contacts intégrés")) + texteNonReprises(nonReprises),
@@ -295,10 +350,13 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
         return bilan;
     };
 
-    const bool complete = moteur == MoteurImport::Texte ? lireLignesTexte(*src, def, suivi, interrompre, traiter)
-                                                        : lireLignesClasseur(*src, def, suivi, interrompre, traiter);
+    const bool complete = moteur == MoteurImport::Texte ? lireLignesTexte(*src, def, lus, interrompre, traiter)
+                                                        : lireLignesClasseur(*src, def, lus, interrompre, traiter);
     if (!complete)
         return finInterrompue();
+    finirLots();
+    if (suivi.progression && lus > 0)
+        suivi.progression(moteur == MoteurImport::Texte ? QString::number(lus) : nombreImport(lus));
     src.reset();
 
     if (suivi.pointeurAttente)

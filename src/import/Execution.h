@@ -50,6 +50,9 @@ struct SuiviImport {
     std::function<void()> rafraichirFin;              // caches, company and candidate trees, campaign window
     std::function<void()> rafraichirInterruption;     // the company tree
     std::function<void(bool)> pointeurAttente;        // the wait pointer on (true) and off, around the closing steps
+    // Told as each row begins, its lot's transaction open: nothing of the window may run
+    // there (the tests kill the run at a row of their choice through it).
+    std::function<void()> ligne;
 };
 
 struct BilanImport {

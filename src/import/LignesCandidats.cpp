@@ -8,8 +8,11 @@
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QMap>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orv::import {
@@ -65,7 +68,22 @@ QVariant entierCandidats(const QString& v)
 
 QDateTime minuitCandidats(const QDate& d)
 {
-    return QDateTime(d, QTime(0, 0));
+    // A local midnight reads the system's time zone each time, which costs an import's row
+    // more than reading its date: the few hundred days of a file are made once, and again
+    // after a minute, so a changed time zone is followed as the clock follows it.
+    struct Minuits {
+        QHash<qint64, QDateTime> jours;
+        QElapsedTimer depuis;
+    };
+    thread_local Minuits m;
+    if (!m.depuis.isValid() || m.depuis.elapsed() > 60 * 1000 || m.jours.size() >= 4096) {
+        m.jours.clear();
+        m.depuis.start();
+    }
+    auto it = m.jours.constFind(d.toJulianDay());
+    if (it == m.jours.cend())
+        it = m.jours.insert(d.toJulianDay(), QDateTime(d, QTime(0, 0)));
+    return *it;
 }
 
 // Event columns compare their target as the map holds it.
@@ -105,6 +123,19 @@ QDateTime dateImport(const QString& texte)
         const qint64 jours = qint64(std::floor(n)) + (n < 61 ? 1 : 0);
         const qint64 secondes = std::llround((n - std::floor(n)) * 86400.0);
         return QDateTime(QDate(1899, 12, 30).addDays(jours), QTime(0, 0)).addSecs(secondes);
+    }
+    // Most rows write dd/mm/yyyy: read without the format parser, which costs microseconds.
+    if (t.size() == 10 && t[2] == u'/' && t[5] == u'/') {
+        const auto chiffre = [&](int i) { return t[i].unicode() >= '0' && t[i].unicode() <= '9' ? t[i].unicode() - '0' : -1; };
+        int v[8];
+        int k = 0;
+        for (int i : {0, 1, 3, 4, 6, 7, 8, 9})
+            v[k++] = chiffre(i);
+        if (std::all_of(std::begin(v), std::end(v), [](int c) { return c >= 0; })) {
+            const QDate d(v[4] * 1000 + v[5] * 100 + v[6] * 10 + v[7], v[2] * 10 + v[3], v[0] * 10 + v[1]);
+            if (d.isValid())
+                return minuitCandidats(d);
+        }
     }
     // Every form with a time has its ":"; a plain date (most rows) skips their costly tries.
     if (t.contains(u':')) {
@@ -159,7 +190,7 @@ ResultatLigne BlocsLignesImport::traiterLigne(Database& db, const DefinitionImpo
 void BlocsLignesImport::historiqueCreation(Database& db, MoteurImport moteur, const LigneImport& ligne)
 {
     db.execute(QStringLiteral("Insert into Evenements (NumSoc, DateEvenement, Utilisateur, Detail) values (?, ?, ?, ?)"),
-               {societes.numSoc, minuitCandidats(Clock::today()), QStringLiteral("System"),
+               {societes.numSoc, Clock::today(), QStringLiteral("System"),
                 texteCreationContact(moteur, ProgramState::instance().Utilisateur, ligne.texte)});
 }
 
@@ -425,7 +456,7 @@ bool BlocsLignesImport::evenementTexte(Database& db, const DefinitionImport& def
         return false;
     return db.execute(QStringLiteral("Insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, Detail) "
                                      "values (?, ?, ?, ?, ?)"),
-                      {societes.numSoc, quand, minuitCandidats(Clock::today()), utilisateurEvenement_, texte});
+                      {societes.numSoc, quand, Clock::today(), utilisateurEvenement_, texte});
 }
 
 }

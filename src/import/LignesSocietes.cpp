@@ -9,6 +9,7 @@
 #include "shared/TextForms.h"
 #include "shell/FormAssistImportFields.h"
 
+#include <QHash>
 #include <QMap>
 
 #include <cmath>
@@ -28,6 +29,11 @@ bool estTelephoneLignes(const QString& cible)
 // spelling of each column (never from outside input).
 QMap<QString, QVariant> rangNeufLignes(const TableSpec& t)
 {
+    // The schema's tables live as long as the program: each one's new row is made once, and
+    // every row of an import starts from a copy of it.
+    thread_local QHash<const TableSpec*, QMap<QString, QVariant>> faits;
+    if (const auto it = faits.constFind(&t); it != faits.cend())
+        return *it;
     QMap<QString, QVariant> r;
     for (const ColumnSpec& c : t.columns) {
         if (c.name == u"Num")
@@ -46,13 +52,14 @@ QMap<QString, QVariant> rangNeufLignes(const TableSpec& t)
             break;
         }
     }
+    faits.insert(&t, r);
     return r;
 }
 
 const ColumnSpec* colonneLignes(const TableSpec& t, const QString& cible)
 {
     for (const ColumnSpec& c : t.columns)
-        if (c.name.compare(cible, Qt::CaseInsensitive) == 0)
+        if (c.name.size() == cible.size() && c.name.compare(cible, Qt::CaseInsensitive) == 0)
             return &c;
     return nullptr;
 }
@@ -336,7 +343,7 @@ ResultatLigne BlocsSocietes::ligneTexte(Database& db, const DefinitionImport& de
         nomContact = l.valeur(def, u"NOMCONTACT");
     if (nomContact.isEmpty())
         nomContact = nom;
-    s[QStringLiteral("DateCreation")] = QDateTime(Clock::today(), QTime(0, 0));
+    s[QStringLiteral("DateCreation")] = Clock::today();  // a day: midnight, without a look at the time zone
     s[QStringLiteral("DateClient")] = QVariant();
     if (s.value(QStringLiteral("Adresse2")).toString() == s.value(QStringLiteral("Adresse1")).toString())
         s[QStringLiteral("Adresse2")] = QString();
@@ -715,7 +722,7 @@ ResultatLigne BlocsSocietes::ligneClasseur(Database& db, const DefinitionImport&
     if (nomContact.isEmpty())
         nomContact = nom;
     if (trouve <= 0 && !dateCreation)
-        s[QStringLiteral("DateCreation")] = QDateTime(Clock::today(), QTime(0, 0));
+        s[QStringLiteral("DateCreation")] = Clock::today();  // a day: midnight, without a look at the time zone
     if (s.value(QStringLiteral("Adresse2")).toString() == s.value(QStringLiteral("Adresse1")).toString())
         s[QStringLiteral("Adresse2")] = QString();
     const QString emailSociete = s.value(QStringLiteral("Email")).toString();

@@ -4,6 +4,7 @@
 #include "database/Database.h"
 #include "database/Schema.h"
 
+#include <QHash>
 #include <QMap>
 #include <QStringList>
 #include <QVariant>
@@ -45,18 +46,30 @@ inline void poserTexteRang(QMap<QString, QVariant>& r, const ColumnSpec& c, cons
 }
 
 // Inserts the row (column names come from the schema, values are bound); its new key, or -1.
+// The rows of a run name the same columns: the statement is written once for them.
 inline qint64 insererRang(Database& db, const QString& table, const QMap<QString, QVariant>& r, bool* ok)
 {
-    QStringList cols, marques;
+    struct Instruction {
+        QStringList cols;
+        QString sql;
+    };
+    thread_local QHash<QString, Instruction> parTable;
+    Instruction& derniere = parTable[table];
     QVariantList valeurs;
-    for (auto it = r.cbegin(); it != r.cend(); ++it) {
-        cols << it.key();
-        marques << QStringLiteral("?");
+    valeurs.reserve(r.size());
+    bool memes = derniere.cols.size() == r.size();
+    qsizetype i = 0;
+    for (auto it = r.cbegin(); it != r.cend(); ++it, ++i) {
+        memes = memes && derniere.cols[i] == it.key();
         valeurs << it.value();
     }
-    *ok = db.execute(QStringLiteral("Insert into ") + table + QStringLiteral(" (") + cols.join(QStringLiteral(", "))
-                         + QStringLiteral(") values (") + marques.join(QStringLiteral(", ")) + u')',
-                     valeurs);
+    if (!memes) {
+        derniere.cols = r.keys();
+        QStringList marques(r.size(), QStringLiteral("?"));
+        derniere.sql = QStringLiteral("Insert into ") + table + QStringLiteral(" (") + derniere.cols.join(QStringLiteral(", "))
+                       + QStringLiteral(") values (") + marques.join(QStringLiteral(", ")) + u')';
+    }
+    *ok = db.execute(derniere.sql, valeurs);
     return *ok ? db.lastInsertId() : -1;
 }
 

@@ -71,23 +71,31 @@ QStringList couperEnregistrement(QStringView rec, QStringView sep)
             // A quoted value: up to the closing quote, "" inside it one quote.
             ++i;
             while (i < n) {
-                if (rec[i] == u'"') {
-                    if (i + 1 < n && rec[i + 1] == u'"') {
-                        valeur += u'"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
+                const qsizetype guillemet = rec.indexOf(u'"', i);
+                if (guillemet < 0) {
+                    valeur += rec.sliced(i);
+                    i = n;
                     break;
                 }
-                valeur += rec[i++];
+                valeur += rec.sliced(i, guillemet - i);
+                i = guillemet;
+                if (i + 1 < n && rec[i + 1] == u'"') {
+                    valeur += u'"';
+                    i += 2;
+                    continue;
+                }
+                ++i;
+                break;
             }
-            // Text between the closing quote and the separator stays with the value.
-            while (i < n && rec.sliced(i).startsWith(sep) == false)
-                valeur += rec[i++];
-        } else {
-            while (i < n && !rec.sliced(i).startsWith(sep))
-                valeur += rec[i++];
+        }
+        // Up to the separator (after a quoted value, the text between its closing quote and
+        // the separator stays with it), taken whole rather than a character at a time.
+        if (i < n) {
+            qsizetype fin = rec.indexOf(sep, i);
+            if (fin < 0)
+                fin = n;
+            valeur += rec.sliced(i, fin - i);
+            i = fin;
         }
         valeurs << valeur;
         if (i >= n)

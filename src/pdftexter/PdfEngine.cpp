@@ -215,6 +215,7 @@ std::optional<std::pair<std::unique_ptr<char[]>, std::size_t>> readWhole(const s
 bool PdfEngine::load(TextView path, TextView password)
 {
     m_page.reset();
+    m_boxLines.reset();
     m_document.reset();
     m_bytes.reset();
     m_lastError = NoError;
@@ -280,6 +281,7 @@ void PdfEngine::removeDocument(int handle)
 {
     if (handle == selectedDocument() && handle != 0) {
         m_page.reset();
+        m_boxLines.reset();
         m_document.reset();
         m_bytes.reset();
     }
@@ -300,6 +302,7 @@ int PdfEngine::pageCount() const
 bool PdfEngine::selectPage(int pageNumber)
 {
     m_page.reset();
+    m_boxLines.reset();
     if (!m_document || pageNumber < 1 || pageNumber > m_document->pages())
         return false;
     m_page.reset(m_document->create_page(pageNumber - 1));
@@ -338,7 +341,7 @@ Text PdfEngine::pageText(TextOption option) const
     // boxes tell whether the reading went across between the column and the body.
     if (text.find(u'@') == Text::npos)
         return hyphenated ? JoinHyphenatedLines(text, true) : text;
-    const std::vector<PageLine> lines = BuildLines(textBoxes(*m_page, false, false));
+    const std::vector<PageLine>& lines = boxLines();
     // A name cut at its hyphen is whole before the addresses are joined: an address cut at the
     // same hyphen keeps it when the page writes the compound whole.
     if (Text again = ReadSideColumnFirst(lines); !again.empty())
@@ -359,11 +362,18 @@ Text PdfEngine::withGlyphGaps(EngineText&& text, bool keepWidths, bool joinCutLi
     const bool join = joinCutLines && (text.shortWordAlone || (respace && text.oneWordLines));
     if (!respace && !join && !readBoxes)
         return std::move(text.text);
-    const std::vector<PageLine> lines = BuildLines(textBoxes(*m_page, false, false));
+    const std::vector<PageLine>& lines = boxLines();
     Text out = JoinSplitWords(respace ? RespaceDoubtfulRuns(text.text, lines, keepWidths) : std::move(text.text), lines,
                               keepWidths);
     out = PartGluedWords(out, lines);
     return join ? JoinCutLines(out, lines) : out;
+}
+
+const std::vector<PageLine>& PdfEngine::boxLines() const
+{
+    if (!m_boxLines)
+        m_boxLines = BuildLines(textBoxes(*m_page, false, false));
+    return *m_boxLines;
 }
 
 Text PdfEngine::positionRecords(bool wordsWithWidths) const

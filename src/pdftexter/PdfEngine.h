@@ -1,7 +1,10 @@
 #pragma once
+#include "PageWords.h"
 #include "Text.h"
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace poppler {
 class document;
@@ -75,6 +78,9 @@ public:
 
 private:
     Text positionRecords(bool wordsWithWidths) const;
+    // The selected page's lines of text boxes (no fonts, no widths), read once: each reading
+    // of the boxes displays the page again, as long as its text took.
+    const std::vector<PageLine>& boxLines() const;
     // An engine text whose doubtful runs get the word breaks of the glyphs' places, and, when
     // `joinCutLines`, whose lines cut in pieces are whole again. A page read for its boxes
     // anyway, or one `readBoxes` asks for, also gets back the words of letters set apart that
@@ -85,6 +91,7 @@ private:
     std::unique_ptr<char[]> m_bytes;
     std::unique_ptr<poppler::document> m_document;
     std::unique_ptr<poppler::page> m_page;
+    mutable std::optional<std::vector<PageLine>> m_boxLines;
     int m_lastError = NoError;
 };
 

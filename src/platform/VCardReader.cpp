@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstring>
 
 namespace orv::platform {
 
@@ -16,28 +17,66 @@ constexpr qsizetype kMaxLine = 4 << 20;
 // The text of one card's values, past which its further lines are left out.
 constexpr qsizetype kMaxCardText = 8 << 20;
 
-QList<QByteArray> splitParams(const QByteArray& head)
+QList<QByteArray> splitParams(QByteArrayView head)
 {
     QList<QByteArray> out;
-    QByteArray cur;
+    qsizetype from = 0;
     bool quoted = false;
-    for (char c : head) {
+    for (qsizetype i = 0; i < head.size(); ++i) {
+        const char c = head[i];
         if (c == '"')
             quoted = !quoted;
-        if (c == ';' && !quoted) {
-            out << cur;
-            cur.clear();
-        } else {
-            cur += c;
+        else if (c == ';' && !quoted) {
+            out << head.sliced(from, i - from).toByteArray();
+            from = i + 1;
         }
     }
-    out << cur;
+    out << head.sliced(from).toByteArray();
     return out;
+}
+
+// Blanks cut from both ends, as QByteArray::trimmed() cuts them, without a copy.
+QByteArrayView trimmedView(QByteArrayView v)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+    qsizetype b = 0, e = v.size();
+    while (b < e && blank(v[b]))
+        ++b;
+    while (e > b && blank(v[e - 1]))
+        --e;
+    return v.sliced(b, e - b);
+}
+
+bool sameLetters(QByteArrayView v, const char* capitals)
+{
+    const qsizetype n = qsizetype(std::strlen(capitals));
+    if (v.size() != n)
+        return false;
+    for (qsizetype i = 0; i < n; ++i) {
+        char c = v[i];
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 32);
+        if (c != capitals[i])
+            return false;
+    }
+    return true;
+}
+
+// Whether the parameters may name quoted-printable at all: most lines have none, and their
+// split is then not made.
+bool mayNameQuotedPrintable(QByteArrayView head)
+{
+    static constexpr char kMot[] = "QUOTED-PRINTABLE";
+    constexpr qsizetype n = sizeof kMot - 1;
+    for (qsizetype i = 0; i + n <= head.size(); ++i)
+        if ((head[i] == 'Q' || head[i] == 'q') && sameLetters(head.sliced(i, n), kMot))
+            return true;
+    return false;
 }
 
 // The position of the ":" that ends the name and parameters (quoted parameter values may
 // hold one), or -1.
-qsizetype valueColon(const QByteArray& line)
+qsizetype valueColon(QByteArrayView line)
 {
     bool quoted = false;
     for (qsizetype i = 0; i < line.size(); ++i) {
@@ -106,23 +145,29 @@ QString decodeText(const QByteArray& bytes, const QByteArray& charset)
     return decodeUtf8OrCp1252(bytes);
 }
 
-QString unescape(QStringView s)
+QString unescapeChars(QStringView s)
 {
     QString out;
     out.reserve(s.size());
+    qsizetype from = 0;
     for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s[i];
-        if (c == u'\\' && i + 1 < s.size()) {
-            const QChar n = s[++i];
-            if (n == u'n' || n == u'N')
-                out += QLatin1String("\r\n");
-            else
-                out += n;
-        } else {
-            out += c;
-        }
+        if (s[i] != u'\\' || i + 1 >= s.size())
+            continue;
+        out += s.sliced(from, i - from);
+        const QChar n = s[++i];
+        if (n == u'n' || n == u'N')
+            out += QLatin1String("\r\n");
+        else
+            out += n;
+        from = i + 1;
     }
+    out += s.sliced(from);
     return out;
+}
+
+QString unescape(QStringView s)
+{
+    return s.contains(u'\\') ? unescapeChars(s) : s.toString();
 }
 
 bool paramMeansQuotedPrintable(const QByteArray& p)
@@ -136,10 +181,17 @@ void parseLine(const QByteArray& line, VCard& card)
     const qsizetype colon = valueColon(line);
     if (colon <= 0)
         return;
-    const QByteArray head = line.left(colon);
+    const QByteArrayView head = QByteArrayView(line).first(colon);
     QByteArray valueBytes = line.mid(colon + 1);
-    QList<QByteArray> params = splitParams(head);
-    QByteArray name = params.takeFirst().trimmed();
+    // Most lines have no parameters: their name is the whole head.
+    QList<QByteArray> params;
+    QByteArray name;
+    if (head.contains(';')) {
+        params = splitParams(head);
+        name = params.takeFirst().trimmed();
+    } else {
+        name = trimmedView(head).toByteArray();
+    }
     VCardProperty prop;
     const qsizetype dot = name.lastIndexOf('.');
     if (dot >= 0) {
@@ -197,25 +249,23 @@ void parseLine(const QByteArray& line, VCard& card)
 
 }  // namespace
 
-QString VCardProperty::value() const { return unescape(raw); }
+QString VCardProperty::value() const { return raw.contains(u'\\') ? unescapeChars(raw) : raw; }
 
 QStringList VCardProperty::parts() const
 {
     QStringList out;
-    QString cur;
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        const QChar c = raw[i];
-        if (c == u'\\' && i + 1 < raw.size()) {
-            cur += c;
-            cur += raw[++i];
+    const QStringView v(raw);
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        const QChar c = v[i];
+        if (c == u'\\' && i + 1 < v.size()) {
+            ++i;
         } else if (c == u';') {
-            out << unescape(cur);
-            cur.clear();
-        } else {
-            cur += c;
+            out << unescape(v.sliced(from, i - from));
+            from = i + 1;
         }
     }
-    out << unescape(cur);
+    out << unescape(v.sliced(from));
     return out;
 }
 
@@ -361,9 +411,9 @@ bool VCardStream::next(VCard& out)
         }
         // Quoted-printable soft breaks: a value ending in "=" goes on at the next line.
         const qsizetype colon = valueColon(line);
-        if (colon > 0) {
+        if (colon > 0 && mayNameQuotedPrintable(QByteArrayView(line).first(colon))) {
             bool qp = false;
-            for (const QByteArray& p : splitParams(line.left(colon)))
+            for (const QByteArray& p : splitParams(QByteArrayView(line).first(colon)))
                 qp = qp || paramMeansQuotedPrintable(p);
             while (qp && line.endsWith('=') && line.size() < kMaxLine && d->peekAny()) {
                 line.chop(1);
@@ -375,14 +425,17 @@ bool VCardStream::next(VCard& out)
                 line += next;
             }
         }
-        const QByteArray upper = line.trimmed().toUpper();
-        if (upper == "BEGIN:VCARD") {
+        const QByteArrayView trimmed = trimmedView(line);
+        if (sameLetters(trimmed, "BEGIN:VCARD")) {
             d->card = VCard();
+            // A card of an address book holds about ten lines: room for them at once, rather
+            // than the list growing four times a card.
+            d->card.properties.reserve(12);
             d->cardText = 0;
             d->inside = true;
             continue;
         }
-        if (upper == "END:VCARD") {
+        if (sameLetters(trimmed, "END:VCARD")) {
             const bool was = d->inside;
             d->inside = false;
             if (was) {
@@ -392,7 +445,7 @@ bool VCardStream::next(VCard& out)
             }
             continue;
         }
-        if (!d->inside || line.trimmed().isEmpty())
+        if (!d->inside || trimmed.isEmpty())
             continue;
         if (d->card.properties.size() < kMaxProperties && d->cardText < kMaxCardText) {
             parseLine(line, d->card);

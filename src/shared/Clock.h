@@ -10,7 +10,9 @@ namespace orv {
 class Clock {
 public:
     static QDateTime now();   // local time
-    static QDate today() { return now().date(); }
+    // The date of now, known until the next local midnight without a look at the system's
+    // time zone (each local time reads it again): loops that stamp thousands of rows ask it.
+    static QDate today();
     static QTime time() { return now().time(); }
 
     // Tests: freeze the clock at `at` (local time); advance() moves a frozen clock.

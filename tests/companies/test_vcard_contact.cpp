@@ -11,10 +11,14 @@
 #include "shared/Clock.h"
 #include "shared/ProgramState.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QThread>
+
+#include <algorithm>
 
 using namespace orv;
 
@@ -127,7 +131,7 @@ TEST_P(VCardContactTest, ImportsTheShapesAddressBooksWrite)
 }
 
 // An address book exported whole: every card is taken, each new contact once, and the count
-// of what was read, created, already there and left out is told; the progress hears each card.
+// of what was read, created, already there and left out is told; the progress ends on every card.
 TEST_P(VCardContactTest, AFileOfSeveralCardsImportsThemAllAndCountsThem)
 {
     const QByteArray carnet("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Durand;Alice;;;\r\nORG:Alpha\r\nEMAIL:alice@alpha.fr\r\nEND:VCARD\r\n"
@@ -142,7 +146,9 @@ TEST_P(VCardContactTest, AFileOfSeveralCardsImportsThemAllAndCountsThem)
     EXPECT_EQ(r.crees, 3);
     EXPECT_EQ(r.connus, 1);
     EXPECT_EQ(r.sansNom, 1);
-    EXPECT_EQ(suivi, QList<int>({1, 2, 3, 4, 5}));
+    ASSERT_FALSE(suivi.isEmpty());
+    EXPECT_EQ(suivi.last(), 5);
+    EXPECT_TRUE(std::is_sorted(suivi.cbegin(), suivi.cend()));
     EXPECT_EQ(nb(QStringLiteral("Contacts")), 3);
     EXPECT_EQ(nb(QStringLiteral("Evenements")), 3);
     EXPECT_EQ(nb(QStringLiteral("Societes")), 2);  // Roy joins Alpha
@@ -329,6 +335,158 @@ TEST_P(VCardContactTest, MalformedFilesImportNothingHalf)
     EXPECT_EQ(nb(QStringLiteral("Evenements")), nb(QStringLiteral("Contacts")));
 }
 
+// The cards of one file are looked up together and written together: each still finds what
+// it would have found alone, the base's rows and those of the cards before it, texts compared
+// as the base compares them (case aside, accents kept).
+TEST_P(VCardContactTest, CardsOfOneFileFindTheBaseAndEachOther)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (RaisonSociale) values ('ALPHA')")));
+    const qint64 alpha = db.lastInsertId();
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Nom, Prenom, Email) values (?, 'Connu', 'Jean', "
+                                          "'known@x.fr'), (?, 'Roy', 'Marc', '')"),
+                           {alpha, alpha}));
+    const struct {
+        const char* carte;
+        bool cree;
+        const char* societe;  // where the card's contact is
+    } cas[] = {
+        {"FN:Jean Connu\nORG:alpha\nEMAIL:KNOWN@X.FR", false, "ALPHA"},       // the base's, by its address
+        {"N:Roy;Marc;;;\nORG:Alpha", false, "ALPHA"},                          // the base's, by its name there
+        {"N:Roy;Marc;;;\nORG:beta", true, "BETA"},                             // the same name elsewhere
+        {"N:ROY;MARC;;;\nORG:Bêta", false, "BETA"},                            // the card before, in its company
+        {"N:Roy;Élodie;;;\nORG:BETA", true, "BETA"},
+        {"N:Roy;Elodie;;;\nORG:BETA", true, "BETA"},                           // accents count
+        {"FN:Paul Neuf\nORG:Gamma\nEMAIL:neuf@y.fr", true, "GAMMA"},
+        {"FN:Autre Nom\nORG:Delta\nEMAIL:NEUF@Y.FR", false, "GAMMA"},          // the card before, by its address
+        {"FN:Anne Un\nORG:Société Oméga\nEMAIL:un@z.fr", true, "SOCIETE OMEGA"},
+        {"FN:Claire Deux\nORG:SOCIETE OMEGA\nEMAIL:deux@z.fr", true, "SOCIETE OMEGA"},
+        {"FN:Sophie Trois\nORG:société oméga\nEMAIL:trois@z.fr", true, "SOCIETE OMEGA"},
+    };
+    QByteArray carnet;
+    for (const auto& c : cas)
+        carnet += "BEGIN:VCARD\nVERSION:3.0\n" + QByteArray(c.carte) + "\nEND:VCARD\n";
+    const ResultatImportVCard r = importerFichierVCard(db, fichier(carnet));
+    ASSERT_TRUE(r.ok) << r.erreur.toStdString();
+    int crees = 0;
+    for (const auto& c : cas)
+        crees += c.cree ? 1 : 0;
+    EXPECT_EQ(r.crees, crees);
+    EXPECT_EQ(r.connus, int(std::size(cas)) - crees);
+    EXPECT_EQ(nb(QStringLiteral("Societes")), 4);  // ALPHA, BETA, GAMMA, SOCIETE OMEGA
+    EXPECT_EQ(nb(QStringLiteral("Contacts")), 2 + crees);
+    EXPECT_EQ(nb(QStringLiteral("Evenements")), crees);
+    // Each contact in its company, each new one once.
+    for (const auto& c : cas) {
+        if (!c.cree)
+            continue;
+        SCOPED_TRACE(c.carte);
+        const QString carte = QString::fromUtf8(c.carte);
+        QString nomCarte;
+        if (carte.startsWith(QLatin1String("N:")))
+            nomCarte = carte.mid(2).section(u';', 1, 1);
+        else
+            nomCarte = carte.mid(3).section(u' ', 0, 0);
+        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Contacts, Societes where Contacts.NumSoc = Societes.Num and "
+                                           "RaisonSociale = ? and Prenom = ?"),
+                            {QString::fromUtf8(c.societe), nomCarte})
+                      .toInt(),
+                  1);
+    }
+    // The company to show is the last card's.
+    EXPECT_EQ(col(QStringLiteral("Societes"), QStringLiteral("RaisonSociale"), r.numSoc), QStringLiteral("SOCIETE OMEGA"));
+    EXPECT_EQ(col(QStringLiteral("Contacts"), QStringLiteral("Email"), r.numContact), QStringLiteral("trois@z.fr"));
+}
+
+// An address book of `n` cards, three to a company, the third of each without an address
+// (known then by its name within the company).
+QByteArray carnetDeCartes(int n)
+{
+    QByteArray b;
+    for (int i = 0; i < n; ++i) {
+        const QByteArray k = QByteArray::number(i);
+        b += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Martin" + k + ";Claire;;;\r\nORG:Société " + QByteArray::number(i / 3)
+             + "\r\nTEL;TYPE=CELL:06 12 34 56 78\r\n" + (i % 3 == 2 ? QByteArray() : "EMAIL:c" + k + "@exemple.fr\r\n")
+             + "END:VCARD\r\n";
+    }
+    return b;
+}
+
+// A program killed at any moment of a long import leaves whole cards: each contact with its
+// company and its creation event, none twice; the import run again takes the rest, and the
+// base holds every card once.
+TEST_P(VCardContactTest, AKillDuringAnImportLeavesWholeCardsAndTheNextImportTakesTheRest)
+{
+    constexpr int kCartes = 6000;
+    const QString chemin = fichier(carnetDeCartes(kCartes));
+    const quint32 graine = QRandomGenerator::global()->generate();
+    SCOPED_TRACE(testing::Message() << "seed " << graine);
+    QRandomGenerator hasard(graine);
+    const auto verifierEntieres = [&] {
+        EXPECT_EQ(nb(QStringLiteral("Evenements")), nb(QStringLiteral("Contacts")));
+        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Contacts where NumSoc not in (select Num from Societes)")).toInt(), 0);
+        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Societes where Num not in (select NumSoc from Contacts)")).toInt(), 0);
+        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from (select Nom from Contacts group by Nom having count(*) > 1) d"))
+                      .toInt(),
+                  0);
+        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from (select RaisonSociale from Societes group by RaisonSociale "
+                                           "having count(*) > 1) d"))
+                      .toInt(),
+                  0);
+    };
+    qint64 avant = 0;
+    for (int tour = 0; tour < 4; ++tour) {
+        QProcess enfant;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ORV_VCARD_ENFANT_FICHIER"), chemin);
+        env.insert(QStringLiteral("ORV_VCARD_ENFANT_BASE"), GetParam() == Engine::MySQL ? pooled->name() : QString());
+        env.insert(QStringLiteral("ORV_VCARD_ENFANT_FICHIER_BASE"), sqlitePath);
+        enfant.setProcessEnvironment(env);
+        enfant.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        enfant.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=VCardImportEnfant.Run")});
+        ASSERT_TRUE(enfant.waitForStarted());
+        QByteArray sortie;
+        while (!sortie.contains("pret") && enfant.waitForReadyRead(30000))
+            sortie += enfant.readAllStandardOutput();
+        ASSERT_TRUE(sortie.contains("pret")) << sortie.toStdString();
+        QThread::msleep(50 + hasard.bounded(250));
+        enfant.kill();
+        enfant.waitForFinished();
+        SCOPED_TRACE(testing::Message() << "kill " << tour);
+        verifierEntieres();
+        const qint64 contacts = nb(QStringLiteral("Contacts"));
+        EXPECT_GE(contacts, avant);
+        avant = contacts;
+    }
+    const ResultatImportVCard r = importerFichierVCard(db, chemin);
+    ASSERT_TRUE(r.ok) << r.erreur.toStdString();
+    EXPECT_EQ(r.crees + r.connus, kCartes);
+    EXPECT_EQ(nb(QStringLiteral("Contacts")), kCartes);
+    EXPECT_EQ(nb(QStringLiteral("Societes")), kCartes / 3);
+    verifierEntieres();
+}
+
 ORV_BOTH_ENGINES(VCardContactTest);
+
+// The importing program of the kill test: it says "pret" and imports the file it is given.
+TEST(VCardImportEnfant, Run)
+{
+    const QString fichierCarnet = qEnvironmentVariable("ORV_VCARD_ENFANT_FICHIER");
+    if (fichierCarnet.isEmpty())
+        GTEST_SKIP() << "started by the kill test only";
+    const QString base = qEnvironmentVariable("ORV_VCARD_ENFANT_BASE");
+    Database db;
+    if (base.isEmpty()) {
+        SqliteTarget t;
+        t.path = qEnvironmentVariable("ORV_VCARD_ENFANT_FICHIER_BASE");
+        db = Database::sqlite(t);
+    } else {
+        db = Database::mysql(test::mysqlTarget(base));
+    }
+    ASSERT_TRUE(db.open());
+    state().Utilisateur = QStringLiteral("Anne");
+    std::printf("pret\n");
+    std::fflush(stdout);
+    importerFichierVCard(db, fichierCarnet);
+}
 
 }

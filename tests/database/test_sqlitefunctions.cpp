@@ -93,6 +93,35 @@ TEST_F(SqliteDialect, TextComparisonsIgnoreCaseAndKeepAccents)
                                    QString::fromUtf8("ÉCOLES de commerce")}));
 }
 
+// Texts sharing their start, the difference inside an accented letter's bytes or after it:
+// the order is the letters' without accents first, then the accents, then what follows.
+TEST_F(SqliteDialect, TextsSharingTheirStartCompareByTheirFirstDifferentLetter)
+{
+    struct Cas {
+        const char* a;
+        const char* b;
+        int signe;  // of a compared with b
+    };
+    const Cas cas[] = {
+        {"SOCIÉTÉ 12", "société 12", 0},  // case folded, accented capital too
+        {"Société 12", "Société 13", -1},
+        {"Société", "Société 1", -1},      // a start of the other
+        {"Socié", "Socif", -1},            // é is an e before f
+        {"Socié", "Sociè", 1},             // same base letter: the accents decide
+        {"Sociéa", "Sociéb", -1},          // after a shared accented letter
+        {"Socièb", "Sociéa", 1},           // the letter after beats the accent before
+        {"éa", "Éb", -1},                  // from the first letter on
+        {"Zoé", "Zoe", 1},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        const QVariantList v = {QString::fromUtf8(c.a), QString::fromUtf8(c.b)};
+        EXPECT_EQ(scalar("Select ? < ? collate NOCASE", v).toInt(), c.signe < 0 ? 1 : 0);
+        EXPECT_EQ(scalar("Select ? = ? collate NOCASE", v).toInt(), c.signe == 0 ? 1 : 0);
+        EXPECT_EQ(scalar("Select ? > ? collate NOCASE", v).toInt(), c.signe > 0 ? 1 : 0);
+    }
+}
+
 TEST_F(SqliteDialect, LikePatterns)
 {
     const char* const names[] = {"Bernard", "Dupont", "O'Brien", "INGÉNIEUR d'études", "100% [x]_*?#", "Offre AO-12\r\nsuite",

@@ -1,5 +1,5 @@
 // The import run's frame on both engines: the category precondition, a source refused before
-// any write, one transaction per row, counts of what was written, interruption, the workbook
+// any write, each row whole, counts of what was written, interruption between lots, the workbook
 // walk and its day's log, the closing clean-up limited to the run's companies, the messages.
 #include "DbTestSupport.h"
 #include "TestEnv.h"
@@ -153,7 +153,7 @@ TEST_P(ImportRun, CategoryIsNeededBeforeAnything)
     EXPECT_FALSE(d.fic.isEmpty());
 }
 
-TEST_P(ImportRun, TextRowsOneTransactionEachAndTheCountOfWhatWasWritten)
+TEST_P(ImportRun, TextRowsEachWholeAndTheCountOfWhatWasWritten)
 {
     const QByteArray texte = "Société;Ville;Email\r\n"
                              "\"Dupont; fils\";Paris;\"dit \"\"oui\"\"\"\r\n"
@@ -182,7 +182,10 @@ TEST_P(ImportRun, TextRowsOneTransactionEachAndTheCountOfWhatWasWritten)
     EXPECT_EQ(blocs.lignes[3].valeurs, (QStringList{"Martin  SA", "deux\r\nlignes", "y"}));
     // The empty record's company takes its (empty) contact name; none is deleted by text runs.
     EXPECT_EQ(nomsSocietes(), (QStringList{"Dupont; fils", "", "Martin  SA"}));
-    EXPECT_EQ(progression, (QStringList{"0", "1", "2", "3", "4"}));
+    // The progress is told between lots, and ends on the last record.
+    ASSERT_FALSE(progression.isEmpty());
+    EXPECT_EQ(progression.first(), QStringLiteral("0"));
+    EXPECT_EQ(progression.last(), QStringLiteral("4"));
     EXPECT_TRUE(rafraichi);
     ASSERT_EQ(boites.shown.size(), 1);
     EXPECT_EQ(boites.shown[0].texte,
@@ -232,28 +235,42 @@ TEST_P(ImportRun, ALineTooLongForARecordRefusesTheSourceAndSaysWhichLine)
                                          + QStringLiteral(" dépasse 200 000 caractères."));
 }
 
-TEST_P(ImportRun, InterruptionStopsAtTheNextRowAndANewRunStartsAfresh)
+// The window is asked between two lots only (its events never run inside an open
+// transaction): an interruption asked during a lot stops the run once that lot is in, and the
+// message counts exactly the rows written.
+TEST_P(ImportRun, InterruptionStopsOnceTheRowsUnderWayAreInAndANewRunStartsAfresh)
 {
-    DefinitionImport d = analyser(ecrireExecution(dir, "i.csv", "Société;Ville;Email\r\nA;B\r\nC;D\r\nE;F\r\n"));
+    QByteArray texte = "Société;Ville;Email\r\n";
+    constexpr int kLignes = 6000;
+    for (int i = 0; i < kLignes; ++i)
+        texte += "S" + QByteArray::number(i) + ";V;\r\n";
+    DefinitionImport d = analyser(ecrireExecution(dir, "i.csv", texte));
     d.categorie = QStringLiteral("I");
     MessageRecorder boites;
     BlocsEnregistreurs blocs;
     SuiviImport suivi;
-    suivi.interruption = [&] { return blocs.lignes.size() == 2; };
+    int questions = 0;
+    suivi.interruption = [&] { return ++questions == 2; };
     bool arbre = false;
     suivi.rafraichirInterruption = [&] { arbre = true; };
     BilanImport b = IntegrerImport(d, db, blocs, suivi);
     EXPECT_EQ(b.fin, BilanImport::Interrompue);
-    EXPECT_EQ(nomsSocietes(), (QStringList{"A", "C"}));
+    const qsizetype ecrites = nomsSocietes().size();
+    EXPECT_GT(ecrites, 0);
+    EXPECT_LT(ecrites, kLignes);
+    EXPECT_EQ(blocs.lignes.size(), ecrites);
+    EXPECT_EQ(nomsSocietes().last(), QStringLiteral("S%1").arg(ecrites - 1));
     EXPECT_TRUE(arbre);
     ASSERT_EQ(boites.shown.size(), 1);
-    EXPECT_EQ(boites.shown[0].texte, QStringLiteral("traitement interrompu,  2 Contacts intégrés"));
+    EXPECT_EQ(boites.shown[0].texte, QStringLiteral("traitement interrompu, ") + nombreImport(ecrites)
+                                         + QStringLiteral(" Contacts intégrés"));
     EXPECT_TRUE(d.interrompu);
     EXPECT_FALSE(d.fic.isEmpty());
-    // Nothing integrated: two spaces before the 0.
+    // Asked before the first row: nothing integrated, two spaces before the 0.
     BlocsEnregistreurs autres;
     suivi.interruption = [] { return true; };
     IntegrerImport(d, db, autres, suivi);
+    EXPECT_TRUE(autres.lignes.isEmpty());
     EXPECT_EQ(boites.shown.last().texte, QStringLiteral("traitement interrompu,  0 Contacts intégrés"));
     // The flag of the last run does not stop the next one; a second start while that run goes
     // on (clicks pass while its window events run) does nothing.
@@ -267,7 +284,7 @@ TEST_P(ImportRun, InterruptionStopsAtTheNextRowAndANewRunStartsAfresh)
     EXPECT_EQ(pendant.fin, BilanImport::DejaEnCours);
     EXPECT_TRUE(interieur.lignes.isEmpty());
     EXPECT_EQ(b.fin, BilanImport::Terminee);
-    EXPECT_EQ(b.lues, 3);
+    EXPECT_EQ(b.lues, kLignes);
 }
 
 TEST_P(ImportRun, WorkbookWalkFromTheRowAfterItsTitlesWithItsDayLog)

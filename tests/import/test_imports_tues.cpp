@@ -56,6 +56,14 @@ std::function<bool()> tuerALaLigne(int ligne)
     };
 }
 
+// The company file's rows are written by lots, its window asked only between them: the kill
+// comes as the row begins, inside its lot's open transaction.
+std::function<void()> tuerALaLigneDuLot(int ligne)
+{
+    const std::function<bool()> tuer = tuerALaLigne(ligne);
+    return [tuer] { tuer(); };
+}
+
 void importerSocietes(Database& db, const QString& fichier, int tuerA)
 {
     DefinitionImport d;
@@ -71,7 +79,7 @@ void importerSocietes(Database& db, const QString& fichier, int tuerA)
     BlocsLignesImport blocs;
     SuiviImport suivi;
     if (tuerA > 0)
-        suivi.interruption = tuerALaLigne(tuerA);
+        suivi.ligne = tuerALaLigneDuLot(tuerA);
     MessageRecorder boites;
     IntegrerImport(d, db, blocs, suivi);
 }

@@ -1,0 +1,67 @@
+#pragma once
+#include "database/Database.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+// What an import of many rows needs to write them many to a statement, where each row's
+// look-ups and inserts one by one cost a server a round trip each (100,000 cards took a
+// minute and a half on a server, most of it waiting for its answers).
+//
+// - `ClesColonne`: the keys under which the base compares the texts of a column, so that the
+//   rows a lot looks up, and those it is about to write, are matched in memory exactly as
+//   "col = ?" would match them: on the embedded base the letters folded as its NOCASE
+//   collation folds them (texts declared exact: the text itself), on a server the column's
+//   collation's own weights (WEIGHT_STRING), trailing blanks set aside where the collation
+//   pads.
+// - `InsertionMultiple`: rows of one table written by statements of many rows, and the keys
+//   the table gave them, in order (the engine gives a statement's rows consecutive keys: the
+//   embedded base always, holding the write lock; a server when its auto-increment lock mode
+//   is 0 or 1 and its increment 1, `clesConsecutives()` says whether).
+namespace orv {
+
+class ClesColonne {
+public:
+    ClesColonne(Database& db, const QString& table, const QString& colonne);
+    // False when the keys cannot be had (a server without the column's collation).
+    bool valide() const { return valide_; }
+    // The keys of the texts, in order; false when the base failed.
+    bool cles(const QStringList& textes, QList<QByteArray>& sortie);
+    // The expression to select beside the column for the key of its stored text (on the
+    // embedded base the column itself, keyed by cleLue()).
+    QString expressionCle() const;
+    // The key of what expressionCle() read.
+    QByteArray cleLue(QByteArrayView lu) const;
+
+private:
+    Database& db_;
+    bool serveur_ = false;
+    bool exact_ = false;
+    bool valide_ = true;
+    QString colonne_;
+    QString expressionParametre_;  // server: the key of a "?"
+};
+
+class InsertionMultiple {
+public:
+    // `debut`: "Insert into T (a, b, c)"; `ligne`: each column's place in a row, "?" for a
+    // value the rows give (in their order), or a constant of the statement ("''", "0").
+    InsertionMultiple(Database& db, const QString& debut, const QStringList& ligne);
+    // Writes the rows; `cles` (when given) takes each row's key, in order. False when the
+    // base failed (some rows may be written: the caller's transaction goes back).
+    bool ecrire(const QList<QVariantList>& lignes, QList<qint64>* cles = nullptr);
+    // Whether a statement's rows get consecutive keys on this base (asked once a connection
+    // object).
+    static bool clesConsecutives(Database& db);
+
+private:
+    Database& db_;
+    QString debut_;
+    QString ligne_;  // "(?, '', ?)"
+    int colonnes_;   // the "?" of a row
+};
+
+}
