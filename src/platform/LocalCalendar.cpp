@@ -268,32 +268,6 @@ icaltimetype avecSecondesChamps(const icaltimetype& t, qint64 secondes)
     return avecChamps(t, QDateTime::fromSecsSinceEpoch(secondes, QTimeZone::utc()));
 }
 
-// The seconds between two occurrences of a rule whose occurrences are its start plus a whole
-// number of steps (a frequency of a week or less and no BY part); 0 for any other rule.
-qint64 pasRegulier(const icalrecurrencetype& r)
-{
-    const short* parts[] = {r.by_second, r.by_minute, r.by_hour, r.by_day, r.by_month_day,
-                            r.by_year_day, r.by_week_no, r.by_month, r.by_set_pos};
-    for (const short* part : parts)
-        if (part[0] != ICAL_RECURRENCE_ARRAY_MAX)
-            return 0;
-    const qint64 n = std::max<qint64>(r.interval, 1);
-    switch (r.freq) {
-    case ICAL_SECONDLY_RECURRENCE:
-        return n;
-    case ICAL_MINUTELY_RECURRENCE:
-        return 60 * n;
-    case ICAL_HOURLY_RECURRENCE:
-        return 3600 * n;
-    case ICAL_DAILY_RECURRENCE:
-        return 86400 * n;
-    case ICAL_WEEKLY_RECURRENCE:
-        return 7 * 86400 * n;
-    default:
-        return 0;
-    }
-}
-
 // The seconds of a step of a rule under a day, whatever its BY parts (they only pick among the
 // steps); 0 for a day or more.
 qint64 pasSousJour(const icalrecurrencetype& r)
@@ -309,6 +283,25 @@ qint64 pasSousJour(const icalrecurrencetype& r)
     default:
         return 0;
     }
+}
+
+// The seconds between two occurrences of a rule whose occurrences are its start plus a whole
+// number of steps (a frequency of a week or less and no BY part); 0 for any other rule.
+qint64 pasRegulier(const icalrecurrencetype& r)
+{
+    const short* parts[] = {r.by_second, r.by_minute, r.by_hour, r.by_day, r.by_month_day,
+                            r.by_year_day, r.by_week_no, r.by_month, r.by_set_pos};
+    for (const short* part : parts)
+        if (part[0] != ICAL_RECURRENCE_ARRAY_MAX)
+            return 0;
+    if (const qint64 pas = pasSousJour(r))
+        return pas;
+    const qint64 n = std::max<qint64>(r.interval, 1);
+    if (r.freq == ICAL_DAILY_RECURRENCE)
+        return 86400 * n;
+    if (r.freq == ICAL_WEEKLY_RECURRENCE)
+        return 7 * 86400 * n;
+    return 0;
 }
 
 QDateTime dtstartOf(icalcomponent* c, icalcomponent* root)
