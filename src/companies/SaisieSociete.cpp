@@ -15,6 +15,12 @@ namespace orv::saisie_soc {
 ResultatSaisie ValiderSaisie(const QString& num, const QString& texte, bool arbreVide)
 {
     ResultatSaisie r;
+    // Asked at the entry itself: an administrator may have taken the right away on another
+    // workstation while the box was offered.
+    if (!ADroit(2)) {
+        r.message = QStringLiteral("Vous n'avez pas les droits suffisants pour effectuer cette action");
+        return r;
+    }
     if (!num.isEmpty() && !texte.isEmpty()) {
         r.numEvt = CreerEvenement(texte, num.toInt(), QString());
     } else if (!num.isEmpty()) {

@@ -67,6 +67,7 @@ private:
     QString nomAvantIntitule(const QString& ligne) const;
     void nomsEtiquetesVirgule();
     static bool particuleNom(const QString& m);
+    static QString nomsCoupesDansLeMot(const QString& texte);
     bool nomAParticules(const QStringList& w, qsizetype n);
     bool reglesTete(const QStringList& w, qsizetype n, qsizetype i, const QStringList& lignes);
     bool reglesDeuxMotsNoms(const QStringList& w, qsizetype n, qsizetype i, const QStringList& lignes);

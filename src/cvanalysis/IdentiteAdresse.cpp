@@ -4,6 +4,8 @@
 #include "cvanalysis/MotsIdentite.h"
 #include "shared/TextForms.h"
 
+#include <algorithm>
+
 // The postal address: street lines, postcode and town (French, British, Swiss and Belgian
 // forms), address labels, and the clean-up that follows the word loop.
 namespace orv::identitecv {
@@ -83,8 +85,37 @@ void AnalyseIdentite::prendreCPVille(const QString& cpVille)
     }
 }
 
-void AnalyseIdentite::adresseLigne(qsizetype i, const QString& c)
+// The line without the heading of the column beside that the reading ran into it after its
+// postcode ("74 RUE EMILE ZOLA 80000 EXPERIENCE PROFESSIONNELLE", or the postal line alone,
+// "80000 EXPERIENCE PROFESSIONNELLE"): the town is on the next line. `premier` is where the
+// postcode may stand, after the street's words on a street line.
+static QString sansTitreApresCP(const QString& ligne, qsizetype premier)
 {
+    // Most lines hold no five digits followed by words: a look at the characters, no split.
+    qsizetype chiffres = 0;
+    bool groupe = false;
+    for (qsizetype k = 0; k < ligne.size() && !groupe; ++k) {
+        const QChar ch = ligne[k];
+        if (ch >= u'0' && ch <= u'9') {
+            ++chiffres;
+            continue;
+        }
+        groupe = chiffres == 5 && ch == u' ' && k + 1 < ligne.size();
+        chiffres = 0;
+    }
+    if (!groupe)
+        return ligne;
+    const QStringList w = splitBlanks(ligne);
+    for (qsizetype k = premier; k + 1 < w.size(); ++k)
+        if (w[k].size() == 5 && EstGroupeChiffres(w[k])
+            && EstTitreSection(QStringList(w.mid(k + 1)).join(QLatin1Char(' ')), 0.5))
+            return QStringList(w.mid(0, k + 1)).join(QLatin1Char(' '));
+    return ligne;
+}
+
+void AnalyseIdentite::adresseLigne(qsizetype i, const QString& ligneLue)
+{
+    const QString c = sansTitreApresCP(ligneLue, 2);
     QString& adresse1 = f(C::Adresse1);
     QString& adresse2 = f(C::Adresse2);
     QString& cp = f(C::CP);
@@ -143,7 +174,12 @@ void AnalyseIdentite::adresseLigne(qsizetype i, const QString& c)
                 const qsizetype p = debutCPApresRue(c);
                 if (p == 0)
                     return;
-                const QString cpVille = cpVilleLigne(trimmed(QStringView(c).sliced(p)));
+                const QString reste = trimmed(QStringView(c).sliced(p));
+                QString cpVille = cpVilleLigne(reste);
+                // A town's name too short for a postal line ("12 rue Pasteur, 64000 Pau").
+                if (cpVille.isEmpty() && reste.indexOf(u' ') == 5 && EstGroupeChiffres(QStringView(reste).first(5))
+                    && EstVilleConnue(QStringView(reste).sliced(6)))
+                    cpVille = reste;
                 if (cpVille.isEmpty())
                     return;
                 const QString avantCP = cp;
@@ -167,13 +203,21 @@ void AnalyseIdentite::adresseLigne(qsizetype i, const QString& c)
             // The postcode ends the street line and the town opens the next one: a narrow
             // column wrapped the address after the postcode ("66 rue Saint-Martin, 56100" /
             // "Lorient").
+            // The street itself may be wrapped after a linking word ("84 quai des" / "Chartrons,
+            // 80000" / "Amiens"): its second line is no town before a postcode.
             step([&] {
                 if (surLaLigne)
                     return;
-                const QStringList w = splitBlanks(c);
+                static const QStringView liaisons[] = {u"DE", u"DES", u"DU", u"LA", u"LE", u"L", u"D", u"AU", u"AUX"};
+                const QStringList mots = splitBlanks(c);
+                const bool coupee = mots.size() >= 2
+                                    && std::find(std::begin(liaisons), std::end(liaisons), mots.last()) != std::end(liaisons);
+                const QString rue = coupee ? c + QLatin1Char(' ') + L(i + 1) : c;
+                const qsizetype apres = coupee ? 2 : 1;
+                const QStringList w = splitBlanks(rue);
                 if (w.size() < 3 || w.last().size() != 5 || !EstGroupeChiffres(w.last()))
                     return;
-                const QString& suivante = L(i + 1);
+                const QString& suivante = L(i + apres);
                 if (suivante.size() < 2 || suivante.size() >= 30 || leadingValue(suivante) != 0)
                     return;
                 const QString v = villeSansNumero(suivante);
@@ -181,7 +225,7 @@ void AnalyseIdentite::adresseLigne(qsizetype i, const QString& c)
                     return;
                 cp = w.last();
                 ville = v;
-                adresse1 = trimmed(QStringView(c).first(c.lastIndexOf(w.last())));
+                adresse1 = trimmed(QStringView(rue).first(rue.lastIndexOf(w.last())));
                 surLaLigne = true;
             });
             for (qsizetype j = 1; j <= 4 && !surLaLigne; ++j) {
@@ -191,7 +235,7 @@ void AnalyseIdentite::adresseLigne(qsizetype i, const QString& c)
                     // The years of a body's dated entry that the reading order set before the
                     // side column's postal line ("2016 2024 69002 LYON") are no part of it.
                     // Two years, a period: one year may be a Swiss postcode ("2000 NEUCHATEL").
-                    QString l = L(i + j);
+                    QString l = sansTitreApresCP(L(i + j), 0);
                     auto annee = [](const QString& m) {
                         return m.size() == 4 && EstGroupeChiffres(m) && leadingValue(m) > 1950 && leadingValue(m) < 2100;
                     };

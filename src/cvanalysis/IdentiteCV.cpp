@@ -36,12 +36,21 @@ bool signeSeparateur(QChar c)
 
 }
 
+// Five digits, a blank and a letter: a French postcode and its town.
+static bool codePostalEtVille(QStringView t)
+{
+    if (t.size() < 7 || t[5] != u' ' || !t[6].isLetter())
+        return false;
+    return std::all_of(t.begin(), t.begin() + 5, [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 // A contact block written on one line ("118 chemin des Vignes – 69003 Lyon – 06 68 42 68 46")
 // holds several items that the line steps expect one to a line. A separator is a run of
 // blanks holding a tab, or a dash, bar, middle dot or bullet with blanks on both sides; a
 // line holding two or more of them between words is cut there. A single separator ("2012 –
-// 2025") or a hyphen inside a word ("Boulogne-Billancourt") cuts nothing. The text comes
-// back shared, without a copy, when no line is cut.
+// 2025") or a hyphen inside a word ("Boulogne-Billancourt") cuts nothing, unless a postcode
+// and its town follow it ("94 place du Marché – 85000 La Roche-sur-Yon", a CV class's footer).
+// The text comes back shared, without a copy, when no line is cut.
 QString lignesDesSeparateurs(const QString& texte)
 {
     const qsizetype n = texte.size();
@@ -53,7 +62,7 @@ QString lignesDesSeparateurs(const QString& texte)
     qsizetype debut = 0;  // start of the current line
     for (qsizetype i = 0; i <= n; ++i) {
         if (i == n || t[i] == u'\n' || t[i] == u'\r') {
-            if (coupes.size() >= 2) {
+            if (coupes.size() >= 2 || (coupes.size() == 1 && codePostalEtVille(QStringView(texte).sliced(coupes[0].second, i - coupes[0].second)))) {
                 if (r.isEmpty())
                     r.reserve(n + 2 * coupes.size() + 16);
                 for (const auto& [a, b] : coupes) {
@@ -128,7 +137,7 @@ static QString adressesCoupees(const QString& texte)
     static const QRegularExpression suiteDomaine(QStringLiteral("^[a-z0-9][a-z0-9-]*(\\.[a-z0-9-]+)*\\.[a-z]{2,}\\b"));
     static const QRegularExpression suiteArobase(QStringLiteral("^[a-z0-9._-]*@[a-z0-9-]+\\."));
     static const QStringView etiquettes[] = {u"email", u"e-mail", u"mail", u"courriel", u"mel"};
-    static const QRegularExpression finDomaine(QStringLiteral("^[a-z][a-z.-]*$"));
+    static const QRegularExpression finDomaine(QStringLiteral("^\\.?[a-z][a-z.-]*$"));
     static const QRegularExpression domaineComplet(QStringLiteral("@[a-z0-9-]+(\\.[a-z0-9-]+)*\\.(fr|com|net|org|eu|be|ch|uk|de|es|it|info|biz|io|co)$"));
     QStringList lignes = texte.split(CRLF);
     bool joint = false;
@@ -138,8 +147,9 @@ static QString adressesCoupees(const QString& texte)
         const qsizetype blanc = ligne.lastIndexOf(u' ');
         const QString fin = ligne.mid(blanc + 1);
         if (fin.contains(u'@') && !fin.endsWith(u'@')) {
-            // Cut inside its domain ("…@e" / "xemple.com", "….co" / "m"): a line of one word of
-            // small letters that gives the domain its suffix, or the last letter of one.
+            // Cut inside its domain ("…@e" / "xemple.com", "….co" / "m", "…@exemple" / ".fr"): a
+            // line of one word of small letters that gives the domain its suffix, or the last
+            // letter of one.
             const QString suite = lignes[k + 1].trimmed();
             const bool complet = domaineComplet.match(fin).hasMatch();
             if (finDomaine.match(suite).hasMatch() && domaineComplet.match(fin + suite).hasMatch()
@@ -182,10 +192,82 @@ static QString enfantsCoupes(const QString& texte)
     return r;
 }
 
+// A surname a narrow column cut inside the word, without a hyphen: a line break the writer
+// forced to fit the column ("Claire MAR" / "TINEAU"), or a writer that breaks a word wider
+// than its column ("Jean-Luc BRUN" / "ET-LECOMTE"). A short line ending with a word in
+// capitals and a next line of one word in capitals are one when an e-mail address of the
+// text writes the two halves as one of its parts; without that, the next line may be a
+// title in capitals ("Paul DURAND" / "COMPTABLE"), or the surname under a first name in
+// capitals ("MARIE-PIERRE" / "GUILLOT", whose address is "marie-pierre.guillot").
+QString AnalyseIdentite::nomsCoupesDansLeMot(const QString& texte)
+{
+    if (!texte.contains(u'@'))
+        return texte;
+    const auto enCapitales = [](QStringView w) {
+        return w.size() >= 2 && w[0].isLetter()
+               && std::all_of(w.begin(), w.end(), [](QChar c) { return (c.isLetter() && c.isUpper()) || c == u'-'; });
+    };
+    // The name stands in the head of the text. Its lines are looked at first, without a copy:
+    // most texts hold no line ending in capitals over a word in capitals, and their addresses
+    // are then never read.
+    constexpr qsizetype kLignesEnTete = 40;
+    QVarLengthArray<QStringView, kLignesEnTete + 1> tete;
+    for (QStringView ligne : QStringView(texte).tokenize(CRLF)) {
+        tete.append(ligne);
+        if (tete.size() > kLignesEnTete)
+            break;
+    }
+    const auto candidate = [&](qsizetype k) {
+        const QStringView ligne = trimBlanks(tete[k]);
+        const qsizetype blanc = ligne.lastIndexOf(u' ');
+        return ligne.count(u' ') <= 3 && enCapitales(ligne.sliced(blanc + 1)) && enCapitales(trimBlanks(tete[k + 1]));
+    };
+    bool aucune = true;
+    for (qsizetype k = 0; k + 1 < tete.size() && k < kLignesEnTete && aucune; ++k)
+        aucune = !candidate(k);
+    if (aucune)
+        return texte;
+    const auto lettres = [](QStringView t) {
+        QString r;
+        for (const QChar c : NormaliserMajuscules(t))
+            if (c >= u'A' && c <= u'Z')
+                r += c;
+        return r;
+    };
+    // The parts of the addresses' names ("jean-luc.brunet-lecomte": "JEANLUC", "BRUNETLECOMTE"):
+    // the halves make one of them, not a first name and a surname run together.
+    static const QRegularExpression adresse(QStringLiteral("([A-Za-z0-9._-]+)@[A-Za-z0-9-]+\\."));
+    QStringList parties;
+    for (auto it = adresse.globalMatch(texte); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        for (QStringView partie : m.capturedView(1).tokenize(u'.'))
+            for (QStringView morceau : partie.tokenize(u'_', Qt::SkipEmptyParts))
+                parties << lettres(morceau);
+    }
+    if (parties.isEmpty())
+        return texte;
+    QStringList lignes = texte.split(CRLF);
+    bool joint = false;
+    for (qsizetype k = 0; k + 1 < lignes.size() && k < kLignesEnTete; ++k) {
+        const QStringList mots = splitBlanks(lignes[k]);
+        const QString suite = trimmed(lignes[k + 1]);
+        if (mots.isEmpty() || mots.size() > 4 || !enCapitales(mots.last()) || !enCapitales(suite))
+            continue;
+        const QString ensemble = lettres(mots.last() + suite);
+        if (ensemble.size() < 5 || !parties.contains(ensemble))
+            continue;
+        // A particle the line's end parted from its surname ("Nicolas LE" / "GOFF") keeps its blank.
+        lignes[k] = trimmed(lignes[k]) + (particuleNom(mots.last()) ? QStringLiteral(" ") : QString()) + suite;
+        lignes.removeAt(k + 1);
+        joint = true;
+    }
+    return joint ? lignes.join(CRLF) : texte;
+}
+
 AnalyseIdentite::AnalyseIdentite(const QString& texteLu, const YieldFn& yield)
     : yield_(yield), annee_(currentYear())
 {
-    const QString texte = enfantsCoupes(adressesCoupees(nomsCoupesAuTrait(texteLu)));
+    const QString texte = enfantsCoupes(nomsCoupesDansLeMot(adressesCoupees(nomsCoupesAuTrait(texteLu))));
     // A "|" would shift every field of the record; it is a blank for the parser, once
     // it has cut a one-line contact block into its items.
     source_ = texte;

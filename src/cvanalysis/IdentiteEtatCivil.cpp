@@ -145,9 +145,8 @@ void AnalyseIdentite::datesNaissance(qsizetype i, bool nee, bool dateNaissanceEc
     step([&] {  // BIRTH (or BORN), then day month year or month day year
         const bool naissance = W(i) == QLatin1String("BIRTH") || W(i) == QLatin1String("BORN");
         if (naissance && (W(i + 1) == QLatin1String("RC") || jour(i + 1))) {
-            const qsizetype a = W(i + 1) == QLatin1String("RC") ? i + 2 : i + 1;
-            const qsizetype b = a + 1;
-            const qsizetype c = a + 2;
+            // A narrow column may wrap the date itself ("Born 22 September" / "1976").
+            const auto [a, b, c] = motsDeDate(i + 1);
             QString d = concat({numberText(V(a)), u"/", mois(W(b)), u"/", W(c)});
             if (!EstDate(d))
                 d = concat({numberText(V(b)), u"/", mois(W(a)), u"/", W(c)});

@@ -63,8 +63,21 @@ void AnalyseIdentite::nomsEnTete()
             tete = tete.mid(2);
     });
     QStringList lignes = splitCopies(trimBlanks(tete), CRLF);
+    // The heading of the personal details that a class sets on the left of the name's row
+    // ("PERSONAL INFORMATION Jean-François HAMON", the Europass CV) is no part of the name.
+    step([&] {
+        static const QStringView rubriques[] = {u"PERSONAL INFORMATION ", u"INFORMATIONS PERSONNELLES ",
+                                                u"PERSONAL DETAILS ", u"INFORMATION PERSONNELLE "};
+        for (QString& l : lignes)
+            for (QStringView r : rubriques)
+                if (l.size() > r.size() + 2 && l.startsWith(r, Qt::CaseInsensitive)) {
+                    l = trimmed(QStringView(l).sliced(r.size()));
+                    break;
+                }
+    });
     // A name set over two lines, the first name above the surname, is one name; so is a name
-    // that a narrow header wrapped after its particles ("Anne-Sophie Van der" / "Berg").
+    // that a narrow header wrapped after its particles ("Anne-Sophie Van der" / "Berg"), its
+    // title perhaps beside the surname ("JEAN-FRANÇOIS DA" / "SILVA Développeur web").
     step([&] {
         if (lignes.size() < 2)
             return;
@@ -80,7 +93,10 @@ void AnalyseIdentite::nomsEnTete()
                 return false;
             return std::all_of(w.begin() + 1, w.end(), [](const QString& m) { return particuleNom(m); });
         };
-        if ((motSeul(l0) || finitParParticule(l0)) && motSeul(l1) && !EstIntitulePoste(l1)) {
+        const qsizetype blanc = l1.indexOf(QLatin1Char(' '));
+        const bool nomPuisIntitule = blanc > 0 && motSeul(l1.left(blanc)) && EstIntitulePoste(l1.mid(blanc + 1))
+                                     && !EstIntitulePoste(l1.left(blanc));
+        if ((motSeul(l0) || finitParParticule(l0)) && ((motSeul(l1) && !EstIntitulePoste(l1)) || nomPuisIntitule)) {
             lignes[0] = l0 + QLatin1Char(' ') + l1;
             lignes.removeAt(1);
         }
@@ -90,11 +106,19 @@ void AnalyseIdentite::nomsEnTete()
     QString& prenom = f(C::Prenom);
     const bool madame = holds(sourceMin_, u"madame");
     for (qsizetype i = 0; i < lignes.size(); ++i) {
-        if (EstIntitulePoste(lignes[i])) {
+        // The title beside the name may go on at the next line, which opens in small letters
+        // ("Grégory LE FLOCH Marketing" / "manager").
+        QString titre = lignes[i];
+        if (!EstIntitulePoste(titre) && i + 1 < lignes.size()) {
+            const QString suite = trimmed(lignes[i + 1]);
+            if (!suite.isEmpty() && suite[0].isLower() && EstIntitulePoste(titre + QLatin1Char(' ') + suite))
+                titre += QLatin1Char(' ') + suite;
+        }
+        if (EstIntitulePoste(titre)) {
             // A name line that carries the job title after the name ("Martine ROGER
             // Assistante de direction") keeps its name; a title line is passed over.
             QString nom;
-            step([&] { nom = nomAvantIntitule(lignes[i]); });
+            step([&] { nom = nomAvantIntitule(titre); });
             if (nom.isEmpty())
                 continue;
             lignes[i] = nom;
@@ -268,10 +292,21 @@ void AnalyseIdentite::nomsEtiquetesVirgule()
         if (!noms(a) || !noms(b))
             continue;
         // Away from its label, the value is a name only when its capitals say which part is
-        // the surname.
-        if (seule && majuscules(avant) == majuscules(apres))
-            continue;
-        const bool inverse = majuscules(apres) && !majuscules(avant);
+        // the surname; both in capitals ("BOYER, JEAN-LUC"), when one part alone is a first
+        // name, or else when the e-mail address writes one part before the other (a first
+        // name first, as "jean-luc.boyer" does).
+        bool inverse = majuscules(apres) && !majuscules(avant);
+        if (seule && majuscules(avant) == majuscules(apres)) {
+            const bool prenomAvant = EstPrenom(a.first()), prenomApres = EstPrenom(b.first());
+            const qsizetype adresseAvant = pos(indice_, NormaliserMajuscules(a.last()));
+            const qsizetype adresseApres = pos(indice_, NormaliserMajuscules(b.first()));
+            if (prenomAvant != prenomApres)
+                inverse = prenomAvant;
+            else if (adresseAvant > 0 && adresseApres > 0 && adresseAvant != adresseApres)
+                inverse = adresseAvant < adresseApres;
+            else
+                continue;
+        }
         f(C::Nom) = inverse ? apres : avant;
         f(C::Prenom) = inverse ? avant : apres;
         return;
@@ -743,6 +778,22 @@ void AnalyseIdentite::nomDeLAdresse()
         nom = upper(w[s]);
         prenom = w[1 - s];
         return;
+    }
+    // The first name and the surname in capitals on lines of their own, apart: a class's
+    // header whose details the reading order set between them ("Antoine" … "POIRIER-DUMAS").
+    qsizetype lignePrenom = -1, ligneNom = -1;
+    for (qsizetype k = 0; k < lignes.size() && k < 40 && (lignePrenom < 0 || ligneNom < 0); ++k) {
+        const QStringList w = mots(k);
+        if (w.size() != 1)
+            continue;
+        if (lignePrenom < 0 && forme(w[0]) == cles[0] && !majuscules(w[0]))
+            lignePrenom = k;
+        else if (ligneNom < 0 && forme(w[0]) == cles[1] && majuscules(w[0]) && EstMotNom(w[0]))
+            ligneNom = k;
+    }
+    if (lignePrenom >= 0 && ligneNom >= 0) {
+        nom = upper(mots(ligneNom)[0]);
+        prenom = mots(lignePrenom)[0];
     }
 }
 

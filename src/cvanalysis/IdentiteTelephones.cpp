@@ -33,8 +33,9 @@ qsizetype AnalyseIdentite::debutNumeroApresVille(QStringView ligne)
 
 // The numbers a line holds, each as written: a run of words of digits, "+" and brackets. A
 // word opening with "+" starts the next number, and so does a word opening with "0" once the
-// run holds a whole national number of ten digits, so that several numbers written on one
-// line ("+33 6 11 22 33 44  +41 22 345 67 89", "06 33 22 11 00  05 63 12 34 56") stay apart;
+// run holds a whole national number of ten digits, or a French one after "+33", so that several
+// numbers written on one line ("+33 6 11 22 33 44  +41 22 345 67 89", "06 33 22 11 00  05 63 12
+// 34 56", "+33 7 69 29 53 97  04 86 08 33 52") stay apart;
 // a label before a number ("M", "PORTABLE") is no part of it, and the number after the word
 // FAX is a fax.
 QStringList AnalyseIdentite::numerosDeLigne(QStringView ligne)
@@ -58,8 +59,9 @@ QStringList AnalyseIdentite::numerosDeLigne(QStringView ligne)
                 fax = true;
             continue;
         }
-        const bool suivant = !numero.isEmpty()
-                             && (mot[0] == u'+' || (mot[0] == u'0' && numero[0] == u'0' && chiffres >= 10));
+        // A French number written from abroad is whole with nine digits after "+33".
+        const bool entier = (numero.startsWith(u'0') && chiffres >= 10) || (numero.startsWith(u"+33") && chiffres >= 11);
+        const bool suivant = !numero.isEmpty() && (mot[0] == u'+' || (mot[0] == u'0' && entier));
         if (suivant)
             fin();
         if (!numero.isEmpty())

@@ -245,10 +245,12 @@ constexpr QStringView kTitresAnglais[] = {
     u"ACCOUNTANT", u"ADMINISTRATOR", u"ANALYST", u"ARCHITECT", u"ASSISTANT", u"CONSULTANT",
     u"COORDINATOR", u"DESIGNER", u"DEVELOPER", u"DIRECTOR", u"ENGINEER", u"MANAGER", u"OFFICER",
     u"PARTNER", u"SCIENTIST", u"SPECIALIST", u"SUPERVISOR", u"TECHNICIAN"};
-// Words that label a title rather than qualify it.
-constexpr QStringView kEtiquettesTitre[] = {u"ACTUEL", u"CURRENT", u"DESIRED", u"EMPLOI", u"EMPLOYMENT",
-                                            u"JOB", u"OBJECTIF", u"OBJECTIVE", u"POSITION", u"POSTE",
-                                            u"RECHERCHE", u"TITLE", u"TITRE"};
+// Words that label a title rather than qualify it (the Europass CV's "JOB APPLIED FOR",
+// "PREFERRED JOB").
+constexpr QStringView kEtiquettesTitre[] = {u"ACTUEL", u"APPLIED", u"CURRENT", u"DESIRED", u"EMPLOI",
+                                            u"EMPLOYMENT", u"FOR", u"JOB", u"OBJECTIF", u"OBJECTIVE",
+                                            u"POSITION", u"POSTE", u"PREFERRED", u"RECHERCHE", u"TITLE",
+                                            u"TITRE"};
 // The family status names no role of the candidate's ("Marié, deux enfants à charge"): its
 // words, in small letters with their accents, so that "Marié" is not "Marie".
 constexpr QStringView kMotsFamille[] = {
@@ -283,20 +285,26 @@ bool parmi(QStringView mot, std::span<const QStringView> liste)
     return std::find(liste.begin(), liste.end(), mot) != liste.end();
 }
 
-// The words of `suivante` that finish a title ending `ligne`: one or two words in small
-// letters alone on their line, with a blank before them; nothing otherwise.
-QString suiteIntitule(QStringView ligne, const QString& titre, QStringView suivante)
+// The title ending `ligne` goes on with the words of `suivante` when they finish it: one or two
+// words in small letters alone on their line, after a blank, or after a hyphen that cut the
+// title's last word.
+void prolongerIntitule(QStringView ligne, QString& titre, QStringView suivante)
 {
     if (!cvtext::upper(cvtext::trimBlanks(ligne)).endsWith(titre))
-        return QString();
+        return;
     const QStringView t = cvtext::trimBlanks(suivante);
     const QList<QStringView> mots = t.split(u' ', Qt::SkipEmptyParts);
     if (mots.isEmpty() || mots.size() > 2)
-        return QString();
+        return;
     for (QStringView m : mots)
         if (!m.front().isLower() || !std::all_of(m.begin(), m.end(), [](QChar c) { return c.isLetter() || c == u'\''; }))
-            return QString();
-    return QLatin1Char(' ') + cvtext::upper(t);
+            return;
+    // A word the line's end cut at a syllable ("Assistante commer-" / "ciale") is whole again.
+    if (titre.size() >= 3 && titre.endsWith(u'-') && titre[titre.size() - 2].isLetter())
+        titre.chop(1);
+    else
+        titre += QLatin1Char(' ');
+    titre += cvtext::upper(t);
 }
 
 // A line of a dated job ("2017 – 2025 Assistant, Crédit Mutuel, Tours"): it opens with a year.
@@ -521,11 +529,12 @@ QString DecouperSections(const QString& texte, const YieldFn& pendant)
                 interets = false;
             parts[0] = intituleDeLigne(ligne, interets ? -1 : enCours);
             // A title that opens its line in small letters began on the line above, which a
-            // narrow column wrapped ("European project" / "manager").
+            // narrow column wrapped ("European project" / "manager"), perhaps after the name
+            // a CV class's header sets before it ("Sébastien COLLET Supply chain" / "manager").
             if (!parts[0].isEmpty() && i > 0 && !cvtext::trimBlanks(ligne).isEmpty()
                 && cvtext::trimBlanks(ligne).front().isLower()) {
                 const QStringView avant = cvtext::trimBlanks(texteLignes[i - 1]);
-                if (!avant.isEmpty() && avant.count(u' ') < 3
+                if (!avant.isEmpty() && avant.count(u' ') < 5
                     && std::all_of(avant.begin(), avant.end(), [](QChar c) { return c.isLetter() || c == u' ' || c == u'-'; })) {
                     const QString joint = avant.toString() + QLatin1Char(' ') + cvtext::trimBlanks(ligne).toString();
                     const QString long_ = intituleDeLigne(joint, interets ? -1 : enCours);
@@ -536,7 +545,7 @@ QString DecouperSections(const QString& texte, const YieldFn& pendant)
             // A title that ends its line may go on at the next one, which a narrow header
             // wrapped ("Sophie Marchand Responsable" / "qualité").
             if (!parts[0].isEmpty() && i + 1 < texteLignes.size())
-                parts[0] += suiteIntitule(ligne, parts[0], texteLignes[i + 1]);
+                prolongerIntitule(ligne, parts[0], texteLignes[i + 1]);
             titreDatee = !parts[0].isEmpty() && ligneDatee(ligne);
         } else if (titreDatee && titreDuContact(texteLignes, i)) {
             // The title came from a dated job of the body, which the reading gave before the
@@ -544,7 +553,7 @@ QString DecouperSections(const QString& texte, const YieldFn& pendant)
             // with the words a narrow column wrapped to the next line.
             parts[0] = intituleDeLigne(ligne, 0);
             if (i + 1 < texteLignes.size())
-                parts[0] += suiteIntitule(ligne, parts[0], texteLignes[i + 1]);
+                prolongerIntitule(ligne, parts[0], texteLignes[i + 1]);
             titreDatee = false;
         }
         if (enCours > 0) {

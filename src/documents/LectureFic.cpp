@@ -229,11 +229,14 @@ OrigineTexte origineDesOctets(QByteArrayView bytes)
 QString cleanReadText(const QString& text, OrigineTexte origine)
 {
     // The typographic hyphens are the hyphen of a compound name ("Marie‑Hélène" written with
-    // a non-breaking one); a soft hyphen is only a place where a word may break.
+    // a non-breaking one); a soft hyphen is only a place where a word may break, and so is a
+    // word processor's zero-width optional break (a surname fitted into a narrow side column),
+    // as a word joiner is a place it must not: none of them is a letter of the word.
     QString typed = text;
     typed.replace(QChar(0x2010), u'-');
     typed.replace(QChar(0x2011), u'-');
-    typed.remove(QChar(0x00AD));
+    for (const char16_t invisible : {u'\u00AD', u'\u200B', u'\u2060', u'\uFEFF'})
+        typed.remove(QChar(invisible));
     QStringList lines = typed.split(kCrLf);
 
     for (qsizetype i = 1; i < lines.size(); ++i) {

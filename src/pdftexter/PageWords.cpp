@@ -21,6 +21,15 @@ constexpr double BreakGap = 0.1;
 constexpr double SureGap = 0.18;
 // A narrower gap breaks only when it is not narrow beside the line's usual word gap.
 constexpr double ShareOfWordGap = 0.4;
+// Letters set apart that the engine drew in groups ("Élo" "die", "ROYER-DELO" "RME"): a gap
+// between letters below this width, at most this share of the line's usual word gap, is inside
+// a word when that usual gap is a space the letters' spacing widened, not a column's edge (a
+// name and a title beside it: a narrow font's space is about a fifth of a height).
+constexpr double LetterSpacedGap = 0.24;
+constexpr double ShareOfLetterSpacedGap = 0.33;
+constexpr double WidenedSpace = 1.2;
+// Groups of letters a kern drew together inside letters set apart are this long at most.
+constexpr std::size_t KernedGroup = 3;
 // Boxes of one glyph in a row that make letters set apart.
 constexpr std::size_t SpreadLetters = 4;
 // A line of the page cut by the reading order: this many pieces at least, so that a date
@@ -89,12 +98,14 @@ bool isCapital(char16_t c)
 }
 
 // Which gaps between the boxes [first, last] of one line are word gaps; `gaps` gets their
-// widths, in heights of the boxes on either side.
+// widths, in heights of the boxes on either side, and `apart` tells the gaps inside a word of
+// letters set apart.
 std::vector<bool> wordGaps(const std::vector<TextBox>& boxes, std::size_t first, std::size_t last,
-                           std::vector<double>& gaps)
+                           std::vector<double>& gaps, std::vector<bool>& apart)
 {
     const std::size_t count = last - first;  // gaps
     gaps.assign(count, 0);
+    apart.assign(count, false);
     for (std::size_t g = 0; g < count; ++g) {
         const Span a = spanOf(boxes[first + g]);
         const Span b = spanOf(boxes[first + g + 1]);
@@ -128,6 +139,8 @@ std::vector<bool> wordGaps(const std::vector<TextBox>& boxes, std::size_t first,
                 return false;
         return true;
     };
+    // The letters' gap of the line's runs of letters set apart, when it has one.
+    double lettersGap = -1;
     std::size_t k = first;
     while (k <= last) {
         const bool capitalRun = capitals(boxes[k].text);
@@ -145,10 +158,28 @@ std::vector<bool> wordGaps(const std::vector<TextBox>& boxes, std::size_t first,
             std::vector<double> inside(gaps.begin() + std::ptrdiff_t(k - first), gaps.begin() + std::ptrdiff_t(end - first));
             std::nth_element(inside.begin(), inside.begin() + std::ptrdiff_t(inside.size() / 2), inside.end());
             const double letters = inside[inside.size() / 2];
-            for (std::size_t g = k - first; g < end - first; ++g)
+            for (std::size_t g = k - first; g < end - first; ++g) {
                 breaks[g] = gaps[g] > letters + BreakGap;
+                apart[g] = !breaks[g];
+            }
+            lettersGap = std::max(lettersGap, letters);
         }
         k = end + 1;
+    }
+    // On a line of letters set apart, a few letters alone or a group a kern drew together beside
+    // them are set apart the same way ("L é a ROY E R - D E L O R M E"): a gap between two such
+    // short boxes no wider than the letters' is inside a word too.
+    const auto letterAt = [&](std::size_t b, bool end) {
+        const Text& t = boxes[b].text;
+        return !t.empty() && isLetter(end ? t.back() : t.front());
+    };
+    const auto shortBox = [&](std::size_t b) { return glyphCount(boxes[b].text) <= KernedGroup; };
+    for (std::size_t g = 0; lettersGap >= 0 && g < count; ++g) {
+        if (breaks[g] && gaps[g] <= lettersGap + BreakGap && shortBox(first + g) && shortBox(first + g + 1)
+            && letterAt(first + g, true) && letterAt(first + g + 1, false)) {
+            breaks[g] = false;
+            apart[g] = true;
+        }
     }
 
     // A gap much narrower than the line's word gaps is a kern inside a word.
@@ -161,16 +192,25 @@ std::vector<bool> wordGaps(const std::vector<TextBox>& boxes, std::size_t first,
     std::nth_element(wordGapWidths.begin(), wordGapWidths.begin() + std::ptrdiff_t(wordGapWidths.size() / 2),
                      wordGapWidths.end());
     const double usual = wordGapWidths[wordGapWidths.size() / 2];
-    for (std::size_t g = 0; g < count; ++g)
-        if (breaks[g] && gaps[g] < SureGap && gaps[g] < ShareOfWordGap * usual)
+    for (std::size_t g = 0; g < count; ++g) {
+        if (!breaks[g])
+            continue;
+        if (gaps[g] < LetterSpacedGap && gaps[g] < ShareOfLetterSpacedGap * usual && usual <= WidenedSpace
+            && letterAt(first + g, true) && letterAt(first + g + 1, false)) {
             breaks[g] = false;
+            apart[g] = true;
+        } else if (gaps[g] < SureGap && gaps[g] < ShareOfWordGap * usual) {
+            breaks[g] = false;
+        }
+    }
     return breaks;
 }
 
 void addLine(std::vector<PageLine>& lines, const std::vector<TextBox>& boxes, std::size_t first, std::size_t last)
 {
     std::vector<double> gaps;
-    const std::vector<bool> breaks = wordGaps(boxes, first, last, gaps);
+    std::vector<bool> apart;
+    const std::vector<bool> breaks = wordGaps(boxes, first, last, gaps, apart);
     PageLine line;
     for (std::size_t k = first; k <= last; ++k) {
         const TextBox& b = boxes[k];
@@ -179,6 +219,7 @@ void addLine(std::vector<PageLine>& lines, const std::vector<TextBox>& boxes, st
             continue;
         }
         PageWord& w = line.words.back();
+        w.lettersApart = w.lettersApart || apart[k - first - 1];
         w.text += b.text;
         w.last = k;
         w.left = std::min(w.left, b.left);
@@ -213,6 +254,15 @@ std::size_t findWord(TextView text, TextView word, std::size_t from = 0)
         if (before && (end == text.size() || !isLetterOf(text[end])))
             return at;
     }
+    return TextView::npos;
+}
+
+// Where `word` stands in `text` at a word's start (no letter before it), from `from` on.
+std::size_t findWordStart(TextView text, TextView word, std::size_t from = 0)
+{
+    for (std::size_t at = text.find(word, from); at != TextView::npos; at = text.find(word, at + 1))
+        if (at == 0 || !isLetterOf(text[at - 1]))
+            return at;
     return TextView::npos;
 }
 
@@ -387,6 +437,8 @@ public:
         return out;
     }
 
+    bool holds(const Text& word) const { return words_.count(word) != 0; }
+
 private:
     std::unordered_set<Text> words_;
     std::size_t longest_ = 0;
@@ -559,6 +611,126 @@ Text RespaceDoubtfulRuns(TextView text, const std::vector<PageLine>& lines, bool
     return out;
 }
 
+Text JoinSplitWords(TextView text, const std::vector<PageLine>& lines, bool keepWidths)
+{
+    // Words of letters set apart, and words the engine itself reads as one box in its reading
+    // order ("poids" of a letter-spaced title, which the content order gives as "p oids"). A
+    // word made of several boxes otherwise may be a narrow font's space beside a column's edge
+    // read as a kern, where the engine's space is right.
+    std::unordered_set<Text> apart;
+    for (const PageLine& line : lines)
+        for (const PageWord& word : line.words)
+            if (word.lettersApart || word.first == word.last)
+                apart.insert(word.text);
+    if (apart.empty())
+        return Text(text);
+    const PageWords page(lines);
+    // The longest word the pieces may make up, in pieces.
+    constexpr std::size_t kMostPieces = 4;
+    constexpr std::size_t kShortestWord = 4;
+    Text out;
+    out.reserve(text.size());
+    std::vector<std::pair<std::size_t, std::size_t>> pieces;  // [begin, end) in the line
+    Text word;
+    const std::vector<TextView> textLines = crLfLines(text);
+    for (std::size_t l = 0; l < textLines.size(); ++l) {
+        if (l > 0)
+            out.append(u"\r\n");
+        const TextView line = textLines[l];
+        pieces.clear();
+        for (std::size_t i = 0; i < line.size();) {
+            if (line[i] == u' ') {
+                ++i;
+                continue;
+            }
+            const std::size_t begin = i;
+            while (i < line.size() && line[i] != u' ')
+                ++i;
+            pieces.emplace_back(begin, i);
+        }
+        std::size_t done = 0;
+        for (std::size_t p = 0; p + 1 < pieces.size(); ++p) {
+            // Pieces one space apart, a letter on either side of each cut.
+            std::size_t last = p;
+            while (last + 1 < pieces.size() && last + 1 < p + kMostPieces && pieces[last + 1].first == pieces[last].second + 1
+                   && isLetter(line[pieces[last].second - 1]) && isLetter(line[pieces[last + 1].first]))
+                ++last;
+            const auto pieceText = [&](std::size_t k) {
+                return Text(line.substr(pieces[k].first, pieces[k].second - pieces[k].first));
+            };
+            for (; last > p; --last) {
+                word.clear();
+                for (std::size_t k = p; k <= last; ++k)
+                    word.append(line.substr(pieces[k].first, pieces[k].second - pieces[k].first));
+                if (word.size() >= kShortestWord && apart.count(word) && !page.holds(pieceText(p))
+                    && !page.holds(pieceText(last)))
+                    break;
+            }
+            if (last == p)
+                continue;
+            out.append(line.substr(done, pieces[p].first - done));
+            out.append(word);
+            if (keepWidths)
+                out.append(last - p, u' ');
+            done = pieces[last].second;
+            p = last;
+        }
+        out.append(line.substr(done));
+    }
+    return out;
+}
+
+Text PartGluedWords(TextView text, const std::vector<PageLine>& lines)
+{
+    const PageWords page(lines);
+    Text out;
+    out.reserve(text.size() + 16);
+    Text piece, left, right;
+    const std::vector<TextView> textLines = crLfLines(text);
+    for (std::size_t l = 0; l < textLines.size(); ++l) {
+        if (l > 0)
+            out.append(u"\r\n");
+        const TextView line = textLines[l];
+        for (std::size_t i = 0; i < line.size();) {
+            if (line[i] == u' ') {
+                out.push_back(line[i++]);
+                continue;
+            }
+            std::size_t end = i;
+            while (end < line.size() && line[end] != u' ')
+                ++end;
+            piece.assign(line.substr(i, end - i));
+            i = end;
+            // Where the halves may meet: a small letter and a capital, or anywhere in a word of
+            // capitals, whose letters a kern never sets apart.
+            bool mixed = false, capitals = true;
+            for (std::size_t k = 1; k < piece.size(); ++k)
+                mixed = mixed || (isSmallLetter(piece[k - 1]) && isCapital(piece[k]));
+            for (const char16_t c : piece)
+                capitals = capitals && !isSmallLetter(c);
+            std::size_t cut = 0;
+            if ((mixed || capitals) && piece.size() >= 4 && !page.holds(piece)) {
+                for (std::size_t k = 2; k + 2 <= piece.size() && cut == 0; ++k) {
+                    if (!isLetter(piece[k - 1]) || !isLetter(piece[k]) || (!capitals && !(isSmallLetter(piece[k - 1]) && isCapital(piece[k]))))
+                        continue;
+                    left.assign(piece, 0, k);
+                    right.assign(piece, k);
+                    if (page.holds(left) && page.holds(right))
+                        cut = k;
+                }
+            }
+            if (cut == 0) {
+                out.append(piece);
+                continue;
+            }
+            out.append(piece, 0, cut);
+            out.push_back(u' ');
+            out.append(piece, cut);
+        }
+    }
+    return out;
+}
+
 Text JoinCutLines(TextView text, const std::vector<PageLine>& lines)
 {
     // Where each word of the page stands, by its text: a piece begins with one of them.
@@ -683,6 +855,18 @@ bool holdsAt(TextView word) { return word.find(u'@') != TextView::npos; }
 char16_t lowerCase(char16_t c) { return char16_t(std::towlower(wint_t(c))); }
 char16_t upperCase(char16_t c) { return char16_t(std::towupper(wint_t(c))); }
 
+// A letter as an e-mail address writes it: in small letters, without its accent ("François"
+// is "francois" in "jean-francois.legoff@…").
+char16_t addressLetter(char16_t c)
+{
+    if (c < 0xC0 || c > 0xFF)
+        return lowerCase(c);
+    // Latin-1's letters from À to ÿ, capitals then small letters; '*' for × and ÷, 's' for ß.
+    static constexpr char16_t kBase[] = u"aaaaaaaceeeeiiiidnooooo*ouuuuyts"
+                                        u"aaaaaaaceeeeiiiidnooooo*ouuuuyty";
+    return kBase[c - 0xC0];
+}
+
 // The page's text in small letters, made the first time a compound is looked for: a
 // compound that the page writes whole somewhere ("Beaumont-Delorme" on the name line) keeps
 // its hyphen where a line cuts it. A page of cut addresses looks for a few only, each look
@@ -697,11 +881,11 @@ public:
         if (lower_.empty()) {
             lower_.reserve(text_.size());
             for (char16_t c : text_)
-                lower_.push_back(lowerCase(c));
+                lower_.push_back(addressLetter(c));
         }
         Text word;
         for (char16_t c : compound)
-            word.push_back(lowerCase(c));
+            word.push_back(addressLetter(c));
         if (lower_.find(word) != Text::npos)
             return true;
         // A surname a narrow column cut at its hyphen too ("BRUNET-" over "LECOMTE", or
@@ -1122,7 +1306,7 @@ Text KeepCutNames(TextView text, const std::vector<PageLine>& lines)
     Text out(text);
     // One word of a box line that ends with a hyphen: at the line's end, or before the next
     // column's words when the engine ran the two columns' lines into one.
-    const auto mend = [&](const PageLine& line, const PageWord& cut) {
+    const auto mend = [&](const PageLine& line, const PageWord& cut, bool addresses) {
         const Text& first = cut.text;
         if (first.size() < 3 || first.back() != u'-' || !isLetterOf(first[first.size() - 2]))
             return;
@@ -1134,10 +1318,22 @@ Text KeepCutNames(TextView text, const std::vector<PageLine>& lines)
             if (other.words.empty() || &other == &line)
                 continue;
             const PageWord& start = other.words.front();
-            if (start.top <= cut.top || start.top - cut.top > 2 * height || start.left > cut.left
-                || std::none_of(line.words.begin(), line.words.end(), [&](const PageWord& w) {
-                       return std::abs(start.left - w.left) <= 0.5 * height;
-                   }))
+            if (start.top <= cut.top || start.top - cut.top > 2 * height)
+                continue;
+            // The second half may start a little right of the first: their first glyphs'
+            // side bearings differ ("virginie.brunet-" over "lecomte@…"). In a column set flush
+            // right, the lines end together instead ("E pierre-" over "louis.schmitt@cour-").
+            const bool leftAligned = start.left <= cut.left + 0.5 * height
+                                     && std::any_of(line.words.begin(), line.words.end(), [&](const PageWord& w) {
+                                            return std::abs(start.left - w.left) <= 0.5 * height;
+                                        });
+            const bool rightAligned = &cut == &line.words.back() && std::abs(other.words.back().right - cut.right) <= 0.5 * height;
+            // An address too wide for such a column overflows it, under the cut word whatever
+            // the alignment ("E jean-" over "francois.legoff@…"): the compound the page writes
+            // whole decides below.
+            const bool addressUnder = &cut == &line.words.back() && start.text.find(u'@') != Text::npos
+                                      && start.left <= cut.right && other.words.back().right >= cut.left;
+            if (!leftAligned && !rightAligned && !addressUnder)
                 continue;
             // Of the columns under the line, the one nearest the cut word.
             if (!below || start.left > below->left || (start.left == below->left && start.top < below->top))
@@ -1148,16 +1344,28 @@ Text KeepCutNames(TextView text, const std::vector<PageLine>& lines)
         // An e-mail address cut at a hyphen of the name it holds ("gregory.millet-" over
         // "rousseau@…"), which the engine joined without it: the hyphen goes back when the
         // page writes that compound whole (the name, made whole above).
-        if (below->text.find(u'@') != Text::npos && first.find(u'@') == Text::npos) {
-            const Text glued = first.substr(0, first.size() - 1) + below->text;
-            const std::size_t at = out.find(glued);
-            if (at == Text::npos)
+        const bool address = below->text.find(u'@') != Text::npos && first.find(u'@') == Text::npos;
+        if (address != addresses)
+            return;
+        if (address) {
+            // The second half may be cut again at its own end ("louis.schmitt@cour-").
+            const TextView second = TextView(below->text).substr(0, below->text.size() - (isHyphen(below->text.back()) ? 1 : 0));
+            const Text glued = first.substr(0, first.size() - 1) + Text(second);
+            std::size_t at = out.find(glued);
+            // Read before the lines are joined (a side column read first), the halves are still
+            // on their two lines: joined here with the hyphen, or the join drops it.
+            const bool onTwoLines = at == Text::npos;
+            if (onTwoLines && (at = out.find(first + u"\r\n" + Text(second))) == Text::npos)
                 return;
             Text compound(lettersBefore(first, first.size() - 1));
             compound.push_back(u'-');
             compound.append(lettersFrom(below->text, 0));
             CompoundLook look(out);
-            if (compound.size() > 4 && look.holds(compound))
+            if (compound.size() <= 4 || !look.holds(compound))
+                return;
+            if (onTwoLines)
+                out.erase(at + first.size(), 2);
+            else
                 out.insert(at + first.size() - 1, u"-");
             return;
         }
@@ -1188,10 +1396,31 @@ Text KeepCutNames(TextView text, const std::vector<PageLine>& lines)
                 return;
             }
         }
+        // The first half run into the next column's line without its hyphen, as a word cut at
+        // a syllable is joined ("POIRIEREXPÉRIENCE PROFESSIONNELLE"): what follows it is the
+        // first word of a line of the boxes.
+        const TextView stem = TextView(first).substr(0, first.size() - 1);
+        for (std::size_t at = findWordStart(out, stem); at != Text::npos; at = findWordStart(out, stem, at + 1)) {
+            const std::size_t end = at + stem.size();
+            if (end >= out.size() || !isCapital(out[end]))
+                continue;
+            std::size_t wordEnd = end;
+            while (wordEnd < out.size() && out[wordEnd] != u' ' && out[wordEnd] != u'\r')
+                ++wordEnd;
+            const TextView rest = TextView(out).substr(end, wordEnd - end);
+            if (std::any_of(lines.begin(), lines.end(),
+                            [&](const PageLine& l) { return !l.words.empty() && l.words.front().text == rest; })) {
+                out.insert(end, u'-' + below->text + u"\r\n");
+                return;
+            }
+        }
     };
-    for (const PageLine& line : lines)
-        for (const PageWord& word : line.words)
-            mend(line, word);
+    // The names first: an address keeps the hyphen of a compound the page writes whole
+    // ("MARIE-CLAIRE BRUNET-" over "LECOMTE", "marie-claire.brunet-" over "lecomte@…").
+    for (const bool addresses : {false, true})
+        for (const PageLine& line : lines)
+            for (const PageWord& word : line.words)
+                mend(line, word, addresses);
     return out;
 }
 

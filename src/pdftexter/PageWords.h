@@ -30,6 +30,7 @@ struct PageWord {
     std::size_t last = 0;
     double left = 0, top = 0, right = 0, bottom = 0;
     double gapBefore = 0;  // from the word before it on its line, in heights of their boxes
+    bool lettersApart = false;  // some of its glyphs are letters set apart
 };
 
 struct PageLine {
@@ -113,6 +114,19 @@ private:
 // word breaks of `lines`, where the same letters are found there. Everything else stays as
 // it is; in a laid-out text a shortened run keeps its width with spaces.
 Text RespaceDoubtfulRuns(TextView text, const std::vector<PageLine>& lines, bool keepWidths);
+
+// The engine's texts cut a word of letters set apart where one of its gaps is a little wider
+// than the others ("Technicienne de lab oratoire", "Léa ROYER-DELO RME"). Pieces of a line one
+// space apart that make up a word of `lines`, where neither the first nor the last of them is
+// a word of the page, are that word again; a laid-out text keeps its width with spaces.
+Text JoinSplitWords(TextView text, const std::vector<PageLine>& lines, bool keepWidths);
+
+// The engine's texts glue two words set closer than their break ("FrançoisLEBRUN",
+// "JEAN-LUCCHAUVIN": a CV class's first name and surname in fonts of their own). A piece of a
+// line that `lines` (the page's text boxes) do not hold whole, but hold as two words cut where
+// a small letter meets a capital, or anywhere in a word of capitals, is those two words again.
+// A small letter and the next one are never parted: a kern may set them a space apart.
+Text PartGluedWords(TextView text, const std::vector<PageLine>& lines);
 
 // The reading order may give one line of the page in pieces, a word or a few on each of
 // its lines, where the lines of a column beside it run between them. Three pieces or more

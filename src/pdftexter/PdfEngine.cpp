@@ -318,7 +318,11 @@ Text PdfEngine::pageText(TextOption option) const
     case ContentOrder: {
         EngineText raw = withCrLf(m_page->text(poppler::rectf(), poppler::page::raw_order_layout));
         const bool hyphenated = raw.hyphenatedLine;
-        Text text = withGlyphGaps(std::move(raw), false, false);
+        // A CV's contact block (a page holding an "@") is where a name or a title set in
+        // letters apart stands, which the content order cuts where one gap is a little wider
+        // ("Technicienne de lab oratoire"): nothing in the text tells it, the boxes do.
+        const bool contactBlock = raw.text.find(u'@') != Text::npos;
+        Text text = withGlyphGaps(std::move(raw), false, false, contactBlock);
         return hyphenated ? JoinHyphenatedLines(text) : text;
     }
     case PhysicalLayout:
@@ -339,13 +343,13 @@ Text PdfEngine::pageText(TextOption option) const
     // same hyphen keeps it when the page writes the compound whole.
     if (Text again = ReadSideColumnFirst(lines); !again.empty())
         return JoinHyphenatedLines(KeepCutNames(again, lines));
-    text = KeepCutNames(text, lines);
+    text = KeepCutNames(PartGluedWords(JoinSplitWords(text, lines, false), lines), lines);
     if (hyphenated)
         text = JoinHyphenatedLines(text, true);
     return MayHoldCutAddress(text) ? JoinCutAddresses(text, lines) : text;
 }
 
-Text PdfEngine::withGlyphGaps(EngineText&& text, bool keepWidths, bool joinCutLines) const
+Text PdfEngine::withGlyphGaps(EngineText&& text, bool keepWidths, bool joinCutLines, bool readBoxes) const
 {
     // Most pages' words and lines are right as they come: only a page with doubtful runs, or
     // with lines of a word each that may be one line cut and lose a short word, is read a
@@ -353,10 +357,12 @@ Text PdfEngine::withGlyphGaps(EngineText&& text, bool keepWidths, bool joinCutLi
     // ("Formation", "2010", "2007"), and a second reading costs a third to three fifths more.
     const bool respace = text.doubtful && hasDoubtfulLines(text.text);
     const bool join = joinCutLines && (text.shortWordAlone || (respace && text.oneWordLines));
-    if (!respace && !join)
+    if (!respace && !join && !readBoxes)
         return std::move(text.text);
     const std::vector<PageLine> lines = BuildLines(textBoxes(*m_page, false, false));
-    Text out = respace ? RespaceDoubtfulRuns(text.text, lines, keepWidths) : std::move(text.text);
+    Text out = JoinSplitWords(respace ? RespaceDoubtfulRuns(text.text, lines, keepWidths) : std::move(text.text), lines,
+                              keepWidths);
+    out = PartGluedWords(out, lines);
     return join ? JoinCutLines(out, lines) : out;
 }
 

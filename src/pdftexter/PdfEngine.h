@@ -76,8 +76,10 @@ public:
 private:
     Text positionRecords(bool wordsWithWidths) const;
     // An engine text whose doubtful runs get the word breaks of the glyphs' places, and, when
-    // `joinCutLines`, whose lines cut in pieces are whole again.
-    Text withGlyphGaps(EngineText&& text, bool keepWidths, bool joinCutLines) const;
+    // `joinCutLines`, whose lines cut in pieces are whole again. A page read for its boxes
+    // anyway, or one `readBoxes` asks for, also gets back the words of letters set apart that
+    // the text cut in two.
+    Text withGlyphGaps(EngineText&& text, bool keepWidths, bool joinCutLines, bool readBoxes = false) const;
 
     // The file's bytes the document is parsed from; declared first, so it goes last.
     std::unique_ptr<char[]> m_bytes;

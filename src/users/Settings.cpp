@@ -542,17 +542,24 @@ void relireParametresPartages()
         return;
     const QVariant texte = db.scalar(QStringLiteral("Select Parametres from Utilisateurs where UserName = ?"),
                                      {QStringLiteral("Systeme")});
-    if (!texte.isValid())
-        return;
+    if (texte.isValid())
+        reprendreLigne(RowKind::Shared, texte.toString());
+}
+
+QStringList reprendreLigne(RowKind ligne, const QString& texte, const QStringList& seulement)
+{
     QHash<QString, QString> ici;
-    for (const Line& l : splitLines(texteParametres(RowKind::Shared)))
+    for (const Line& l : splitLines(texteParametres(ligne)))
         ici.insert(l.key, l.value);
     // The baseline is the frame as loaded, or the whole text as last written.
-    const bool cadreAJour = DerniersParametresPublic() == lignesCadre(RowKind::Shared);
-    const bool texteAJour = DerniersParametresPublic() == texteParametres(RowKind::Shared);
-    const QHash<QString, QString>& connu = known(RowKind::Shared);
+    const bool cadreAJour = baseline(ligne) == lignesCadre(ligne);
+    const bool texteAJour = baseline(ligne) == texteParametres(ligne);
+    const QHash<QString, QString>& connu = known(ligne);
     QString repris;
-    for (const Line& l : splitLines(texte.toString())) {
+    QStringList cles;
+    for (const Line& l : splitLines(texte)) {
+        if (!seulement.isEmpty() && !seulement.contains(l.key))
+            continue;
         const QString valeur = clearValue(l.key, l.value);
         // Only what this copy read or wrote can be told changed elsewhere.
         const auto c = connu.constFind(l.key);
@@ -566,14 +573,16 @@ void relireParametresPartages()
         repris += QLatin1Char('=');
         repris += l.value;
         repris += kCrLf;
+        cles += l.key;
     }
     if (repris.isEmpty())
-        return;
-    lireParametresLigne(repris, RowKind::Shared);
+        return cles;
+    lireParametresLigne(repris, ligne);
     if (cadreAJour)
-        DerniersParametresPublic() = lignesCadre(RowKind::Shared);
+        baseline(ligne) = lignesCadre(ligne);
     else if (texteAJour)
-        DerniersParametresPublic() = texteParametres(RowKind::Shared);
+        baseline(ligne) = texteParametres(ligne);
+    return cles;
 }
 
 QString nomUtilisateurWindows()

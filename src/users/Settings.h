@@ -55,6 +55,10 @@ void initialiserReferences();
 // value, unless this copy changed it meanwhile (its next save asks which value stays). What
 // the program held stays when the row cannot be read.
 void relireParametresPartages();
+// The same for a row's text read elsewhere (`texte`, as stored): the keys whose row value the
+// program took. `seulement` keeps to those keys (in the user's row, what an administrator sets
+// there for this user from another workstation).
+QStringList reprendreLigne(RowKind ligne, const QString& texte, const QStringList& seulement = {});
 
 // Writes each row whose text changed since the last load or write. Keys that this
 // workstation did not change keep the row's current value: the row is read again just

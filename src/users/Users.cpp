@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <optional>
 
 #include "database/SharedDatabase.h"
 #include "database/DossierPoste.h"
@@ -33,6 +34,14 @@ QHash<qint64, QString>& nomsLus()
     return noms;
 }
 
+// The rights text of this workstation's user row as this copy last read it (none: not read):
+// what tells rights an administrator gave elsewhere from rights the program holds already.
+std::optional<QString>& droitsLus()
+{
+    static std::optional<QString> droits;
+    return droits;
+}
+
 QString nomDeLigne(const Recordset& rs)
 {
     return rs.text(QStringLiteral("Utilisateur")).replace(QLatin1Char('\''), QLatin1Char(' '));
@@ -50,6 +59,7 @@ void ChargerUtilisateurs()
     if (!db || st.Terminer)
         return;
     initialiserParametres();
+    droitsLus().reset();
 
     // Number of companies: a large embedded file is not counted.
     QString nbSoc = QStringLiteral("0");
@@ -103,6 +113,7 @@ void ChargerUtilisateurs()
                     lireParametresLigne(text, RowKind::User);
                 const QString droits = rs.text(QStringLiteral("Droits"));
                 st.Droits = droits;
+                droitsLus() = droits;
                 st.Utilisateur = rs.text(QStringLiteral("Utilisateur")).replace(QLatin1Char('\''), QLatin1Char(' '));
                 if (droits.isEmpty() && !rs.isNull(QStringLiteral("Droits"))) {
                     rs.Edit();
@@ -110,7 +121,7 @@ void ChargerUtilisateurs()
                     // The run works with the rights the row now holds, not with a shorter
                     // default that would refuse what the row grants until the next start.
                     if (rs.Update())
-                        st.Droits = kDroitsNouvelUtilisateur;
+                        st.Droits = *(droitsLus() = kDroitsNouvelUtilisateur);
                 }
             } else {
                 rs.AddNew();
@@ -125,7 +136,7 @@ void ChargerUtilisateurs()
                     st.Terminer = true;
                 } else {
                     // A user registered just now holds the rights of the row written for him.
-                    st.Droits = kDroitsNouvelUtilisateur;
+                    st.Droits = *(droitsLus() = kDroitsNouvelUtilisateur);
                 }
                 st.Utilisateur = userName;
             }
@@ -164,16 +175,42 @@ void ChargerUtilisateurs()
     if (st.Droits.size() <= 10)
         st.Droits = kDroitsParDefaut;
 
+    activerEntreesSelonDroits();
+
+    initialiserReferences();
+
+    dossierPJDuPoste();
+}
+
+void activerEntreesSelonDroits()
+{
+    ProgramState& st = state();
     st.setField(fields::Principale::MenuSupprimerCatEnabled, ADroit(1));
     st.setField(fields::Principale::MenuSupprimerContactEnabled, ADroit(1));
     st.setField(QStringLiteral("Principale.MenuSupprEvenement.Enabled"), ADroit(3));
     st.setField(QString::fromUtf8("Principale.ImprimerCatégorie.Enabled"), ADroit(4));
     st.setField(QStringLiteral("Principale.EnvoiCatGoogle.Enabled"),
                 ADroit(5) && !st.setting(keys::GoogleAccount).isEmpty());
+}
 
-    initialiserReferences();
-
-    dossierPJDuPoste();
+bool reprendreDroits(const QVariant& droitsLigne)
+{
+    const QString texte = droitsLigne.toString();
+    if (droitsLus() == texte)
+        return false;
+    droitsLus() = texte;
+    // As the next start would take them: a row without flags gets the new user's, a short
+    // text the default.
+    QString droits = texte.isEmpty() && !droitsLigne.isNull() ? kDroitsNouvelUtilisateur : texte;
+    if (droits.size() <= 10)
+        droits = kDroitsParDefaut;
+    ProgramState& st = state();
+    if (droits == st.Droits)
+        return false;
+    st.Droits = droits;
+    activerEntreesSelonDroits();
+    emit AnnoncesUtilisateurs::instance().droitsChanges();
+    return true;
 }
 
 void publierListeUtilisateurs(QStringList noms)
@@ -185,7 +222,10 @@ void publierListeUtilisateurs(QStringList noms)
         present = present || NormaliserMajuscules(nom) == moi;
     if (!present)
         noms.push_back(st.Utilisateur);
+    const bool change = st.field(fields::Principale::ListeUtilisateurs).toStringList() != noms;
     st.setField(fields::Principale::ListeUtilisateurs, noms);
+    if (change)
+        emit AnnoncesUtilisateurs::instance().listeChangee();
 }
 
 QList<std::pair<QString, QString>> relireListeUtilisateurs(Database& db)

@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <utility>
 
 // Registration of the current user and computer in `Utilisateurs` and the load of the
@@ -40,7 +41,24 @@ public:
     static AnnoncesUtilisateurs& instance();
 signals:
     void utilisateurRenomme(const QString& ancien, const QString& nouveau);
+    // The list of users the program offers changed (a colleague joined, left or was renamed):
+    // a window that holds a copy of it takes it again.
+    void listeChangee();
+    // The current user's rights changed (set elsewhere by an administrator): what the program
+    // shows or greys by them is drawn again.
+    void droitsChanges();
+    // Shared settings another workstation saved were taken (their keys).
+    void parametresPartagesRepris(const QStringList& cles);
 };
+
+// The context-menu entries the current user's rights enable ("Principale.<entry>.Enabled").
+void activerEntreesSelonDroits();
+// This workstation's user row's rights text read again (`droitsLigne`, null for a row without):
+// when it is not the text this copy last read, the program takes the rights as a start would
+// take them from it (an empty text the 17 flags of a new user, a text of 10 characters or fewer
+// the default), the entries they enable follow and droitsChanges() is told. Whether the
+// program's rights changed.
+bool reprendreDroits(const QVariant& droitsLigne);
 
 // The attachment folder of this workstation, from the setting "ODBCcheminPJ" of the user's row
 // when that folder is usable here, else chosen for this workstation (run by ChargerUtilisateurs).

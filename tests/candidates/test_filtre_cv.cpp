@@ -492,5 +492,9 @@ TEST(LibellesLibresCV, FrenchAndDistinctUntilTheSettingsNameThem)
     state().setSetting(QStringLiteral("LibelleFree"), QStringLiteral("Permis| |Véhicule|"));
     EXPECT_EQ(libellesLibres(), (QStringList{QStringLiteral("Permis"), QStringLiteral("Personnalisable 2"),
                                              QStringLiteral("Véhicule"), QStringLiteral("Personnalisable 4")}));
+    // So does the caption the settings window offers for a field nobody named, saved beside one.
+    state().setSetting(QStringLiteral("LibelleFree"), QStringLiteral("Permis|Personnalisable|Personnalisable|Personnalisable"));
+    EXPECT_EQ(libellesLibres(), (QStringList{QStringLiteral("Permis"), QStringLiteral("Personnalisable 2"),
+                                             QStringLiteral("Personnalisable 3"), QStringLiteral("Personnalisable 4")}));
     state().reset();
 }

@@ -367,6 +367,15 @@ TEST_P(CarteEcritures, QuickEntryAndCollectiveRegistration)
         EXPECT_EQ(r.message, QString::fromUtf8(c.message));
         EXPECT_EQ(r.numEvt > 0, c.ecrit) << c.texte;
     }
+    // The right taken away while the box was offered (by an administrator elsewhere): refused.
+    {
+        const QString avant = state().Droits;
+        state().Droits = QStringLiteral("1;1;0");
+        const saisie_soc::ResultatSaisie r = saisie_soc::ValiderSaisie(num, QStringLiteral("Appeler"), false);
+        EXPECT_EQ(r.message, QStringLiteral("Vous n'avez pas les droits suffisants pour effectuer cette action"));
+        EXPECT_EQ(r.numEvt, 0);
+        state().Droits = avant;
+    }
 
     ASSERT_TRUE(db.execute(QStringLiteral("insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, Detail) values "
                                           "(0, ?, ?, 'Paul', ?)"),

@@ -410,6 +410,7 @@ TEST_F(IdentiteTest, PhoneLines)
         {{"Lucie Garnier", "+33 6 11 22 33 44  +41 22 345 67 89  +44 20 7946 0958"}, "+41 22 345 67 89",
          "+33 6 11 22 33 44"},
         {{"Lucie Garnier", "06 33 22 11 00 05 63 12 34 56"}, "05 63 12 34 56", "06 33 22 11 00"},
+        {{"Lucie Garnier", "+33 7 69 29 53 97 04 86 08 33 52"}, "04 86 08 33 52", "+33 7 69 29 53 97"},
         // A number a line's end cut goes on at the next line.
         {{"Lucie Garnier", "12 rue des Lilas – 75011 Paris – +41 22 345 67", "80 · lucie@exemple.fr"},
          "+41 22 345 67 80", ""},
@@ -617,6 +618,19 @@ TEST_F(IdentiteTest, HeadersCutByNarrowColumnsAndTableCells)
         // The surname cut at its hyphen; its second half in capitals on the next line.
         {{"Yannick ROYER-", "DELORME", "Cuisinier", "15 quai des Chartrons", "33800 Bordeaux", "yannick.jacquet@exemple.fr"},
          "ROYER-DELORME", "Yannick", "33800", "BORDEAUX", "yannick.jacquet@exemple.fr"},
+        // A surname cut inside the word by a forced line break or by a writer that breaks a
+        // word wider than its column; the address writes it whole. A title in capitals under
+        // the name stays a line of its own.
+        {{"Claire MAR", "TINEAU", "Chargée de recrutement", "12 rue des Lilas", "49000 Angers",
+          "claire.martineau@exemple.fr"},
+         "MARTINEAU", "Claire", "49000", "ANGERS", "claire.martineau@exemple.fr"},
+        {{"Jean-Luc BRUN", "ET-LECOMTE", "Chauffeur livreur", "6 quai des Chartrons", "17000 La Rochelle",
+          "jean-luc.brunet-lecomte@exemple.fr"},
+         "BRUNET-LECOMTE", "Jean-Luc", "17000", "LA ROCHELLE", "jean-luc.brunet-lecomte@exemple.fr"},
+        {{"Paul DURAND", "COMPTABLE", "12 rue des Lilas", "49000 Angers", "paul.durand@exemple.fr"},
+         "DURAND", "Paul", "49000", "ANGERS", "paul.durand@exemple.fr"},
+        {{"Nicolas LE", "GOFF", "Comptable", "12 rue des Lilas", "49000 Angers", "nicolas.legoff@exemple.fr"},
+         "LE GOFF", "Nicolas", "49000", "ANGERS", "nicolas.legoff@exemple.fr"},
         // The same in a side column read after the body, the address naming the compound.
         {{"Expérience professionnelle", "2017 – 2025 Comptable, Groupe Hervé, Tours", "Suivi des dossiers.",
           "François", "POIRIER-", "DUMAS", "Comptable", "98 impasse des Mésanges", "59000 Lille",
@@ -665,11 +679,49 @@ TEST_F(IdentiteTest, HeadersCutByNarrowColumnsAndTableCells)
         {{"Pierre-Louis ROYER", "6 quai des Chartrons", "17000 La Rochelle", "pierre-louis.royer-delor",
           "me@courriel.fr"},
          "ROYER", "Pierre-Louis", "17000", "LA ROCHELLE", "pierre-louis.royer-delorme@courriel.fr"},
+        {{"Pierre-Louis PELLETIER", "6 quai des Chartrons", "17000 La Rochelle", "pierre-louis.pelletier@exemple",
+          ".fr"},
+         "PELLETIER", "Pierre-Louis", "17000", "LA ROCHELLE", "pierre-louis.pelletier@exemple.fr"},
         {{"Hervé DUBOIS", "6 quai des Chartrons", "17000 La Rochelle", "herve.dubois-lambert@e", "xemple.com"},
          "DUBOIS", "Hervé", "17000", "LA ROCHELLE", "herve.dubois-lambert@exemple.com"},
         // A template's placeholder line above the name is no name.
         {{"XYZ", "Unknown-Address", "Sophie MARTIN", "Comptable", "12 rue des Lilas", "75011 Paris"},
          "MARTIN", "Sophie", "75011", "PARIS", ""},
+        // CV classes' headers: the title beside the name wrapped; the name as "SURNAME, FIRST
+        // NAME" in capitals; a first name in capitals over its surname; the first name and the
+        // surname apart, the details between them; a particle parted from its surname, the
+        // title beside it; a street wrapped after "des"; a footer of street, dash and town.
+        {{"Grégory LE FLOCH Marketing", "manager", "77 rue de la République – 85000 La Roche-sur-Yon",
+          "gregory.lefloch@exemple.fr"},
+         "LE FLOCH", "Grégory", "85000", "LA ROCHE SUR YON", "gregory.lefloch@exemple.fr"},
+        {{"Informations personnelles", "Nom BOYER, JEAN-LUC", "Adresse 84 rue Pasteur", "35000 Rennes",
+          "Courrier électronique jean-luc.boyer@exemple.fr"},
+         "BOYER", "Jean-Luc", "35000", "RENNES", "jean-luc.boyer@exemple.fr"},
+        {{"MARIE-PIERRE", "TESSIER", "Comptable", "12 rue des Lilas", "75011 Paris", "marie-pierre.tessier@exemple.fr"},
+         "TESSIER", "Marie-Pierre", "75011", "PARIS", "marie-pierre.tessier@exemple.fr"},
+        {{"Antoine", "Développeur web", "12 rue des Lilas", "75011 Paris", "POIRIER-DUMAS",
+          "antoine.poirier-dumas@exemple.fr"},
+         "POIRIER-DUMAS", "Antoine", "75011", "PARIS", "antoine.poirier-dumas@exemple.fr"},
+        {{"JEAN-FRANÇOIS DA", "SILVA Développeur web", "12 rue des Lilas", "75011 Paris"},
+         "DA SILVA", "Jean-François", "75011", "PARIS", ""},
+        {{"Lucie CORDIER", "84 quai des", "Chartrons, 80000", "Amiens", "Mob. 06 56 01 76 67"},
+         "CORDIER", "Lucie", "80000", "AMIENS", ""},
+        {{"Lucie CORDIER", "Comptable", "94 place du Marché – 85000 La Roche-sur-Yon"},
+         "CORDIER", "Lucie", "85000", "LA ROCHE SUR YON", ""},
+        // The Europass CV: the personal details' heading on the name's row.
+        {{"Curriculum vitae", "PERSONAL INFORMATION Jean-François HAMON", "80 quai des Chartrons, 33000 Bordeaux",
+          "07 75 47 82 93", "jean-francois.hamon@courriel.fr", "JOB APPLIED FOR European project manager"},
+         "HAMON", "Jean-François", "33000", "BORDEAUX", "jean-francois.hamon@courriel.fr"},
+        // A short town after the postcode on the street line.
+        {{"Lucie CORDIER", "Comptable", "80 rue Pasteur, 64000 Pau", "Mob. 06 56 01 76 67"},
+         "CORDIER", "Lucie", "64000", "PAU", ""},
+        // The next column's heading run into the street line after its postcode.
+        {{"Lucie CORDIER", "Comptable", "74 rue Émile Zola, 80000 Expérience professionnelle", "Amiens",
+          "Responsable logistique, Crédit Mutuel, Saint-Étienne."},
+         "CORDIER", "Lucie", "80000", "AMIENS", ""},
+        {{"Lucie CORDIER", "Comptable", "74 rue Émile Zola,", "80000 Expérience professionnelle", "Amiens",
+          "Responsable logistique, Crédit Mutuel, Saint-Étienne."},
+         "CORDIER", "Lucie", "80000", "AMIENS", ""},
         // A phone's last group over an address is no part of it.
         {{"Mélissa VIDAL", "20 place du Marché", "51100 Reims", "Tél. 03 39 26 13 80", "melissa.vidal@exemple.fr"},
          "VIDAL", "Mélissa", "51100", "REIMS", "melissa.vidal@exemple.fr"},
@@ -757,6 +809,8 @@ TEST_F(IdentiteTest, BirthDateForms)
         {"Paul Morel\r\nDate of birth 02/06/1986\r\n", "2/6/1986", ""},
         {"Paul Morel\r\nBorn 5 May 1983\r\n", "5/5/1983", ""},
         {"Lucie Garnier\r\nNée le 12 février\r\n1994\r\n", "12/2/1994", ""},
+        {"Paul Morel\r\nBorn 22 September\r\n1976\r\n", "22/9/1976", ""},
+        {"Paul Morel\r\nBorn\r\nSeptember 22\r\n1976\r\n", "22/9/1976", ""},
     };
     for (const auto& c : cas) {
         const Fiche f = analyser(u8(c.texte));

@@ -153,6 +153,14 @@ TEST_F(Sections, JobTitleComesFromALineThatReadsAsATitle)
          "ASSISTANTE COMMERCIALE"},
         {{"Anne", "LAMBERT", "European project", "manager", "55 boulevard de la Liberté"},
          "EUROPEAN PROJECT MANAGER"},
+        // A CV class's header: the title beside the name, wrapped; a cut at a syllable.
+        {{"Sébastien COLLET Supply chain", "manager", "96 rue de la République – 67000 Strasbourg"},
+         "SUPPLY CHAIN MANAGER"},
+        {{"Nathalie LAMBERT Assistante commer-", "ciale", "19 rue Émile Zola"}, "ASSISTANTE COMMERCIALE"},
+        // The Europass CV's label before the title.
+        {{"PERSONAL INFORMATION Élodie GIRAUD", "32 rue Émile Zola, 69003 Lyon", "JOB APPLIED FOR Software engineer",
+          "PROFESSIONAL EXPERIENCE"},
+         "SOFTWARE ENGINEER"},
     };
     for (const auto& c : cas) {
         const QString t = lines(c.lignes);

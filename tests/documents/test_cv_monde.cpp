@@ -1,7 +1,7 @@
 // CVs no office suite made (LaTeX CV classes through pdflatex, xelatex and lualatex; pandoc,
 // groff, the browser engine's print, remade by make.py; PDF libraries of JavaScript and Python,
-// HTML-to-PDF engines, another word processor, DOCX and ODT writers and enscript, remade by
-// producteurs.py), each read through the program's own document reader: the identity and the
+// HTML-to-PDF engines, another word processor, DOCX and ODT writers, enscript, microtype's
+// letter spacing and texlive's CV classes, remade by producteurs.py), each read through the program's own document reader: the identity and the
 // job title, field by field, against what the CV states (tests/data/monde/cv).
 #include "DocTestSupport.h"
 #include "IntituleAttendu.h"

@@ -127,12 +127,29 @@ struct Share {
 // The reference reader's own cuts where ours writes the word whole: the pieces of a
 // letter-spaced word it leaves ("E D U C AT I O N": "AT" of our "EDUCATION"), and a compound it
 // joins without its hyphen at a line's end ("ROYERDELORME" of our "ROYER-DELORME"). Such a
-// piece is found when our text holds the whole it comes from.
+// piece is found when our text holds the whole it comes from. So is a word it leaves cut at a
+// hyphen whose end a column beside it set a line or two further ("Quim-" … "per.",
+// "aurelie.lecorre@cour-" … "riel.fr"), where ours joins the halves.
 QHash<QString, int> piecesOursWritesWhole(const QString& reference, const QHash<QString, int>& got)
 {
     QHash<QString, int> pieces;
-    for (const QString& line : reference.split(QRegularExpression(QStringLiteral("[\r\n\f]+")))) {
+    const QStringList lines = reference.split(QRegularExpression(QStringLiteral("[\r\n\f]+")), Qt::SkipEmptyParts);
+    for (qsizetype l = 0; l < lines.size(); ++l) {
+        const QString& line = lines[l];
         const QStringList tokens = NormaliserMajuscules(line).split(u' ', Qt::SkipEmptyParts);
+        for (const QString& raw : line.split(u' ', Qt::SkipEmptyParts)) {
+            const QStringList cut = NormaliserMajuscules(raw).split(u' ', Qt::SkipEmptyParts);
+            if (raw.size() < 3 || !raw.endsWith(u'-') || !raw[raw.size() - 2].isLetter() || cut.isEmpty())
+                continue;
+            for (qsizetype n = l + 1; n < lines.size() && n <= l + 3; ++n) {
+                const QStringList next = NormaliserMajuscules(lines[n]).split(u' ', Qt::SkipEmptyParts);
+                if (!next.isEmpty() && got.contains(cut.last() + next.first())) {
+                    ++pieces[cut.last()];
+                    ++pieces[next.first()];
+                    break;
+                }
+            }
+        }
         for (qsizetype a = 0; a < tokens.size(); ++a) {
             QString joined = tokens[a];
             for (qsizetype b = a + 1; b < tokens.size() && b < a + 12; ++b) {

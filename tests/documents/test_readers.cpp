@@ -1,6 +1,8 @@
 #include "DocTestSupport.h"
 #include "TestEnv.h"
 
+#include "cvanalysis/CvRecord.h"
+#include "cvanalysis/IdentiteCV.h"
 #include "documents/LectureDoc.h"
 #include "documents/LectureFic.h"
 #include "documents/LectureRtf.h"
@@ -630,6 +632,28 @@ TEST_F(DocTest, OdtRunsOfOneParagraphMakeOneLine)
     // A part cut short by the read limit gives the paragraphs before the cut.
     EXPECT_EQ(odtTextFromXml(xmlMemberText(xml.left(xml.indexOf("Lyon") + 2))),
               QStringLiteral("Marie DURAND — Chargée de recrutement\r\nJean-Marc LE  GOFF"));
+}
+
+// A surname a writer fitted into a narrow side column: a forced line break inside it, or a
+// zero-width optional break. The record holds it whole, as its address writes it.
+TEST_F(DocTest, ASurnameFittedIntoANarrowColumnIsReadWhole)
+{
+    for (const char* nom : {"MAR<text:line-break/>TINEAU", "MAR\xE2\x80\x8BTINEAU"}) {
+        const QByteArray xml =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+            "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+            "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+            "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\"><office:body><office:text>"
+            "<table:table><table:table-row><table:table-cell><text:p>Claire "
+            + QByteArray(nom)
+            + "</text:p><text:p>Charg\xC3\xA9" "e de recrutement</text:p><text:p>12 rue des Lilas</text:p>"
+              "<text:p>49000 Angers</text:p><text:p>claire.martineau@exemple.fr</text:p></table:table-cell>"
+              "<table:table-cell><text:p>Exp\xC3\xA9rience professionnelle</text:p></table:table-cell>"
+              "</table:table-row></table:table></office:text></office:body></office:document-content>";
+        const QString text = cleanReadText(odtTextFromXml(xmlMemberText(xml)), OrigineTexte::Unicode);
+        reinitialiserAnalyseCV();
+        EXPECT_EQ(champCV(ExtraireIdentiteCV(text), ChampCV::Nom), QStringLiteral("MARTINEAU")) << text.toStdString();
+    }
 }
 
 // Writers other than the one the cut at font changes was tuned on open a group for each run:

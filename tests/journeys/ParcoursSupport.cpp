@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QSet>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 
 #include "app/Composition.h"
 #include "candidates/intake/ui/FormAssistImport.h"
@@ -33,6 +35,7 @@
 #include "shell/ui/Principale.h"
 #include "users/ConnexionFichier.h"
 #include "users/Settings.h"
+#include "users/SettingsTable.h"
 #include "users/ui/FormParametres.h"
 
 namespace orv::test {
@@ -278,6 +281,85 @@ qint64 Parcours::ajouterCandidat(const QString& nom)
                                          "values (?, 'Léa', 'Comptable', 'A traiter', ?, ?, ?)"),
                           {nom, state().Utilisateur, QStringLiteral("Comptable|Sage|||||||Texte du CV"), Clock::now()}));
     return b.lastInsertId();
+}
+
+void Parcours::choisirDansLeMenu(const QString& texte)
+{
+    auto* minuterie = new QTimer;
+    minuterie->setInterval(20);
+    QObject::connect(minuterie, &QTimer::timeout, minuterie, [minuterie, texte] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        minuterie->stop();
+        minuterie->deleteLater();
+        // Down the entries with the keyboard to the one wanted, then Enter.
+        for (QAction* a : menu->actions())
+            if (a->text().remove(QLatin1Char('&')) == texte && a->isEnabled()) {
+                for (int i = 0; i < menu->actions().size() && menu->activeAction() != a; ++i)
+                    input::keyClick(menu, Qt::Key_Down);
+                input::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        menu->close();
+        ADD_FAILURE() << "no enabled entry " << texte.toStdString() << " in the menu";
+    });
+    minuterie->start();
+}
+
+QHash<QString, QString> Parcours::valeursPartagees(const QString& marque, int tour)
+{
+    QHash<QString, QString> valeurs;
+    for (const SettingControl& c : settingControls()) {
+        if (c.rangement != Rangement::Commun)
+            continue;
+        const QString cle = cleDeclaree(c);
+        const keys::Kind genre = c.cle.isSet() ? c.cle.kind : c.nom.kind;
+        const auto marquer = [&](const char* texte) {
+            return marque + QLatin1Char(' ') + QString::fromUtf8(texte) + QLatin1Char('.');
+        };
+        QString v;
+        if (estCase(c))
+            v = (defautDeclare(c) == QLatin1String("1")) == (tour == 1) ? QStringLiteral("0") : QStringLiteral("1");
+        else if (cle == QLatin1String("LibelleFree"))
+            v = QStringList{marquer("Permis"), marquer("Langues"), marquer("Mobilité"), marquer("Salaire")}.join(u'|');
+        else if (cle == QLatin1String("ListeGroupes"))
+            v = marquer("Présélection") + QStringLiteral(";|") + marquer("Rejetés")
+                + QStringLiteral(";Cand - Rejet|;|;|;|;|;|;|;|;|;|;|;");
+        else if (cle == QLatin1String("CouleurCV"))
+            v = tour == 1 ? QStringLiteral("#336699") : QStringLiteral("#996633");
+        else if (genre == keys::Kind::Int)
+            v = QString::number(6 + tour);
+        else if (genre == keys::Kind::Decimal)
+            v = QStringLiteral("%1,5").arg(4 + tour);
+        else
+            v = marque + QLatin1Char(' ') + cle + QLatin1Char('.');
+        valeurs.insert(cle, v);
+    }
+    return valeurs;
+}
+
+void Parcours::ecrireLignePartagee(const QHash<QString, QString>& valeurs)
+{
+    Database b = base();
+    const QString t =
+        b.scalar(QStringLiteral("select Parametres from Utilisateurs where UserName = 'Systeme'")).toString();
+    QStringList lignes;
+    QSet<QString> faites;
+    for (const QString& l : t.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        const QString cle = l.section(QLatin1Char('='), 0, 0);
+        if (valeurs.contains(cle)) {
+            lignes << cle + QLatin1Char('=') + valeurs.value(cle);
+            faites.insert(cle);
+        } else {
+            lignes << l;
+        }
+    }
+    for (auto it = valeurs.cbegin(); it != valeurs.cend(); ++it)
+        if (!faites.contains(it.key()))
+            lignes << it.key() + QLatin1Char('=') + it.value();
+    ASSERT_TRUE(b.execute(QStringLiteral("update Utilisateurs set Parametres = ? where UserName = 'Systeme'"),
+                          {lignes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")}));
 }
 
 FormParametres* Parcours::ouvrirParametres(int page)

@@ -25,6 +25,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -142,6 +143,14 @@ protected:
     // A candidate of that name written into the base as the intake leaves one, owned by the
     // current user (none before the start); her key.
     qint64 ajouterCandidat(const QString& nom);
+    // Every shared setting of the settings table with a value of its kind, as another
+    // workstation may save it: a text "<marque> <key>." (the custom captions and the groups
+    // in their own form, each part marked so), a box the opposite of its default at turn 1 and
+    // the default at turn 2, a number and a colour that differ by turn.
+    static QHash<QString, QString> valeursPartagees(const QString& marque, int tour = 1);
+    // The shared row with every key of `valeurs` set, as another workstation's save of its
+    // settings leaves it.
+    void ecrireLignePartagee(const QHash<QString, QString>& valeurs);
     // The settings window through the system menu, on its page `page` (-1: the page it opens on).
     FormParametres* ouvrirParametres(int page = -1);
     // The row of a list whose text begins with `debut`, clicked; false when there is none.
@@ -153,6 +162,9 @@ protected:
     // candidates, in the list's order.
     static QStringList candidatsListes(KeyedTree* liste);
     static void touche(QWidget* w, int key, Qt::KeyboardModifiers m = Qt::NoModifier);
+    // Picks the entry `texte` of the next menu that pops up (menus run their own loop): the
+    // action that pops it comes right after this call.
+    static void choisirDansLeMenu(const QString& texte);
     // Runs `agir` once a modal window has come up (polling up to `ms`), for dialogs that
     // block in exec(): the action that opens the dialog comes right after this call.
     static void pendantModal(std::function<void(QWidget* modal)> agir, int ms = 5000);

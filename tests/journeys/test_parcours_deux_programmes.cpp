@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QThread>
 #include <QUrl>
 
@@ -25,6 +27,7 @@
 #include "users/Rights.h"
 #include "users/Settings.h"
 #include "shell/ui/MenuSysteme.h"
+#include "shell/ui/Navigation.h"
 #include "shell/ui/Principale.h"
 #include "users/ui/FormParametres.h"
 #include "WindowInput.h"
@@ -472,6 +475,118 @@ TEST_P(DeuxProgrammes, AServerThatDiesUnderTheProgramIsToldOnceAndNothingIsLost)
         return db.scalar(QStringLiteral("select SiteWeb from Societes where Num = ?"), {n}).toString() == QStringLiteral("www.alpha.com");
     }, 15000));
     EXPECT_EQ(b.journal().apparitions(QStringLiteral("FormMsgBox")), revenu) << b.repondre(QStringLiteral("OK"), 500).toStdString();
+}
+
+// This workstation names the candidates' first custom field on the settings page; the other
+// workstation, whose card shows "Personnalisable 1", shows the new caption beside the field at
+// its user's next click on the candidate, without a restart.
+TEST_P(DeuxProgrammes, ACaptionSavedOnOneIsOnTheOthersCardAtItsNextClick)
+{
+    ajouterCandidat(QStringLiteral("DURAND"));
+    demarrer();
+    test::PosteDistant b(QStringLiteral("poste-b"));
+    ASSERT_TRUE(b.demarrer(texteConnexionMySql())) << b.erreur().toStdString();
+    b.fermerAccueil();
+    ouvrirCandidatDistant(b, QStringLiteral("DURAND"));
+    const auto avant = b.widget(QStringLiteral("Principale"), QStringLiteral("LibelleFree1"));
+    ASSERT_TRUE(avant) << enfants(b.journal().visible(QStringLiteral("Principale")));
+    ASSERT_EQ(avant->texte, QStringLiteral("Personnalisable 1"));
+
+    // (A team's shared row is written once the own company is named.)
+    FormParametres* p = ouvrirParametres(0);
+    ASSERT_TRUE(p);
+    remplir(p->controle(QStringLiteral("RaisonSociale")), QStringLiteral("Cabinet Lefèvre"));
+    cliquer(p->entree(3));
+    remplir(p->controle(QStringLiteral("LibelleFree1CV")), QStringLiteral("Permis de conduire"));
+    cliquer(widgetTexte(p, QStringLiteral("Enregistrer")));
+    pomper(300);
+    ASSERT_TRUE(messages.contains(QStringLiteral("Enregistrement effectué"))) << messages.join(u'|').toStdString();
+    cliquer(widgetTexte(p, QStringLiteral("Fermer")));
+    ASSERT_TRUE(base()
+                    .scalar(QStringLiteral("select Parametres from Utilisateurs where UserName = 'Systeme'"))
+                    .toString()
+                    .contains(QStringLiteral("LibelleFree=Permis de conduire|")));
+
+    ouvrirCandidatDistant(b, QStringLiteral("DURAND"));
+    std::optional<test::WidgetVu> libelle;
+    EXPECT_TRUE(b.attendre(QStringLiteral("Principale"), [&](const test::FenetreVue& f) {
+        libelle = f.enfant(QStringLiteral("LibelleFree1"));
+        return libelle && libelle->texte == QStringLiteral("Permis de conduire");
+    })) << (libelle ? libelle->texte.toStdString() : std::string("(no caption)"));
+    // The fields not named keep their number (before: "Personnalisable", as the settings
+    // window offers an unnamed caption).
+    for (int i = 2; i <= 4; ++i) {
+        const auto autre = b.journal().visible(QStringLiteral("Principale"))->enfant(QStringLiteral("LibelleFree%1").arg(i));
+        EXPECT_TRUE(autre && autre->texte == QStringLiteral("Personnalisable %1").arg(i))
+            << (autre ? autre->texte.toStdString() : std::string("(no caption)"));
+    }
+    b.capture(QStringLiteral("deux_programmes_libelle_libre"));
+}
+
+// On this workstation an administrator takes away, on the users page, the other workstation's
+// user's right to the campaigns: the other workstation's next click on "Campagnes de
+// communication" is refused, without a restart; given back, its next click opens them.
+TEST_P(DeuxProgrammes, ARightTakenAwayOnOneIsRefusedOnTheOtherAtItsNextClick)
+{
+    demarrer();
+    test::PosteDistant b(QStringLiteral("poste-b"));
+    ASSERT_TRUE(b.demarrer(texteConnexionMySql())) << b.erreur().toStdString();
+    b.fermerAccueil();
+    const QString nomB =
+        base().scalar(QStringLiteral("select Utilisateur from Utilisateurs where ComputerName = 'poste-b'")).toString();
+    ASSERT_FALSE(nomB.isEmpty());
+    const int campagnes = droitIcone(2);
+
+    // The users page: the other workstation's user, the right's box clicked, the page saved.
+    const auto basculerDroit = [&](bool tenu) {
+        FormParametres* p = ouvrirParametres(18);
+        ASSERT_TRUE(p);
+        ASSERT_TRUE(cliquerLigne(qobject_cast<QListWidget*>(p->controle(QStringLiteral("ListeUtilisateurs"))),
+                                 nomB + QStringLiteral(" sur poste-b")));
+        auto* droits = qobject_cast<QListWidget*>(p->controle(QStringLiteral("ListeDroits")));
+        ASSERT_TRUE(droits && droits->isEnabled());
+        QListWidgetItem* item = droits->item(campagnes);
+        ASSERT_TRUE(item);
+        ASSERT_EQ(item->text(), libellesDroits().value(campagnes));
+        droits->scrollToItem(item);
+        QStyleOptionViewItem o;
+        o.initFrom(droits->viewport());
+        o.rect = droits->visualItemRect(item);
+        o.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect boite = droits->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &o, droits);
+        cliquer(droits->viewport(), Qt::LeftButton, boite.center());
+        ASSERT_EQ(item->checkState() == Qt::Checked, tenu);
+        messages.clear();
+        cliquer(widgetTexte(p, QStringLiteral("Enregistrer")));
+        pomper(300);
+        ASSERT_TRUE(messages.contains(QStringLiteral("Enregistrement effectué"))) << messages.join(u'|').toStdString();
+        cliquer(widgetTexte(p, QStringLiteral("Fermer")));
+        const QString enBase = base()
+                                   .scalar(QStringLiteral("select Droits from Utilisateurs where ComputerName = 'poste-b'"))
+                                   .toString();
+        ASSERT_EQ(enBase.split(u';').value(campagnes), tenu ? QStringLiteral("1") : QStringLiteral("0")) << enBase.toStdString();
+    };
+    const auto cliquerCampagnes = [&] {
+        const auto icone = b.widget(QStringLiteral("Principale"), QStringLiteral("IconeMenu2"));
+        ASSERT_TRUE(icone);
+        b.calme();
+        // The upper part of an icon: the lower part drops its panel down instead.
+        b.cliquerEn(QPoint(icone->rect.center().x(), icone->rect.top() + icone->rect.height() / 3));
+    };
+
+    basculerDroit(false);
+    cliquerCampagnes();
+    const QString refus = b.repondre(QStringLiteral("OK"), 15000, true, QStringLiteral("deux_programmes_droit_retire"));
+    EXPECT_EQ(refus, QStringLiteral("Vous n'avez pas accès à cette fonctionnalité")) << b.erreur().toStdString();
+    EXPECT_FALSE(b.widget(QStringLiteral("Principale"), QStringLiteral("TreeView1"), 1000, {}, QStringLiteral("FormMailing")));
+
+    basculerDroit(true);
+    const int boites = b.journal().apparitions(QStringLiteral("FormMsgBox"));
+    cliquerCampagnes();
+    EXPECT_TRUE(b.widget(QStringLiteral("Principale"), QStringLiteral("TreeView1"), 15000, {}, QStringLiteral("FormMailing")))
+        << enfants(b.journal().visible(QStringLiteral("Principale")));
+    EXPECT_EQ(b.journal().apparitions(QStringLiteral("FormMsgBox")), boites) << b.repondre(QStringLiteral("OK"), 500).toStdString();
+    b.capture(QStringLiteral("deux_programmes_droit_rendu"));
 }
 
 // The server dies while the program waits, and the recruiter's next click opens another

@@ -80,30 +80,6 @@ protected:
         QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, {}, w->mapTo(w->window(), pos));
         pomper(50);
     }
-    // Picks the entry `texte` of the next menu that pops up (menus run their own loop).
-    static void choisirDansLeMenu(const QString& texte)
-    {
-        auto* minuterie = new QTimer;
-        minuterie->setInterval(20);
-        QObject::connect(minuterie, &QTimer::timeout, minuterie, [minuterie, texte] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            minuterie->stop();
-            minuterie->deleteLater();
-            // Down the entries with the keyboard to the one wanted, then Enter.
-            for (QAction* a : menu->actions())
-                if (a->text().remove(QLatin1Char('&')) == texte && a->isEnabled()) {
-                    for (int i = 0; i < menu->actions().size() && menu->activeAction() != a; ++i)
-                        input::keyClick(menu, Qt::Key_Down);
-                    input::keyClick(menu, Qt::Key_Return);
-                    return;
-                }
-            menu->close();
-            ADD_FAILURE() << "no enabled entry " << texte.toStdString() << " in the menu";
-        });
-        minuterie->start();
-    }
     MenuSysteme* ouvrirMenuSysteme()
     {
         cliquer(principale()->icone(6));

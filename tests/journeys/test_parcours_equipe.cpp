@@ -44,30 +44,6 @@ namespace {
 
 class Equipe : public test::Parcours {
 protected:
-    // The shared row's text with every key of `valeurs` set, as another workstation's save of
-    // its settings leaves it.
-    void ecrireLignePartagee(const QHash<QString, QString>& valeurs)
-    {
-        Database b = base();
-        const QString t =
-            b.scalar(QStringLiteral("select Parametres from Utilisateurs where UserName = 'Systeme'")).toString();
-        QStringList lignes;
-        QSet<QString> faites;
-        for (const QString& l : t.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
-            const QString cle = l.section(QLatin1Char('='), 0, 0);
-            if (valeurs.contains(cle)) {
-                lignes << cle + QLatin1Char('=') + valeurs.value(cle);
-                faites.insert(cle);
-            } else {
-                lignes << l;
-            }
-        }
-        for (auto it = valeurs.cbegin(); it != valeurs.cend(); ++it)
-            if (!faites.contains(it.key()))
-                lignes << it.key() + QLatin1Char('=') + it.value();
-        ASSERT_TRUE(b.execute(QStringLiteral("update Utilisateurs set Parametres = ? where UserName = 'Systeme'"),
-                              {lignes.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")}));
-    }
     // The candidate shown on the candidates screen: her card.
     FicheCVWidget* carteDe(qint64 num)
     {
@@ -258,28 +234,7 @@ TEST_P(Equipe, TheConflictQuestionNamesEveryCompanyFieldByItsCaption)
 TEST_P(Equipe, EverySharedSettingSavedElsewhereIsShownByTheSettingsWindow)
 {
     demarrer();
-    QHash<QString, QString> valeurs;
-    for (const SettingControl& c : settingControls()) {
-        if (c.rangement != Rangement::Commun)
-            continue;
-        const QString cle = cleDeclaree(c);
-        QString v;
-        if (estCase(c))
-            v = defautDeclare(c) == QLatin1String("1") ? QStringLiteral("0") : QStringLiteral("1");
-        else if (cle == QLatin1String("LibelleFree"))
-            v = QStringLiteral("Permis|Langues|Mobilité|Salaire");
-        else if (cle == QLatin1String("ListeGroupes"))
-            v = QStringLiteral("Présélection;|Rejetés;Cand - Rejet|Retenus;|;|;|;|;|;|;|;|;|;|;");
-        else if (cle == QLatin1String("CouleurCV"))
-            v = QStringLiteral("#336699");
-        else if (c.nom.kind == keys::Kind::Int || (c.cle.isSet() && c.cle.kind == keys::Kind::Int))
-            v = QStringLiteral("7");
-        else if (c.nom.kind == keys::Kind::Decimal || (c.cle.isSet() && c.cle.kind == keys::Kind::Decimal))
-            v = QStringLiteral("5,5");
-        else
-            v = QStringLiteral("Équipe %1").arg(cle);
-        valeurs.insert(cle, v);
-    }
+    const QHash<QString, QString> valeurs = valeursPartagees(QStringLiteral("Équipe"));
     ASSERT_GT(valeurs.size(), 40);
     ecrireLignePartagee(valeurs);
 

@@ -73,6 +73,17 @@ TEST(PageWords, WordGapsAreTheGapsWiderThanTheLettersAroundThem)
         {"a letter-spaced first name opened by a kerned pair",
          line({{"Fr", 0}, {"a", 2.3}, {"n", 2.3}, {"ç", 2.3}, {"o", 2.3}, {"i", 2.3}, {"s", 2.3}, {"HAMON", 9}}),
          "François HAMON"},
+        // Letters set apart that the engine drew in groups: one gap a little wider than a
+        // letter's, far narrower than the spaces the spacing widened.
+        {"letters set apart drawn in groups", line({{"Élo", 0}, {"die", 1.9}, {"BARON", 6.3}}), "Élodie BARON"},
+        {"letters alone and a kerned group beside letters set apart",
+         line({{"L", 0}, {"é", 1.5}, {"a", 1.5}, {"ROY", 6.3}, {"E", 1.5}, {"R", 1.5}, {"-", 1.5}, {"D", 1.5}, {"E", 1.5},
+               {"L", 1.5}, {"O", 1.5}, {"R", 1.5}, {"M", 1.5}, {"E", 1.5}}),
+         "Léa ROYER-DELORME"},
+        // A narrow font's space beside a column's edge is no kern.
+        {"a narrow space before a column", line({{"Jean", 0}, {"DUPONT", 1.9}, {"Comptable", 60}}), "Jean DUPONT Comptable"},
+        {"a narrow space among ordinary ones", line({{"Chef", 0}, {"de", 2.2}, {"projet", 3}, {"senior", 3}}),
+         "Chef de projet senior"},
     };
     for (const Case& c : cases) {
         const std::vector<PageLine> lines = BuildLines(c.boxes);
@@ -131,6 +142,44 @@ TEST(PageWords, DoubtfulRunsTakeTheWordsTheGlyphsMake)
     EXPECT_EQ(q(RespaceDoubtfulRuns(u(QStringLiteral("M a r c h a n d   Lyon\r\nTheseswitchescanbecombined    x")),
                                     lines, true)),
               QStringLiteral("Marchand          Lyon\r\nThese switches can be combined x"));
+}
+
+// The engine's texts cut a word of letters set apart where one gap is a little wider than
+// the others: the word the glyphs' places give whole is one word again, where it is letters set
+// apart or one box of the engine's reading order. Words the glyphs' places join otherwise (a
+// narrow space read as a kern) leave the engine's spaces as they are.
+TEST(PageWords, AWordOfLettersSetApartTheTextCutIsWholeAgain)
+{
+    std::vector<PageLine> lines(3);
+    auto words = [](PageLine& l, std::initializer_list<std::pair<const char*, int>> ws) {
+        std::size_t box = 0;
+        for (const auto& [w, boxes] : ws) {
+            PageWord word{u(QString::fromUtf8(w)), box, box + std::size_t(std::abs(boxes)) - 1};
+            word.lettersApart = boxes > 1;
+            l.words.push_back(word);
+            box = word.last + 1;
+        }
+    };
+    // Letters set apart (several boxes), or one box each.
+    words(lines[0], {{"Technicienne", 11}, {"de", 2}, {"laboratoire", 11}});
+    words(lines[1], {{"Mécanicien", 1}, {"poids", 1}, {"lourds", 1}, {"Chefde", 1}, {"Chef", 1}});
+    // Two boxes a narrow space parts, not letters apart.
+    words(lines[2], {{"JeanDUPONT", -2}});
+    struct Case {
+        const char* what;
+        QString in;
+        QString out;
+    } cases[] = {
+        {"letters set apart", "Technicienne de lab oratoire\r\nLucie LEBRUN", "Technicienne de laboratoire\r\nLucie LEBRUN"},
+        {"one box of the reading order", "Mécanicien p oids lourds", "Mécanicien poids lourds"},
+        {"a space the glyphs read as a kern", "Jean DUPONT Comptable", "Jean DUPONT Comptable"},
+        {"pieces that are words of the page", "Chef de projet", "Chef de projet"},
+        {"more than one space between", "lab  oratoire", "lab  oratoire"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(q(JoinSplitWords(u(c.in), lines, false)), c.out) << c.what;
+    // A laid-out text keeps its columns.
+    EXPECT_EQ(q(JoinSplitWords(u(QStringLiteral("lab oratoire   Lyon")), lines, true)), QStringLiteral("laboratoire    Lyon"));
 }
 
 // The reading order may give one line of the page a word or a few at a time, where a side
@@ -338,9 +387,37 @@ TEST(PageWords, ACompoundNameCutAtItsHyphenIsWrittenWhole)
         {"Jérémy DUBOIS-Expérience professionnelle\r\nLAMBERT",
          "Jérémy DUBOIS-LAMBERT\r\nExpérience professionnelle\r\nLAMBERT"},
         {"Jérémy DUBOIS-LAMBERT\r\nCuisinier", "Jérémy DUBOIS-LAMBERT\r\nCuisinier"},
+        // Run into the next column's line without the hyphen, as a syllable's cut is joined.
+        {"Jérémy DUBOISCuisinier\r\nLAMBERT", "Jérémy DUBOIS-LAMBERT\r\nCuisinier\r\nLAMBERT"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(q(KeepCutNames(u(QString::fromUtf8(c.text)), lines)), QString::fromUtf8(c.whole)) << c.text;
+
+    // An address cut at the name's hyphen, its second half a little right of the first (their
+    // first glyphs' side bearings differ), which the engine joined without the hyphen.
+    std::vector<TextBox> address = line({{"virginie.brunet-", 0}});
+    for (const TextBox& b : line({{"lecomte@exemple.fr", 0.3}}, 102))
+        address.push_back(b);
+    EXPECT_EQ(q(KeepCutNames(u(QStringLiteral("BRUNET-LECOMTE\r\nvirginie.brunetlecomte@exemple.fr")), BuildLines(address))),
+              QStringLiteral("BRUNET-LECOMTE\r\nvirginie.brunet-lecomte@exemple.fr"));
+
+    // A column set flush right, the address too wide for it under the cut first name: the
+    // page writes the compound with its accent, the address without. Joined by the engine, or
+    // still on two lines when the side column is read first.
+    std::vector<TextBox> flushRight = line({{"E", 60}, {"jean-", 3}});
+    for (const TextBox& b : line({{"francois.legoff@exemple.com", 0}}, 102))
+        flushRight.push_back(b);
+    const struct {
+        const char* text;
+        const char* whole;
+    } overflowing[] = {
+        {"Jean-François LE GOFF\r\nE jeanfrancois.legoff@exemple.com", "Jean-François LE GOFF\r\nE jean-francois.legoff@exemple.com"},
+        {"Jean-François LE GOFF\r\nE jean-\r\nfrancois.legoff@exemple.com", "Jean-François LE GOFF\r\nE jean-francois.legoff@exemple.com"},
+        // No compound on the page: the cut may be the writer's own line break.
+        {"Jean LE GOFF\r\nE jean-\r\nfrancois.legoff@exemple.com", "Jean LE GOFF\r\nE jean-\r\nfrancois.legoff@exemple.com"},
+    };
+    for (const auto& c : overflowing)
+        EXPECT_EQ(q(KeepCutNames(u(QString::fromUtf8(c.text)), BuildLines(flushRight))), QString::fromUtf8(c.whole)) << c.text;
 
     std::vector<TextBox> syllable = line({{"Jérémy", 0}, {"prépa-", 3}});
     for (const TextBox& b : line({{"ration", 0}}, 102))

@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include "DbTestSupport.h"
+#include "DemarragePoste.h"
 #include "TestEnv.h"
 #include "database/SharedDatabase.h"
 #include "database/StoredFiles.h"
@@ -54,36 +55,14 @@ protected:
     {
         parametresHooks() = ParametresHooks();
         setFooterHandler({});
-        EnregCommun().Close();
-        BaseCommune().close();
-        BaseCommune() = Database();
-        QFile::remove(connexionOdbcFilePath());
-        setKeyPathsForTests({}, {});
+        test::arreterPoste();
         EngineTest::TearDown();
     }
     // A start of the program as this workstation: the base, the user's row, the settings.
     void demarrer()
     {
-        EnregCommun().Close();
-        BaseCommune().close();
-        BaseCommune() = Database();
-        state().reset();
-        reinitialiserParametres();
-        state().UserName = QStringLiteral("claire");
-        state().ComputerName = QStringLiteral("poste1");
-        state().Commande = QStringLiteral("Auto");
-        if (GetParam() == Engine::MySQL) {
-            state().Chemin = folder;
-            state().setSetting(QStringLiteral("ODBCconnexion"), test::mysqlConnectionText(pooled->name()));
-            QFile f(connexionOdbcFilePath());
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("x\r\n");
-        } else {
-            state().Chemin = QFileInfo(sqlitePath).absolutePath();
-        }
-        ChargerUtilisateurs();
-        if (GetParam() == Engine::MySQL)
-            state().setSetting(QStringLiteral("ODBCconnexion"), test::mysqlConnectionText(pooled->name()));
+        test::demarrerPoste(GetParam(), folder, GetParam() == Engine::MySQL ? test::mysqlConnectionText(pooled->name()) : QString(),
+                            sqlitePath);
     }
     QString ligne(const QString& userName)
     {

@@ -150,15 +150,14 @@ void wireCompanies()
         if (shellServices().rafraichirSocietes)
             shellServices().rafraichirSocietes();
     });
-    // A saved label shows at once on the company screen, and on the candidate screen when it
-    // is shown (it reads them again when it opens).
+    // A label saved here, or read again after another workstation saved it, shows at once on
+    // the company screen and on the candidate card, shown or hidden (the card takes its
+    // captions when it is built, not at each candidate).
     installSeam(parametresHooks().appliquerLibellesLibres, [] {
         if (FormProspect* p = formProspect())
-            for (int i = 0; i < 6; ++i)
-                if (auto* l = qobject_cast<QLabel*>(p->controle(QStringLiteral("LabelFree(%1)").arg(i))))
-                    l->setText(state().setting(QStringLiteral("LibelleFree%1").arg(i)));
+            p->afficherLibellesLibres();
         FormCV* f = formCV();
-        if (!f || !FormVisible(fields::FormCV::Window))
+        if (!f)
             return;
         // By the card's own rule: a setting not named yet leaves "Personnalisable 1" to 4.
         const QStringList libelles = libellesLibres();

@@ -1,5 +1,7 @@
 #include "app/Composition.h"
 
+#include <QApplication>
+
 #include "agenda/CalendarHooks.h"
 #include "candidates/card/ui/FicheCVWidget.h"
 #include "companies/FenetresSocietes.h"
@@ -11,11 +13,14 @@
 #include "shell/CommandModes.h"
 #include "shell/ShellServices.h"
 #include "shell/ui/Navigation.h"
+#include "shell/ui/Principale.h"
 #include "users/ListesFree.h"
 #include "users/ParametresHooks.h"
 #include "users/ui/FormListeFree.h"
 #include "users/ui/FormParametres.h"
+#include "users/Users.h"
 #include "users/ui/FormSynchronisation.h"
+#include "users/ui/SuiviAutresPostes.h"
 
 namespace orv {
 
@@ -41,6 +46,14 @@ void wireUsers()
     installFormListeFree();
     registerCommandStep(ModeCommande::Interactif, etape_interactive::ListesLibres, QStringLiteral("chargerlistefree"),
                         [] { chargerlistefree(); });
+    // What the other workstations saved is read at each look of the user; rights an
+    // administrator changed there grey or free the icons at once.
+    installerSuiviAutresPostes();
+    static const QMetaObject::Connection icones =
+        QObject::connect(&AnnoncesUtilisateurs::instance(), &AnnoncesUtilisateurs::droitsChanges, qApp, [] {
+            if (Principale* p = principale())
+                p->ChargerMenus();
+        });
 }
 
 }

@@ -162,11 +162,12 @@ QStringList libellesLibres()
     QStringList out = {QStringLiteral("Personnalisable 1"), QStringLiteral("Personnalisable 2"),
                        QStringLiteral("Personnalisable 3"), QStringLiteral("Personnalisable 4")};
     const QStringList parts = state().setting(keys::LibelleFree).split(QLatin1Char('|'));
-    // A caption left empty in the settings is not named either: the field keeps its number,
-    // and a caption to click.
+    // A caption left empty in the settings is not named either, nor one the settings window
+    // saved as it offers it ("Personnalisable", beside one the user named): the field keeps
+    // its number, and a caption to click.
     if (parts.size() >= 2)
         for (int i = 0; i < 4 && i < parts.size(); ++i)
-            if (!parts[i].trimmed().isEmpty())
+            if (const QString nom = parts[i].trimmed(); !nom.isEmpty() && nom != QLatin1String("Personnalisable"))
                 out[i] = parts[i];
     return out;
 }

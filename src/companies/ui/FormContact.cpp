@@ -33,6 +33,7 @@
 #include "shared/Twips.h"
 #include "shared/ui/KeyedTree.h"
 #include "users/Rights.h"
+#include "users/Users.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -88,6 +89,10 @@ FormContact::FormContact(QWidget* parent) : QWidget(parent, Qt::Window)
     construireSuivi(grille, ligne);
     construireBoutonsSuivi(grille, ligne);
     resize(pixels(14800), pixels(8460));
+    // Rights an administrator changed on another workstation, read at the user's next look,
+    // decide the quick entry of a card left open.
+    connect(&AnnoncesUtilisateurs::instance(), &AnnoncesUtilisateurs::droitsChanges, this,
+            &FormContact::appliquerDroitsSaisie);
 }
 
 // The fields under their captions, one to a row; returns the first row under them.
@@ -374,11 +379,16 @@ void FormContact::publier(const QString& nom, const QString& valeur)
 void FormContact::showEvent(QShowEvent* e)
 {
     state().setField(kFenetreContact + QStringLiteral(".Visible"), true);
+    appliquerDroitsSaisie();
+    QWidget::showEvent(e);
+}
+
+void FormContact::appliquerDroitsSaisie()
+{
     // Right 2 writes events: without it the quick entry box is disabled.
     champ(QStringLiteral("Text1"))->setEnabled(ADroit(2));
     ok_->setEnabled(ADroit(2));
     plus_->setVisible(ADroit(1));
-    QWidget::showEvent(e);
 }
 
 void FormContact::hideEvent(QHideEvent* e)
@@ -783,6 +793,11 @@ void FormContact::ValiderSaisieRapide()
                                                           champ(QStringLiteral("Nom"))->text());
     if (texte.isEmpty())
         return;
+    // A text typed before the right was taken away elsewhere is not written.
+    if (!ADroit(2)) {
+        AfficherMessage(QStringLiteral("Vous n'avez pas les droits suffisants pour effectuer cette action"), 0);
+        return;
+    }
     if (num_.trimmed().isEmpty()) {
         // A contact not saved yet: the save logs the text with it.
         BoutonOrv2_Click();

@@ -92,6 +92,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
 
 private:
+    // The quick entry as the user's rights allow it (shown, and when the rights change).
+    void appliquerDroitsSaisie();
     // The card is built in its order on screen: the fields and what sits beside them, the
     // menus, the rules of the boxes, the quick entry, then the follow-up and its buttons.
     int construireChamps(QGridLayout* grille);

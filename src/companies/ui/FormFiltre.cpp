@@ -6,7 +6,9 @@
 #include "shared/settings/KeysChamps.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/GridPlacer.h"
+#include "shared/ui/ListeLignes.h"
 #include "shared/ui/WindowHelpers.h"
+#include "users/Users.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -258,6 +260,16 @@ void FormFiltre::construireListes()
     }
     for (const QString& u : state().field(fields::Principale::ListeUtilisateurs).toStringList())
         listes_[1]->addItem(u);
+    // While the window is open, a colleague who joined or was renamed on another workstation
+    // is offered as the base names her.
+    connect(&AnnoncesUtilisateurs::instance(), &AnnoncesUtilisateurs::listeChangee, this, [this] {
+        remplacerLignes(listes_[1], state().field(fields::Principale::ListeUtilisateurs).toStringList());
+    });
+    // And the custom fields under the captions saved last, here or elsewhere.
+    connect(&AnnoncesUtilisateurs::instance(), &AnnoncesUtilisateurs::parametresPartagesRepris, this, [this] {
+        for (int i = 0; i < 6; ++i)
+            LabelFree_[i]->setText(libelleFree(i));
+    });
     listes_[4]->addItems(filtres_soc::operateursAvances());
     listes_[5]->addItems(filtres_soc::colonnesAvancees());
 }

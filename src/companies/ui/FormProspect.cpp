@@ -19,6 +19,7 @@
 #include "shared/ProgramState.h"
 #include "shared/Seams.h"
 #include "shared/settings/KeysCandidats.h"
+#include "shared/settings/KeysChamps.h"
 #include "shared/settings/KeysSociete.h"
 #include "shared/Triggers.h"
 #include "shared/TextForms.h"
@@ -137,6 +138,10 @@ FormProspect::FormProspect(QWidget* parent) : QWidget(parent)
             installerPage(zone, f(this));
     choisirOnglet(0);
     disposer();
+    // The screen lives on: rights an administrator changed on another workstation, read at the
+    // user's next look, decide the quick entry from then on.
+    connect(&AnnoncesUtilisateurs::instance(), &AnnoncesUtilisateurs::droitsChanges, this,
+            &FormProspect::appliquerDroitsSaisie);
     auto* timer1 = new QTimer(this);
     timer1->setObjectName(QStringLiteral("Timer1"));
     connect(timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
@@ -199,21 +204,25 @@ void FormProspect::closeEvent(QCloseEvent* e)
     QWidget::closeEvent(e);
 }
 
-void FormProspect::Form_Load()
+void FormProspect::afficherLibellesLibres()
 {
-    state().setField(fields::Principale::EcranEnCours, QStringLiteral("0"));
-    panneau_->InitListe();
-    for (int i = 0; i < 6; ++i) {
-        const QString v = state().setting(QStringLiteral("LibelleFree%1").arg(i));
-        if (!v.isEmpty())
-            static_cast<QLabel*>(controles_[QStringLiteral("LabelFree(%1)").arg(i)])->setText(v);
+    for (int i = 0; i < 6; ++i)
+        static_cast<QLabel*>(controles_[QStringLiteral("LabelFree(%1)").arg(i)])
+            ->setText(readSetting(*keys::LibellesFreeSociete[i]));
+    auto* titre = static_cast<QLabel*>(controles_[QStringLiteral("Label5(6)")]);
+    auto* astuce = static_cast<QLabel*>(controles_[QStringLiteral("Label1")]);
+    // Named fields are the company's own: the panel says whose, and the hint to name them goes.
+    if (readSetting(keys::LibelleFree3) != QLatin1String("Personnalisable")) {
+        titre->setText(QStringLiteral("Informations spécifiques ") + state().setting(keys::RaisonSociale));
+        astuce->clear();
+    } else {
+        titre->setText(QStringLiteral("Informations personnalisables"));
+        astuce->setText(QStringLiteral("<a href=\"#\">Modifier les intitulés des champs personnalisables</a>"));
     }
-    if (static_cast<QLabel*>(controles_[QStringLiteral("LabelFree(3)")])->text() != QLatin1String("Personnalisable")) {
-        static_cast<QLabel*>(controles_[QStringLiteral("Label5(6)")])
-            ->setText(QStringLiteral("Informations spécifiques ") + state().setting(keys::RaisonSociale));
-        static_cast<QLabel*>(controles_[QStringLiteral("Label1")])->clear();
-    }
-    state().setField(FP::DateClientChargee, QString());
+}
+
+void FormProspect::appliquerDroitsSaisie()
+{
     // The quick entry writes events: without right 2 it can be read, not used.
     if (QWidget* suivi = pages_.value(QStringLiteral("CadreSuivi"))) {
         const bool droit = ADroit(2);
@@ -222,6 +231,15 @@ void FormProspect::Form_Load()
         if (auto* t = suivi->findChild<QLineEdit*>(QStringLiteral("TexteSaisi")))
             t->setReadOnly(!droit);
     }
+}
+
+void FormProspect::Form_Load()
+{
+    state().setField(fields::Principale::EcranEnCours, QStringLiteral("0"));
+    panneau_->InitListe();
+    afficherLibellesLibres();
+    state().setField(FP::DateClientChargee, QString());
+    appliquerDroitsSaisie();
     if (QRadioButton* tri = panneau_->Tri(2); tri && tri->text().size() > 8)
         tri->setText(tri->text().left(7));
     state().setSetting(keys::DejaVu, panneau_->arbre()->count() <= 4 ? QStringLiteral("Saisie") : QString());

@@ -43,6 +43,12 @@ public:
     // Load steps that need the list (the tree, the menus' marks, the rights).
     void Form_Load();
     void Form_Activate();
+    // The custom fields' captions and the panel's title as the settings hold them now (at
+    // the load, and when they were saved here or read again after another workstation saved
+    // them).
+    void afficherLibellesLibres();
+    // The quick entry as the user's rights allow it (at the load, and when the rights change).
+    void appliquerDroitsSaisie();
 
     // Tabs: 0 "Général", 1 "Documents", 2 "Financier", 3 "Processus", 4 "Internet".
     void choisirOnglet(int onglet);

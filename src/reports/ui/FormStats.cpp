@@ -20,10 +20,12 @@
 #include "shared/settings/KeysAgendas.h"
 #include "shared/settings/KeysPoste.h"
 #include "shared/settings/KeysSociete.h"
+#include "shared/ui/ListeLignes.h"
 #include "shared/TextForms.h"
 #include "shared/Twips.h"
 #include "shared/Yield.h"
 #include "shell/ui/Navigation.h"
+#include "users/Users.h"
 
 #include <QApplication>
 #include <QBarCategoryAxis>
@@ -395,6 +397,13 @@ void FormStats::construireActivite()
     listeActions_->setObjectName(QStringLiteral("ListeActions"));
     listeActions_->setGeometry(rectTwips(2860, 660, 3000, 2850));
     connect(listeUtilisateurs_, &QListWidget::itemClicked, this, [this] { InitActivite(); });
+    // The screen is kept once built: a colleague who joined or was renamed on another
+    // workstation is listed when it is shown again, what was picked staying picked.
+    connect(&AnnoncesUtilisateurs::instance(), &AnnoncesUtilisateurs::listeChangee, this, [this] {
+        const QStringList utilisateurs = state().field(fields::Principale::ListeUtilisateurs).toStringList();
+        remplacerLignes(listeUtilisateurs_, utilisateurs);
+        remplacerLignes(choixUtilisateurs_, QStringList{QStringLiteral("Tous")} + utilisateurs);
+    });
     connect(listeActions_, &QListWidget::itemClicked, this, [this] {
         state().setField(reports::kListeActionsStats, actionsChoisies());
         InitActivite();

@@ -15,6 +15,7 @@
 #include "shared/settings/KeysPoste.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/GridPlacer.h"
+#include "shared/ui/ListeLignes.h"
 #include "shell/CommandModes.h"
 #include "shell/ui/Navigation.h"
 #include "shell/ui/Principale.h"
@@ -92,12 +93,16 @@ FormFiltreCV::FormFiltreCV(QWidget* parent) : QWidget(parent, Qt::Window), c_(ne
     c_->ListeSecteurs->addItems(SecteursCarteCV());
     for (const QString& u : state().field(fields::Principale::ListeUtilisateurs).toStringList())
         c_->ListeUtilisateurs->addItem(u);
-    // The window lives as long as the program: a user renamed meanwhile is offered under the
-    // new name.
-    connect(&AnnoncesUtilisateurs::instance(), &AnnoncesUtilisateurs::utilisateurRenomme, this, [this] {
-        c_->ListeUtilisateurs->clear();
-        c_->ListeUtilisateurs->addItems(state().field(fields::Principale::ListeUtilisateurs).toStringList());
-    });
+    // The window lives as long as the program: a colleague who joined on another workstation,
+    // or one renamed, is offered as the base now names her, and the custom fields under the
+    // captions saved last (the list and the settings are read again at each of the user's looks).
+    const auto utilisateurs = [this] {
+        remplacerLignes(c_->ListeUtilisateurs, state().field(fields::Principale::ListeUtilisateurs).toStringList());
+    };
+    connect(&AnnoncesUtilisateurs::instance(), &AnnoncesUtilisateurs::utilisateurRenomme, this, utilisateurs);
+    connect(&AnnoncesUtilisateurs::instance(), &AnnoncesUtilisateurs::listeChangee, this, utilisateurs);
+    connect(&AnnoncesUtilisateurs::instance(), &AnnoncesUtilisateurs::parametresPartagesRepris, this,
+            [this] { remplacerLignes(c_->List1, libellesLibres()); });
     if (state().settingOn(keys::ModeRapide))
         c_->LabelNom->setText(QStringLiteral("Nom ou début de nom"));
     c_->List1->addItems(libellesLibres());

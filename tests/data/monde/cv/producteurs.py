@@ -16,9 +16,12 @@ Producers and the Debian or npm packages they come from:
     odfpy                   python3-odf (ODT with tables)
     enscript                enscript and ghostscript (plain text set in PostScript, then ps2pdf)
     microtype               pdflatex with microtype's letter spacing (texlive-latex-extra, lmodern,
-                            texlive-fonts-recommended): letter-spaced capitals for the name and the
-                            headings, and pdfTeX writes no space glyph; not committed yet
-                            (EN_ATTENTE): `python3 producteurs.py microtype` makes its CVs
+                            texlive-fonts-recommended): the name (or the title above it) and the
+                            headings set in letters apart, and pdfTeX writes no space glyph
+    moderncv, komacv,       texlive's CV classes (texlive-latex-extra, texlive-plain-generic, lmodern)
+    europecv, europasscv,   through pdflatex or lualatex: moderncv's styles, KOMA-Script's CV
+    simplecv                class, the European CV, today's Europass and simplecv's header of
+                            two blocks; the class lays out the header, the title beside the name
     (references)            poppler-utils, libreoffice-writer-nogui
 
 Layouts, drawn for each CV among those its producer can make: one item a line; the title
@@ -293,6 +296,11 @@ def modele(p, layout, r):
                 sections=sections(p, r), titre_corps=None, layout=layout)
 
 
+# What a CV class's header can vary: the title beside the name (the class's own header), the
+# first name and surname both in capitals, the street and postcode in one field and the town in
+# the next, the birth and family lines in a section of their own rather than in the header.
+CLASSE_LAYOUTS = ["titre_a_cote", "majuscules", "adresse_coupee", "lignes"]
+
 # ---------------------------------------------------------------------------------------
 # The producers: which layouts each can make and how many CVs it gets.
 
@@ -310,12 +318,20 @@ PRODUCTEURS = {
     "enscript": ("pdf", ["lignes", "titre_a_cote", "adresse_coupee", "titre_en_tete", "majuscules", "nom_coupe"]),
     # Last, so that the draws of the producers above stay what they were.
     "microtype": ("pdf", LAYOUTS),
+    # CV classes of texlive, whose header the class lays out: the title beside the name, the
+    # contact details beside or under it.
+    "moderncv": ("pdf", CLASSE_LAYOUTS),
+    "komacv": ("pdf", CLASSE_LAYOUTS),
+    "europecv": ("pdf", CLASSE_LAYOUTS),
+    "europasscv": ("pdf", CLASSE_LAYOUTS),
+    "simplecv": ("pdf", CLASSE_LAYOUTS),
 }
+# The share of English CVs: a CV class is often an English one.
+ANGLAIS = {"moderncv": 0.3, "komacv": 0.3, "europecv": 0.3, "europasscv": 0.3, "simplecv": 0.3}
 PAR_PRODUCTEUR = 40
 # Producers whose CVs are not in the committed corpus yet: made only when named on the command
-# line. microtype's letter-spaced LaTeX headers still cut words where the PDF's content order
-# sets one gap a little wider ("Technicienne de lab oratoire").
-EN_ATTENTE = {"microtype"}
+# line.
+EN_ATTENTE = set()
 
 
 def tirer():
@@ -332,7 +348,7 @@ def tirer():
         random.Random(GRAINE * 31 + len(prod)).shuffle(moities)
         for k in range(PAR_PRODUCTEUR):
             layout = ordre[k]
-            p = personne(r, anglais=r.random() < 0.15)
+            p = personne(r, anglais=r.random() < ANGLAIS.get(prod, 0.15))
             if layout == "nom_coupe" and "-" not in p["nom"]:
                 p["nom"] = r.choice([n for n in NOMS if "-" in n])
             fmt = formats[k % len(formats)] if isinstance(formats, list) else formats
@@ -833,6 +849,197 @@ def latex(cv):
     return "\n".join(l) + "\n"
 
 
+def en_tete_classe(cv):
+    """What a CV class's header states, as its commands take it: first name, surname, title,
+    the two address lines, the personal lines for the header and for a section."""
+    p, m = cv["personne"], cv["modele"]
+    prenom = p["prenom"].upper() if m["layout"] == "majuscules" else p["prenom"]
+    if m["layout"] == "adresse_coupee":
+        adresse = (p["rue"] + ", " + p["cp"], p["ville"])
+    else:
+        adresse = (p["rue"], p["cp"] + " " + p["ville"])
+    r = random.Random(cv["fichier"])
+    perso = []
+    if p["naissance"]:
+        perso.append(ligne_naissance(p, r.randint(0, 1 if p["anglais"] else 2)))
+    if p["famille"]:
+        perso.append(ligne_famille(p))
+    # A class's header has room for one line of personal details; the others, and all of them
+    # in the layout that keeps the header short, go to a section of the body.
+    dans_entete = 0 if m["layout"] == "lignes" else 1
+    return dict(prenom=prenom, nom=p["nom"].upper(), titre=p["titre"], adresse=adresse,
+                entete=perso[:dans_entete], section=perso[dans_entete:])
+
+
+def preambule_classe(classe, options, moteur, anglais):
+    l = [r"\documentclass[%s]{%s}" % (options, classe)]
+    l += polices(moteur)
+    l.append(r"\usepackage[%s]{babel}" % ("english" if anglais else "french"))
+    return l
+
+
+def polices(moteur):
+    """LuaTeX reads UTF-8 itself; both engines take Latin Modern's Type 1 fonts (Debian's
+    lualatex without its font loader's package finds no OpenType font)."""
+    return ([r"\usepackage[utf8]{inputenc}"] if moteur == "pdflatex" else []) + [r"\usepackage[T1]{fontenc}", r"\usepackage{lmodern}"]
+
+
+def corps_classe(cv, section, entree, ligne):
+    """The body's sections through a class's own commands."""
+    l = []
+    infos = en_tete_classe(cv)["section"]
+    if infos:
+        l.append(section("Personal information" if cv["personne"]["anglais"] else "Informations personnelles"))
+        l += [ligne(x) for x in infos]
+    for titre, lignes in cv["modele"]["sections"]:
+        l.append(section(titre))
+        for e in lignes:
+            l.append(entree(*e[1:]) if e[0] == "entry" else ligne(e[1]))
+    return l
+
+
+def document_classe(l, ouverture, corps, fermeture):
+    """The source of a CV class's document: the preamble `l`, then the body between the class's
+    own opening and closing commands."""
+    return "\n".join(l + [r"\begin{document}"] + ouverture + corps + fermeture + [r"\end{document}"]) + "\n"
+
+
+def details_classe(l, p, h, fixe, email, extra):
+    """The landline, the e-mail and the header's personal line, through a class's commands."""
+    if p["fixe"]:
+        l.append(fixe % tex(p["fixe"]))
+    l.append(email % tex(p["email"]))
+    if h["entete"]:
+        l.append(extra % tex(h["entete"][0]))
+
+
+def moderncv(cv, style, moteur):
+    """moderncv: its styles set the title by the name and the contact details beside or under
+    them. Its symbols need FontAwesome, which Debian ships only in its largest font package:
+    the styles' letters stand in for them."""
+    p = cv["personne"]
+    h = en_tete_classe(cv)
+    l = preambule_classe("moderncv", "11pt,a4paper,sans", moteur, p["anglais"])
+    l += [r"\moderncvstyle[nosymbols]{%s}" % style, r"\moderncvcolor{%s}" % random.Random(cv["fichier"]).choice(["blue", "green", "grey", "burgundy"]),
+          r"\usepackage[scale=0.8]{geometry}", r"\name{%s}{%s}" % (tex(h["prenom"]), tex(h["nom"])),
+          r"\title{%s}" % tex(h["titre"]), r"\address{%s}{%s}{}" % tuple(tex(x) for x in h["adresse"]),
+          r"\phone[mobile]{%s}" % tex(p["mobile"])]
+    details_classe(l, p, h, r"\phone[fixed]{%s}", r"\email{%s}", r"\extrainfo{%s}")
+    return document_classe(l, [r"\makecvtitle"], corps_classe(
+        cv, lambda t: r"\section{%s}" % tex(t),
+        lambda d, t, o, lieu, desc: r"\cventry{%s}{%s}{%s}{%s}{}{%s}" % tuple(tex(x) for x in (d, t, o, lieu, desc)),
+        lambda x: r"\cvitem{}{%s}" % tex(x)), [])
+
+
+def komacv(cv, style, moteur):
+    """komacv (KOMA-Script's CV class): the name and, beside or under it, the title in the
+    class's academic-title field, the details in a block of their own; marvosym's symbols
+    before the phones and the address (FontAwesome is not in Debian's smaller font packages)."""
+    p = cv["personne"]
+    h = en_tete_classe(cv)
+    l = preambule_classe("komacv", "%s,a4paper,fontawesome=false" % style, moteur, p["anglais"])
+    l += [r"\renewcommand*{\firstname}{%s}" % tex(h["prenom"]), r"\renewcommand*{\familyname}{%s}" % tex(h["nom"]),
+          r"\renewcommand*{\acadtitle}{%s}" % tex(h["titre"]),
+          r"\renewcommand*{\addressstreet}{%s}" % tex(h["adresse"][0]),
+          r"\renewcommand*{\addresscity}{%s}" % tex(h["adresse"][1]),
+          r"\renewcommand*{\mobile}{%s}" % tex(p["mobile"])]
+    details_classe(l, p, h, r"\renewcommand*{\phonenr}{%s}", r"\renewcommand*{\email}{%s}",
+                   r"\renewcommand*{\extrainfo}{%s}")
+    return document_classe(l, [r"\maketitle"], corps_classe(
+        cv, lambda t: r"\section{%s}" % tex(t),
+        lambda d, t, o, lieu, desc: r"\cvitem{%s}{\textbf{%s}, %s, %s\newline %s}" % tuple(tex(x) for x in (d, t, o, lieu, desc)),
+        lambda x: r"\cvitem{}{%s}" % tex(x)), [])
+
+
+def corps_europeen(cv, l, h, environnement, titre, entree):
+    """What the two European classes write alike after the phones: the e-mail, the birth date in
+    its field, the personal details' block with the wanted job's row `titre`, the sections."""
+    p = cv["personne"]
+    l.append(r"\ecvemail{%s}" % tex(p["email"]))
+    if p["naissance"] and h["entete"]:
+        l.append(r"\ecvdateofbirth{%02d/%02d/%d}" % p["naissance"])
+    ouverture = [r"\begin{%s}" % environnement, r"\ecvpersonalinfo"]
+    if h["entete"] and not p["naissance"]:
+        ouverture.append(r"\ecvitem{}{%s}" % tex(h["entete"][0]))
+    ouverture.append(titre)
+    corps = corps_classe(cv, lambda t: r"\ecvsection{%s}" % tex(t), entree, lambda x: r"\ecvitem{}{%s}" % tex(x))
+    return document_classe(l, ouverture, corps, [r"\end{%s}" % environnement])
+
+
+def europecv(cv, moteur):
+    """europecv (the European CV): labels and values in two columns, the name as "SURNAME,
+    First name", the title as the desired employment under the personal details."""
+    p = cv["personne"]
+    h = en_tete_classe(cv)
+    en = p["anglais"]
+    l = [r"\documentclass[%s,a4paper]{europecv}" % ("english" if en else "french")]
+    l += polices(moteur)
+    l.append(r"\usepackage[%s]{babel}" % ("english" if en else "french"))
+    # The class loads hyperref when the document begins, which LaTeX no longer allows: loaded
+    # here first, as its users do now.
+    l += [r"\usepackage{graphicx}", r"\usepackage[a4paper,top=1.5cm,bottom=1.5cm,left=1cm,right=1cm]{geometry}",
+          r"\usepackage{hyperref}", r"\ecvname{%s, %s}" % (tex(h["nom"]), tex(h["prenom"])),
+          r"\ecvaddress{%s \newline %s}" % tuple(tex(x) for x in h["adresse"])]
+    if p["fixe"]:
+        l.append(r"\ecvtelephone[%s]{%s}" % (tex(p["mobile"]), tex(p["fixe"])))
+    else:
+        l.append(r"\ecvtelephone{%s}" % tex(p["mobile"]))
+    return corps_europeen(cv, l, h, "europecv",
+                          r"\ecvitem{\large\textbf{%s}}{\large\textbf{%s}}" % ("Desired employment" if en else "Emploi recherché", tex(h["titre"])),
+                          lambda d, t, o, lieu, desc: r"\ecvitem{%s}{%s, %s, %s}" % tuple(tex(x) for x in (d, t, o, lieu))
+                          + ("\n" + r"\ecvitem{}{%s}" % tex(desc) if desc else ""))
+
+
+def europasscv(cv):
+    """europasscv (the Europass CV of today): the name over the address, phones and e-mail, each
+    after an icon rather than a label; the wanted job as the class's title row, its label on the
+    left. Under LuaTeX the class wants TeX Gyre Heros through fontspec: pdflatex only."""
+    p = cv["personne"]
+    h = en_tete_classe(cv)
+    en = p["anglais"]
+    l = [r"\documentclass[%s,a4paper]{europasscv}" % ("english" if en else "french"),
+         r"\usepackage[%s]{babel}" % ("english" if en else "french"),
+         r"\ecvname{%s %s}" % (tex(h["prenom"]), tex(h["nom"]))]
+    if cv["modele"]["layout"] == "adresse_coupee":
+        l.append(r"\ecvaddress{%s \newline %s}" % tuple(tex(x) for x in h["adresse"]))
+    else:
+        l.append(r"\ecvaddress{%s, %s}" % tuple(tex(x) for x in h["adresse"]))
+    l.append(r"\ecvmobile{%s}" % tex(p["mobile"]))
+    if p["fixe"]:
+        l.append(r"\ecvtelephone{%s}" % tex(p["fixe"]))
+    return corps_europeen(cv, l, h, "europasscv",
+                          r"\ecvtitle{%s}{%s}" % ("JOB APPLIED FOR" if en else "EMPLOI RECHERCHÉ", tex(h["titre"])),
+                          lambda d, t, o, lieu, desc: r"\ecvitem{%s}{\ecvhighlight{%s}\newline %s, %s%s}"
+                          % (tex(d), tex(t), tex(o), tex(lieu), (r"\newline " + tex(desc)) if desc else ""))
+
+
+def simplecv(cv, moteur):
+    """simplecv: a header of two blocks side by side, the name and the address on the left, the
+    phones and the e-mail on the right, the job title at the top of the right block or centred
+    under both; the sections' entries with their dates in the margin."""
+    p = cv["personne"]
+    h = en_tete_classe(cv)
+    en = p["anglais"]
+    beside = cv["modele"]["layout"] == "titre_a_cote"
+    l = preambule_classe("simplecv", "11pt,a4paper" + ("" if random.Random(cv["fichier"]).random() < 0.5 else ",sf"),
+                         moteur, en)
+    l.append(r"\usepackage[margin=2cm]{geometry}")
+    gauche = [r"\textbf{\Large %s %s}" % (tex(h["prenom"]), tex(h["nom"])), tex(h["adresse"][0]), tex(h["adresse"][1])]
+    droite = [tex(h["titre"])] if beside else []
+    droite.append(("Mobile: %s" if en else "Portable : %s") % tex(p["mobile"]))
+    if p["fixe"]:
+        droite.append(("Phone: %s" if en else "Tél. : %s") % tex(p["fixe"]))
+    droite.append(tex(p["email"]))
+    droite += [tex(x) for x in h["entete"]]
+    l += [r"\leftheader{%s}" % r"\\".join(gauche), r"\rightheader{%s}" % r"\\".join(droite),
+          r"\title{%s}" % ("Curriculum Vitae" if beside else tex(h["titre"]))]
+    return document_classe(l, [r"\maketitle"], corps_classe(
+        cv, lambda t: r"\section{%s}" % tex(t),
+        lambda d, t, o, lieu, desc: r"\begin{topic}\item[%s] \textbf{%s}, %s, %s%s\end{topic}"
+        % (tex(d), tex(t), tex(o), tex(lieu), (r"\newline " + tex(desc)) if desc else ""),
+        lambda x: r"\begin{topic}\item[] %s\end{topic}" % tex(x)), [])
+
+
 def texte_enscript(cv):
     """The CV as a plain text of 80 columns, the right cells of the header set flush right."""
     m = cv["modele"]
@@ -887,11 +1094,27 @@ def fabriquer(cv, tmp, noeud):
         with open(page, "w", encoding="utf-8") as f:
             f.write(html(cv, prod))
         executer(["abiword", "--to=" + fichier.rsplit(".", 1)[1], "-o", sortie, page], tmp)
-    elif prod == "microtype":
+    elif prod in ("microtype", "moderncv", "komacv", "europecv", "europasscv", "simplecv"):
+        # A style and an engine drawn for each CV, from its file's name.
+        r = random.Random(fichier)
+        # komacv takes fontspec under LuaTeX, whose font loader Debian ships in a package of its own.
+        moteur = "pdflatex" if prod in ("microtype", "komacv", "europasscv") else r.choice(["pdflatex", "lualatex"])
+        if prod == "microtype":
+            source = latex(cv)
+        elif prod == "moderncv":
+            source = moderncv(cv, r.choice(["casual", "classic", "banking", "oldstyle", "fancy"]), moteur)
+        elif prod == "komacv":
+            source = komacv(cv, r.choice(["casual", "classic", "oldstyle"]), moteur)
+        elif prod == "europasscv":
+            source = europasscv(cv)
+        elif prod == "simplecv":
+            source = simplecv(cv, moteur)
+        else:
+            source = europecv(cv, moteur)
         with open(os.path.join(tmp, base + ".tex"), "w", encoding="utf-8") as f:
-            f.write(latex(cv))
+            f.write(source)
         env = dict(os.environ, SOURCE_DATE_EPOCH="1767225600", FORCE_SOURCE_DATE="1")
-        executer(["pdflatex", "-interaction=nonstopmode", "-halt-on-error", base + ".tex"], tmp, env=env)
+        executer([moteur, "-interaction=nonstopmode", "-halt-on-error", base + ".tex"], tmp, env=env)
     elif prod == "enscript":
         texte = texte_enscript(cv).encode("latin-1")
         ps = os.path.join(tmp, base + ".ps")
