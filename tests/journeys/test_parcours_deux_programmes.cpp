@@ -589,6 +589,43 @@ TEST_P(DeuxProgrammes, ARightTakenAwayOnOneIsRefusedOnTheOtherAtItsNextClick)
     b.capture(QStringLiteral("deux_programmes_droit_rendu"));
 }
 
+// The server dies while the program waits, and the recruiter's next click opens another
+// screen: every window of that screen fails to read the base, and the loss is still told once.
+// The press on the box's "OK" is no new click of the recruiter (each one brought the next
+// window's same box: four in a row for "Suivi commercial").
+TEST_P(DeuxProgrammes, AServerLostIsToldOnceForTheScreenAClickOpens)
+{
+    if (!test::ServeurJetable::disponible())
+        GTEST_SKIP() << "no MariaDB server program on this machine";
+    test::ServeurJetable serveur;
+    ASSERT_TRUE(serveur.demarrer()) << serveur.erreur().toStdString();
+    {
+        Database db = serveur.ouvrir();
+        ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (RaisonSociale, Categorie) values ('ALPHA', 'PROSPECTS')")));
+    }
+    test::PosteDistant b(QStringLiteral("poste-b"));
+    ASSERT_TRUE(b.demarrer(serveur.texteConnexion())) << b.erreur().toStdString();
+    b.fermerAccueil();
+
+    serveur.tuer();
+    const int avant = b.journal().apparitions(QStringLiteral("FormMsgBox"));
+    const auto icone = b.widget(QStringLiteral("Principale"), QStringLiteral("IconeMenu0"));
+    ASSERT_TRUE(icone) << b.erreur().toStdString();
+    b.cliquerEn(QPoint(icone->rect.center().x(), icone->rect.top() + icone->rect.height() / 3));
+    const QString dit = b.repondre(QStringLiteral("OK"), 20000, true, QStringLiteral("serveur_perdu_ecran"));
+    EXPECT_TRUE(dit.startsWith(QStringLiteral("La base MySQL « %1 » sur 127.0.0.1:%2 ne répond pas")
+                                   .arg(serveur.base())
+                                   .arg(serveur.port())))
+        << dit.toStdString();
+    // What a person would go on answering, bounded.
+    for (int i = 0; i < 6 && !b.repondre(QStringLiteral("OK"), 4000).isEmpty(); ++i) {
+    }
+    EXPECT_EQ(b.journal().apparitions(QStringLiteral("FormMsgBox")) - avant, 1);
+    EXPECT_TRUE(b.widget(QStringLiteral("Principale"), QStringLiteral("Recherche"), 5000, {}, QStringLiteral("PanneauSocietes")))
+        << "the company screen is not shown";
+    EXPECT_TRUE(b.vivant());
+}
+
 INSTANTIATE_TEST_SUITE_P(MySQL, DeuxProgrammes, ::testing::Values(Engine::MySQL), test::engineParamName);
 
 }

@@ -275,7 +275,41 @@ ORV_BOTH_ENGINES(Equipe);
 // types the password only and connects. Her candidate screen then shows the team's candidates
 // under one vacancy pane header (before: she typed all five values, and the screen's
 // placeholder "Postes" stayed drawn over the pane's header).
-class Rejoindre : public Equipe {};
+class Rejoindre : public Equipe {
+protected:
+    // The team's connection values on the pooled base.
+    static ChampsMySQL champsEquipe(const MySqlTarget& t)
+    {
+        ChampsMySQL c;
+        c.driver = QStringLiteral("MariaDB");
+        c.serveur = t.host + QLatin1Char(':') + QString::number(t.port);
+        c.database = t.database;
+        c.id = t.user;
+        c.pws = t.password;
+        c.option = QStringLiteral("3");
+        return c;
+    }
+    // Her settings window on its MySQL page.
+    PageMySQL* ouvrirPageMySQL()
+    {
+        auto* p = ouvrirParametres(8);
+        if (!p)
+            return nullptr;
+        cliquer(p->findChild<LienParametres*>(QStringLiteral("Label5_101")));
+        PageMySQL* page = p->pageMySQL();
+        return page && page->isVisible() ? page : nullptr;
+    }
+    // Every field but the password holds the team's value; the password box is empty.
+    static void verifierChamps(PageMySQL* page, const ChampsMySQL& c)
+    {
+        EXPECT_EQ(page->champ(QStringLiteral("ODBCdriver"))->text(), c.driver);
+        EXPECT_EQ(page->champ(QStringLiteral("ODBCserveur"))->text(), c.serveur);
+        EXPECT_EQ(page->champ(QStringLiteral("ODBCdatabase"))->text(), c.database);
+        EXPECT_EQ(page->champ(QStringLiteral("ODBCid"))->text(), c.id);
+        EXPECT_EQ(page->champ(QStringLiteral("ODBCoption"))->text(), c.option);
+        EXPECT_TRUE(page->champ(QStringLiteral("ODBCpws"))->text().isEmpty()) << "the masked password was taken for one";
+    }
+};
 
 TEST_P(Rejoindre, AColleagueJoinsByPastingTheTeamsConnectionText)
 {
@@ -287,34 +321,21 @@ TEST_P(Rejoindre, AColleagueJoinsByPastingTheTeamsConnectionText)
                                               "values ('DURAND', 'Léa', 'Comptable', 'A traiter', 'Comptable|||||||Texte', ?)"),
                                {Clock::now()}));
     const MySqlTarget t = test::mysqlTarget(pool.name());
-    ChampsMySQL champs;
-    champs.driver = QStringLiteral("MariaDB");
-    champs.serveur = t.host + QLatin1Char(':') + QString::number(t.port);
-    champs.database = t.database;
-    champs.id = t.user;
-    champs.pws = t.password;
-    champs.option = QStringLiteral("3");
+    const ChampsMySQL champs = champsEquipe(t);
     const QString montre = withConnectionPassword(construireTexteConnexion(champs), QStringLiteral("*****"));
 
     demarrer();
     ASSERT_FALSE(EstMySQL());
-    auto* p = ouvrirParametres(8);
-    ASSERT_TRUE(p);
-    cliquer(p->findChild<LienParametres*>(QStringLiteral("Label5_101")));
-    PageMySQL* page = p->pageMySQL();
-    ASSERT_TRUE(page && page->isVisible());
+    PageMySQL* page = ouvrirPageMySQL();
+    ASSERT_TRUE(page);
+    auto* p = page->window();
     QLineEdit* texte = page->champ(QStringLiteral("ODBCconnexion"));
     cliquer(texte);
     QApplication::clipboard()->setText(montre);
     touche(texte, Qt::Key_A, Qt::ControlModifier);
     touche(texte, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(page->champ(QStringLiteral("ODBCdriver"))->text(), champs.driver);
-    EXPECT_EQ(page->champ(QStringLiteral("ODBCserveur"))->text(), champs.serveur);
-    EXPECT_EQ(page->champ(QStringLiteral("ODBCdatabase"))->text(), champs.database);
-    EXPECT_EQ(page->champ(QStringLiteral("ODBCid"))->text(), champs.id);
-    EXPECT_EQ(page->champ(QStringLiteral("ODBCoption"))->text(), champs.option);
+    verifierChamps(page, champs);
     QLineEdit* motDePasse = page->champ(QStringLiteral("ODBCpws"));
-    EXPECT_TRUE(motDePasse->text().isEmpty()) << "the masked password was taken for one";
     EXPECT_TRUE(motDePasse->hasFocus());
     taper(motDePasse, t.password);
     capture(p, QStringLiteral("equipe_rejoindre_page"));
@@ -348,6 +369,37 @@ TEST_P(Rejoindre, AColleagueJoinsByPastingTheTeamsConnectionText)
     ASSERT_TRUE(attendre([&] { return f->ListeCV()->count() >= 2; }, 10000));
     EXPECT_EQ(entetes().size(), 1) << entetes().join(u',').toStdString();
     capture(principale(), QStringLiteral("equipe_rejoindre_candidats"));
+}
+
+// She types the connection text by hand, read off a colleague's screen: every key stays in
+// that box (the focus left for the password box at "ODBC;" and took the rest of the typing
+// there), the fields take the text once she presses Entrée, and the password box comes next.
+TEST_P(Rejoindre, AColleagueWhoTypesTheConnectionTextKeepsEveryKeyInItsBox)
+{
+    ORV_REQUIRE_MYSQL();
+    test::PooledMySqlBase pool;
+    ASSERT_TRUE(pool.open().isOpen());
+    const MySqlTarget t = test::mysqlTarget(pool.name());
+    const ChampsMySQL champs = champsEquipe(t);
+    const QString montre = withConnectionPassword(construireTexteConnexion(champs), QStringLiteral("*****"));
+
+    demarrer();
+    PageMySQL* page = ouvrirPageMySQL();
+    ASSERT_TRUE(page);
+    QLineEdit* texte = page->champ(QStringLiteral("ODBCconnexion"));
+    QLineEdit* motDePasse = page->champ(QStringLiteral("ODBCpws"));
+    cliquer(texte);
+    touche(texte, Qt::Key_A, Qt::ControlModifier);
+    taper(texte, montre);
+    EXPECT_EQ(texte->text(), montre);
+    EXPECT_TRUE(motDePasse->text().isEmpty()) << motDePasse->text().toStdString();
+    touche(texte, Qt::Key_Return);
+    verifierChamps(page, champs);
+    EXPECT_TRUE(motDePasse->hasFocus());
+
+    taper(motDePasse, t.password);
+    cliquer(page->findChild<LienParametres*>(QStringLiteral("Label22")));
+    ASSERT_TRUE(attendre([&] { return EstMySQL(); }, 20000)) << messages.join(u'|').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, Rejoindre, ::testing::Values(Engine::SQLite), test::engineParamName);

@@ -12,6 +12,7 @@
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/Seams.h"
+#include "shared/ui/MessageBoxWindow.h"
 #include "shared/ui/WindowHelpers.h"
 #include "shell/NoticeFile.h"
 #include "shell/ui/FormVide.h"
@@ -24,8 +25,16 @@ namespace orv {
 
 namespace {
 
+bool messageBoxOnScreen()
+{
+    const MessageBoxWindow* box = currentMessageBox();
+    return box && box->isVisible();
+}
+
 // Each click or key of the user outside a message box is a new action: a server that stops
-// answering is told once for it, not once per window that reads the base.
+// answering is told once for it, not once per window that reads the base. Our message box
+// waits in a loop of its own rather than as a Qt modal window, so the press on its "OK" is
+// no new action either: the windows still loading after it would each tell the same loss.
 class ActionsUtilisateur : public QObject {
 public:
     using QObject::QObject;
@@ -34,7 +43,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress) && o->isWidgetType()
-            && !QApplication::activeModalWidget())
+            && !QApplication::activeModalWidget() && !messageBoxOnScreen())
             actionUtilisateur();
         return false;
     }

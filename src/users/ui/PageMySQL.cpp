@@ -148,8 +148,21 @@ PageMySQL::PageMySQL(QWidget* parent) : QWidget(parent)
         const QSignalBlocker a(dansBase_), b(dansDossier_);
         (t.contains(QLatin1String("(MySQL)")) ? dansBase_ : dansDossier_)->setChecked(true);
     });
-    // A connection text typed or pasted (a colleague's, its password masked) fills the fields.
-    connect(connexion_, &QLineEdit::textEdited, this, &PageMySQL::lireTexteConnexion);
+    // A connection text typed or pasted (a colleague's, its password masked) fills the fields:
+    // pasted, at once; typed by hand, once it is typed (Entrée or leaving the box). Read at each
+    // key, a text typed from its start sent the focus to the password box at "ODBC;", and the
+    // rest of the typing with it.
+    connect(connexion_, &QLineEdit::textEdited, this, [this](const QString& t) {
+        const bool uneTouche = qAbs(t.size() - texteSaisi_.size()) == 1;
+        texteSaisi_ = t;
+        if (!uneTouche)
+            lireTexteConnexion(t, true);
+    });
+    connect(connexion_, &QLineEdit::returnPressed, this, [this] { lireTexteConnexion(connexion_->text(), true); });
+    connect(connexion_, &QLineEdit::editingFinished, this, [this] {
+        if (connexion_->text() != texteLu_)
+            lireTexteConnexion(connexion_->text(), false);
+    });
     installSeam(servicesTestMySQL().pendant, [] { processPendingEvents(); });
     charger();
 }
@@ -168,12 +181,14 @@ void PageMySQL::charger()
         ecrireChamps(c);
     }
     connexion_->setText(withConnectionPasswordMasque(texte));
+    texteSaisi_ = texteLu_ = connexion_->text();
     cheminPJ_->setText(state().setting(keys::ODBCcheminPJ));
     montrerEtat();
 }
 
-void PageMySQL::lireTexteConnexion(const QString& texte)
+void PageMySQL::lireTexteConnexion(const QString& texte, bool versMotDePasse)
 {
+    texteLu_ = texte;
     if (!texte.startsWith(QLatin1String("ODBC;")))
         return;
     ChampsMySQL c = lireChamps();
@@ -183,7 +198,7 @@ void PageMySQL::lireTexteConnexion(const QString& texte)
     if (c.pws == kMotDePasseMasque)
         c.pws = motDePasse;
     ecrireChamps(c);
-    if (c.pws.isEmpty())
+    if (versMotDePasse && c.pws.isEmpty())
         pws_->setFocus(Qt::OtherFocusReason);
 }
 

@@ -56,8 +56,9 @@ signals:
 private:
     ChampsMySQL lireChamps() const;
     void ecrireChamps(const ChampsMySQL& c);
-    // A connection text typed or pasted into its box: the fields take its values.
-    void lireTexteConnexion(const QString& texte);
+    // A connection text typed or pasted into its box: the fields take its values, and the
+    // password box the focus when asked and the text gave no password.
+    void lireTexteConnexion(const QString& texte, bool versMotDePasse);
     void montrerEtat();
 
     QLineEdit* driver_;
@@ -67,6 +68,8 @@ private:
     QLineEdit* pws_;
     QLineEdit* option_;
     QLineEdit* connexion_;
+    QString texteSaisi_;  // the connection box's text after its last edit
+    QString texteLu_;     // the text the fields were last read from
     QLineEdit* cheminPJ_;
     QRadioButton* dansDossier_;
     QRadioButton* dansBase_;
