@@ -294,6 +294,20 @@ void PdfEngine::leaveToTheProcess()
     (void)m_bytes.release();
 }
 
+void PdfEngine::KeepLibraryTables()
+{
+    // One empty page; the bytes stay where poppler reads them for as long as the document.
+    static constexpr char bytes[] =
+        "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+        "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 1 1]>>endobj\nxref\n0 4\n0000000000 65535 f \n"
+        "0000000009 00000 n \n0000000052 00000 n \n0000000101 00000 n \ntrailer<</Size 4/Root 1 0 R>>\n"
+        "startxref\n160\n%%EOF\n";
+    static QuietPopplerOnce quiet;
+    // Never closed: the process gives it back as it ends.
+    static poppler::document* const kept = poppler::document::load_from_raw_data(bytes, int(sizeof bytes - 1));
+    (void)kept;
+}
+
 int PdfEngine::pageCount() const
 {
     return m_document ? m_document->pages() : 0;

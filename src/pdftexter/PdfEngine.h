@@ -60,6 +60,11 @@ public:
     // engine forgets them without taking them apart.
     void leaveToTheProcess();
 
+    // poppler builds its global tables (character maps, encodings, the names of glyphs) when
+    // its first document opens and drops them when its last one closes: a process that reads
+    // one document after another keeps a small document open so that they are built once.
+    static void KeepLibraryTables();
+
     int pageCount() const;
 
     // Selects a page by number (1 = first). False when there is no such page.

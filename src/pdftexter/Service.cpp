@@ -1,6 +1,7 @@
 #include "Service.h"
 
 #include "Extractor.h"
+#include "PdfEngine.h"
 
 #include <cerrno>
 #include <poll.h>
@@ -80,6 +81,7 @@ std::optional<TextList> TakeRequest(std::string& buffer)
 
 int Serve(int input, int output, int idleMilliseconds)
 {
+    PdfEngine::KeepLibraryTables();
     if (!writeAll(output, ServiceGreeting))
         return ExitFailure;
     std::string buffer;
