@@ -366,12 +366,16 @@ void AnalyseIdentite::demarrer()
 
 void AnalyseIdentite::etiquettes()
 {
-    step([&] { replaceAll(travail_, u"\r\nname ", u"\r\nNom ", Qt::CaseInsensitive); });
-    step([&] { replaceAll(travail_, u"\r\nname\r\n", u"\r\nNom ", Qt::CaseInsensitive); });
-    step([&] {
-        replaceAll(travail_, u"\r\nsurname\r\n", u"\r\nPrénom ", Qt::CaseInsensitive);
-    });
-    step([&] { replaceAll(travail_, u"\r\nsurname ", u"\r\nPrénom ", Qt::CaseInsensitive); });
+    // The four English labels all hold "name", and what replaces them does not: a text without
+    // it is searched once instead of four times.
+    if (pos(travail_, u"name", 1, Qt::CaseInsensitive) > 0) {
+        step([&] { replaceAll(travail_, u"\r\nname ", u"\r\nNom ", Qt::CaseInsensitive); });
+        step([&] { replaceAll(travail_, u"\r\nname\r\n", u"\r\nNom ", Qt::CaseInsensitive); });
+        step([&] {
+            replaceAll(travail_, u"\r\nsurname\r\n", u"\r\nPrénom ", Qt::CaseInsensitive);
+        });
+        step([&] { replaceAll(travail_, u"\r\nsurname ", u"\r\nPrénom ", Qt::CaseInsensitive); });
+    }
     step([&] {
         if (holds(travail_, u"circ;"))
             travail_ = DecoderEntites(travail_);
