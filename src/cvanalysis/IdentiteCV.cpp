@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 #include <QVarLengthArray>
 
+#include <deque>
+
 // The identity parser's pipeline: the steps over the whole text, the line and word loops that
 // each family of fields joins, and the record at the end.
 namespace orv::identitecv {
@@ -126,6 +128,25 @@ static QString nomsCoupesAuTrait(const QString& texte)
     return joint ? lignes.join(CRLF) : texte;
 }
 
+// The last word of a line that may be an address's name part cut before or after its "@":
+// small letters or digits at both ends, dots, hyphens and underscores between, one "@" at
+// most after it. Every line's last word is tested, and the expression's engine costs more
+// than the word; a word holding a line feed, where the expression's end may stand before it,
+// is left to the expression.
+static bool finAvantArobase(QStringView w)
+{
+    static const QRegularExpression forme(QStringLiteral("^[a-z0-9][a-z0-9._-]*[a-z0-9]@?$"));
+    if (w.contains(u'\n'))
+        return forme.match(w).hasMatch();
+    if (w.endsWith(u'@'))
+        w.chop(1);
+    const auto bout = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'); };
+    if (w.size() < 2 || !bout(w.front()) || !bout(w.back()))
+        return false;
+    return std::all_of(w.begin() + 1, w.end() - 1,
+                       [&](QChar c) { return bout(c) || c == u'.' || c == u'_' || c == u'-'; });
+}
+
 // An e-mail address that a narrow column wrapped: after its "@" ("sarah.martin@" /
 // "exemple.fr"), inside its name part ("pierre-louis.royer-delor" / "me@courriel.fr") or
 // inside its domain ("…@e" / "xemple.com"). The two pieces are one word again.
@@ -133,37 +154,47 @@ static QString adressesCoupees(const QString& texte)
 {
     if (!texte.contains(u'@'))
         return texte;
-    static const QRegularExpression finAvantArobase(QStringLiteral("^[a-z0-9][a-z0-9._-]*[a-z0-9]@?$"));
     static const QRegularExpression suiteDomaine(QStringLiteral("^[a-z0-9][a-z0-9-]*(\\.[a-z0-9-]+)*\\.[a-z]{2,}\\b"));
     static const QRegularExpression suiteArobase(QStringLiteral("^[a-z0-9._-]*@[a-z0-9-]+\\."));
     static const QStringView etiquettes[] = {u"email", u"e-mail", u"mail", u"courriel", u"mel"};
     static const QRegularExpression finDomaine(QStringLiteral("^\\.?[a-z][a-z.-]*$"));
     static const QRegularExpression domaineComplet(QStringLiteral("@[a-z0-9-]+(\\.[a-z0-9-]+)*\\.(fr|com|net|org|eu|be|ch|uk|de|es|it|info|biz|io|co)$"));
-    QStringList lignes = texte.split(CRLF);
+    // The lines are views of the text; a line made of two lives in `joints`, whose
+    // elements stay in place as it grows. The text is written again only when a line joined.
+    QList<QStringView> lignes = QStringView(texte).split(CRLF);
+    std::deque<QString> joints;
+    const auto accoler = [](QStringView a, QStringView b) {
+        QString r;
+        r.reserve(a.size() + b.size());
+        r.append(a);
+        r.append(b);
+        return r;
+    };
     bool joint = false;
     for (qsizetype k = 0; k + 1 < lignes.size(); ++k) {
         // The last word of the line (an icon or a label may stand before it).
-        const QString ligne = lignes[k];
+        const QStringView ligne = lignes[k];
         const qsizetype blanc = ligne.lastIndexOf(u' ');
-        const QString fin = ligne.mid(blanc + 1);
+        const QStringView fin = ligne.sliced(blanc + 1);
         if (fin.contains(u'@') && !fin.endsWith(u'@')) {
             // Cut inside its domain ("…@e" / "xemple.com", "….co" / "m", "…@exemple" / ".fr"): a
             // line of one word of small letters that gives the domain its suffix, or the last
             // letter of one.
-            const QString suite = lignes[k + 1].trimmed();
+            const QStringView suite = lignes[k + 1].trimmed();
             const bool complet = domaineComplet.match(fin).hasMatch();
-            if (finDomaine.match(suite).hasMatch() && domaineComplet.match(fin + suite).hasMatch()
+            if (finDomaine.match(suite).hasMatch() && domaineComplet.match(accoler(fin, suite)).hasMatch()
                 && (!complet || (suite.size() <= 2 && !suite.contains(u'.')))) {
-                lignes[k] = ligne + suite;
+                joints.push_back(accoler(ligne, suite));
+                lignes[k] = joints.back();
                 lignes.removeAt(k + 1);
                 joint = true;
             }
             continue;
         }
-        if (!finAvantArobase.match(fin).hasMatch()
+        if (!finAvantArobase(fin)
             || std::find(std::begin(etiquettes), std::end(etiquettes), fin) != std::end(etiquettes))
             continue;
-        const QString suivante = lignes[k + 1].trimmed();
+        const QStringView suivante = lignes[k + 1].trimmed();
         const bool apres = fin.endsWith(u'@') && suiteDomaine.match(suivante).hasMatch();
         // A name part holds letters and its own separators ("royer-delor"), never a phone's
         // last group ("… 13 80" over "melissa.vidal@…").
@@ -172,11 +203,21 @@ static QString adressesCoupees(const QString& texte)
         const bool avant = !fin.endsWith(u'@') && nomDAdresse && suiteArobase.match(suivante).hasMatch();
         if (!apres && !avant)
             continue;
-        lignes[k] = ligne + suivante;
+        joints.push_back(accoler(ligne, suivante));
+        lignes[k] = joints.back();
         lignes.removeAt(k + 1);
         joint = true;
     }
-    return joint ? lignes.join(CRLF) : texte;
+    if (!joint)
+        return texte;
+    QString r;
+    r.reserve(texte.size());
+    for (qsizetype k = 0; k < lignes.size(); ++k) {
+        if (k > 0)
+            r.append(CRLF);
+        r.append(lignes[k]);
+    }
+    return r;
 }
 
 // A family status a narrow column wrapped after its number ("Célibataire, 2" / "enfants à
@@ -185,7 +226,9 @@ static QString enfantsCoupes(const QString& texte)
 {
     static const QRegularExpression coupe(QStringLiteral("( [1-9]),?\\r\\n((enfant|child)[a-z]*)"),
                                           QRegularExpression::CaseInsensitiveOption);
-    if (!texte.contains(QLatin1String("nfant"), Qt::CaseInsensitive) && !texte.contains(QLatin1String("child"), Qt::CaseInsensitive))
+    // The library's search without case folds every character of the text; this one looks
+    // for the rarest letter of the word first.
+    if (pos(texte, u"nfant", 1, Qt::CaseInsensitive) == 0 && pos(texte, u"child", 1, Qt::CaseInsensitive) == 0)
         return texte;
     QString r = texte;
     r.replace(coupe, QStringLiteral("\\1 \\2"));
@@ -323,12 +366,16 @@ void AnalyseIdentite::demarrer()
 
 void AnalyseIdentite::etiquettes()
 {
-    step([&] { replaceAll(travail_, u"\r\nname ", u"\r\nNom ", Qt::CaseInsensitive); });
-    step([&] { replaceAll(travail_, u"\r\nname\r\n", u"\r\nNom ", Qt::CaseInsensitive); });
-    step([&] {
-        replaceAll(travail_, u"\r\nsurname\r\n", u"\r\nPrénom ", Qt::CaseInsensitive);
-    });
-    step([&] { replaceAll(travail_, u"\r\nsurname ", u"\r\nPrénom ", Qt::CaseInsensitive); });
+    // The four English labels all hold "name", and what replaces them does not: a text without
+    // it is searched once instead of four times.
+    if (pos(travail_, u"name", 1, Qt::CaseInsensitive) > 0) {
+        step([&] { replaceAll(travail_, u"\r\nname ", u"\r\nNom ", Qt::CaseInsensitive); });
+        step([&] { replaceAll(travail_, u"\r\nname\r\n", u"\r\nNom ", Qt::CaseInsensitive); });
+        step([&] {
+            replaceAll(travail_, u"\r\nsurname\r\n", u"\r\nPrénom ", Qt::CaseInsensitive);
+        });
+        step([&] { replaceAll(travail_, u"\r\nsurname ", u"\r\nPrénom ", Qt::CaseInsensitive); });
+    }
     step([&] {
         if (holds(travail_, u"circ;"))
             travail_ = DecoderEntites(travail_);
