@@ -66,10 +66,14 @@ void Calendrier::chargerMois()
         // The month's days as a range, which the index on (Utilisateur, DateEvenement) serves.
         // The rows are read as the base's texts: the day is the date text's own (both engines
         // write "yyyy-mm-dd hh:mm:ss"), where a date value would ask the system for its time
-        // zone, and the comparison of the two dates comes from the base.
+        // zone, and the comparison of the two dates comes from the base. The server sends the
+        // date as its text: its driver would make each one a local date value (the system's time
+        // zone looked up again at every row) only to have it written out again. The embedded
+        // base holds the text already, where a cast would only cost.
         lignes.reserve(1024);
-        db.readRows(QStringLiteral("Select Num, NumSoc, Detail, DateEvenement, "
-                                   "(DateCreationEvt >= DateEvenement) as FaitParDate from Evenements where "
+        db.readRows((db.isMySql() ? QStringLiteral("Select Num, NumSoc, Detail, cast(DateEvenement as char), ")
+                                  : QStringLiteral("Select Num, NumSoc, Detail, DateEvenement, "))
+                        + QStringLiteral("(DateCreationEvt >= DateEvenement) as FaitParDate from Evenements where "
                                    "(Utilisateur = ? or Utilisateur = ?) and DateEvenement >= ? and DateEvenement < ? and "
                                    "DateEvenement <> DateCreationEvt order by DateEvenement desc"),
                     {UtilisateurAffiche, kUtilisateurTous.toString(), premier.startOfDay(), premier.addMonths(1).startOfDay()},
