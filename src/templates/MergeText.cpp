@@ -174,18 +174,12 @@ bool MergeText::contains(QStringView token) const
     const char16_t second = fold(token[1].unicode());
     if (!mayFollow(second))
         return false;
-    // Folded at the first sign that may start it: most tokens asked for are not there.
-    Folded f;
-    bool folded = false;
+    const Folded f = foldToken(token, true);
+    const QStringView fv(f.constData(), f.size());
     for (qint32 c = chainHead_[chainOf(second)]; c >= 0; c = chainNext_[size_t(c)]) {
         const size_t k = size_t(c);
         if (nexts_[k] != second || gone_[k])
             continue;
-        if (!folded) {
-            f = foldToken(token, true);
-            folded = true;
-        }
-        const QStringView fv(f.constData(), f.size());
         if (runsIntoValue(signs_[k], fv.size())) {
             const QString t = token.toString();  // the token may be a piece of the text
             apply();
@@ -229,8 +223,8 @@ int MergeText::replaceAtSigns(QStringView token, QStringView value, bool anyCase
     const char16_t second = token.size() > 1 ? fold(token[1].unicode()) : char16_t(0);
     if (token.size() > 1 && !mayFollow(second))
         return 0;
-    Folded f;
-    bool folded = false;
+    const Folded f = foldToken(token, anyCase);
+    const QStringView fv(f.constData(), f.size());
     const qsizetype len = token.size();
     // The places, left to right and without overlap, so that a text without the token costs
     // no copy. A token that would run into a value kept aside is read in the written text.
@@ -246,11 +240,7 @@ int MergeText::replaceAtSigns(QStringView token, QStringView value, bool anyCase
             continue;
         if (runsIntoValue(pos, len))
             return applyAndReplace(token, value, anyCase);
-        if (!folded) {
-            f = foldToken(token, anyCase);
-            folded = true;
-        }
-        if (matchesAt(pos, QStringView(f.constData(), f.size()), anyCase)) {
+        if (matchesAt(pos, fv, anyCase)) {
             places.append(pos);
             placeSigns.append(k);
         }
