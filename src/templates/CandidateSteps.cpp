@@ -15,6 +15,8 @@
 #include "templates/MergeHooks.h"
 #include "templates/StepSupport.h"
 
+#include <QHash>
+
 namespace orv {
 
 using merge::columnText;
@@ -217,18 +219,29 @@ void mergeCandidateCompany(MergeContext& ctx)
     if (!rs.isOpen() || rs.Eof())
         return;
     MergeText& t = ctx.texte;
+    // The tokens of a column, made once: every merge of a mailing walks the same columns.
+    struct Jetons {
+        QString petit, colonne;  // "#adresse1cv#", "#Adresse1Cv#"
+        bool adresse;
+    };
+    static QHash<QString, Jetons> jetons;
     for (int i = 1; i < rs.fieldCount(); ++i) {
         const QString name = rs.fieldName(i);
-        const QString lower = name.toLower();
-        if (!t.contains(u'#' + lower + QStringLiteral("cv#")))
+        auto it = jetons.constFind(name);
+        if (it == jetons.constEnd()) {
+            const QString lower = name.toLower();
+            it = jetons.insert(name, {u'#' + lower + QStringLiteral("cv#"), u'#' + name + QStringLiteral("Cv#"),
+                                      lower == QLatin1String("adresse1") || lower == QLatin1String("adresse2")});
+        }
+        if (!t.contains(it->petit))
             continue;
         const QString text = storedValueText(rs.value(i));
         if (text.isEmpty())
-            t.remove(u'#' + lower + QStringLiteral("cv#"));
-        else if (lower == QLatin1String("adresse1") || lower == QLatin1String("adresse2"))
-            t.replace(u'#' + name + QStringLiteral("Cv#"), ctx.plain(properAddress(text)));
+            t.remove(it->petit);
+        else if (it->adresse)
+            t.replace(it->colonne, ctx.plain(properAddress(text)));
         else
-            t.replace(u'#' + name + QStringLiteral("Cv#"), ctx.plain(text));
+            t.replace(it->colonne, ctx.plain(text));
     }
 }
 

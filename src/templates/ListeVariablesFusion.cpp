@@ -132,6 +132,11 @@ bool jetonDestinataire(QStringView token)
 QString FinishMerge(const QString& texte)
 {
     MergeText text(texte);
+    return FinishMerge(text);
+}
+
+QString FinishMerge(MergeText& text)
+{
     const TokenForms& forms = tokenForms();
     // Most merged texts hold no token of the list any more: one look at each "#" tells.
     bool any = false;
@@ -148,7 +153,7 @@ QString FinishMerge(const QString& texte)
             break;
     }
     if (!any)
-        return texte;
+        return text.text();
     try {
         for (qsizetype i = 0; i < forms.tokens.size(); ++i) {
             text.remove(forms.tokens[i]);

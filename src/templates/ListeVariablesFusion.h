@@ -8,6 +8,8 @@
 // The token merge calls FinishMerge last; the mailing preview keeps its left-overs visible.
 namespace orv {
 
+class MergeText;
+
 // The 266 tokens in their fixed order, each followed by "|" (3,455 characters).
 QStringView ListeVariablesFusion();
 
@@ -21,5 +23,7 @@ bool jetonDestinataire(QStringView token);
 // The text with every token of the list removed, without regard to case, in list order,
 // each token also in its HTML-entity form (EncoderEntites): "#Comp&eacute;tences...#".
 QString FinishMerge(const QString& texte);
+// The same on a text being merged, whose "#" signs are known already.
+QString FinishMerge(MergeText& text);
 
 }

@@ -140,7 +140,7 @@ QString RemplacerTout(QString Texte, qint32 NumSoc, qint32 NumContact, qint32 /*
     }
     run(ctx, mergeDepartments, "23");
     run(ctx, mergeClosing, "24");
-    return FinishMerge(ctx.texte.text());
+    return FinishMerge(ctx.texte);
 }
 
 }

@@ -35,6 +35,16 @@ const QString& vacancyToken(const QString& column)
     return *it;
 }
 
+// "#" + column + "CAO#", made once per column for the same reason.
+const QString& vacancyContactToken(const QString& column)
+{
+    static QHash<QString, QString> jetons;
+    auto it = jetons.constFind(column);
+    if (it == jetons.constEnd())
+        it = jetons.insert(column, u'#' + column + QStringLiteral("CAO#"));
+    return *it;
+}
+
 }
 
 void mergeVacancy(MergeContext& ctx)
@@ -75,13 +85,14 @@ void mergeVacancy(MergeContext& ctx)
         if (c.isOpen() && !c.Eof()) {
             // A stored title fills "#TitreCAO#"; without one the token takes the civility.
             forEachColumn(c, [&](const QString& name, const QVariant& v) {
-                if (!t.contains(u'#' + name + QStringLiteral("CAO#")))
+                const QString& token = vacancyContactToken(name);
+                if (!t.contains(token))
                     return;
                 bool nul = false;
                 const QString text = storedValueText(v, &nul);
                 if (nul || (name.compare(QLatin1String("Titre"), Qt::CaseInsensitive) == 0 && text.trimmed().isEmpty()))
                     return;
-                t.replace(u'#' + name + QStringLiteral("CAO#"), ctx.plainBr(text));
+                t.replace(token, ctx.plainBr(text));
             });
             remarques = c.value(QStringLiteral("Remarques"));
             prenom = columnText(c, QStringLiteral("Prenom"));
