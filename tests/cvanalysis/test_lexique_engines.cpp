@@ -68,8 +68,9 @@ TEST_P(LexiqueEngines, TheJournalIsPrunedEveryFiveThousandRowsNotAtEveryCV)
         ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO LexiqueJournal (Num, Mot, Ajout, Jeton) VALUES (?, 'X', '1', 1)"),
                                {num}, StatementForm::Native));
     // A server numbers on from the highest row (a base of the pool kept its counter).
-    if (GetParam() == Engine::MySQL)
+    if (GetParam() == Engine::MySQL) {
         ASSERT_TRUE(db.execute(QStringLiteral("ALTER TABLE LexiqueJournal AUTO_INCREMENT = 1"), {}, StatementForm::Native));
+    }
     auto premiere = [&] { return db.scalar(QStringLiteral("SELECT MIN(Num) FROM LexiqueJournal")).toLongLong(); };
     // Five words: the journal reaches 59,995 and keeps its oldest row.
     ASSERT_TRUE(MajLexique(db, QStringLiteral("Java Python Cobol Perl Ruby"), 1, {}, true));

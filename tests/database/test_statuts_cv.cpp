@@ -106,8 +106,9 @@ TEST_P(StatutsCVTest, ABaseWithoutCountsGetsThoseOfItsRows)
     for (const QString& s : {QStringLiteral("Brouillon"), QStringLiteral("Placé"), QStringLiteral("Placé")})
         cv(db, s);
     cv(db, QVariant());
-    if (GetParam() == Engine::SQLite)
+    if (GetParam() == Engine::SQLite) {
         EXPECT_FALSE(statusCountsKept(db));  // a server's triggers are looked at once a minute
+    }
     ASSERT_TRUE(ensureSchemaTables(db));
     ASSERT_TRUE(ensureSchemaAfter(db)) << db.lastError().description.toStdString();
     ASSERT_TRUE(statusCountsKept(db));

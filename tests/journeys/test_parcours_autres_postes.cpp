@@ -183,11 +183,13 @@ TEST_P(AutresPostes, EverySharedSettingAWindowShowsOrMergesIsTheOneSavedLastElse
         const QRegularExpressionMatch reste = premier.match(vus[1][i]);
         EXPECT_FALSE(reste.hasMatch()) << "the first save stays: " << reste.captured(0).toStdString();
     }
-    for (auto it = valeurs[1].cbegin(); it != valeurs[1].cend(); ++it)
+    for (auto it = valeurs[1].cbegin(); it != valeurs[1].cend(); ++it) {
         // Each workstation's company list writes the categories too large to open as it builds
         // its tree: that one is the program's own.
-        if (it.key() != QLatin1String("CategoriesLourdes"))
+        if (it.key() != QLatin1String("CategoriesLourdes")) {
             EXPECT_EQ(state().setting(it.key()), it.value()) << it.key().toStdString() << " is not what the program holds";
+        }
+    }
 }
 
 

@@ -63,10 +63,12 @@ protected:
                     QStringList{QStringLiteral("Alice Martin"), QStringLiteral("Bruno Petit"), QStringLiteral("Systeme")});
         // The mailbox lists the users as the base holds them.
         Database base = OuvrirBase();
-        for (const char* nom : {"Alice Martin", "Bruno Petit", "Systeme"})
-            if (base.scalar(QStringLiteral("select count(*) from Utilisateurs where Utilisateur = ?"), {QString::fromUtf8(nom)}).toInt() == 0)
+        for (const char* nom : {"Alice Martin", "Bruno Petit", "Systeme"}) {
+            if (base.scalar(QStringLiteral("select count(*) from Utilisateurs where Utilisateur = ?"), {QString::fromUtf8(nom)}).toInt() == 0) {
                 ASSERT_TRUE(base.execute(QStringLiteral("insert into Utilisateurs (UserName, ComputerName, Utilisateur) values (?, ?, ?)"),
                                          {QString::fromUtf8(nom), QStringLiteral("poste"), QString::fromUtf8(nom)}));
+            }
+        }
         avant = setMessageHandler([this](const QString& t, int) {
             messages << t;
             return 7;
