@@ -4,8 +4,9 @@
 // among the program's static objects, after some of Qt's own, and the browser engine (started
 // by any window holding a web view) crashes as it stops then. Use:
 //     int main(int argc, char** argv) { return orv::bench::runWithApplication(argc, argv); }
+#include "BenchMain.h"
+
 #include <QApplication>
-#include <benchmark/benchmark.h>
 
 namespace orv::bench {
 
@@ -16,12 +17,7 @@ inline int runWithApplication(int argc, char** argv)
     // contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }
 
 }

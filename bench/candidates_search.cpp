@@ -33,6 +33,7 @@
 //   bench_candidates_search --benchmark_report_aggregates_only=true   (medians of 5 and 3 runs)
 #include "AncreFts5.h"
 #include "BaseRechercheCV.h"
+#include "BenchMain.h"
 #include "candidates/search/FiltreCV.h"
 #include "candidates/list/ListeCV.h"
 #include "cvanalysis/Lexique.h"
@@ -689,10 +690,5 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsSet(kRechercheSeule))
         return rechercheSeule();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orv::bench::runBenchmarks(argc, argv);
 }

@@ -634,9 +634,7 @@ bool prepareWordIndex(Database& db, const std::function<void()>& avant)
         return false;
     if (!placesTenues(db, &ancien, avant)
         || (ancien && !db.execute(QStringLiteral("DROP INDEX IF EXISTS LexiqueMotPlace"), {}, StatementForm::Native))) {
-        const DbError erreur = db.lastError();
-        db.rollback();
-        db.setLastError(erreur);
+        db.rollbackAfterFailure();
         return false;
     }
     return db.commit();
@@ -863,9 +861,7 @@ bool CompleterLexique(Database& db, const ConstructionProgress& progression)
     if (!db.beginTransaction())
         return false;
     const auto echec = [&] {
-        const DbError erreur = db.lastError();
-        db.rollback();
-        db.setLastError(erreur);
+        db.rollbackAfterFailure();
         return false;
     };
     // New rows of the missing words: the lists already there are left as they are, and a CV indexed
@@ -908,9 +904,7 @@ bool MajLexique(Database& db, const QString& texte, qint64 numCV,
     if (!db.beginTransaction())
         return false;
     if (!MajLexiqueDansTransaction(db, texte, numCV, progression, nouveauCV)) {
-        const DbError erreur = db.lastError();
-        db.rollback();
-        db.setLastError(erreur);
+        db.rollbackAfterFailure();
         return false;
     }
     return db.commit();
@@ -937,9 +931,7 @@ bool RetirerCVLexique(Database& db, const QString& liste, const YieldFn& pendant
         if (!db.beginTransaction())
             return false;
         if (takeServerIndex(db) && !removeNumber(db, item.toString())) {
-            const DbError erreur = db.lastError();
-            db.rollback();
-            db.setLastError(erreur);
+            db.rollbackAfterFailure();
             return false;
         }
         if (!db.commit())
@@ -1038,9 +1030,7 @@ bool IndexerMotLexique(Database& db, const QString& saisie)
     if (ok && !liste.isEmpty())
         ok = inserer();
     if (!ok) {
-        const DbError erreur = db.lastError();
-        db.rollback();
-        db.setLastError(erreur);
+        db.rollbackAfterFailure();
         return false;
     }
     return db.commit();

@@ -472,6 +472,13 @@ bool Database::rollback()
     return isOpen() && execute(QStringLiteral("ROLLBACK"), {}, StatementForm::Native);
 }
 
+void Database::rollbackAfterFailure()
+{
+    const DbError erreur = lastError();
+    rollback();
+    setLastError(erreur);
+}
+
 DbError Database::lastError() const
 {
     if (!d_)

@@ -124,6 +124,8 @@ public:
     bool beginTransaction();
     bool commit();
     bool rollback();
+    // Rolls back after a failed step, leaving lastError() the step's error, not the rollback's.
+    void rollbackAfterFailure();
 
     DbError lastError() const;
     void clearError();

@@ -409,9 +409,7 @@ bool indexerMessages(Database& db, const QList<qint64>& nums)
         if (!db.beginTransaction())
             return false;
         if (!indexerLot(db, nums.mid(d, kLotMessages))) {
-            const DbError e = db.lastError();
-            db.rollback();
-            db.setLastError(e);
+            db.rollbackAfterFailure();
             return false;
         }
         if (!db.commit())
@@ -434,9 +432,7 @@ bool retirerMessagesIndex(Database& db, const QList<qint64>& nums)
         && executer(db, QStringLiteral("DELETE FROM ") + kIndexes + QStringLiteral(" WHERE NumMessage IN (") + liste
                             + QLatin1Char(')'));
     if (!ok) {
-        const DbError e = db.lastError();
-        db.rollback();
-        db.setLastError(e);
+        db.rollbackAfterFailure();
         return false;
     }
     return db.commit();

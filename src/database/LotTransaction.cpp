@@ -117,9 +117,7 @@ bool LotTransaction::valider()
     if (db_.commit())
         return true;
     // The error is the commit's: the rollback must not hide it.
-    const DbError erreur = db_.lastError();
-    db_.rollback();
-    db_.setLastError(erreur);
+    db_.rollbackAfterFailure();
     return false;
 }
 
@@ -130,9 +128,7 @@ void LotTransaction::annuler()
     ouvert_ = false;
     point_ = false;
     unites_ = 0;
-    const DbError erreur = db_.lastError();
-    db_.rollback();
-    db_.setLastError(erreur);
+    db_.rollbackAfterFailure();
 }
 
 }

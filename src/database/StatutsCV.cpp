@@ -186,9 +186,7 @@ bool ensureStatusCounts(Database& db)
     if (!db.beginTransaction())
         return false;
     if (!executer(db, refaire(false))) {
-        const DbError erreur = db.lastError();
-        db.rollback();
-        db.setLastError(erreur);
+        db.rollbackAfterFailure();
         return false;
     }
     return db.commit();
