@@ -199,6 +199,7 @@ AffichageSociete lireAffichageSociete(Database db, qint32 n, const ContexteAffic
 
     a.croix = PlacerCroixCarte({cp, a.champ(QStringLiteral("Telephone")), a.champ(QStringLiteral("Email")),
                                 a.champ(QStringLiteral("SiteWeb")), a.champ(QStringLiteral("Ville"))});
+    a.croix = croixSurFond(a.carte, a.croix, contoursCartes());
     a.anneauArrete = a.croix.has_value() && cp.isEmpty();
     const QString categorie = a.champ(QStringLiteral("Categorie"));
     a.noeudCategorie = categorie.isEmpty() ? QStringLiteral(" N.C.") : categorie.toUpper();

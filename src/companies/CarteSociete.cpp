@@ -127,6 +127,26 @@ FondCarte choisirFondCarte(const QString& pays, bool paysNul, const QString& cp)
     return FondCarte::Monde;
 }
 
+QPointF pointMonde(double lon, double lat, const QSizeF& taille)
+{
+    const double parDegre = taille.width() / 360.0;
+    const double haut = (taille.height() - 150 * parDegre) / 2;
+    return {(lon + 180) * parDegre, haut + (85 - lat) * parDegre};
+}
+
+std::optional<QPoint> croixSurFond(FondCarte fond, const std::optional<QPoint>& croixEurope,
+                                   const ContoursCartes& contours)
+{
+    if (!croixEurope || fond == FondCarte::Europe)
+        return croixEurope;
+    if (!contours.valide())
+        return std::nullopt;
+    const QPointF cellule((croixEurope->x() - 5500) / 85.0, (croixEurope->y() - 765) / 85.0);
+    const QPointF lieu = contours.lonLat(cellule);
+    const QPointF p = pointMonde(lieu.x(), lieu.y(), QSizeF(kLargeurImageCarte, kHauteurImageCarte));
+    return QPoint(qRound(p.x()) + kGaucheImageCarte - kMilieuCroix, qRound(p.y()) - kMilieuCroix);
+}
+
 ContoursCartes lireContoursCartes(const QString& chemin)
 {
     ContoursCartes c;

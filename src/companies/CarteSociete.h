@@ -2,6 +2,7 @@
 #include <QList>
 #include <QPoint>
 #include <QPointF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -62,7 +63,26 @@ struct ContoursCartes {
     bool valide() const { return ax != 0 && ay != 0 && !europe.isEmpty(); }
     // Grid cell (fractional) of a point of the Europe map.
     QPointF grille(double lon, double lat) const { return {ax * lon + bx, ay * lat + by}; }
+    // The point (longitude, latitude) of a grid cell: the same fit the other way.
+    QPointF lonLat(const QPointF& cellule) const { return {(cellule.x() - bx) / ax, (cellule.y() - by) / ay}; }
 };
+
+// The world map's projection: plate carrée over the picture's whole width, the inhabited
+// latitudes (85° N to 65° S) in the middle of its height; in the picture's own unit.
+QPointF pointMonde(double lon, double lat, const QSizeF& taille);
+
+// The map picture in the window, in twips: its top-left corner and size.
+constexpr int kGaucheImageCarte = 5160;
+constexpr int kLargeurImageCarte = 3900;
+constexpr int kHauteurImageCarte = 3000;
+// The cross is 135 twips square; its centre is the place it marks.
+constexpr int kMilieuCroix = 67;
+
+// Where the cross goes on the picture shown. The département grid belongs to the Europe map;
+// on the world map the same place is marked through its longitude and latitude (nothing when
+// the outlines that give the fit are missing).
+std::optional<QPoint> croixSurFond(FondCarte fond, const std::optional<QPoint>& croixEurope,
+                                   const ContoursCartes& contours);
 
 // Reads the outline file ("CartesContours.txt"); an invalid result when it is missing or
 // unreadable.

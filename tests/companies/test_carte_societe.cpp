@@ -128,6 +128,42 @@ TEST(CroixCarte, ContoursPlacesSurLaGrille)
     EXPECT_FALSE(lireContoursCartes(QStringLiteral("/nonexistent/CartesContours.txt")).valide());
 }
 
+TEST(CroixCarte, SurLaCarteDuMondeLaCroixMarqueLeMemeLieu)
+{
+    // A company whose country has no value takes the world map; the département grid is the
+    // Europe map's, so its cross placed as is would mark Central America.
+    const ContoursCartes c = lireContoursCartes(QStringLiteral(ORV_BIN_DIR "/CartesContours.txt"));
+    ASSERT_TRUE(c.valide());
+    const QSizeF image(kLargeurImageCarte, kHauteurImageCarte);
+    const QPointF coinMonde = pointMonde(-180, 85, image);
+    const double parDegre = image.width() / 360.0;
+    for (const ItemDept& i : DepartementCarte()) {
+        const std::optional<QPoint> europe = QPoint(gaucheCroix(i.x), hautCroix(i.y));
+        EXPECT_EQ(croixSurFond(FondCarte::Europe, europe, c), europe);
+        const std::optional<QPoint> monde = croixSurFond(FondCarte::Monde, europe, c);
+        ASSERT_TRUE(monde.has_value()) << i.code.toStdString();
+        const double lon = (monde->x() + kMilieuCroix - kGaucheImageCarte - coinMonde.x()) / parDegre - 180;
+        const double lat = 85 - (monde->y() + kMilieuCroix - coinMonde.y()) / parDegre;
+        // Metropolitan France, Corsica and the neighbours the grid holds (Switzerland,
+        // Belgium, Luxembourg, the British Isles, the overseas insets at the grid's edges).
+        EXPECT_GE(lon, -12) << i.code.toStdString();
+        EXPECT_LE(lon, 16) << i.code.toStdString();
+        EXPECT_GE(lat, 38) << i.code.toStdString();
+        EXPECT_LE(lat, 60) << i.code.toStdString();
+    }
+    // Rennes: the cross's centre within a degree of the prefecture.
+    const std::optional<QPoint> rennes =
+        croixSurFond(FondCarte::Monde, PlacerCroixCarte({QStringLiteral("35000"), {}, {}, {}, {}}), c);
+    ASSERT_TRUE(rennes.has_value());
+    const QPointF attendu = pointMonde(-1.68, 48.11, image);
+    EXPECT_LE(std::abs(rennes->x() + kMilieuCroix - kGaucheImageCarte - attendu.x()), 1.5 * parDegre);
+    EXPECT_LE(std::abs(rennes->y() + kMilieuCroix - attendu.y()), 1.5 * parDegre);
+
+    // No cross to place, or no outlines to place it with: none.
+    EXPECT_FALSE(croixSurFond(FondCarte::Monde, std::nullopt, c).has_value());
+    EXPECT_FALSE(croixSurFond(FondCarte::Monde, QPoint(6265, 1360), ContoursCartes{}).has_value());
+}
+
 // ---- Contact cards --------------------------------------------------------------------
 
 ContactSociete contactDe(const char* prenom, const char* nom, const char* email = "")
@@ -588,6 +624,15 @@ TEST_P(AffichageSocietes, SocieteDeCandidat)
     // The candidate screen in front: shown as a company.
     state().setField(fields::Principale::EcranEnCours, QStringLiteral("5"));
     EXPECT_EQ(afficher(n).issue, AffichageSociete::Affichee);
+}
+
+TEST_P(AffichageSocietes, SansPaysLaCarteDuMondeNeGardePasLaCroixDeLEurope)
+{
+    const qint32 n = societe(QStringLiteral("Sans pays"), {QVariant(), QVariant(), QStringLiteral("35000")});
+    const AffichageSociete a = afficher(n);
+    ASSERT_EQ(a.issue, AffichageSociete::Affichee);
+    EXPECT_EQ(a.carte, FondCarte::Monde);
+    EXPECT_NE(a.croix, PlacerCroixCarte({QStringLiteral("35000"), {}, {}, {}, QStringLiteral("Paris")}));
 }
 
 TEST_P(AffichageSocietes, SansCodePostalLAnneauResteEtLArbreSuit)

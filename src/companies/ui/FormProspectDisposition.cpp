@@ -131,7 +131,7 @@ void FormProspect::construire()
 
     image2_ = new ImageCarte(this);
     controles_.insert(QStringLiteral("Image2"), image2_);
-    placer(image2_, 5160, 0, 3900, 3000);
+    placer(image2_, kGaucheImageCarte, 0, kLargeurImageCarte, kHauteurImageCarte);
 
     // Summary lines over the map.
     struct Resume {

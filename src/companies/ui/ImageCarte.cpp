@@ -9,10 +9,6 @@ namespace orv {
 
 namespace {
 
-// Left edge of the map in the window, twips; the cross's centre lies 67 twips inside it.
-constexpr double kGaucheImageCarte = 5160;
-constexpr double kMilieuCroix = 67;
-
 QPointF pointEurope(const ContoursCartes& c, const QPointF& lonLat, double echelle)
 {
     const QPointF g = c.grille(lonLat.x(), lonLat.y());
@@ -58,14 +54,11 @@ QPixmap ImageCarte::dessiner(FondCarte fond, const QSize& taille, const Contours
             terres.closeSubpath();
         }
     } else {
-        // Plate carrée over the whole width, the inhabited latitudes in the middle.
-        const double parDegre = taille.width() / 360.0;
-        const double haut = (taille.height() - 150 * parDegre) / 2;
         for (const QList<QPointF>& anneau : contours.monde) {
             QPolygonF poly;
             poly.reserve(anneau.size());
             for (const QPointF& pt : anneau)
-                poly << QPointF((pt.x() + 180) * parDegre, haut + (85 - pt.y()) * parDegre);
+                poly << pointMonde(pt.x(), pt.y(), taille);
             terres.addPolygon(poly);
             terres.closeSubpath();
         }
