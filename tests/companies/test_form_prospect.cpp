@@ -396,6 +396,26 @@ TEST_F(ProspectTest, LesAutresFenetresAffichentUneSociete)
     EXPECT_EQ(state().fieldText(F::Num), QString::number(dupont));
 }
 
+TEST(CarteDuMonde, AucuneLigneNeTraverseLaCarteAuCercleArctique)
+{
+    // Eastern Russia's outline is cut at the 180th meridian; drawn as read, its edge from one
+    // side to the other crossed the whole map near 69° N, over the sea.
+    const ContoursCartes c = lireContoursCartes(QStringLiteral(ORV_BIN_DIR "/CartesContours.txt"));
+    ASSERT_TRUE(c.valide());
+    const QSize taille(1170, 900);
+    const QImage carte = ImageCarte::dessiner(FondCarte::Monde, taille, c).toImage();
+    const QColor mer(0xDC, 0xEA, 0xF6);
+    // The Greenland Sea, the Norwegian Sea and Baffin Bay at that latitude.
+    for (const double lon : {-10.0, 0.0, -60.0, 3.0}) {
+        const QPointF p = pointMonde(lon, 69.2, QSizeF(taille));
+        for (int dy = -3; dy <= 3; ++dy)
+            EXPECT_EQ(carte.pixelColor(int(p.x()), int(p.y()) + dy), mer) << lon << " " << dy;
+    }
+    // Chukotka, beyond the meridian, is still drawn: at the map's left edge.
+    const QPointF tchoukotka = pointMonde(-175, 66.5, QSizeF(taille));
+    EXPECT_NE(carte.pixelColor(int(tchoukotka.x()), int(tchoukotka.y())), mer);
+}
+
 TEST_F(ProspectTest, Screenshots)
 {
     const QString dossier = qEnvironmentVariable("ORV_SCREENSHOT_DIR");

@@ -5,9 +5,48 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace orv {
 
 namespace {
+
+// A ring cut at the 180th meridian (eastern Russia) jumps from one edge of the world map to
+// the other, which drew a line across the whole map. Its longitudes are made continuous and
+// the ring is drawn twice, a turn of the globe apart, each copy clipped by the picture's edge.
+// A ring that goes round the globe (Antarctica) stays as it is: its closing edge is its own.
+QList<QList<QPointF>> anneauxSansAntimeridien(const QList<QPointF>& anneau)
+{
+    QList<QPointF> suivi;
+    suivi.reserve(anneau.size());
+    double decalage = 0;
+    bool saut = false;
+    for (qsizetype i = 0; i < anneau.size(); ++i) {
+        if (i > 0) {
+            const double ecart = anneau[i].x() - anneau[i - 1].x();
+            if (ecart > 180) {
+                decalage -= 360;
+                saut = true;
+            } else if (ecart < -180) {
+                decalage += 360;
+                saut = true;
+            }
+        }
+        suivi.append(QPointF(anneau[i].x() + decalage, anneau[i].y()));
+    }
+    if (!saut || decalage != 0)
+        return {anneau};
+    QList<QPointF> autre = suivi;
+    double minimum = 0, maximum = 0;
+    for (const QPointF& pt : suivi) {
+        minimum = std::min(minimum, pt.x());
+        maximum = std::max(maximum, pt.x());
+    }
+    const double tour = maximum > 180 ? -360 : minimum < -180 ? 360 : 0;
+    for (QPointF& pt : autre)
+        pt.rx() += tour;
+    return {suivi, autre};
+}
 
 QPointF pointEurope(const ContoursCartes& c, const QPointF& lonLat, double echelle)
 {
@@ -54,14 +93,15 @@ QPixmap ImageCarte::dessiner(FondCarte fond, const QSize& taille, const Contours
             terres.closeSubpath();
         }
     } else {
-        for (const QList<QPointF>& anneau : contours.monde) {
-            QPolygonF poly;
-            poly.reserve(anneau.size());
-            for (const QPointF& pt : anneau)
-                poly << pointMonde(pt.x(), pt.y(), taille);
-            terres.addPolygon(poly);
-            terres.closeSubpath();
-        }
+        for (const QList<QPointF>& anneau : contours.monde)
+            for (const QList<QPointF>& morceau : anneauxSansAntimeridien(anneau)) {
+                QPolygonF poly;
+                poly.reserve(morceau.size());
+                for (const QPointF& pt : morceau)
+                    poly << pointMonde(pt.x(), pt.y(), taille);
+                terres.addPolygon(poly);
+                terres.closeSubpath();
+            }
     }
     terres.setFillRule(Qt::WindingFill);
     g.setPen(QPen(QColor(0xB4, 0xAE, 0x9E), 0.6));
