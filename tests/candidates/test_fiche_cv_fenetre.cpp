@@ -281,6 +281,33 @@ TEST_F(CarteCV, TheCvViewShowsACvsMarkupAsText)
     }
 }
 
+// On a 1366 screen the "Autres informations" boxes were so narrow that "Comptable" showed as
+// "omptable": every box but the expected pay's (which has its caption beside it) shows a
+// word of that length whole, at both screen widths.
+TEST_F(CarteCV, TheOtherInformationBoxesShowAValueWholeOnANarrowScreen)
+{
+    const qint64 a = candidat(QStringLiteral("DURAND"), contenu(kRecu));
+    for (const int largeur : {1600, 1366}) {
+        form->resize(largeur, 700);
+        montrer();
+        cliquer(a);
+        QTest::qWait(50);
+        QWidget* cadre = form->findChild<QWidget*>(QStringLiteral("Frame2"));
+        ASSERT_NE(cadre, nullptr);
+        const QList<QLineEdit*> boites = cadre->findChildren<QLineEdit*>();
+        ASSERT_GT(boites.size(), 10);
+        for (QLineEdit* e : boites) {
+            if (e->objectName() == QLatin1String("Pretentions") || !e->isVisible())
+                continue;
+            EXPECT_GE(e->width(), e->fontMetrics().horizontalAdvance(QStringLiteral("Responsable RH")) + 8)
+                << e->objectName().toStdString() << " at " << largeur;
+        }
+        const QLineEdit* fonction = cadre->findChild<QLineEdit*>(QStringLiteral("Fonction"));
+        ASSERT_NE(fonction, nullptr);
+        EXPECT_EQ(fonction->text(), QStringLiteral("Comptable"));
+    }
+}
+
 // The toolbar sits over the CV view and the follow-up and documents pages take the view's
 // place; the toolbar, the layout menu, the name and the card's buttons act on the card.
 TEST_F(CarteCV, TheToolbarAndPagesWorkOnTheCard)

@@ -456,9 +456,14 @@ void FicheCVWidget::construireAutresInformations(QHBoxLayout* haut)
         connect(e, &QLineEdit::textEdited, this, [this, nom](const QString& t) { fiche_.setChamp(nom, t); });
         champs_ << e;
         g->addWidget(leg, r, 0);
-        g->addWidget(e, r, 1);
-        if (nom == QLatin1String("Pretentions"))
+        // Only the expected pay has a caption beside its box; the other boxes take that
+        // column too, so a narrow screen still shows a value such as "Comptable" whole.
+        if (nom == QLatin1String("Pretentions")) {
+            g->addWidget(e, r, 1);
             grille.caption(QStringLiteral("Valeur médiane"), r, 2);
+        } else {
+            g->addWidget(e, r, 1, 1, 2);
+        }
         ++r;
     }
     libelleFree_[4] = lien(QStringLiteral("Free4"), frame2_);
