@@ -153,8 +153,37 @@ struct DeclencheursLexique {
 
 // Makes the list of places, filled from the rows as they stand, inside the caller's transaction
 // (the triggers and the rows they follow change together), when the base lacks any part of it.
+// What an embedded base's schema held at its last look, by connection: it changes only with the
+// schema's version, a number the base raises at every change of its schema whoever makes it, so a
+// writer reads it once a version rather than the whole schema at every CV.
+struct SchemaVu {
+    QString base;
+    qint64 version = -1;
+    DeclencheursLexique etat;
+};
+
+SchemaVu& schemaVu()
+{
+    static SchemaVu v;
+    return v;
+}
+
 bool placesTenues(Database& db, DeclencheursLexique* etat = nullptr, const std::function<void()>& avant = {})
 {
+    SchemaVu& vu = schemaVu();
+    const QString base = db.qtDatabase().connectionName() + u'\n' + db.qtDatabase().databaseName();
+    qint64 version = -1;
+    if (!db.readRows(QStringLiteral("PRAGMA schema_version"), {}, StatementForm::Native,
+                     [&](std::span<const QByteArrayView> c) {
+                         version = c[0].toLongLong();
+                         return false;
+                     }))
+        db.clearError();
+    if (version >= 0 && vu.version == version && vu.base == base) {
+        if (etat)
+            *etat = vu.etat;
+        return true;
+    }
     QStringList presents;
     DeclencheursLexique lu;
     int declencheurs = 0;
@@ -183,8 +212,11 @@ bool placesTenues(Database& db, DeclencheursLexique* etat = nullptr, const std::
     lu.journal = declencheurs == journalises.size();
     if (etat)
         *etat = lu;
-    if (presents.size() == placeObjects().size())
+    if (presents.size() == placeObjects().size()) {
+        vu = {base, version, lu};
         return true;
+    }
+    vu = {};
     if (avant)
         avant();
     // A row has room while its list is shorter than 250 characters (a list without a value has none).
@@ -687,6 +719,8 @@ bool prepareWordIndex(Database& db, const std::function<void()>& avant)
     DeclencheursLexique etat;
     if (!db.beginTransaction())
         return false;
+    // What follows may change the schema, and a rollback give its version number back.
+    schemaVu() = {};
     if (!placesTenues(db, &etat, avant)
         || (etat.ancienIndex
             && !db.execute(QStringLiteral("DROP INDEX IF EXISTS LexiqueMotPlace"), {}, StatementForm::Native))) {
