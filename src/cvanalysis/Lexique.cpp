@@ -113,36 +113,110 @@ const QStringList& placeObjects()
     return noms;
 }
 
+// The statement the schema makes an embedded base's trigger with.
+QString declaredTrigger(const QString& nom)
+{
+    const QString debut = QStringLiteral("CREATE TRIGGER IF NOT EXISTS `%1` ").arg(nom);
+    for (const TableSpec& t : schemaTables())
+        for (const QString& sql : t.sqliteAfter)
+            if (sql.startsWith(debut))
+                return sql;
+    return {};
+}
+
+// The embedded base's triggers of the stamp and of the journal on insert and update, each with
+// its declared text as the base keeps it (without "IF NOT EXISTS"): they leave their rows to a
+// writer that marks its transaction by leaving the stamp without a value (the schema's WHEN), which
+// writes the journal's rows once a batch and the stamp once, rather than a trigger's statements at
+// every row, most of a CV's writes.
+const QHash<QString, QString>& triggersLeftToTheWriter()
+{
+    static const QHash<QString, QString> textes = [] {
+        QHash<QString, QString> h;
+        for (const QString& nom : {lexiqueStampTriggers()[0], lexiqueStampTriggers()[1], lexiqueJournalTriggers()[0],
+                                   lexiqueJournalTriggers()[1]})
+            h.insert(nom, declaredTrigger(nom).replace(QStringLiteral("CREATE TRIGGER IF NOT EXISTS "),
+                                                       QStringLiteral("CREATE TRIGGER ")));
+        return h;
+    }();
+    return textes;
+}
+
+// What the triggers on `Lexique` of an embedded base are, as the writer needs to know them.
+struct DeclencheursLexique {
+    bool ancienIndex = false;  // the index on the lists' lengths is still there
+    bool journal = false;      // the triggers of the index's journal are there
+    int avecMarque = 0;        // those left to a marking writer, as declared
+    QStringList sansMarque;    // those there whose text differs (an earlier version's)
+    bool marque() const { return journal && avecMarque == int(triggersLeftToTheWriter().size()); }
+};
+
 // Makes the list of places, filled from the rows as they stand, inside the caller's transaction
 // (the triggers and the rows they follow change together), when the base lacks any part of it.
-// `ancienIndex`: whether the index on the lists' lengths is still there; `journal`: whether the
-// triggers of the index's journal are.
-bool placesTenues(Database& db, bool* ancienIndex = nullptr, const std::function<void()>& avant = {},
-                  bool* journal = nullptr)
+// What an embedded base's schema held at its last look, by connection: it changes only with the
+// schema's version, a number the base raises at every change of its schema whoever makes it, so a
+// writer reads it once a version rather than the whole schema at every CV.
+struct SchemaVu {
+    QString base;
+    qint64 version = -1;
+    DeclencheursLexique etat;
+};
+
+SchemaVu& schemaVu()
 {
+    static SchemaVu v;
+    return v;
+}
+
+bool placesTenues(Database& db, DeclencheursLexique* etat = nullptr, const std::function<void()>& avant = {})
+{
+    SchemaVu& vu = schemaVu();
+    const QString base = db.qtDatabase().connectionName() + u'\n' + db.qtDatabase().databaseName();
+    qint64 version = -1;
+    if (!db.readRows(QStringLiteral("PRAGMA schema_version"), {}, StatementForm::Native,
+                     [&](std::span<const QByteArrayView> c) {
+                         version = c[0].toLongLong();
+                         return false;
+                     }))
+        db.clearError();
+    if (version >= 0 && vu.version == version && vu.base == base) {
+        if (etat)
+            *etat = vu.etat;
+        return true;
+    }
     QStringList presents;
-    bool ancien = false;
+    DeclencheursLexique lu;
     int declencheurs = 0;
     const QStringList& journalises = lexiqueJournalTriggers();
-    if (!db.readRows(QStringLiteral("SELECT name FROM sqlite_master WHERE name IN ('LexiqueMotPlace', '")
-                         + (placeObjects() + journalises).join(QStringLiteral("', '")) + QStringLiteral("')"),
+    const QHash<QString, QString>& laisses = triggersLeftToTheWriter();
+    if (!db.readRows(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE name IN ('LexiqueMotPlace', '")
+                         + (placeObjects() + journalises + lexiqueStampTriggers()).join(QStringLiteral("', '"))
+                         + QStringLiteral("')"),
                      {}, StatementForm::Native, [&](std::span<const QByteArrayView> c) {
                          const QString n = QString::fromUtf8(c[0]);
+                         if (const auto t = laisses.constFind(n); t != laisses.constEnd()) {
+                             if (c[1] == QByteArrayView(t->toUtf8()))
+                                 ++lu.avecMarque;
+                             else
+                                 lu.sansMarque << n;
+                         }
                          if (n == u"LexiqueMotPlace")
-                             ancien = true;
+                             lu.ancienIndex = true;
                          else if (journalises.contains(n))
                              ++declencheurs;
-                         else
+                         else if (placeObjects().contains(n))
                              presents << n;
                          return true;
                      }))
         return false;
-    if (ancienIndex)
-        *ancienIndex = ancien;
-    if (journal)
-        *journal = declencheurs == journalises.size();
-    if (presents.size() == placeObjects().size())
+    lu.journal = declencheurs == journalises.size();
+    if (etat)
+        *etat = lu;
+    if (presents.size() == placeObjects().size()) {
+        vu = {base, version, lu};
         return true;
+    }
+    vu = {};
     if (avant)
         avant();
     // A row has room while its list is shorter than 250 characters (a list without a value has none).
@@ -200,21 +274,29 @@ QString rowMarks(qsizetype n, int k, const QString& fin = {})
 // words rather than their rows with room.
 constexpr qsizetype kMotsParLot = 150;
 
-// The token of a journal row a server's writer makes itself, as its triggers give one.
-const QString& serverToken()
+// The token of a journal row a writer makes itself, as the base's triggers give one.
+const QString& journalToken(const Database& db)
 {
-    static const QString t = lexiqueServerStamp();
-    return t;
+    static const QString serveur = lexiqueServerStamp();
+    static const QString embarquee = QStringLiteral("random()");
+    return db.isMySql() ? serveur : embarquee;
 }
 
-// While set on a server connection, the triggers of the index's journal leave to this writer the
-// rows of its own appends and new rows: it writes them in one statement, where a trigger inserts
-// one row at a time at four times the cost of the append itself.
+// While set, the triggers of the index's journal leave to this writer the rows of its own appends
+// and new rows: it writes them in one statement, where a trigger inserts one row at a time at
+// four times the cost of the append itself. On a server a session variable says so; on the
+// embedded base (`marque`: the base's triggers look at the mark) the stamp left without a value
+// inside the transaction, which this writer gives a new value once it is done, as the stamp's
+// triggers did at every row.
 class JournalTenuParLEcrivain {
 public:
-    explicit JournalTenuParLEcrivain(Database& db) : db_(db)
+    JournalTenuParLEcrivain(Database& db, bool marque) : db_(db)
     {
-        actif_ = db_.isMySql() && db_.execute(QStringLiteral("SET @orvelle_journal_ecrit = 1"), {}, StatementForm::Native);
+        if (db_.isMySql())
+            actif_ = db_.execute(QStringLiteral("SET @orvelle_journal_ecrit = 1"), {}, StatementForm::Native);
+        else if (marque)
+            actif_ = db_.execute(QStringLiteral("UPDATE LexiqueVersion SET Version = NULL"), {}, StatementForm::Native)
+                     && db_.rowsAffected() == 1;
         if (!actif_)
             db_.clearError();
     }
@@ -223,7 +305,9 @@ public:
         if (!actif_)
             return;
         const DbError e = db_.lastError();
-        db_.execute(QStringLiteral("SET @orvelle_journal_ecrit = NULL"), {}, StatementForm::Native);
+        db_.execute(db_.isMySql() ? QStringLiteral("SET @orvelle_journal_ecrit = NULL")
+                                  : QStringLiteral("UPDATE LexiqueVersion SET Version = random()"),
+                    {}, StatementForm::Native);
         db_.setLastError(e);
     }
     JournalTenuParLEcrivain(const JournalTenuParLEcrivain&) = delete;
@@ -330,7 +414,7 @@ qint64 noterJournal(Database& db, PlacesConnues& p)
 // insert of the new rows, and on a server one insert of the journal's rows. Returns the rows
 // written, -1 on a database error.
 qint64 addNumbers(Database& db, PlacesConnues& connues, const QStringList& mots, const QString& numero,
-                  const LexiqueProgress& progression)
+                  const LexiqueProgress& progression, bool marque)
 {
     const bool serveur = db.isMySql();
     const QString recherche =
@@ -344,7 +428,7 @@ qint64 addNumbers(Database& db, PlacesConnues& connues, const QStringList& mots,
                                                    "WHERE Id IN (%1)")
                                   : QStringLiteral("UPDATE Lexique SET NumCV = trim(NumCV || ' ' || ?) || ' ' WHERE rowid "
                                                    "IN (%1)");
-    JournalTenuParLEcrivain journal(db);
+    JournalTenuParLEcrivain journal(db, marque);
     const bool journalPropre = journal.actif() && db.hasTable(QStringLiteral("LexiqueJournal"));
     // What a number adds to a list at most: a blank before it and one after.
     const int allonge = int(numero.size()) + 2;
@@ -394,7 +478,7 @@ qint64 addNumbers(Database& db, PlacesConnues& connues, const QStringList& mots,
             return -1;
         if (journalPropre
             && !db.execute(QStringLiteral("INSERT INTO LexiqueJournal (Mot, Ajout, Jeton) VALUES ")
-                               + rowMarks(entrees.size() / 2, 2, serverToken()),
+                               + rowMarks(entrees.size() / 2, 2, journalToken(db)),
                            entrees, StatementForm::Native))
             return -1;
         ecrites += lot.size();
@@ -570,12 +654,15 @@ bool MajLexiqueDansTransaction(Database& db, const QString& texteRecu, qint64 nu
     if (!nouveauCV && !removeNumber(db, numero, &retirees))
         return false;
     bool suivi = false;
+    DeclencheursLexique declencheurs;
     if (db.isMySql())
         suivi = serverJournalTriggers(db);
-    else if (!placesTenues(db, nullptr, {}, &suivi))
+    else if (!placesTenues(db, &declencheurs))
         return false;
+    else
+        suivi = declencheurs.journal;
     PlacesConnues& connues = placesAJour(db, suivi);
-    const qint64 ecrites = addNumbers(db, connues, motsIndexables(texte), numero, progression);
+    const qint64 ecrites = addNumbers(db, connues, motsIndexables(texte), numero, progression, declencheurs.marque());
     if (ecrites < 0) {
         connues.oublier();
         return false;
@@ -629,13 +716,28 @@ bool prepareWordIndex(Database& db, const std::function<void()>& avant)
 {
     if (db.isMySql())
         return rowsKeptByWord(db, avant);
-    bool ancien = false;
+    DeclencheursLexique etat;
     if (!db.beginTransaction())
         return false;
-    if (!placesTenues(db, &ancien, avant)
-        || (ancien && !db.execute(QStringLiteral("DROP INDEX IF EXISTS LexiqueMotPlace"), {}, StatementForm::Native))) {
+    // What follows may change the schema, and a rollback give its version number back.
+    schemaVu() = {};
+    if (!placesTenues(db, &etat, avant)
+        || (etat.ancienIndex
+            && !db.execute(QStringLiteral("DROP INDEX IF EXISTS LexiqueMotPlace"), {}, StatementForm::Native))) {
         db.rollbackAfterFailure();
         return false;
+    }
+    // An earlier version's triggers of the stamp and of the journal, which the writer's mark does
+    // not stop, are made again as declared.
+    for (const QString& nom : etat.sansMarque) {
+        const QString creation = declaredTrigger(nom);
+        if (creation.isEmpty())
+            continue;
+        if (!db.execute(QStringLiteral("DROP TRIGGER IF EXISTS `%1`").arg(nom), {}, StatementForm::Native)
+            || !db.execute(creation, {}, StatementForm::Native)) {
+            db.rollbackAfterFailure();
+            return false;
+        }
     }
     return db.commit();
 }

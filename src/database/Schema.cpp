@@ -14,6 +14,17 @@ namespace orv {
 
 namespace {
 
+// On the embedded base, when the stamp's and the journal's triggers on insert and update run: a
+// writer of the index that writes the journal's rows of its appends and new rows itself, and the
+// stamp once, leaves the stamp without a value inside its transaction meanwhile (no other
+// connection ever sees it so; cvanalysis/Lexique).
+const QString& lexiqueWriterMark()
+{
+    static const QString quand =
+        QStringLiteral("WHEN NOT EXISTS (SELECT 1 FROM `LexiqueVersion` WHERE `Version` IS NULL)");
+    return quand;
+}
+
 ColumnSpec key() { return {QStringLiteral("Num"), ColumnKind::Key}; }
 ColumnSpec integer(const char* name) { return {QString::fromUtf8(name), ColumnKind::Integer}; }
 ColumnSpec decimal(const char* name) { return {QString::fromUtf8(name), ColumnKind::Decimal}; }
@@ -234,11 +245,13 @@ std::vector<TableSpec> buildTables()
         const QStringList& noms = lexiqueStampTriggers();
         const char* quand[] = {"INSERT", "UPDATE", "DELETE"};
         for (int i = 0; i < 3; ++i)
-            v.sqliteAfter << QStringLiteral("CREATE TRIGGER IF NOT EXISTS `%1` AFTER %2 ON `Lexique` BEGIN "
+            v.sqliteAfter << QStringLiteral("CREATE TRIGGER IF NOT EXISTS `%1` AFTER %2 ON `Lexique` %3BEGIN "
                                             "UPDATE `LexiqueVersion` SET `Version` = random(); END")
-                                 .arg(noms[i], QLatin1String(quand[i]));
+                                 .arg(noms[i], QLatin1String(quand[i]), i < 2 ? lexiqueWriterMark() + u' ' : QString());
         v.sqliteAfter << QStringLiteral("INSERT INTO `LexiqueVersion` (`Version`) SELECT random() "
-                                        "WHERE NOT EXISTS (SELECT * FROM `LexiqueVersion`)");
+                                        "WHERE NOT EXISTS (SELECT * FROM `LexiqueVersion`)")
+                      // A stamp without a value would stop the triggers (lexiqueWriterMark).
+                      << QStringLiteral("UPDATE `LexiqueVersion` SET `Version` = random() WHERE `Version` IS NULL");
         // A base without candidates has a whole index; one holding some gets it built.
         v.mysqlAfter << QStringLiteral("INSERT INTO `LexiqueVersion` (`Version`, `Complet`) SELECT %1, "
                                        "NOT EXISTS (SELECT 1 FROM `CV`) FROM DUAL "
@@ -278,10 +291,12 @@ std::vector<TableSpec> buildTables()
                                             {QStringLiteral("OLD.`Mot`"), QStringLiteral("NULL")}};
         const char* quand[] = {"INSERT", "UPDATE", "DELETE"};
         for (int i = 0; i < 3; ++i) {
-            j.sqliteAfter << QStringLiteral("CREATE TRIGGER IF NOT EXISTS `%1` AFTER %2 ON `Lexique` BEGIN "
+            // The embedded base's writer of appends and new rows marks its transaction likewise.
+            j.sqliteAfter << QStringLiteral("CREATE TRIGGER IF NOT EXISTS `%1` AFTER %2 ON `Lexique` %5BEGIN "
                                             "INSERT INTO `LexiqueJournal` (`Mot`, `Ajout`, `Jeton`) VALUES (%3, %4, "
                                             "random()); END")
-                                 .arg(noms[i], QLatin1String(quand[i]), valeurs[i][0], valeurs[i][1]);
+                                 .arg(noms[i], QLatin1String(quand[i]), valeurs[i][0], valeurs[i][1],
+                                      i < 2 ? lexiqueWriterMark() + u' ' : QString());
             // A server's writer of appends and new rows may write their rows itself, in one
             // statement (cvanalysis/Lexique): the session says so, and these leave them to it.
             const QString insertion = QStringLiteral("INSERT INTO `LexiqueJournal` (`Mot`, `Ajout`, `Jeton`) VALUES (%1, %2, %3)")

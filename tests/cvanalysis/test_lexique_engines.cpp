@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QMap>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 using namespace orv;
 
@@ -334,4 +335,112 @@ TEST(LexiquePlaces, TheListOfRowsWithRoomFollowsEveryWriter)
     memes(QStringLiteral("a CV indexed"));
     ASSERT_TRUE(RetirerCVLexique(db, QStringLiteral("1000 12")));
     memes(QStringLiteral("numbers taken out"));
+}
+
+namespace {
+
+// The journal's rows of an embedded base from row `depuis` on, each as a reader takes it: the
+// word in capitals and the numbers appended (the blanks around them are no part of them), or
+// the mark of a row that appended none; sorted, as the rows of one CV come in no set order.
+QStringList journalRows(Database& db, qint64 depuis)
+{
+    QStringList out;
+    Recordset rs = db.openRecordset(QStringLiteral("SELECT Mot, Ajout FROM LexiqueJournal WHERE Num >= ?"), {depuis},
+                                    ReadOnly, StatementForm::Native);
+    for (; rs.isOpen() && !rs.Eof(); rs.MoveNext()) {
+        const QVariant ajout = rs.value(QStringLiteral("Ajout"));
+        out << rs.text(QStringLiteral("Mot")).toUpper() + u':'
+                   + (ajout.isNull() ? QStringLiteral("(rien)")
+                                     : ajout.toString().split(u' ', Qt::SkipEmptyParts).join(u' '));
+    }
+    out.sort();
+    return out;
+}
+
+}
+
+// On the embedded base this version's writer writes the journal's rows of a CV's appends and new
+// rows, and the stamp, itself, where the triggers wrote them at every row: the same rows for the
+// same CVs as a base whose triggers still do it, the stamp new after each CV and never left
+// without a value, and a row written by an earlier copy still journalled and stamped by the
+// triggers; a base of the previous version gets the triggers that leave the rows to the writer.
+TEST(LexiqueJournalEmbarque, TheWriterWritesTheRowsTheTriggersWouldHave)
+{
+    const QString dossier = test::freshFolder(QStringLiteral("journal-ecrivain"));
+    auto base = [&](const QString& nom) {
+        SqliteTarget t;
+        t.path = QDir(dossier).filePath(nom);
+        t.createIfMissing = true;
+        Database db = Database::sqlite(t);
+        EXPECT_TRUE(db.open());
+        EXPECT_TRUE(prepareWordIndex(db));
+        return db;
+    };
+    Database neuve = base(QStringLiteral("neuve.dat"));
+    Database ancienne = base(QStringLiteral("ancienne.dat"));
+    // The previous version's triggers: the same statements, run at every row whoever writes.
+    const QStringList noms = {lexiqueStampTriggers()[0], lexiqueStampTriggers()[1], lexiqueJournalTriggers()[0],
+                              lexiqueJournalTriggers()[1]};
+    auto textes = [&](Database& db) {
+        QStringList r;
+        for (const QString& n : noms)
+            r << db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"), {n}).toString();
+        return r;
+    };
+    const QStringList declares = textes(neuve);
+    for (int i = 0; i < noms.size(); ++i) {
+        ASSERT_TRUE(ancienne.execute(QStringLiteral("DROP TRIGGER `%1`").arg(noms[i]), {}, StatementForm::Native));
+        ASSERT_TRUE(ancienne.execute(QString(declares[i]).replace(QRegularExpression(QStringLiteral(" WHEN .* BEGIN ")),
+                                                                  QStringLiteral(" BEGIN ")),
+                                     {}, StatementForm::Native));
+    }
+    ASSERT_NE(textes(ancienne), declares);
+
+    QString plein;
+    for (int n = 1000; plein.size() < 245; ++n)
+        plein += QString::number(n) + QLatin1Char(' ');
+    // A word whose row is nearly full (a CV fills it, the next goes to a new row), CVs sharing
+    // words, a CV indexed again (its number taken out first), and an earlier copy's writes.
+    struct Etape {
+        const char* texte;  // nullptr: the statement of an earlier copy
+        qint64 cv;
+        bool nouveau;
+        const char* sql;
+    };
+    const Etape etapes[] = {
+        {nullptr, 0, false, "INSERT INTO Lexique (Mot, NumCV) VALUES ('COBOL', '%1')"},
+        {"Java, Python et Cobol", 12, true, nullptr},
+        {"Cobol Java Perl", 57, true, nullptr},
+        {"Cobol Rust", 125, true, nullptr},
+        {"Python Rust Ada", 12, false, nullptr},
+        {nullptr, 0, false, "UPDATE Lexique SET NumCV = NumCV || ' 9 ' WHERE Mot = 'PERL'"},
+        {nullptr, 0, false, "INSERT INTO Lexique (Mot, NumCV) VALUES ('SCALA', '4 ')"},
+    };
+    auto jouer = [&](Database& db, int tour) {
+        for (const Etape& e : etapes) {
+            const QString quoi = e.texte ? QString::fromUtf8(e.texte) : QString::fromUtf8(e.sql);
+            SCOPED_TRACE(quoi.toStdString());
+            const QVariant avant = db.scalar(QStringLiteral("SELECT Version FROM LexiqueVersion"));
+            if (e.texte)
+                ASSERT_TRUE(MajLexique(db, quoi, e.cv + tour * 1000, {}, e.nouveau)) << db.lastError().description.toStdString();
+            else
+                ASSERT_TRUE(db.execute(quoi.contains(u'%') ? quoi.arg(plein) : quoi, {}, StatementForm::Native));
+            const QVariant apres = db.scalar(QStringLiteral("SELECT Version FROM LexiqueVersion"));
+            EXPECT_FALSE(apres.isNull());
+            EXPECT_NE(apres, avant);
+        }
+    };
+    for (int tour = 0; tour < 2; ++tour) {
+        SCOPED_TRACE(tour == 0 ? "earlier triggers" : "triggers readied");
+        const qint64 depuis = neuve.scalar(QStringLiteral("SELECT coalesce(max(Num), 0) + 1 FROM LexiqueJournal")).toLongLong();
+        ASSERT_EQ(ancienne.scalar(QStringLiteral("SELECT coalesce(max(Num), 0) + 1 FROM LexiqueJournal")).toLongLong(), depuis);
+        jouer(neuve, tour);
+        jouer(ancienne, tour);
+        EXPECT_EQ(allRows(neuve), allRows(ancienne));
+        EXPECT_EQ(journalRows(neuve, depuis), journalRows(ancienne, depuis));
+        EXPECT_FALSE(journalRows(neuve, depuis).isEmpty());
+        // The start readies the previous version's base: its triggers are those declared.
+        ASSERT_TRUE(prepareWordIndex(ancienne));
+        EXPECT_EQ(textes(ancienne), declares);
+    }
 }

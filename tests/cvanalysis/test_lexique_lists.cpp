@@ -131,6 +131,28 @@ TEST_P(LexiqueListsTest, EveryRowLayoutGivesItsNumbersSortedOnce)
     EXPECT_EQ(l[2]->numbers.toVector(), Numbers{12});
     EXPECT_EQ(l[3]->numbers.toVector(), l[0]->numbers.toVector());
 
+    // Spellings a server compares as one word: the word in other capitals is the word, with other
+    // accents it is not (the embedded base never matches it), whichever rows come first.
+    rows(QStringLiteral("Casse"), {QStringLiteral("5 ")});
+    rows(QStringLiteral("CASSE"), {QStringLiteral("7")});
+    rows(QStringLiteral("ÉTÉ"), {QStringLiteral("3")});
+    rows(QStringLiteral("ETE"), {QStringLiteral("4")});
+    rows(QStringLiteral("Été"), {QStringLiteral("9")});
+    // The Kelvin sign is the letter K to a server's case-blind comparison, never to its capitals.
+    rows(QStringLiteral("\u212AILO"), {QStringLiteral("8")});
+    rows(QStringLiteral("KILO"), {QStringLiteral("6")});
+    const struct {
+        const char* mot;
+        Numbers expected;
+    } spellings[] = {{"casse", {5, 7}}, {"ÉTÉ", {3, 9}}, {"ETE", {4}}, {"\u212AILO", {8}}, {"KILO", {6}}};
+    for (const auto& c : spellings) {
+        SCOPED_TRACE(c.mot);
+        const auto v = read({QString::fromUtf8(c.mot), QStringLiteral("SEUL")});
+        ASSERT_EQ(v.size(), 2u);
+        EXPECT_EQ(v[0]->numbers.toVector(), c.expected);
+        EXPECT_EQ(v[1]->numbers.toVector(), Numbers{12});
+    }
+
     // Lists of any length and spacing read as a reader going digit by digit reads them: numbers
     // in no order, and ascending rows that come out of turn.
     QRandomGenerator rnd(3);

@@ -360,9 +360,14 @@ QDateTime dateDeChamp(const QString& texte)
     static const char* const formes[] = {"d/M/yyyy H:mm:ss", "d/M/yyyy H:mm", "d/M/yyyy",
                                          "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss",
                                          "yyyy-MM-dd"};
+    // A form with a time needs the colons of its time: a text without one (a date alone, the
+    // usual field) is not read against them (each try costs more than reading the date).
+    const bool heure = t.contains(u':');
     for (const char* f : formes) {
         const QString forme = QString::fromLatin1(f);
         if (forme.contains(u'H')) {
+            if (!heure)
+                continue;
             const QDateTime d = QDateTime::fromString(t, forme);
             if (d.isValid())
                 return d;

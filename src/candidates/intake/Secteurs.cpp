@@ -3,6 +3,10 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <optional>
+#include <vector>
+
+#include "cvanalysis/PhraseSet.h"
 #include "shared/TextForms.h"
 
 namespace orv {
@@ -40,21 +44,38 @@ const char* const kSecteurs[] = {
 
 struct Ligne {
     QString nom;
-    QStringList motifs;  // " KEYWORD " as searched
+    std::vector<qsizetype> motifs;  // " KEYWORD " as searched, by its place in `Secteurs::motifs`
 };
 
-const std::vector<Ligne>& lignes()
+// Every sector's keywords are sought in one pass over the text: the 245 searches of a whole CV
+// text, one a keyword, were an eighth of a CV's intake.
+struct Secteurs {
+    std::vector<Ligne> lignes;
+    QStringList motifs;  // each once
+    std::optional<cvtext::PhraseSet> recherche;
+};
+
+const Secteurs& secteurs()
 {
-    static const std::vector<Ligne> l = [] {
-        std::vector<Ligne> v;
+    static const Secteurs l = [] {
+        Secteurs v;
         for (const char* s : kSecteurs) {
             const QStringList parts = QString::fromUtf8(s).split(u',');
             Ligne ligne;
             ligne.nom = parts.value(0);
-            for (const QString& p : parts)
-                ligne.motifs << (u' ' + p + u' ');
-            v.push_back(ligne);
+            for (const QString& p : parts) {
+                const QString motif = u' ' + p + u' ';
+                qsizetype k = v.motifs.indexOf(motif);
+                if (k < 0) {
+                    k = v.motifs.size();
+                    v.motifs << motif;
+                }
+                ligne.motifs.push_back(k);
+            }
+            v.lignes.push_back(ligne);
         }
+        const std::vector<QStringView> vues(v.motifs.cbegin(), v.motifs.cend());
+        v.recherche.emplace(vues);
         return v;
     }();
     return l;
@@ -84,10 +105,12 @@ SecteursCV CalculSecteursForme(const QString& forme, qsizetype taille)
     if (taille <= 100)
         return r;
     int premier = 0, second = 0, troisieme = 0;
-    for (const Ligne& l : lignes()) {
+    const Secteurs& s = secteurs();
+    const cvtext::PhraseSet::Found trouves = s.recherche->scan(forme);
+    for (const Ligne& l : s.lignes) {
         int score = 0;
-        for (const QString& m : l.motifs)
-            if (forme.contains(m))
+        for (const qsizetype m : l.motifs)
+            if (trouves.has(m))
                 ++score;
         if (score <= 0)
             continue;
