@@ -25,6 +25,9 @@ const QString kMessageCategorieManquante = QStringLiteral(
 namespace {
 
 constexpr int kExecutionLotSuppression = 500;
+// The rows of a lot written together: on a server some twenty statements instead of eight a
+// row, a few tenths of a second between two looks at the window.
+constexpr int kExecutionLignesLot = 500;
 
 bool executionEnCours = false;
 
@@ -280,8 +283,12 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
             EcrireFichier(cheminJournalImport(Clock::today()), attente.journal.join(QStringLiteral("\r\n")), 1);
         attente = {};
     };
+    // On a server the rows of a plain company file go by lots of their own (import/LotTexte):
+    // read until a lot is full, then written together; the window is asked between lots.
+    const bool parLots = blocs.parLots(db, def, moteur);
+    QList<LigneImport> lot;
     auto interrompre = [&]() {
-        if (transaction.ouvert())
+        if (transaction.ouvert() || !lot.isEmpty())
             return def.interrompu;
         if (suivi.progression && lus > 0)
             suivi.progression(moteur == MoteurImport::Texte ? QString::number(lus) : nombreImport(lus));
@@ -289,7 +296,7 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
             def.interrompu = true;
         return def.interrompu;
     };
-    auto traiter = [&](LigneImport& ligne) {
+    auto traiterUne = [&](LigneImport& ligne) {
         if (suivi.ligne)
             suivi.ligne();
         ResultatLigne r;
@@ -327,7 +334,7 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
         ++bilan.lues;
     };
     // The last lot, before anything is told.
-    const auto finirLots = [&] {
+    const auto finirUnes = [&] {
         const int enCours = transaction.unitesEnCours();
         if (transaction.valider()) {
             compterLot();
@@ -335,6 +342,49 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
             bilan.echecs += enCours;
             attente = {};
         }
+    };
+    // A lot of rows together, in a transaction of its own; rows one by one when it cannot go so.
+    const auto ecrireLot = [&] {
+        if (lot.isEmpty())
+            return;
+        finirUnes();
+        const qsizetype refusAvant = nonReprises.liste.size();
+        QList<ResultatLigne> resultats;
+        const auto avantLigne = [&](int i) {
+            if (suivi.ligne)
+                suivi.ligne();
+            nonReprises.ligne = lot[i].numero;
+        };
+        if (transaction.commencer() && blocs.traiterLot(db, def, lot, moteur, resultats, avantLigne)
+            && resultats.size() == lot.size() && transaction.valider()) {
+            for (const ResultatLigne& r : std::as_const(resultats)) {
+                attente.ecrits += r.ecrits;
+                attente.creees += r.societesCreees;
+            }
+            bilan.lues += int(lot.size());
+            compterLot();
+        } else {
+            transaction.annuler();
+            nonReprises.liste.resize(refusAvant);
+            for (LigneImport& ligne : lot)
+                traiterUne(ligne);
+            finirUnes();
+        }
+        bilan.nonRepris = int(nonReprises.liste.size());
+        lot.clear();
+    };
+    auto traiter = [&](LigneImport& ligne) {
+        if (!parLots) {
+            traiterUne(ligne);
+            return;
+        }
+        lot << ligne;
+        if (lot.size() >= kExecutionLignesLot)
+            ecrireLot();
+    };
+    const auto finirLots = [&] {
+        ecrireLot();
+        finirUnes();
     };
     auto finInterrompue = [&]() {
         finirLots();

@@ -353,4 +353,87 @@ TEST_P(ImportLignesCandidats, TextHistoryEventsNeedADateAndAreCounted)
     EXPECT_EQ(b.ecrits, 2 + 2);
 }
 
+// The rows of one file find what its earlier rows wrote, however the run groups them: a
+// company by its name (the case aside) and postcode, or any postcode when the row has none;
+// a contact by its e-mail; an event already written is not written again.
+TEST_P(ImportLignesCandidats, RowsFindWhatEarlierRowsOfTheSameFileWrote)
+{
+    DefinitionImport d = definition({"RAISONSOCIALE", "CP", "PRENOM", "NOM", "EMAIL", "DETAIL", "DATE EVENEMENT"});
+    const BilanImport b = importerTexte(d, {
+        "Durand SA;75001;Jean;Paul;jean@durand.fr;appel;01/02/2020",
+        "durand sa;75001;Marc;Lebon;marc@durand.fr;note;02/02/2020",   // the company of row 1
+        "Autre;69000;Zed;Zo;JEAN@Durand.fr;rappel;03/02/2020",         // row 1's contact, hence its company
+        "Durand SA;13000;Ana;Roy;ana@durand.fr;visite;04/02/2020",     // another postcode: a new company
+        "Durand SA;;Luc;Ray;luc@x.fr;devis;05/02/2020",                // no postcode: the first company
+        "durand sa;75001;Marc;Lebon;marc@durand.fr;note;02/02/2020",   // row 2 again: nothing new
+    });
+    EXPECT_EQ(b.lues, 6);
+    EXPECT_EQ(b.echecs, 0);
+    EXPECT_EQ(b.ecrits, 9);  // four contacts, five events
+    const qint64 premiere = db.scalar(QStringLiteral("select min(Num) from Societes")).toLongLong();
+    const qint64 seconde = db.scalar(QStringLiteral("select max(Num) from Societes")).toLongLong();
+    EXPECT_EQ(compte(QStringLiteral("Societes")), 2);
+    EXPECT_EQ(compte(QStringLiteral("Societes"), QStringLiteral("Num = ? and CP = '75001'"), {premiere}), 1);
+    EXPECT_EQ(compte(QStringLiteral("Societes"), QStringLiteral("Num = ? and CP = '13000'"), {seconde}), 1);
+    const struct {
+        const char* email;
+        qint64 societe;
+    } contacts[] = {{"jean@durand.fr", premiere}, {"marc@durand.fr", premiere}, {"ana@durand.fr", seconde},
+                    {"luc@x.fr", premiere}};
+    EXPECT_EQ(compte(QStringLiteral("Contacts")), 4);
+    for (const auto& c : contacts)
+        EXPECT_EQ(compte(QStringLiteral("Contacts"), QStringLiteral("Email = ? and NumSoc = ?"), {QString::fromUtf8(c.email), c.societe}), 1)
+            << c.email;
+    // Each new company's creation history, then each row's event on its company, in the
+    // file's order.
+    EXPECT_EQ(compte(QStringLiteral("Evenements"), QStringLiteral("Utilisateur = 'System'")), 2);
+    QStringList evenements;
+    Recordset rs = db.openRecordset(QStringLiteral("select NumSoc, Detail from Evenements where Utilisateur <> 'System' order by Num"));
+    while (rs.isOpen() && !rs.Eof()) {
+        evenements << QStringLiteral("%1 %2").arg(rs.toLong(QStringLiteral("NumSoc")) == premiere ? 1 : 2).arg(rs.text(QStringLiteral("Detail")).trimmed());
+        rs.MoveNext();
+    }
+    EXPECT_EQ(evenements, (QStringList{"1 appel", "1 note", "1 rappel", "2 visite", "1 devis"}));
+    // The same file again finds all of it in the base: nothing is written twice.
+    const BilanImport encore = importerTexte(d, {"Durand SA;75001;Jean;Paul;jean@durand.fr;appel;01/02/2020",
+                                                 "DURAND SA;13000;Ana;Roy;ana@durand.fr;visite;04/02/2020",
+                                                 "Durand SA;;Luc;Ray;luc@x.fr;devis;05/02/2020"});
+    EXPECT_EQ(encore.ecrits, 0);
+    EXPECT_EQ(compte(QStringLiteral("Societes")), 2);
+    EXPECT_EQ(compte(QStringLiteral("Contacts")), 4);
+    EXPECT_EQ(compte(QStringLiteral("Evenements")), 7);
+}
+
+// A row the base refuses goes back alone, its company with it, and is counted; the rows
+// around it are written.
+TEST_P(ImportLignesCandidats, ARowTheBaseRefusesGoesBackAloneAmongTheOthers)
+{
+    const bool serveur = GetParam() == Engine::MySQL;
+    ASSERT_TRUE(db.execute(serveur ? QStringLiteral("create trigger refusImport before insert on Contacts for each row begin "
+                                                    "if new.Nom = 'Echec' then signal sqlstate '45000' set message_text = "
+                                                    "'refus'; end if; end")
+                                   : QStringLiteral("create trigger refusImport before insert on Contacts when new.Nom = 'Echec' "
+                                                    "begin select raise(abort, 'refus'); end"),
+                           {}, StatementForm::Native));
+    DefinitionImport d = definition({"RAISONSOCIALE", "CP", "NOM", "EMAIL", "DETAIL", "DATE EVENEMENT"});
+    const BilanImport b = importerTexte(d, {"Alpha;75001;Paul;p@alpha.fr;appel;01/02/2020",
+                                            "Beta;75002;Echec;e@beta.fr;note;02/02/2020",
+                                            "Alpha;75001;Lebon;l@alpha.fr;rappel;03/02/2020",
+                                            "Gamma;75003;Roy;r@gamma.fr;visite;04/02/2020"});
+    db.execute(QStringLiteral("drop trigger refusImport"), {}, StatementForm::Native);
+    EXPECT_EQ(b.lues, 4);
+    EXPECT_EQ(b.echecs, 1);
+    EXPECT_EQ(b.ecrits, 6);
+    QStringList societes;
+    Recordset rs = db.openRecordset(QStringLiteral("select RaisonSociale from Societes order by Num"));
+    while (rs.isOpen() && !rs.Eof()) {
+        societes << rs.text(QStringLiteral("RaisonSociale"));
+        rs.MoveNext();
+    }
+    EXPECT_EQ(societes, (QStringList{"ALPHA", "GAMMA"}));
+    EXPECT_EQ(compte(QStringLiteral("Contacts")), 3);
+    EXPECT_EQ(compte(QStringLiteral("Evenements"), QStringLiteral("Utilisateur <> 'System'")), 3);
+    EXPECT_EQ(compte(QStringLiteral("Evenements"), QStringLiteral("Detail like ?"), {QStringLiteral("%note%")}), 0);
+}
+
 ORV_BOTH_ENGINES(ImportLignesCandidats);
