@@ -57,6 +57,10 @@ void VueLotTexte::reinitialiser()
     societesLot_.clear();
     contactsLot_.clear();
     evenements_.clear();
+    societesParNom_.clear();
+    societeParEmail_.clear();
+    contactsParNom_.clear();
+    evenementsParSociete_.clear();
 }
 
 void VueLotTexte::commencerEssai()
@@ -138,6 +142,14 @@ bool VueLotTexte::lireBase()
 
 bool VueLotTexte::preparer()
 {
+    if (nomsVoulus_) {
+        for (const ContactLot& c : std::as_const(contactsLot_)) {
+            if (!c.nom.isNull() && !c.prenom.isNull()) {
+                cle(nom_, c.nom);
+                cle(prenom_, c.prenom);
+            }
+        }
+    }
     essai_ = false;
     incertain_ = false;
     reinitialiser();
@@ -156,10 +168,7 @@ qint64 VueLotTexte::societeDuContact(const QString& email)
         if (const auto it = societeDeLEmailBase_.constFind(k); it != societeDeLEmailBase_.cend())
             return *it;
     }
-    for (const ContactLot& c : std::as_const(contactsLot_))
-        if (!c.email.isNull() && cle(email_, c.email) == k)
-            return c.numSoc;
-    return -1;
+    return societeParEmail_.value(k, -1);
 }
 
 qint64 VueLotTexte::societeDeNom(const QString& nom, const QString& cp)
@@ -178,9 +187,9 @@ qint64 VueLotTexte::societeDeNom(const QString& nom, const QString& cp)
             if (cpVa(s.cpNul, s.cleCp))
                 return s.num;
     }
-    for (qsizetype i = 0; i < societesLot_.size(); ++i) {
+    for (const qsizetype i : societesParNom_.value(k)) {
         const SocieteLot& s = societesLot_[i];
-        if (!s.nom.isNull() && cle(raison_, s.nom) == k && cpVa(s.cp.isNull(), s.cp.isNull() ? QByteArray() : cle(cp_, s.cp)))
+        if (cpVa(s.cp.isNull(), s.cp.isNull() ? QByteArray() : cle(cp_, s.cp)))
             return kProvisoire + i;
     }
     return -1;
@@ -191,14 +200,15 @@ qint64 VueLotTexte::contactDeLEmail(const QString& email)
     const QByteArray k = cle(email_, email);
     if (!essai_ && societeDeLEmailBase_.contains(k))
         return 1;
-    for (const ContactLot& c : std::as_const(contactsLot_))
-        if (!c.email.isNull() && cle(email_, c.email) == k)
-            return 1;
-    return -1;
+    return societeParEmail_.contains(k) ? 1 : -1;
 }
 
 qint64 VueLotTexte::contactDuNom(const QString& nom, const QString& prenom)
 {
+    if (essai_)
+        nomsVoulus_ = true;
+    else if (!nomsVoulus_)
+        incertain_ = true;
     const QByteArray kNom = cle(nom_, nom);
     const QByteArray kPrenom = cle(prenom_, prenom);
     if (!essai_) {
@@ -206,10 +216,7 @@ qint64 VueLotTexte::contactDuNom(const QString& nom, const QString& prenom)
         if (n != -1)
             return n;
     }
-    for (const ContactLot& c : std::as_const(contactsLot_))
-        if (!c.nom.isNull() && !c.prenom.isNull() && cle(nom_, c.nom) == kNom && cle(prenom_, c.prenom) == kPrenom)
-            return 1;
-    return -1;
+    return contactsParNom_.contains(kNom + '\0' + kPrenom) ? 1 : -1;
 }
 
 qint64 VueLotTexte::inserer(const QString& table, const QMap<QString, QVariant>& r, bool* ok)
@@ -223,17 +230,24 @@ qint64 VueLotTexte::inserer(const QString& table, const QMap<QString, QVariant>&
         societes_ << r;
         societesLot_.append({texte(QStringLiteral("RaisonSociale")), texte(QStringLiteral("CP"))});
         // The texts the later rows compare with it are keyed with the others'.
-        cle(raison_, societesLot_.last().nom);
-        if (!societesLot_.last().cp.isNull())
-            cle(cp_, societesLot_.last().cp);
+        const SocieteLot& s = societesLot_.last();
+        if (!s.nom.isNull())
+            societesParNom_[cle(raison_, s.nom)] << societesLot_.size() - 1;
+        if (!s.cp.isNull())
+            cle(cp_, s.cp);
         return kProvisoire + societes_.size() - 1;
     }
     contacts_ << r;
     contactsLot_.append({r.value(QStringLiteral("NumSoc")).toLongLong(), texte(QStringLiteral("Email")),
                          texte(QStringLiteral("Nom")), texte(QStringLiteral("Prenom"))});
     const ContactLot& c = contactsLot_.last();
-    if (!c.email.isNull())
-        cle(email_, c.email);
+    if (!c.email.isNull()) {
+        const QByteArray k = cle(email_, c.email);
+        if (!societeParEmail_.contains(k))
+            societeParEmail_.insert(k, c.numSoc);  // the first contact's
+    }
+    if (nomsVoulus_ && !essai_ && !c.nom.isNull() && !c.prenom.isNull())
+        contactsParNom_.insert(cle(nom_, c.nom) + '\0' + cle(prenom_, c.prenom));
     return kProvisoire + contacts_.size() - 1;
 }
 
@@ -265,9 +279,8 @@ bool VueLotTexte::evenementConnu(qint64 numSoc, const QDateTime& quand, const QS
     if (numSoc < kProvisoire && direct_.evenementConnu(numSoc, quand, utilisateur, texte))
         return true;
     const int msQuand = quand.time().msecsSinceStartOfDay();
-    for (const EvenementLot& e : std::as_const(evenements_)) {
-        if (e.numSoc != numSoc)
-            continue;
+    for (const qsizetype i : evenementsParSociete_.value(numSoc)) {
+        const EvenementLot& e = evenements_[i];
         const QDate jour = e.date.typeId() == QMetaType::QDate ? e.date.toDate() : e.quand.date();
         const int ms = e.date.typeId() == QMetaType::QDate ? 0 : e.quand.time().msecsSinceStartOfDay();
         if (jour != quand.date() || ms / 1000 != msQuand / 1000)
@@ -286,6 +299,7 @@ bool VueLotTexte::evenementConnu(qint64 numSoc, const QDateTime& quand, const QS
 bool VueLotTexte::insererEvenement(qint64 numSoc, const QVariant& quand, const QVariant& creation,
                                    const QString& utilisateur, const QString& texte)
 {
+    evenementsParSociete_[numSoc] << evenements_.size();
     evenements_.append({numSoc, quand.typeId() == QMetaType::QDateTime ? quand.toDateTime() : QDateTime(), quand, creation,
                         utilisateur, texte});
     return true;

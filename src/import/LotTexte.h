@@ -84,6 +84,8 @@ private:
     bool essai_ = false;
     bool incertain_ = false;
     bool valide_ = true;
+    // Whether a row looks a contact up by its name: the lot's contacts' names are keyed then only.
+    bool nomsVoulus_ = false;
     Cles email_, raison_, cp_, nom_, prenom_;
     // The base's rows, as they were before the lot: the company of each e-mail's first
     // contact, the companies of each name in key order.
@@ -95,6 +97,13 @@ private:
     QList<SocieteLot> societesLot_;
     QList<ContactLot> contactsLot_;
     QList<EvenementLot> evenements_;
+    // The lot's rows by the keys their look-ups ask: companies by name (places in order), the
+    // company of each e-mail's first contact, the contacts' names and first names.
+    QHash<QByteArray, QList<qsizetype>> societesParNom_;
+    QHash<QByteArray, qint64> societeParEmail_;
+    QSet<QByteArray> contactsParNom_;
+    // Events by company, places in order.
+    QHash<qint64, QList<qsizetype>> evenementsParSociete_;
 };
 
 }
