@@ -283,7 +283,7 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
             EcrireFichier(cheminJournalImport(Clock::today()), attente.journal.join(QStringLiteral("\r\n")), 1);
         attente = {};
     };
-    // On a server the rows of a plain company file go by lots of their own (import/LotTexte):
+    // The rows of a plain company file go by lots of their own (import/LotTexte):
     // read until a lot is full, then written together; the window is asked between lots.
     const bool parLots = blocs.parLots(db, def, moteur);
     QList<LigneImport> lot;

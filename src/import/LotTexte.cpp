@@ -255,6 +255,15 @@ bool VueLotTexte::memeTexteEvenement(const QString& colonne, const QString& a, c
 {
     if (a == b)
         return true;
+    if (!db_.isMySql()) {
+        ClesColonne cles(db_, QStringLiteral("Evenements"), colonne);
+        QList<QByteArray> k;
+        if (!cles.cles({a, b}, k) || k.size() != 2) {
+            incertain_ = true;
+            return false;
+        }
+        return k[0] == k[1];
+    }
     // Rare (one company, one time, one author): the server compares the two texts itself.
     static const QRegularExpression nomCollation(QStringLiteral("^[A-Za-z0-9_]+$"));
     const QString collation = db_.columnCollation(QStringLiteral("Evenements"), colonne);
@@ -281,6 +290,11 @@ bool VueLotTexte::evenementConnu(qint64 numSoc, const QDateTime& quand, const QS
     const int msQuand = quand.time().msecsSinceStartOfDay();
     for (const qsizetype i : evenementsParSociete_.value(numSoc)) {
         const EvenementLot& e = evenements_[i];
+        // The embedded base keeps a day and a time as texts of two forms.
+        if (e.date.typeId() == QMetaType::QDate && !db_.isMySql() && e.date.toDate() == quand.date()) {
+            incertain_ = true;
+            continue;
+        }
         const QDate jour = e.date.typeId() == QMetaType::QDate ? e.date.toDate() : e.quand.date();
         const int ms = e.date.typeId() == QMetaType::QDate ? 0 : e.quand.time().msecsSinceStartOfDay();
         if (jour != quand.date() || ms / 1000 != msQuand / 1000)
@@ -360,8 +374,7 @@ bool VueLotTexte::ecrire(QList<QList<qint64>*> creees)
 
 bool BlocsLignesImport::parLots(Database& db, const DefinitionImport& def, MoteurImport moteur)
 {
-    // The embedded base answers each statement at once: its rows keep going one by one.
-    return db.isMySql() && moteur == MoteurImport::Texte && def.nbCols >= 3 && !def.modeCandidats && !def.modeFinance
+    return moteur == MoteurImport::Texte && def.nbCols >= 3 && !def.modeCandidats && !def.modeFinance
            && !FormVisible(::orv::fields::FormAssistImport::Window) && InsertionMultiple::clesConsecutives(db)
            && VueLotTexte(db).valide();
 }

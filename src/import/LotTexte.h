@@ -1,14 +1,14 @@
 #pragma once
-// A lot of a company file's rows on a server: the rows' look-ups asked of the base in a few
-// statements for the whole lot, what the lot's earlier rows wrote kept in memory, and the
-// lot's companies, contacts and events written many rows to a statement at its end. A row
-// cost a server eight to ten statements, each waiting on its answer.
+// A lot of a company file's rows: the rows' look-ups asked of the base in a few statements for
+// the whole lot, what the lot's earlier rows wrote kept in memory, and the lot's companies,
+// contacts and events written many rows to a statement at its end. A row cost a server eight
+// to ten statements, each waiting on its answer (the embedded base, a fifth of its time).
 //
-// The texts are matched as the server's "col = ?" matches them, by the keys of the column's
-// collation (database/LotEcritures). The keys a lot needs are asked together: the lot's rows
+// The texts are matched as the base's "col = ?" matches them, by the keys of the column's
+// comparison (database/LotEcritures). The keys a lot needs are asked together: the lot's rows
 // are first walked once to learn which texts they compare, then walked for real. Whatever
 // the view cannot settle in memory (a postcode of blanks, two events of one company at the
-// same time) makes the lot go row by row as before.
+// same time in two forms) makes the lot go row by row as before.
 #include "import/LignesSocietes.h"
 
 #include "database/LotEcritures.h"
@@ -22,7 +22,7 @@ namespace orv::import {
 class VueLotTexte : public AccesLignes {
 public:
     explicit VueLotTexte(Database& db);
-    // Whether the base's texts can be keyed (a server whose collations are known).
+    // Whether the base's texts can be keyed (on a server, its collations known).
     bool valide() const;
 
     // The first walk: the texts the rows compare are gathered, the base is not asked.

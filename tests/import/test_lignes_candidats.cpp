@@ -436,4 +436,83 @@ TEST_P(ImportLignesCandidats, ARowTheBaseRefusesGoesBackAloneAmongTheOthers)
     EXPECT_EQ(compte(QStringLiteral("Evenements"), QStringLiteral("Detail like ?"), {QStringLiteral("%note%")}), 0);
 }
 
+namespace {
+
+// The same blocks with their rows always one by one.
+class BlocsUneParUne : public BlocsLignesImport {
+public:
+    bool parLots(Database&, const DefinitionImport&, MoteurImport) override { return false; }
+};
+
+}
+
+// Going by lots changes nothing of what a file writes: the same rows, in the same order, as
+// one row at a time, over lots whose companies start in one lot and continue in the next.
+TEST_P(ImportLignesCandidats, ALotsRowsAreThoseOfTheRowsOneByOne)
+{
+    DefinitionImport d = definition({"RAISONSOCIALE", "CP", "PRENOM", "NOM", "EMAIL", "DETAIL", "DATE EVENEMENT", "PROPRIETAIRE"});
+    QStringList lignes;
+    for (int i = 0; i < 1300; ++i) {
+        const int societe = i / 3;
+        lignes << QStringLiteral("%1;%2;Jean;Nom%3;%4;visite %5;%6/01/2020;%7")
+                      .arg(i % 7 == 0 ? QStringLiteral("société %1").arg(societe) : QStringLiteral("Société %1").arg(societe))
+                      .arg(i % 11 == 0 ? QString() : QString::number(69000 + societe % 5))
+                      .arg(i % 13)
+                      .arg(i % 5 == 0 ? QStringLiteral("P%1@Societe%2.fr").arg(i % 40).arg(societe) : QStringLiteral("p%1@societe%2.fr").arg(i).arg(societe))
+                      .arg(i % 17)
+                      .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                      .arg(i % 9 == 0 ? QStringLiteral("Marc") : QString());
+    }
+    const auto contenu = [&] {
+        const qint64 s0 = db.scalar(QStringLiteral("select min(Num) from Societes")).toLongLong();
+        const qint64 c0 = db.scalar(QStringLiteral("select min(Num) from Contacts")).toLongLong();
+        const qint64 e0 = db.scalar(QStringLiteral("select min(Num) from Evenements")).toLongLong();
+        QStringList t;
+        const auto lire = [&](const QString& table, qint64 premier, bool numSoc) {
+            Recordset rs = db.openRecordset(QStringLiteral("select * from ") + table + QStringLiteral(" order by Num"));
+            while (rs.isOpen() && !rs.Eof()) {
+                QString l = table + QString::number(rs.toLong(QStringLiteral("Num")) - premier);
+                for (int c = 0; c < rs.fieldCount(); ++c) {
+                    const QString nom = rs.fieldName(c);
+                    if (nom == u"Num")
+                        continue;
+                    l += u'|' + (numSoc && nom == u"NumSoc" ? QString::number(rs.toLong(nom) - s0) : rs.value(nom).toString());
+                }
+                t << l;
+                rs.MoveNext();
+            }
+        };
+        lire(QStringLiteral("Societes"), s0, false);
+        lire(QStringLiteral("Contacts"), c0, true);
+        lire(QStringLiteral("Evenements"), e0, true);
+        return t;
+    };
+    const auto importer = [&](BlocsLignesImport& blocs) {
+        const QString chemin = dir.filePath(QStringLiteral("lots%1.csv").arg(++fichiers));
+        QFile f(chemin);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("titres\r\n" + lignes.join(QStringLiteral("\r\n")) + "\r\n").toUtf8());
+        f.close();
+        DefinitionImport e = d;
+        e.fic = chemin;
+        return IntegrerImport(e, db, blocs);
+    };
+    BlocsLignesImport parLots;
+    const BilanImport a = importer(parLots);
+    const QStringList lots = contenu();
+    for (const char* table : {"Evenements", "Contacts", "Societes"})
+        ASSERT_TRUE(db.execute(QStringLiteral("delete from ") + QString::fromLatin1(table)));
+    BlocsUneParUne uneParUne;
+    const BilanImport b = importer(uneParUne);
+    EXPECT_EQ(a.lues, b.lues);
+    EXPECT_EQ(a.ecrits, b.ecrits);
+    EXPECT_EQ(a.echecs, 0);
+    EXPECT_EQ(b.echecs, 0);
+    const QStringList uns = contenu();
+    EXPECT_GT(uns.size(), 2000);
+    ASSERT_EQ(lots.size(), uns.size());
+    for (qsizetype i = 0; i < lots.size(); ++i)
+        ASSERT_EQ(lots[i], uns[i]) << i;
+}
+
 ORV_BOTH_ENGINES(ImportLignesCandidats);
