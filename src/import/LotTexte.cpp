@@ -63,11 +63,27 @@ void VueLotTexte::reinitialiser()
     evenementsParSociete_.clear();
 }
 
-void VueLotTexte::commencerEssai()
+void VueLotTexte::apprendre(const DefinitionImport& def, const LigneImport& l)
 {
-    essai_ = true;
-    incertain_ = false;
-    reinitialiser();
+    // The look-ups' texts and those the row's new company and contact would keep.
+    const QString email = l.valeur(def, u"EMAIL");
+    cle(email_, email);
+    cle(email_, email.trimmed());
+    cle(email_, l.valeur(def, u"EMAIL CONTACT"));
+    const QString nom = nomSocieteTexte(def, l);
+    cle(raison_, nom);
+    cle(raison_, nom.left(50));
+    const QString cp = l.valeur(def, u"CP");
+    cle(cp_, cp);
+    cle(cp_, cp.left(5));
+    cle(cp_, l.valeur(def, u"CP VILLE").left(5));
+    // A contact is looked up by its name only in a row without an e-mail.
+    if (email.isEmpty()) {
+        nomsVoulus_ = true;
+        cle(nom_, l.valeur(def, u"NOM"));
+        cle(nom_, l.valeur(def, u"NOM").trimmed());
+        cle(prenom_, l.valeur(def, u"PRENOM"));
+    }
 }
 
 QByteArray VueLotTexte::cle(Cles& c, const QString& texte)
@@ -142,14 +158,6 @@ bool VueLotTexte::lireBase()
 
 bool VueLotTexte::preparer()
 {
-    if (nomsVoulus_) {
-        for (const ContactLot& c : std::as_const(contactsLot_)) {
-            if (!c.nom.isNull() && !c.prenom.isNull()) {
-                cle(nom_, c.nom);
-                cle(prenom_, c.prenom);
-            }
-        }
-    }
     essai_ = false;
     incertain_ = false;
     reinitialiser();
@@ -205,9 +213,7 @@ qint64 VueLotTexte::contactDeLEmail(const QString& email)
 
 qint64 VueLotTexte::contactDuNom(const QString& nom, const QString& prenom)
 {
-    if (essai_)
-        nomsVoulus_ = true;
-    else if (!nomsVoulus_)
+    if (!essai_ && !nomsVoulus_)
         incertain_ = true;
     const QByteArray kNom = cle(nom_, nom);
     const QByteArray kPrenom = cle(prenom_, prenom);
@@ -386,22 +392,14 @@ bool BlocsLignesImport::traiterLot(Database& db, const DefinitionImport& def, co
     resultats.clear();
     VueLotTexte vue(db);
     const QString utilisateur = utilisateurEvenement_;
-    ValeursNonReprises* refus = valeursNonReprises();
-    const qsizetype refusAvant = refus ? refus->liste.size() : 0;
     societes.acces = &vue;
     struct FinAcces {
         BlocsSocietes& s;
         ~FinAcces() { s.acces = nullptr; }
     } finAcces{societes};
 
-    // The first walk learns the texts the rows compare; what it decided is forgotten.
-    vue.commencerEssai();
     for (const LigneImport& l : lignes)
-        traiterLigne(db, def, l, moteur);
-    utilisateurEvenement_ = utilisateur;
-    if (refus)
-        refus->liste.resize(refusAvant);
-
+        vue.apprendre(def, l);
     bool ok = vue.preparer();
     for (int i = 0; ok && i < lignes.size(); ++i) {
         avantLigne(i);

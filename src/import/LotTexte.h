@@ -5,8 +5,8 @@
 // to ten statements, each waiting on its answer (the embedded base, a fifth of its time).
 //
 // The texts are matched as the base's "col = ?" matches them, by the keys of the column's
-// comparison (database/LotEcritures). The keys a lot needs are asked together: the lot's rows
-// are first walked once to learn which texts they compare, then walked for real. Whatever
+// comparison (database/LotEcritures). The keys a lot needs are asked together, from the
+// texts its rows hold, before its rows are walked. Whatever
 // the view cannot settle in memory (a postcode of blanks, two events of one company at the
 // same time in two forms) makes the lot go row by row as before.
 #include "import/LignesSocietes.h"
@@ -25,12 +25,13 @@ public:
     // Whether the base's texts can be keyed (on a server, its collations known).
     bool valide() const;
 
-    // The first walk: the texts the rows compare are gathered, the base is not asked.
-    void commencerEssai();
+    // Before the walk: the texts each row will compare, gathered (those it meets later are
+    // asked alone).
+    void apprendre(const DefinitionImport& def, const LigneImport& ligne);
     // Asks the base for the keys of the texts gathered and for its rows of the lot's e-mails
-    // and names; then the real walk. False when the base failed.
+    // and names; then the walk. False when the base failed.
     bool preparer();
-    // Whether the real walk met a comparison the view could not settle.
+    // Whether the walk met a comparison the view could not settle.
     bool incertain() const { return incertain_; }
     // Writes what the rows left; the companies' provisional numbers in `creees` become their
     // keys. False when the base failed (the caller's transaction goes back).
@@ -81,7 +82,7 @@ private:
 
     Database& db_;
     AccesBase direct_;
-    bool essai_ = false;
+    bool essai_ = true;  // gathering texts
     bool incertain_ = false;
     bool valide_ = true;
     // Whether a row looks a contact up by its name: the lot's contacts' names are keyed then only.
