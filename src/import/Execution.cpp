@@ -38,7 +38,10 @@ struct GardeExecution {
 
 QString valeurNettoyeeExecution(QString v)
 {
-    // Runs of blanks shortened as the run always did: pairs made single, twice over.
+    // Runs of blanks shortened as the run always did: pairs made single, twice over (most
+    // values have none, and are not looked through twice).
+    if (!v.contains(QStringLiteral("  ")))
+        return v;
     v.replace(QStringLiteral("  "), QStringLiteral(" "));
     v.replace(QStringLiteral("  "), QStringLiteral(" "));
     return v;

@@ -317,7 +317,9 @@ ResultatLigne BlocsSocietes::ligneTexte(Database& db, const DefinitionImport& de
             numSoc = n;
         }
     }
-    if (FormVisible(kLignesAssistant))
+    // A lot is taken with the assistant closed, and no window runs inside it.
+    const bool assistant = !acces && FormVisible(kLignesAssistant);
+    if (assistant)
         nom = nommerParticulier(def, ligne, nom);
     if (def.nbCols < 3)
         miseAJourLignes(db, def, ligne, email, nom);
@@ -390,7 +392,7 @@ ResultatLigne BlocsSocietes::ligneTexte(Database& db, const DefinitionImport& de
                          QStringLiteral("www.") + emailSociete.mid(emailSociete.indexOf(u'@') + 1));
     if (!def.categorie.isEmpty())
         s[QStringLiteral("Categorie")] = def.categorie.left(50);
-    if (FormVisible(kLignesAssistant) && def.modeCandidats)
+    if (assistant && def.modeCandidats)
         s[QStringLiteral("Categorie")] = QStringLiteral("CANDIDATS");
     bool ok = false;
     numSoc = base.inserer(QStringLiteral("Societes"), s, &ok);

@@ -331,10 +331,19 @@ bool VueLotTexte::ecrire(QList<QList<qint64>*> creees)
     const auto lignesDe = [](const QList<QMap<QString, QVariant>>& rangs, QStringList& colonnes,
                              QList<QVariantList>& lignes) {
         colonnes = rangs.isEmpty() ? QStringList() : rangs.first().keys();
+        lignes.reserve(rangs.size());
         for (const QMap<QString, QVariant>& r : rangs) {
-            if (r.keys() != colonnes)
+            if (r.size() != colonnes.size())
                 return false;
-            lignes << r.values();
+            QVariantList l;
+            l.reserve(r.size());
+            qsizetype i = 0;
+            for (auto it = r.cbegin(); it != r.cend(); ++it, ++i) {
+                if (it.key() != colonnes[i])
+                    return false;
+                l << it.value();
+            }
+            lignes << l;
         }
         return true;
     };
@@ -390,6 +399,9 @@ bool BlocsLignesImport::traiterLot(Database& db, const DefinitionImport& def, co
                                    const std::function<void(int)>& avantLigne)
 {
     resultats.clear();
+    // The assistant may have opened between two lots: its rows are named otherwise.
+    if (FormVisible(::orv::fields::FormAssistImport::Window))
+        return false;
     VueLotTexte vue(db);
     const QString utilisateur = utilisateurEvenement_;
     societes.acces = &vue;
