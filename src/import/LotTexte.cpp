@@ -16,10 +16,57 @@ constexpr qint64 kProvisoire = qint64(1) << 50;
 // Texts a statement asks the base's rows for.
 constexpr int kTextesParLecture = 200;
 
-// Whether the driver binds the value as a null (a text never set is one).
-bool valeurNulle(const QVariant& v)
+// The constant of the statement a value is bound as, when it is one of those ("NULL", an
+// empty text, a zero); else nothing. A text is never bound as null, even one never set.
+QString constanteLot(const QVariant& v)
 {
-    return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull());
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return v.toString().isEmpty() ? QStringLiteral("''") : QString();
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return v.toLongLong() == 0 ? QStringLiteral("0") : QString();
+    case QMetaType::QDateTime:
+        return v.toDateTime().isValid() ? QString() : QStringLiteral("NULL");
+    case QMetaType::QDate:
+        return v.toDate().isValid() ? QString() : QStringLiteral("NULL");
+    default:
+        return v.isValid() ? QString() : QStringLiteral("NULL");
+    }
+}
+
+// Writes the rows (each a value per column); a column of the same constant in every row is
+// written as that constant rather than bound at each row (most of a new company's forty
+// columns are empty, and binding a value costs more than the base's reading of it).
+bool ecrireLot(Database& db, const QString& table, const QStringList& colonnes, const QList<QVariantList>& lignes,
+               QList<qint64>* cles)
+{
+    QStringList modele;
+    QList<qsizetype> liees;
+    for (qsizetype j = 0; j < colonnes.size(); ++j) {
+        QString c = constanteLot(lignes.first().value(j));
+        for (const QVariantList& l : lignes) {
+            if (c.isEmpty())
+                break;
+            if (constanteLot(l.value(j)) != c)
+                c.clear();
+        }
+        if (c.isEmpty())
+            liees << j;
+        modele << (c.isEmpty() ? QStringLiteral("?") : c);
+    }
+    QList<QVariantList> valeurs;
+    valeurs.reserve(lignes.size());
+    for (const QVariantList& l : lignes) {
+        QVariantList v;
+        v.reserve(liees.size());
+        for (const qsizetype j : liees)
+            v << l.value(j);
+        valeurs << v;
+    }
+    InsertionMultiple ins(db, QStringLiteral("Insert into ") + table + QStringLiteral(" (") + colonnes.join(QStringLiteral(", ")) + u')',
+                          modele);
+    return ins.ecrire(valeurs, cles) && (!cles || cles->size() == lignes.size());
 }
 
 QString marquesLot(qsizetype n)
@@ -230,7 +277,10 @@ qint64 VueLotTexte::inserer(const QString& table, const QMap<QString, QVariant>&
     *ok = true;
     const auto texte = [&r](const QString& colonne) {
         const QVariant v = r.value(colonne);
-        return valeurNulle(v) ? QString() : v.toString();
+        if (constanteLot(v) == u"NULL")
+            return QString();
+        const QString t = v.toString();
+        return t.isNull() ? QStringLiteral("") : t;
     };
     if (table == u"Societes") {
         societes_ << r;
@@ -352,12 +402,8 @@ bool VueLotTexte::ecrire(QList<QList<qint64>*> creees)
     QList<qint64> cles;
     if (!lignesDe(societes_, colonnes, lignes))
         return false;
-    if (!lignes.isEmpty()) {
-        InsertionMultiple s(db_, QStringLiteral("Insert into Societes (") + colonnes.join(QStringLiteral(", ")) + u')',
-                            QStringList(colonnes.size(), QStringLiteral("?")));
-        if (!s.ecrire(lignes, &cles) || cles.size() != lignes.size())
-            return false;
-    }
+    if (!lignes.isEmpty() && !ecrireLot(db_, QStringLiteral("Societes"), colonnes, lignes, &cles))
+        return false;
     const auto numero = [&cles](qint64 n) { return n >= kProvisoire ? cles.value(n - kProvisoire, -1) : n; };
     lignes.clear();
     if (!lignesDe(contacts_, colonnes, lignes))
@@ -368,18 +414,17 @@ bool VueLotTexte::ecrire(QList<QList<qint64>*> creees)
             return false;
         for (QVariantList& l : lignes)
             l[iNumSoc] = numero(l[iNumSoc].toLongLong());
-        InsertionMultiple c(db_, QStringLiteral("Insert into Contacts (") + colonnes.join(QStringLiteral(", ")) + u')',
-                            QStringList(colonnes.size(), QStringLiteral("?")));
-        if (!c.ecrire(lignes))
+        if (!ecrireLot(db_, QStringLiteral("Contacts"), colonnes, lignes, nullptr))
             return false;
     }
     lignes.clear();
     for (const EvenementLot& e : std::as_const(evenements_))
         lignes << QVariantList{numero(e.numSoc), e.date, e.creation, e.utilisateur, e.texte};
     if (!lignes.isEmpty()
-        && !InsertionMultiple(db_, QStringLiteral("Insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, Detail)"),
-                              QStringList(5, QStringLiteral("?")))
-                .ecrire(lignes))
+        && !ecrireLot(db_, QStringLiteral("Evenements"),
+                      {QStringLiteral("NumSoc"), QStringLiteral("DateEvenement"), QStringLiteral("DateCreationEvt"),
+                       QStringLiteral("Utilisateur"), QStringLiteral("Detail")},
+                      lignes, nullptr))
         return false;
     for (QList<qint64>* l : creees)
         for (qint64& n : *l)
