@@ -359,13 +359,19 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
             nonReprises.ligne = lot[i].numero;
         };
         if (transaction.commencer() && blocs.traiterLot(db, def, lot, moteur, resultats, avantLigne)
-            && resultats.size() == lot.size() && transaction.valider()) {
-            for (const ResultatLigne& r : std::as_const(resultats)) {
-                attente.ecrits += r.ecrits;
-                attente.creees += r.societesCreees;
-            }
+            && resultats.size() == lot.size()) {
             bilan.lues += int(lot.size());
-            compterLot();
+            if (transaction.valider()) {
+                for (const ResultatLigne& r : std::as_const(resultats)) {
+                    attente.ecrits += r.ecrits;
+                    attente.creees += r.societesCreees;
+                }
+                compterLot();
+            } else {
+                // The commit failed: the rows of the lot were not written.
+                bilan.echecs += int(lot.size());
+                attente = {};
+            }
         } else {
             transaction.annuler();
             nonReprises.liste.resize(refusAvant);
