@@ -13,6 +13,7 @@
 #include "shared/TextForms.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <functional>
 
@@ -25,9 +26,12 @@ const QString kMessageCategorieManquante = QStringLiteral(
 namespace {
 
 constexpr int kExecutionLotSuppression = 500;
-// The rows of a lot written together: on a server some twenty statements instead of eight a
-// row, a few tenths of a second between two looks at the window.
+// The rows of a lot written together: on a server some thirty statements instead of eight a
+// row. A lot grows while it takes less than a tenth of a second (the embedded base commits
+// less often), so the window is still looked at a few times a second.
 constexpr int kExecutionLignesLot = 500;
+constexpr int kExecutionLignesLotMax = 4000;
+constexpr int kExecutionMsLotCourt = 100;
 
 bool executionEnCours = false;
 
@@ -290,6 +294,7 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
     // read until a lot is full, then written together; the window is asked between lots.
     const bool parLots = blocs.parLots(db, def, moteur);
     QList<LigneImport> lot;
+    int tailleLot = kExecutionLignesLot;
     auto interrompre = [&]() {
         if (transaction.ouvert() || !lot.isEmpty())
             return def.interrompu;
@@ -352,6 +357,8 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
             return;
         finirUnes();
         const qsizetype refusAvant = nonReprises.liste.size();
+        QElapsedTimer duree;
+        duree.start();
         QList<ResultatLigne> resultats;
         const auto avantLigne = [&](int i) {
             if (suivi.ligne)
@@ -367,6 +374,8 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
                     attente.creees += r.societesCreees;
                 }
                 compterLot();
+                if (duree.elapsed() < kExecutionMsLotCourt)
+                    tailleLot = qMin(tailleLot * 2, kExecutionLignesLotMax);
             } else {
                 // The commit failed: the rows of the lot were not written.
                 bilan.echecs += int(lot.size());
@@ -378,6 +387,8 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
             for (LigneImport& ligne : lot)
                 traiterUne(ligne);
             finirUnes();
+            // Rows one by one take far longer: the next lots start small again.
+            tailleLot = kExecutionLignesLot;
         }
         bilan.nonRepris = int(nonReprises.liste.size());
         lot.clear();
@@ -388,7 +399,7 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
             return;
         }
         lot << ligne;
-        if (lot.size() >= kExecutionLignesLot)
+        if (lot.size() >= tailleLot)
             ecrireLot();
     };
     const auto finirLots = [&] {
