@@ -13,6 +13,7 @@
 #include "shared/TextForms.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <functional>
 
@@ -25,6 +26,12 @@ const QString kMessageCategorieManquante = QStringLiteral(
 namespace {
 
 constexpr int kExecutionLotSuppression = 500;
+// The rows of a lot written together: on a server some thirty statements instead of eight a
+// row. A lot grows while it takes less than a tenth of a second (the embedded base commits
+// less often), so the window is still looked at a few times a second.
+constexpr int kExecutionLignesLot = 500;
+constexpr int kExecutionLignesLotMax = 4000;
+constexpr int kExecutionMsLotCourt = 100;
 
 bool executionEnCours = false;
 
@@ -35,7 +42,10 @@ struct GardeExecution {
 
 QString valeurNettoyeeExecution(QString v)
 {
-    // Runs of blanks shortened as the run always did: pairs made single, twice over.
+    // Runs of blanks shortened as the run always did: pairs made single, twice over (most
+    // values have none, and are not looked through twice).
+    if (!v.contains(QStringLiteral("  ")))
+        return v;
     v.replace(QStringLiteral("  "), QStringLiteral(" "));
     v.replace(QStringLiteral("  "), QStringLiteral(" "));
     return v;
@@ -280,8 +290,13 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
             EcrireFichier(cheminJournalImport(Clock::today()), attente.journal.join(QStringLiteral("\r\n")), 1);
         attente = {};
     };
+    // The rows of a plain company file go by lots of their own (import/LotTexte):
+    // read until a lot is full, then written together; the window is asked between lots.
+    const bool parLots = blocs.parLots(db, def, moteur);
+    QList<LigneImport> lot;
+    int tailleLot = kExecutionLignesLot;
     auto interrompre = [&]() {
-        if (transaction.ouvert())
+        if (transaction.ouvert() || !lot.isEmpty())
             return def.interrompu;
         if (suivi.progression && lus > 0)
             suivi.progression(moteur == MoteurImport::Texte ? QString::number(lus) : nombreImport(lus));
@@ -289,7 +304,7 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
             def.interrompu = true;
         return def.interrompu;
     };
-    auto traiter = [&](LigneImport& ligne) {
+    auto traiterUne = [&](LigneImport& ligne) {
         if (suivi.ligne)
             suivi.ligne();
         ResultatLigne r;
@@ -327,7 +342,7 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
         ++bilan.lues;
     };
     // The last lot, before anything is told.
-    const auto finirLots = [&] {
+    const auto finirUnes = [&] {
         const int enCours = transaction.unitesEnCours();
         if (transaction.valider()) {
             compterLot();
@@ -335,6 +350,61 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
             bilan.echecs += enCours;
             attente = {};
         }
+    };
+    // A lot of rows together, in a transaction of its own; rows one by one when it cannot go so.
+    const auto ecrireLot = [&] {
+        if (lot.isEmpty())
+            return;
+        finirUnes();
+        const qsizetype refusAvant = nonReprises.liste.size();
+        QElapsedTimer duree;
+        duree.start();
+        QList<ResultatLigne> resultats;
+        const auto avantLigne = [&](int i) {
+            if (suivi.ligne)
+                suivi.ligne();
+            nonReprises.ligne = lot[i].numero;
+        };
+        if (transaction.commencer() && blocs.traiterLot(db, def, lot, moteur, resultats, avantLigne)
+            && resultats.size() == lot.size()) {
+            bilan.lues += int(lot.size());
+            if (transaction.valider()) {
+                for (const ResultatLigne& r : std::as_const(resultats)) {
+                    attente.ecrits += r.ecrits;
+                    attente.creees += r.societesCreees;
+                }
+                compterLot();
+                if (duree.elapsed() < kExecutionMsLotCourt)
+                    tailleLot = qMin(tailleLot * 2, kExecutionLignesLotMax);
+            } else {
+                // The commit failed: the rows of the lot were not written.
+                bilan.echecs += int(lot.size());
+                attente = {};
+            }
+        } else {
+            transaction.annuler();
+            nonReprises.liste.resize(refusAvant);
+            for (LigneImport& ligne : lot)
+                traiterUne(ligne);
+            finirUnes();
+            // Rows one by one take far longer: the next lots start small again.
+            tailleLot = kExecutionLignesLot;
+        }
+        bilan.nonRepris = int(nonReprises.liste.size());
+        lot.clear();
+    };
+    auto traiter = [&](LigneImport& ligne) {
+        if (!parLots) {
+            traiterUne(ligne);
+            return;
+        }
+        lot << ligne;
+        if (lot.size() >= tailleLot)
+            ecrireLot();
+    };
+    const auto finirLots = [&] {
+        ecrireLot();
+        finirUnes();
     };
     auto finInterrompue = [&]() {
         finirLots();

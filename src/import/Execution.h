@@ -41,6 +41,18 @@ public:
     virtual ~BlocsImport() = default;
     virtual ResultatLigne traiterLigne(Database& db, const DefinitionImport& def, const LigneImport& ligne,
                                        MoteurImport moteur) = 0;
+    // Whether this run's rows may go by lots: a lot's rows asked of the base together and
+    // written many to a statement, where each row's statements would each wait on a server.
+    virtual bool parLots(Database&, const DefinitionImport&, MoteurImport) { return false; }
+    // The rows of a lot, inside a transaction holding nothing else: their results in order.
+    // `avantLigne(i)` is told as row i begins. False when the lot cannot be written so (a
+    // failed statement, a comparison the lot's view cannot settle): the caller rolls the
+    // transaction back and takes the rows one by one, the blocks as they were before the lot.
+    virtual bool traiterLot(Database&, const DefinitionImport&, const QList<LigneImport>&, MoteurImport,
+                            QList<ResultatLigne>&, const std::function<void(int)>&)
+    {
+        return false;
+    }
 };
 
 // The window's side of a run.

@@ -189,9 +189,10 @@ ResultatLigne BlocsLignesImport::traiterLigne(Database& db, const DefinitionImpo
 
 void BlocsLignesImport::historiqueCreation(Database& db, MoteurImport moteur, const LigneImport& ligne)
 {
-    db.execute(QStringLiteral("Insert into Evenements (NumSoc, DateEvenement, Utilisateur, Detail) values (?, ?, ?, ?)"),
-               {societes.numSoc, Clock::today(), QStringLiteral("System"),
-                texteCreationContact(moteur, ProgramState::instance().Utilisateur, ligne.texte)});
+    AccesBase direct(db);
+    AccesLignes& base = societes.acces ? *societes.acces : direct;
+    base.insererEvenement(societes.numSoc, Clock::today(), QVariant(), QStringLiteral("System"),
+                          texteCreationContact(moteur, ProgramState::instance().Utilisateur, ligne.texte));
 }
 
 void BlocsLignesImport::cvClasseur(Database& db, const DefinitionImport& def, const LigneImport& ligne)
@@ -452,11 +453,27 @@ bool BlocsLignesImport::evenementTexte(Database& db, const DefinitionImport& def
     const QDateTime quand = dateImport(date);
     if (!quand.isValid())
         return false;  // a date the base cannot read: no event
-    if (evenementDejaImporte(db, societes.numSoc, quand, false, utilisateurEvenement_, texte))
+    AccesBase direct(db);
+    AccesLignes& base = societes.acces ? *societes.acces : direct;
+    if (base.evenementConnu(societes.numSoc, quand, utilisateurEvenement_, texte))
         return false;
-    return db.execute(QStringLiteral("Insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, Detail) "
-                                     "values (?, ?, ?, ?, ?)"),
-                      {societes.numSoc, quand, Clock::today(), utilisateurEvenement_, texte});
+    return base.insererEvenement(societes.numSoc, quand, Clock::today(), utilisateurEvenement_, texte);
+}
+
+bool AccesBase::evenementConnu(qint64 numSoc, const QDateTime& quand, const QString& utilisateur, const QString& texte)
+{
+    return evenementDejaImporte(db_, numSoc, quand, false, utilisateur, texte);
+}
+
+bool AccesBase::insererEvenement(qint64 numSoc, const QVariant& quand, const QVariant& creation,
+                                 const QString& utilisateur, const QString& texte)
+{
+    if (creation.isNull())
+        return db_.execute(QStringLiteral("Insert into Evenements (NumSoc, DateEvenement, Utilisateur, Detail) values (?, ?, ?, ?)"),
+                           {numSoc, quand, utilisateur, texte});
+    return db_.execute(QStringLiteral("Insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, Detail) "
+                                      "values (?, ?, ?, ?, ?)"),
+                       {numSoc, quand, creation, utilisateur, texte});
 }
 
 }

@@ -20,6 +20,10 @@ class BlocsLignesImport : public BlocsImport {
 public:
     ResultatLigne traiterLigne(Database& db, const DefinitionImport& def, const LigneImport& ligne,
                                MoteurImport moteur) override;
+    // A plain company file on a server (import/LotTexte).
+    bool parLots(Database& db, const DefinitionImport& def, MoteurImport moteur) override;
+    bool traiterLot(Database& db, const DefinitionImport& def, const QList<LigneImport>& lignes, MoteurImport moteur,
+                    QList<ResultatLigne>& resultats, const std::function<void(int)>& avantLigne) override;
 
     BlocsSocietes societes;
 

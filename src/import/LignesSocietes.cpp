@@ -252,26 +252,74 @@ void colonnesSocieteTexte(QMap<QString, QVariant>& s, const TableSpec& ts, const
 
 }
 
+namespace {
+
+// The first Num (or the column asked) of a look-up; -1 for none, -2 when it failed.
+qint64 premierLignes(Database& db, const QString& sql, const QVariantList& valeurs)
+{
+    Recordset rs = db.openRecordset(sql, valeurs);
+    if (!rs.isOpen())
+        return -2;
+    return rs.Eof() ? -1 : rs.value(0).toLongLong();
+}
+
+}
+
+qint64 AccesBase::societeDuContact(const QString& email)
+{
+    return premierLignes(db_, QStringLiteral("select NumSoc from Contacts where Email = ? order by Num"), {email});
+}
+
+qint64 AccesBase::societeDeNom(const QString& nom, const QString& cp)
+{
+    return premierLignes(
+        db_,
+        QStringLiteral("select Num from Societes where RaisonSociale = ? and (CP = ? or CP = '' or CP is null or ? = '') "
+                       "order by Num"),
+        {nom, cp, cp});
+}
+
+qint64 AccesBase::contactDeLEmail(const QString& email)
+{
+    const qint64 n = premierLignes(db_, QStringLiteral("select Num from Contacts where Email = ?"), {email});
+    return n >= 0 ? 1 : n;
+}
+
+qint64 AccesBase::contactDuNom(const QString& nom, const QString& prenom)
+{
+    const qint64 n = premierLignes(db_, QStringLiteral("select Num from Contacts where Nom = ? and Prenom = ?"), {nom, prenom});
+    return n >= 0 ? 1 : n;
+}
+
+qint64 AccesBase::inserer(const QString& table, const QMap<QString, QVariant>& r, bool* ok)
+{
+    return insererRang(db_, table, r, ok);
+}
+
 ResultatLigne BlocsSocietes::ligneTexte(Database& db, const DefinitionImport& def, const LigneImport& ligne)
 {
     ResultatLigne res;
+    AccesBase direct(db);
+    AccesLignes& base = acces ? *acces : direct;
 
     QString nom = nomSocieteTexte(def, ligne);
     const QString email = ligne.valeur(def, u"EMAIL").trimmed();
     // The contact of that e-mail gives the company, and the row writes no company then.
     bool contactConnu = false;
     if (!email.isEmpty()) {
-        Recordset rs = db.openRecordset(QStringLiteral("select NumSoc from Contacts where Email = ? order by Num"), {email});
-        if (!rs.isOpen()) {
+        const qint64 n = base.societeDuContact(email);
+        if (n == -2) {
             res.ok = false;
             return res;
         }
-        if (!rs.Eof()) {
+        if (n != -1) {
             contactConnu = true;
-            numSoc = rs.toLong(QStringLiteral("NumSoc"));
+            numSoc = n;
         }
     }
-    if (FormVisible(kLignesAssistant))
+    // A lot is taken with the assistant closed, and no window runs inside it.
+    const bool assistant = !acces && FormVisible(kLignesAssistant);
+    if (assistant)
         nom = nommerParticulier(def, ligne, nom);
     if (def.nbCols < 3)
         miseAJourLignes(db, def, ligne, email, nom);
@@ -279,34 +327,26 @@ ResultatLigne BlocsSocietes::ligneTexte(Database& db, const DefinitionImport& de
         return res;
 
     const QString cp = ligne.valeur(def, u"CP");
-    Recordset rs = db.openRecordset(
-        QStringLiteral("select Num from Societes where RaisonSociale = ? and (CP = ? or CP = '' or CP is null or ? = '') "
-                       "order by Num"),
-        {nom, cp, cp});
-    if (!rs.isOpen()) {
+    const qint64 connue = base.societeDeNom(nom, cp);
+    if (connue == -2) {
         res.ok = false;
         return res;
     }
     const TableSpec& ts = *findTableSpec(QStringLiteral("Societes"));
-    if (!rs.Eof()) {
+    if (connue != -1) {
         // A known company: nothing of it changes; the row's contact joins it when new.
-        numSoc = rs.toLong(QStringLiteral("Num"));
-        rs.Close();
+        numSoc = connue;
         const QString emailBrut = ligne.valeur(def, u"EMAIL");
         QString nomContact = ligne.valeur(def, u"NOM");
         QString prenom = ligne.valeur(def, u"PRENOM");
         nomDepuisNomContactLignes(def, ligne, nomContact, prenom);
-        Recordset rc = !emailBrut.isEmpty()
-                           ? db.openRecordset(QStringLiteral("select Num from Contacts where Email = ?"), {emailBrut})
-                           : db.openRecordset(QStringLiteral("select Num from Contacts where Nom = ? and Prenom = ?"),
-                                              {nomContact, prenom});
-        if (!rc.isOpen()) {
+        const qint64 rc = !emailBrut.isEmpty() ? base.contactDeLEmail(emailBrut) : base.contactDuNom(nomContact, prenom);
+        if (rc == -2) {
             res.ok = false;
             return res;
         }
-        if ((nomContact.isEmpty() && emailBrut.isEmpty()) || !rc.Eof())
+        if ((nomContact.isEmpty() && emailBrut.isEmpty()) || rc != -1)
             return res;
-        rc.Close();
         QString titre;
         QMap<QString, QVariant> c = contactLignes(def, ligne, true, titre);
         c[QStringLiteral("NumSoc")] = numSoc;
@@ -317,12 +357,11 @@ ResultatLigne BlocsSocietes::ligneTexte(Database& db, const DefinitionImport& de
         }
         finirContactLignes(c, titre);
         bool ok = false;
-        numContact = insererRang(db, QStringLiteral("Contacts"), c, &ok);
+        numContact = base.inserer(QStringLiteral("Contacts"), c, &ok);
         res.ok = ok;
         res.ecrits = ok ? 1 : 0;
         return res;
     }
-    rs.Close();
 
     // A new company.
     QMap<QString, QVariant> s = rangNeufLignes(ts);
@@ -353,10 +392,10 @@ ResultatLigne BlocsSocietes::ligneTexte(Database& db, const DefinitionImport& de
                          QStringLiteral("www.") + emailSociete.mid(emailSociete.indexOf(u'@') + 1));
     if (!def.categorie.isEmpty())
         s[QStringLiteral("Categorie")] = def.categorie.left(50);
-    if (FormVisible(kLignesAssistant) && def.modeCandidats)
+    if (assistant && def.modeCandidats)
         s[QStringLiteral("Categorie")] = QStringLiteral("CANDIDATS");
     bool ok = false;
-    numSoc = insererRang(db, QStringLiteral("Societes"), s, &ok);
+    numSoc = base.inserer(QStringLiteral("Societes"), s, &ok);
     if (!ok) {
         // No contact is linked to a company that was not written.
         res.ok = false;
@@ -373,7 +412,7 @@ ResultatLigne BlocsSocietes::ligneTexte(Database& db, const DefinitionImport& de
     poserTexteRang(c, *findColumnSpec(u"Contacts", u"Prenom"), prenomContact);
     c[QStringLiteral("NumSoc")] = numSoc;
     finirContactLignes(c, titre);
-    numContact = insererRang(db, QStringLiteral("Contacts"), c, &ok);
+    numContact = base.inserer(QStringLiteral("Contacts"), c, &ok);
     res.ok = ok;
     res.ecrits = ok ? 1 : 0;
     contactCreeAvecSociete = ok;

@@ -353,4 +353,166 @@ TEST_P(ImportLignesCandidats, TextHistoryEventsNeedADateAndAreCounted)
     EXPECT_EQ(b.ecrits, 2 + 2);
 }
 
+// The rows of one file find what its earlier rows wrote, however the run groups them: a
+// company by its name (the case aside) and postcode, or any postcode when the row has none;
+// a contact by its e-mail; an event already written is not written again.
+TEST_P(ImportLignesCandidats, RowsFindWhatEarlierRowsOfTheSameFileWrote)
+{
+    DefinitionImport d = definition({"RAISONSOCIALE", "CP", "PRENOM", "NOM", "EMAIL", "DETAIL", "DATE EVENEMENT"});
+    const BilanImport b = importerTexte(d, {
+        "Durand SA;75001;Jean;Paul;jean@durand.fr;appel;01/02/2020",
+        "durand sa;75001;Marc;Lebon;marc@durand.fr;note;02/02/2020",   // the company of row 1
+        "Autre;69000;Zed;Zo;JEAN@Durand.fr;rappel;03/02/2020",         // row 1's contact, hence its company
+        "Durand SA;13000;Ana;Roy;ana@durand.fr;visite;04/02/2020",     // another postcode: a new company
+        "Durand SA;;Luc;Ray;luc@x.fr;devis;05/02/2020",                // no postcode: the first company
+        "durand sa;75001;Marc;Lebon;marc@durand.fr;note;02/02/2020",   // row 2 again: nothing new
+    });
+    EXPECT_EQ(b.lues, 6);
+    EXPECT_EQ(b.echecs, 0);
+    EXPECT_EQ(b.ecrits, 9);  // four contacts, five events
+    const qint64 premiere = db.scalar(QStringLiteral("select min(Num) from Societes")).toLongLong();
+    const qint64 seconde = db.scalar(QStringLiteral("select max(Num) from Societes")).toLongLong();
+    EXPECT_EQ(compte(QStringLiteral("Societes")), 2);
+    EXPECT_EQ(compte(QStringLiteral("Societes"), QStringLiteral("Num = ? and CP = '75001'"), {premiere}), 1);
+    EXPECT_EQ(compte(QStringLiteral("Societes"), QStringLiteral("Num = ? and CP = '13000'"), {seconde}), 1);
+    const struct {
+        const char* email;
+        qint64 societe;
+    } contacts[] = {{"jean@durand.fr", premiere}, {"marc@durand.fr", premiere}, {"ana@durand.fr", seconde},
+                    {"luc@x.fr", premiere}};
+    EXPECT_EQ(compte(QStringLiteral("Contacts")), 4);
+    for (const auto& c : contacts)
+        EXPECT_EQ(compte(QStringLiteral("Contacts"), QStringLiteral("Email = ? and NumSoc = ?"), {QString::fromUtf8(c.email), c.societe}), 1)
+            << c.email;
+    // Each new company's creation history, then each row's event on its company, in the
+    // file's order.
+    EXPECT_EQ(compte(QStringLiteral("Evenements"), QStringLiteral("Utilisateur = 'System'")), 2);
+    QStringList evenements;
+    Recordset rs = db.openRecordset(QStringLiteral("select NumSoc, Detail from Evenements where Utilisateur <> 'System' order by Num"));
+    while (rs.isOpen() && !rs.Eof()) {
+        evenements << QStringLiteral("%1 %2").arg(rs.toLong(QStringLiteral("NumSoc")) == premiere ? 1 : 2).arg(rs.text(QStringLiteral("Detail")).trimmed());
+        rs.MoveNext();
+    }
+    EXPECT_EQ(evenements, (QStringList{"1 appel", "1 note", "1 rappel", "2 visite", "1 devis"}));
+    // The same file again finds all of it in the base: nothing is written twice.
+    const BilanImport encore = importerTexte(d, {"Durand SA;75001;Jean;Paul;jean@durand.fr;appel;01/02/2020",
+                                                 "DURAND SA;13000;Ana;Roy;ana@durand.fr;visite;04/02/2020",
+                                                 "Durand SA;;Luc;Ray;luc@x.fr;devis;05/02/2020"});
+    EXPECT_EQ(encore.ecrits, 0);
+    EXPECT_EQ(compte(QStringLiteral("Societes")), 2);
+    EXPECT_EQ(compte(QStringLiteral("Contacts")), 4);
+    EXPECT_EQ(compte(QStringLiteral("Evenements")), 7);
+}
+
+// A row the base refuses goes back alone, its company with it, and is counted; the rows
+// around it are written.
+TEST_P(ImportLignesCandidats, ARowTheBaseRefusesGoesBackAloneAmongTheOthers)
+{
+    const bool serveur = GetParam() == Engine::MySQL;
+    ASSERT_TRUE(db.execute(serveur ? QStringLiteral("create trigger refusImport before insert on Contacts for each row begin "
+                                                    "if new.Nom = 'Echec' then signal sqlstate '45000' set message_text = "
+                                                    "'refus'; end if; end")
+                                   : QStringLiteral("create trigger refusImport before insert on Contacts when new.Nom = 'Echec' "
+                                                    "begin select raise(abort, 'refus'); end"),
+                           {}, StatementForm::Native));
+    DefinitionImport d = definition({"RAISONSOCIALE", "CP", "NOM", "EMAIL", "DETAIL", "DATE EVENEMENT"});
+    const BilanImport b = importerTexte(d, {"Alpha;75001;Paul;p@alpha.fr;appel;01/02/2020",
+                                            "Beta;75002;Echec;e@beta.fr;note;02/02/2020",
+                                            "Alpha;75001;Lebon;l@alpha.fr;rappel;03/02/2020",
+                                            "Gamma;75003;Roy;r@gamma.fr;visite;04/02/2020"});
+    db.execute(QStringLiteral("drop trigger refusImport"), {}, StatementForm::Native);
+    EXPECT_EQ(b.lues, 4);
+    EXPECT_EQ(b.echecs, 1);
+    EXPECT_EQ(b.ecrits, 6);
+    QStringList societes;
+    Recordset rs = db.openRecordset(QStringLiteral("select RaisonSociale from Societes order by Num"));
+    while (rs.isOpen() && !rs.Eof()) {
+        societes << rs.text(QStringLiteral("RaisonSociale"));
+        rs.MoveNext();
+    }
+    EXPECT_EQ(societes, (QStringList{"ALPHA", "GAMMA"}));
+    EXPECT_EQ(compte(QStringLiteral("Contacts")), 3);
+    EXPECT_EQ(compte(QStringLiteral("Evenements"), QStringLiteral("Utilisateur <> 'System'")), 3);
+    EXPECT_EQ(compte(QStringLiteral("Evenements"), QStringLiteral("Detail like ?"), {QStringLiteral("%note%")}), 0);
+}
+
+namespace {
+
+// The same blocks with their rows always one by one.
+class BlocsUneParUne : public BlocsLignesImport {
+public:
+    bool parLots(Database&, const DefinitionImport&, MoteurImport) override { return false; }
+};
+
+}
+
+// Going by lots changes nothing of what a file writes: the same rows, in the same order, as
+// one row at a time, over lots whose companies start in one lot and continue in the next.
+TEST_P(ImportLignesCandidats, ALotsRowsAreThoseOfTheRowsOneByOne)
+{
+    DefinitionImport d = definition({"RAISONSOCIALE", "CP", "PRENOM", "NOM", "EMAIL", "DETAIL", "DATE EVENEMENT", "PROPRIETAIRE"});
+    QStringList lignes;
+    for (int i = 0; i < 1300; ++i) {
+        const int societe = i / 3;
+        lignes << QStringLiteral("%1;%2;Jean;Nom%3;%4;visite %5;%6/01/2020;%7")
+                      .arg(i % 7 == 0 ? QStringLiteral("société %1").arg(societe) : QStringLiteral("Société %1").arg(societe))
+                      .arg(i % 11 == 0 ? QString() : QString::number(69000 + societe % 5))
+                      .arg(i % 13)
+                      .arg(i % 5 == 0 ? QStringLiteral("P%1@Societe%2.fr").arg(i % 40).arg(societe) : QStringLiteral("p%1@societe%2.fr").arg(i).arg(societe))
+                      .arg(i % 17)
+                      .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                      .arg(i % 9 == 0 ? QStringLiteral("Marc") : QString());
+    }
+    const auto contenu = [&] {
+        const qint64 s0 = db.scalar(QStringLiteral("select min(Num) from Societes")).toLongLong();
+        const qint64 c0 = db.scalar(QStringLiteral("select min(Num) from Contacts")).toLongLong();
+        const qint64 e0 = db.scalar(QStringLiteral("select min(Num) from Evenements")).toLongLong();
+        QStringList t;
+        const auto lire = [&](const QString& table, qint64 premier, bool numSoc) {
+            Recordset rs = db.openRecordset(QStringLiteral("select * from ") + table + QStringLiteral(" order by Num"));
+            while (rs.isOpen() && !rs.Eof()) {
+                QString l = table + QString::number(rs.toLong(QStringLiteral("Num")) - premier);
+                for (int c = 0; c < rs.fieldCount(); ++c) {
+                    const QString nom = rs.fieldName(c);
+                    if (nom == u"Num")
+                        continue;
+                    l += u'|' + (numSoc && nom == u"NumSoc" ? QString::number(rs.toLong(nom) - s0) : rs.value(nom).toString());
+                }
+                t << l;
+                rs.MoveNext();
+            }
+        };
+        lire(QStringLiteral("Societes"), s0, false);
+        lire(QStringLiteral("Contacts"), c0, true);
+        lire(QStringLiteral("Evenements"), e0, true);
+        return t;
+    };
+    const auto importer = [&](BlocsLignesImport& blocs) {
+        const QString chemin = dir.filePath(QStringLiteral("lots%1.csv").arg(++fichiers));
+        QFile f(chemin);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("titres\r\n" + lignes.join(QStringLiteral("\r\n")) + "\r\n").toUtf8());
+        f.close();
+        DefinitionImport e = d;
+        e.fic = chemin;
+        return IntegrerImport(e, db, blocs);
+    };
+    BlocsLignesImport parLots;
+    const BilanImport a = importer(parLots);
+    const QStringList lots = contenu();
+    for (const char* table : {"Evenements", "Contacts", "Societes"})
+        ASSERT_TRUE(db.execute(QStringLiteral("delete from ") + QString::fromLatin1(table)));
+    BlocsUneParUne uneParUne;
+    const BilanImport b = importer(uneParUne);
+    EXPECT_EQ(a.lues, b.lues);
+    EXPECT_EQ(a.ecrits, b.ecrits);
+    EXPECT_EQ(a.echecs, 0);
+    EXPECT_EQ(b.echecs, 0);
+    const QStringList uns = contenu();
+    EXPECT_GT(uns.size(), 2000);
+    ASSERT_EQ(lots.size(), uns.size());
+    for (qsizetype i = 0; i < lots.size(); ++i)
+        ASSERT_EQ(lots[i], uns[i]) << i;
+}
+
 ORV_BOTH_ENGINES(ImportLignesCandidats);
