@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QVarLengthArray>
 
+#include <array>
 #include <deque>
 
 // The identity parser's pipeline: the steps over the whole text, the line and word loops that
@@ -107,7 +108,7 @@ QString lignesDesSeparateurs(const QString& texte)
 // small letters, and the document reader joins it already.
 static QString nomsCoupesAuTrait(const QString& texte)
 {
-    if (!texte.contains(u"-\r\n"))
+    if (!holds(texte, u"-\r\n"))
         return texte;
     QStringList lignes = texte.split(CRLF);
     bool joint = false;
@@ -161,7 +162,7 @@ static QString adressesCoupees(const QString& texte)
     static const QRegularExpression domaineComplet(QStringLiteral("@[a-z0-9-]+(\\.[a-z0-9-]+)*\\.(fr|com|net|org|eu|be|ch|uk|de|es|it|info|biz|io|co)$"));
     // The lines are views of the text; a line made of two lives in `joints`, whose
     // elements stay in place as it grows. The text is written again only when a line joined.
-    QList<QStringView> lignes = QStringView(texte).split(CRLF);
+    QList<QStringView> lignes = splitViews(texte, CRLF);
     std::deque<QString> joints;
     const auto accoler = [](QStringView a, QStringView b) {
         QString r;
@@ -255,10 +256,12 @@ QString AnalyseIdentite::nomsCoupesDansLeMot(const QString& texte)
     // are then never read.
     constexpr qsizetype kLignesEnTete = 40;
     QVarLengthArray<QStringView, kLignesEnTete + 1> tete;
-    for (QStringView ligne : QStringView(texte).tokenize(CRLF)) {
-        tete.append(ligne);
-        if (tete.size() > kLignesEnTete)
+    for (qsizetype debut = 0;;) {
+        const qsizetype fin = indexOf(texte, CRLF, debut);
+        tete.append(QStringView(texte).sliced(debut, (fin < 0 ? texte.size() : fin) - debut));
+        if (fin < 0 || tete.size() > kLignesEnTete)
             break;
+        debut = fin + CRLF.size();
     }
     const auto candidate = [&](qsizetype k) {
         const QStringView ligne = trimBlanks(tete[k]);
@@ -438,23 +441,57 @@ void AnalyseIdentite::texteNormalise()
 {
     step([&] {
         QString& t = travail_;
-        for (QStringView s : {QStringView(u"\r\n"), QStringView(u"\t"), QStringView(u"\u2022"),
-                              QStringView(u". "), QStringView(u" / ")})
-            replaceAll(t, s, u" RC ");
-        replaceAll(t, u"/", u" ");
-        replaceAll(t, u"(0) ", u"0");
-        replaceAll(t, u"(0)", u"0");
-        replaceAll(t, u"\x01", u" ");
-        for (QStringView s : {QStringView(u" - "), QStringView(u": "), QStringView(u" :")})
-            replaceAll(t, s, u" RC ");
-        replaceAll(t, u"(s)", u"");
-        replaceAll(t, u"(", u" RC ");
-        replaceAll(t, u")", u" RC ");
+        // The replacements write only blanks, "RC" and "0": a key holding a character the
+        // text lacks never matches, at any point of the chain, and is not sought. The signs
+        // the keys hold are looked for in one reading of the text.
+        std::array<bool, 128> tient{};
+        bool puce = false;
+        for (const QChar c : std::as_const(t)) {
+            const char16_t u = c.unicode();
+            if (u < 128)
+                tient[u] = true;
+            else if (u == 0x2022)
+                puce = true;
+        }
+        const bool parentheses = tient['('] && tient[')'];
+        if (tient['\r'])
+            replaceAll(t, u"\r\n", u" RC ");
+        if (tient['\t'])
+            replaceAll(t, u"\t", u" RC ");
+        if (puce)
+            replaceAll(t, u"\u2022", u" RC ");
+        if (tient['.'])
+            replaceAll(t, u". ", u" RC ");
+        if (tient['/']) {
+            replaceAll(t, u" / ", u" RC ");
+            replaceAll(t, u"/", u" ");
+        }
+        if (parentheses) {
+            replaceAll(t, u"(0) ", u"0");
+            replaceAll(t, u"(0)", u"0");
+        }
+        if (tient[0x01])
+            replaceAll(t, u"\x01", u" ");
+        if (tient['-'])
+            replaceAll(t, u" - ", u" RC ");
+        if (tient[':']) {
+            replaceAll(t, u": ", u" RC ");
+            replaceAll(t, u" :", u" RC ");
+        }
+        if (parentheses)
+            replaceAll(t, u"(s)", u"");
+        if (tient['('])
+            replaceAll(t, u"(", u" RC ");
+        if (tient[')'])
+            replaceAll(t, u")", u" RC ");
         replaceAll(t, u" ou ", u" RC ");
         replaceAll(t, u"    ", u" RC ");
-        replaceAll(t, u".", u" ");
-        replaceAll(t, u"-", u" ");
-        replaceAll(t, u"!!", u" RC ");
+        if (tient['.'])
+            replaceAll(t, u".", u" ");
+        if (tient['-'])
+            replaceAll(t, u"-", u" ");
+        if (tient['!'])
+            replaceAll(t, u"!!", u" RC ");
     });
     step([&] {
         travail_ = NormaliserMajuscules(travail_);

@@ -341,7 +341,7 @@ QString intituleDeLigne(QStringView ligne, int section)
     // The same cut as the title's: what follows "(", " chez " and " pour " is not read.
     QStringView coupe(majuscules);
     for (QStringView fin : {QStringView(u"("), QStringView(u" CHEZ "), QStringView(u" POUR ")})
-        if (const qsizetype p = coupe.indexOf(fin); p >= 0)
+        if (const qsizetype p = cvtext::indexOf(coupe, fin); p >= 0)
             coupe = coupe.first(p);
     // Words between blanks: a layout in columns pads the line with runs of them.
     const QList<QStringView> mots = coupe.split(u' ', Qt::SkipEmptyParts);
