@@ -1,6 +1,7 @@
 #include "cvanalysis/ScoreCV.h"
 
 #include <QFileInfo>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -51,14 +52,20 @@ int titresDeSection(const QString& texte)
 {
     int trouves = 0;
     std::array<bool, std::size(kTitresSection)> vus{};
-    for (QStringView ligne : QStringView(texte).split(u'\n')) {
+    SearchForm pliee;
+    QVarLengthArray<char16_t, 64> sansS;
+    for (QStringView ligne : QStringView(texte).tokenize(u'\n')) {
         ligne = cvtext::trimBlanks(ligne.trimmed());
         if (ligne.size() < 4 || ligne.size() > 40 || !ligne.front().isLetter())
             continue;
-        QString forme = NormaliserMajuscules(ligne);
-        forme += QLatin1Char(' ');
-        replaceAll(forme, u"S ", u" ");
-        forme = cvtext::trimmed(forme);
+        // The form with the S before each blank dropped (the line's end counts as a blank),
+        // written in place: most lines are no heading.
+        const QStringView p = NormaliserMajuscules(ligne, pliee);
+        sansS.clear();
+        for (qsizetype i = 0; i < p.size(); ++i)
+            if (p[i] != u'S' || (i + 1 < p.size() && p[i + 1] != u' '))
+                sansS.append(p[i].unicode());
+        const QStringView forme = cvtext::trimBlanks(QStringView(sansS.constData(), sansS.size()));
         for (std::size_t k = 0; k < std::size(kTitresSection); ++k) {
             if (!vus[k] && forme == kTitresSection[k]) {
                 vus[k] = true;

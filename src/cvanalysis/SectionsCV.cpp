@@ -28,9 +28,35 @@ bool in(QStringView w, std::initializer_list<QStringView> mots)
 // The upper-case copy whose lines are classified, lines still joined by the marker.
 QString classificationCopy(const QString& texte)
 {
-    QString c = texte;
-    replaceAll(c, u"\r\n ", u"9RC9");
-    replaceAll(c, u"\r\n", u"9RC9");
+    // Each line break, with the blank after it when there is one, becomes the marker: the
+    // marker holds neither CR nor LF, so no break is made or unmade on the way.
+    QString c;
+    {
+        const qsizetype n = texte.size();
+        const char16_t* t = reinterpret_cast<const char16_t*>(texte.constData());
+        qsizetype i = 0;
+        while (i + 1 < n && !(t[i] == u'\r' && t[i + 1] == u'\n'))
+            ++i;
+        if (i + 1 >= n) {
+            c = texte;
+        } else {
+            c.resize(2 * n);
+            char16_t* const debut = reinterpret_cast<char16_t*>(c.data());
+            char16_t* o = std::copy(t, t + i, debut);
+            for (; i < n; ++i) {
+                if (t[i] == u'\r' && i + 1 < n && t[i + 1] == u'\n') {
+                    *o++ = u'9';
+                    *o++ = u'R';
+                    *o++ = u'C';
+                    *o++ = u'9';
+                    i += (i + 2 < n && t[i + 2] == u' ') ? 2 : 1;
+                } else {
+                    *o++ = t[i];
+                }
+            }
+            c.truncate(o - debut);
+        }
+    }
     replaceAll(c, u"F O R M A T I O N", u"FORMATION");
     replaceAll(c, u"E X P E R I E N C E", u"EXPERIENCE");
     replaceAll(c, u"C O M P E T E N C E S", u"COMPETENCES");
@@ -41,8 +67,30 @@ QString classificationCopy(const QString& texte)
     c = NormaliserMajuscules(c);
     replaceAll(c, u"/", u" ");
     replaceAll(c, u"  ", u" ");
-    replaceAll(c, u"S ", u" ");
-    replaceAll(c, u"S9RC9", u"9RC9");
+    // The S before a blank, then the S before a marker, go: the two never make or unmake a
+    // place of each other (the character after the S stays), so one pass takes both.
+    {
+        const qsizetype n = c.size();
+        const char16_t* t = reinterpret_cast<const char16_t*>(c.constData());
+        const auto part = [&](qsizetype i) {
+            return t[i] == u'S' && i + 1 < n
+                   && (t[i + 1] == u' '
+                       || (i + 4 < n && t[i + 1] == u'9' && t[i + 2] == u'R' && t[i + 3] == u'C' && t[i + 4] == u'9'));
+        };
+        qsizetype i = 0;
+        while (i < n && !part(i))
+            ++i;
+        if (i < n) {
+            QString r(n, Qt::Uninitialized);
+            char16_t* o = reinterpret_cast<char16_t*>(r.data());
+            o = std::copy(t, t + i, o);
+            for (; i < n; ++i)
+                if (!part(i))
+                    *o++ = t[i];
+            r.truncate(o - reinterpret_cast<const char16_t*>(r.constData()));
+            c = std::move(r);
+        }
+    }
     return c;
 }
 
