@@ -210,27 +210,36 @@ inline qsizetype chercher(QStringView text, QStringView what, qsizetype from, Qt
 bool remplacerBlancs(QString& text, qsizetype m, QStringView by)
 {
     const qsizetype n = text.size();
-    const QChar* t = text.constData();
-    // The first run of m blanks or more.
+    const char16_t* t = reinterpret_cast<const char16_t*>(text.constData());
+    // The first run of m blanks or more. Any m characters in a row hold one place of each
+    // remainder modulo m, so only the places m - 1, 2m - 1, … are read until a blank, whose
+    // run is then measured.
     qsizetype i = -1;
-    for (qsizetype k = 0, run = 0; k < n; ++k) {
-        run = t[k] == u' ' ? run + 1 : 0;
-        if (run == m) {
-            i = k + 1 - m;
+    for (qsizetype j = m - 1; j < n; j += m) {
+        if (t[j] != u' ')
+            continue;
+        qsizetype debut = j;
+        while (debut > 0 && t[debut - 1] == u' ')
+            --debut;
+        qsizetype fin = j + 1;
+        while (fin < n && fin - debut < m && t[fin] == u' ')
+            ++fin;
+        if (fin - debut >= m) {
+            i = debut;
             break;
         }
     }
     if (i < 0)
         return false;
-    QString out;
-    out.reserve(n + (by.size() > m ? n / 4 : 0));
-    out.append(t, i);
+    const qsizetype plus = by.size() > m ? (n / m + 1) * (by.size() - m) : 0;
+    QString out(n + plus, Qt::Uninitialized);
+    char16_t* const debut = reinterpret_cast<char16_t*>(out.data());
+    char16_t* o = std::copy(t, t + i, debut);
+    const char16_t* b = by.utf16();
+    const qsizetype nb = by.size();
     while (i < n) {
         if (t[i] != u' ') {
-            const qsizetype j = QStringView(t + i, n - i).indexOf(u' ');
-            const qsizetype fin = j < 0 ? n : i + j;
-            out.append(t + i, fin - i);
-            i = fin;
+            *o++ = t[i++];
             continue;
         }
         qsizetype k = i;
@@ -238,12 +247,11 @@ bool remplacerBlancs(QString& text, qsizetype m, QStringView by)
             ++k;
         const qsizetype run = k - i;
         for (qsizetype r = 0; r < run / m; ++r)
-            out.append(by);
-        out.append(QStringView(u"                                ").first(std::min<qsizetype>(run % m, 32)));
-        for (qsizetype r = 32; r < run % m; ++r)
-            out.append(u' ');
+            o = std::copy(b, b + nb, o);
+        o = std::fill_n(o, run % m, u' ');
         i = k;
     }
+    out.truncate(o - debut);
     text = std::move(out);
     return true;
 }
