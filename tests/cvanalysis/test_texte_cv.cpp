@@ -20,3 +20,32 @@ TEST(TexteCV, LeadingValueReadsTheDecimalPointUnderTheFrenchLocale)
     for (const auto& c : cas)
         EXPECT_DOUBLE_EQ(cvtext::leadingValue(c.texte), c.valeur) << QString::fromUtf16(c.texte).toStdString();
 }
+
+// A key of blanks is replaced run by run; every place must be the one a search from the left,
+// place after place, would take, wherever the runs stand and however long they are.
+TEST(TexteCV, BlankKeysReplaceThePlacesASearchFromTheLeftTakes)
+{
+    const auto placeParPlace = [](QString t, const QString& cle, const QString& par) {
+        for (qsizetype i = t.indexOf(cle); i >= 0; i = t.indexOf(cle, i + par.size()))
+            t.replace(i, cle.size(), par);
+        return t;
+    };
+    const QString textes[] = {QString(), QStringLiteral(" "), QStringLiteral("a"), QStringLiteral("   "),
+                              QStringLiteral("a b  c   d    e     f      g       h        i"),
+                              QStringLiteral("     debut"), QStringLiteral("fin       "),
+                              QStringLiteral("x  y"), QStringLiteral("  ab  cd  "),
+                              QStringLiteral("a") + QString(37, u' ') + QStringLiteral("b"), QString(40, u' ')};
+    const QString pars[] = {QString(), QStringLiteral(" "), QStringLiteral("X"), QStringLiteral(" RC "),
+                            QStringLiteral("ABCDEFG")};
+    for (qsizetype m = 1; m <= 5; ++m) {
+        const QString cle(m, u' ');
+        for (const QString& par : pars) {
+            for (const QString& texte : textes) {
+                QString t = texte;
+                cvtext::replaceAll(t, cle, par);
+                EXPECT_EQ(t, placeParPlace(texte, cle, par))
+                    << "m=" << m << " par=\"" << par.toStdString() << "\" texte=\"" << texte.toStdString() << '"';
+            }
+        }
+    }
+}
