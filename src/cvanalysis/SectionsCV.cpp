@@ -17,12 +17,42 @@ namespace {
 
 using cvtext::replaceAll;
 
-bool in(QStringView w, std::initializer_list<QStringView> mots)
+bool in(QStringView w, std::span<const QStringView> mots)
 {
     for (QStringView m : mots)
         if (w == m)
             return true;
     return false;
+}
+
+// The first words (w0) and second words (w1) of the headings, list by list; kept as tables
+// rather than written at each test, which would lay every list out again at every line.
+namespace titres {
+constexpr QStringView kFormation[] = {u"DIPLOME", u"EDUCATION", u"ETUDE", u"FORMATION",
+    u"ACADEMIC", u"AUSBILDUNG", u"QUALIFIKATIONEN", u"QUALIFICATION"};
+constexpr QStringView kFormationDetaillee[] = {u"DIPLOME", u"EDUCATION", u"ETUDE", u"LICENCE",
+    u"AUSBILDUNG"};
+constexpr QStringView kExperience[] = {u"EXPERIENCE", u"EXPERIENCIA", u"PARCOUR", u"DEPUI",
+    u"EMPLOI", u"PROFESSIONAL", u"PROFESSIONNELLE", u"ERFAHRUNG"};
+constexpr QStringView kCompetences[] = {u"COMPETENCE", u"APTITUDE", u"CONNAISSANCE", u"SKILL",
+    u"DOMAINE", u"COMPTENCIE", u"FÄHIGKEITEN", u"FAHIGKEITEN"};
+constexpr QStringView kInformatique[] = {u"BUREAUTIQUE", u"INFORMATIQUE", u"DOMAINE"};
+constexpr QStringView kLangues[] = {u"LANGUE", u"LANGUAGE", u"ANGLAI", u"IDIOMA", u"SPRACHEN"};
+constexpr QStringView kDivers[] = {u"DIVER", u"AUTRE", u"INTEREST", u"LOISIR", u"HOBBIE",
+    u"VERSCHIEDEN", u"PERSONAL"};
+constexpr QStringView kDiversSecondeMoitie[] = {u"SPORT", u"AUTRE", u"VOYAGE", u"KEY",
+    u"INFORMATION", u"RECOMMANDATION"};
+constexpr QStringView kDiversDernierTiers[] = {u"SPORT", u"AUTRE", u"VOYAGE", u"OTRO",
+    u"CONTACTER", u"RECOMMANDATION"};
+constexpr QStringView kReferences[] = {u"PUBLICATION", u"REFERENCE", u"RECOMPENSE", u"ARTICLE"};
+constexpr QStringView kObjectif[] = {u"SOUHAIT", u"OBJECTIF", u"OBJECTIVE"};
+constexpr QStringView kExperienceQualifiee[] = {u"PROFESSIONNELLE", u"PROFESIONAL",
+    u"PROFESSIONNEL", u"PROFESSIONELLE", u"PROFESSIONEL", u"EXPERIENCE", u"HISTORIQUE", u"PARCOUR",
+    u"ELEVE"};
+constexpr QStringView kFormationQualifiee[] = {u"UNIVERSITAIRE", u"ACADEMIQUE", u"FORMATION",
+    u"ECOLE", u"OPTION", u"ACADEMIC"};
+constexpr QStringView kScolarite[] = {u"SCOLAIRE", u"ACADEMIQUE"};
+constexpr QStringView kInterets[] = {u"ACTIVITE", u"INTERET", u"KEY"};
 }
 
 // The upper-case copy whose lines are classified, lines still joined by the marker.
@@ -122,6 +152,7 @@ const cvtext::PhraseSet& phrasesLigne()
 
 QChar classify(QStringView ligne, qsizetype i, qsizetype n, const QString& codes)
 {
+    using namespace titres;
     const QStringView t = cvtext::trimBlanks(ligne);
     if (t.size() < 3)
         return u' ';
@@ -135,51 +166,45 @@ QChar classify(QStringView ligne, qsizetype i, qsizetype n, const QString& codes
     const double nd = double(n);
     QChar c = u' ';
 
-    if (in(w0, {u"DIPLOME", u"EDUCATION", u"ETUDE", u"FORMATION", u"ACADEMIC", u"AUSBILDUNG",
-                u"QUALIFIKATIONEN", u"QUALIFICATION"})
+    if (in(w0, kFormation)
         && u < 4 && !contient(ligne, u" DE "))
         c = u'F';
-    if (in(w0, {u"DIPLOME", u"EDUCATION", u"ETUDE", u"LICENCE", u"AUSBILDUNG"}) && u > 3
+    if (in(w0, kFormationDetaillee) && u > 3
         && u < 10)
         c = u'f';
-    if (in(w0, {u"EXPERIENCE", u"EXPERIENCIA", u"PARCOUR", u"DEPUI", u"EMPLOI",
-                u"PROFESSIONAL", u"PROFESSIONNELLE", u"ERFAHRUNG"}))
+    if (in(w0, kExperience))
         c = u'E';
-    if (in(w0, {u"COMPETENCE", u"APTITUDE", u"CONNAISSANCE", u"SKILL", u"DOMAINE",
-                u"COMPTENCIE", u"FÄHIGKEITEN", u"FAHIGKEITEN"}))
+    if (in(w0, kCompetences))
         c = u'C';
-    if (in(w0, {u"BUREAUTIQUE", u"INFORMATIQUE", u"DOMAINE"}) && u < 3)
+    if (in(w0, kInformatique) && u < 3)
         c = u'C';
-    if (in(w0, {u"BUREAUTIQUE", u"INFORMATIQUE", u"DOMAINE"}) && u > 2)
+    if (in(w0, kInformatique) && u > 2)
         c = u'c';
-    if (in(w0, {u"LANGUE", u"LANGUAGE", u"ANGLAI", u"IDIOMA", u"SPRACHEN"}))
+    if (in(w0, kLangues))
         c = u'L';
-    if (in(w0, {u"DIVER", u"AUTRE", u"INTEREST", u"LOISIR", u"HOBBIE", u"VERSCHIEDEN",
-                u"PERSONAL"})
+    if (in(w0, kDivers)
         && u < 5 && di > double(u) / 2.0)
         c = u'D';
-    if (in(w0, {u"SPORT", u"AUTRE", u"VOYAGE", u"KEY", u"INFORMATION", u"RECOMMANDATION"})
+    if (in(w0, kDiversSecondeMoitie)
         && di > nd / 2.0)
         c = u'd';
-    if (in(w0, {u"SPORT", u"AUTRE", u"VOYAGE", u"OTRO", u"CONTACTER", u"RECOMMANDATION"})
+    if (in(w0, kDiversDernierTiers)
         && di > nd / 1.5)
         c = u'D';
-    if (in(w0, {u"PUBLICATION", u"REFERENCE", u"RECOMPENSE", u"ARTICLE"}) && di > nd / 1.5)
+    if (in(w0, kReferences) && di > nd / 1.5)
         c = u'R';
-    if (in(w0, {u"SOUHAIT", u"OBJECTIF", u"OBJECTIVE"}) && i < 20 && !codes.contains(u'E'))
+    if (in(w0, kObjectif) && i < 20 && !codes.contains(u'E'))
         c = u'O';
     if (w0 == u"CURSU")
         c = codes.contains(u'E') ? u'f' : u'e';
     if (u > 0) {
-        if (in(w1, {u"PROFESSIONNELLE", u"PROFESIONAL", u"PROFESSIONNEL", u"PROFESSIONELLE",
-                    u"PROFESSIONEL", u"EXPERIENCE", u"HISTORIQUE", u"PARCOUR", u"ELEVE"})
+        if (in(w1, kExperienceQualifiee)
             && u < 4)
             c = u'E';
-        if (in(w1, {u"UNIVERSITAIRE", u"ACADEMIQUE", u"FORMATION", u"ECOLE", u"OPTION",
-                    u"ACADEMIC"})
+        if (in(w1, kFormationQualifiee)
             && u < 4)
             c = u'f';
-        if (in(w1, {u"SCOLAIRE", u"ACADEMIQUE"}) && u < 4 && !codes.right(3).contains(u'L'))
+        if (in(w1, kScolarite) && u < 4 && !codes.right(3).contains(u'L'))
             c = u'f';
         if (w0 == u"CENTRE" && di > nd / 1.5)
             c = u'd';
@@ -187,7 +212,7 @@ QChar classify(QStringView ligne, qsizetype i, qsizetype n, const QString& codes
             c = u'D';
         if (w1 == u"LINGUISTIQUE")
             c = u'L';
-        if (in(w1, {u"ACTIVITE", u"INTERET", u"KEY"}) && di > nd / 1.5)
+        if (in(w1, kInterets) && di > nd / 1.5)
             c = u'd';
         if (contient(ligne, u" A CE JOUR ") || contient(ligne, u"AUJOURD HUI"))
             c = u'e';
