@@ -334,12 +334,42 @@ QString numberText(double value)
     return QString::number(value, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
+namespace {
+// Eight ASCII characters at a time where the processor can: the letters from `de` to `de` +
+// 25 move by `ecart`; a block holding a character beyond ASCII is left to the caller, which
+// converts it one character at a time. Returns the first place not converted.
+inline qsizetype casseAscii(const char16_t* t, char16_t* d, qsizetype n, char16_t de, short ecart)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i horsAscii = _mm_set1_epi16(short(0xFF80));
+    const __m128i avant = _mm_set1_epi16(short(de - 1));
+    const __m128i apres = _mm_set1_epi16(short(de + 26));
+    const __m128i pas = _mm_set1_epi16(ecart);
+    for (; i + 8 <= n; i += 8) {
+        const __m128i bloc = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(bloc, horsAscii), _mm_setzero_si128())) != 0xFFFF)
+            return i;
+        const __m128i lettre = _mm_and_si128(_mm_cmpgt_epi16(bloc, avant), _mm_cmplt_epi16(bloc, apres));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_add_epi16(bloc, _mm_and_si128(lettre, pas)));
+    }
+#endif
+    return i;
+}
+}
+
 QString upper(QStringView text)
 {
     QString out(text.size(), Qt::Uninitialized);
     QChar* d = out.data();
-    for (qsizetype i = 0; i < text.size(); ++i)
-        d[i] = QChar(upperChar(text[i].unicode()));
+    const qsizetype n = text.size();
+    const char16_t* t = text.utf16();
+    for (qsizetype i = 0; i < n;) {
+        i += casseAscii(t + i, reinterpret_cast<char16_t*>(d) + i, n - i, u'a', -32);
+        // The block that holds a character beyond ASCII, or the end of the text.
+        for (const qsizetype fin = std::min(n, i + 8); i < fin; ++i)
+            d[i] = QChar(upperChar(t[i]));
+    }
     return out;
 }
 
@@ -347,15 +377,19 @@ QString lower(QStringView text)
 {
     QString out(text.size(), Qt::Uninitialized);
     QChar* d = out.data();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i].unicode();
-        if (u < 0x80) {
-            d[i] = (u >= u'A' && u <= u'Z') ? QChar(u + 32) : QChar(u);
-        } else if (QChar::isSurrogate(u)) {
-            d[i] = QChar(u);
-        } else {
-            const char32_t lo = QChar::toLower(char32_t(u));
-            d[i] = lo <= 0xFFFF ? QChar(char16_t(lo)) : QChar(u);
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        i += casseAscii(text.utf16() + i, reinterpret_cast<char16_t*>(d) + i, n - i, u'A', 32);
+        for (const qsizetype fin = std::min(n, i + 8); i < fin; ++i) {
+            const char16_t u = text[i].unicode();
+            if (u < 0x80) {
+                d[i] = (u >= u'A' && u <= u'Z') ? QChar(u + 32) : QChar(u);
+            } else if (QChar::isSurrogate(u)) {
+                d[i] = QChar(u);
+            } else {
+                const char32_t lo = QChar::toLower(char32_t(u));
+                d[i] = lo <= 0xFFFF ? QChar(char16_t(lo)) : QChar(u);
+            }
         }
     }
     return out;

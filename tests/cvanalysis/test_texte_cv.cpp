@@ -49,3 +49,30 @@ TEST(TexteCV, BlankKeysReplaceThePlacesASearchFromTheLeftTakes)
         }
     }
 }
+
+// Upper and lower case go by blocks of plain ASCII: each character must still come out as it
+// does alone, wherever an accented letter, a sign or the text's end falls in a block.
+TEST(TexteCV, CaseIsChangedAsEachCharacterAloneWhereverTheBlocksFall)
+{
+    QString tous;
+    for (char16_t c = 1; c < 0x250; ++c)
+        tous.append(QChar(c));
+    const QString textes[] = {tous, QStringLiteral("Élodie MARTIN, née à Besançon"), QStringLiteral("@[`{ AZaz"),
+                              QStringLiteral("abcdefgh"), QStringLiteral("abcdefgé"), QStringLiteral("ÉBCDEFGHIJKLMNOP"),
+                              QStringLiteral("abc")};
+    for (const QString& texte : textes) {
+        for (qsizetype debut = 0; debut < std::min<qsizetype>(texte.size(), 9); ++debut) {
+            const QStringView t = QStringView(texte).sliced(debut);
+            QString haut;
+            QString bas;
+            for (const QChar c : t) {
+                haut.append(QChar(cvtext::upperChar(c.unicode())));
+                const char16_t u = c.unicode();
+                bas.append(u < 0x80 ? QChar((u >= u'A' && u <= u'Z') ? char16_t(u + 32) : u)
+                                    : (QChar::toLower(char32_t(u)) <= 0xFFFF ? QChar(char16_t(QChar::toLower(char32_t(u)))) : c));
+            }
+            EXPECT_EQ(cvtext::upper(t), haut) << t.toString().toStdString();
+            EXPECT_EQ(cvtext::lower(t), bas) << t.toString().toStdString();
+        }
+    }
+}
