@@ -133,14 +133,19 @@ bool EstCV(const QString& texte, const QString& fichier)
         const char16_t* t = reinterpret_cast<const char16_t*>(texte.constData());
         const qsizetype n = texte.size();
         char16_t* o = reinterpret_cast<char16_t*>(copy.data());
-        for (qsizetype i = 0; i < n; ++i) {
-            if (t[i] == u'\r' && i + 1 < n && t[i + 1] == u'\n') {
-                *o++ = u' ';
-                ++i;
-                continue;
+        for (qsizetype i = 0; i < n;) {
+            const qsizetype k = cvtext::upperPrintableAscii(t + i, o, n - i);
+            i += k;
+            o += k;
+            for (const qsizetype fin = std::min(n, i + 8); i < fin; ++i) {
+                if (t[i] == u'\r' && i + 1 < n && t[i + 1] == u'\n') {
+                    *o++ = u' ';
+                    ++i;
+                    continue;
+                }
+                const char16_t u = cvtext::upperChar(t[i]);
+                *o++ = (u == u'É' || u == u'È') ? u'E' : u;
             }
-            const char16_t u = cvtext::upperChar(t[i]);
-            *o++ = (u == u'É' || u == u'È') ? u'E' : u;
         }
         copy.truncate(o - reinterpret_cast<char16_t*>(copy.data()));
     }
@@ -224,13 +229,18 @@ bool EstLettreMotivation(const QString& texte, const QString& fichier)
         const char16_t* t = reinterpret_cast<const char16_t*>(texte.constData());
         const qsizetype n = texte.size();
         char16_t* o = reinterpret_cast<char16_t*>(copy.data());
-        for (qsizetype i = 0; i < n; ++i) {
-            if (t[i] == u'\r' && i + 1 < n && t[i + 1] == u'\n') {
-                *o++ = u' ';
-                ++i;
-                continue;
+        for (qsizetype i = 0; i < n;) {
+            const qsizetype k = cvtext::upperPrintableAscii(t + i, o, n - i);
+            i += k;
+            o += k;
+            for (const qsizetype fin = std::min(n, i + 8); i < fin; ++i) {
+                if (t[i] == u'\r' && i + 1 < n && t[i + 1] == u'\n') {
+                    *o++ = u' ';
+                    ++i;
+                    continue;
+                }
+                *o++ = t[i] == u'é' ? u'E' : cvtext::upperChar(t[i]);
             }
-            *o++ = t[i] == u'é' ? u'E' : cvtext::upperChar(t[i]);
         }
         copy.truncate(o - reinterpret_cast<char16_t*>(copy.data()));
     }

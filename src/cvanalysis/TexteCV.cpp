@@ -338,11 +338,13 @@ namespace {
 // Eight ASCII characters at a time where the processor can: the letters from `de` to `de` +
 // 25 move by `ecart`; a block holding a character beyond ASCII is left to the caller, which
 // converts it one character at a time. Returns the first place not converted.
+template <bool imprimables = false>
 inline qsizetype casseAscii(const char16_t* t, char16_t* d, qsizetype n, char16_t de, short ecart)
 {
     qsizetype i = 0;
 #if defined(__SSE2__)
     const __m128i horsAscii = _mm_set1_epi16(short(0xFF80));
+    const __m128i controle = _mm_set1_epi16(short(0x1F));
     const __m128i avant = _mm_set1_epi16(short(de - 1));
     const __m128i apres = _mm_set1_epi16(short(de + 26));
     const __m128i pas = _mm_set1_epi16(ecart);
@@ -350,12 +352,19 @@ inline qsizetype casseAscii(const char16_t* t, char16_t* d, qsizetype n, char16_
         const __m128i bloc = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
         if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(bloc, horsAscii), _mm_setzero_si128())) != 0xFFFF)
             return i;
+        if (imprimables && _mm_movemask_epi8(_mm_cmpgt_epi16(bloc, controle)) != 0xFFFF)
+            return i;
         const __m128i lettre = _mm_and_si128(_mm_cmpgt_epi16(bloc, avant), _mm_cmplt_epi16(bloc, apres));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_add_epi16(bloc, _mm_and_si128(lettre, pas)));
     }
 #endif
     return i;
 }
+}
+
+qsizetype upperPrintableAscii(const char16_t* t, char16_t* d, qsizetype n)
+{
+    return casseAscii<true>(t, d, n, u'a', -32);
 }
 
 QString upper(QStringView text)

@@ -47,6 +47,10 @@ inline char16_t upperChar(char16_t u)
     return up <= 0xFFFF ? char16_t(up) : u;
 }
 QString upper(QStringView text);
+// The first characters of `t` upper-cased into `d` while they come in blocks of eight
+// printable ASCII characters; returns how many were written (a multiple of eight), so that
+// a caller with rules for other characters goes on one character at a time from there.
+qsizetype upperPrintableAscii(const char16_t* t, char16_t* d, qsizetype n);
 QString lower(QStringView text);
 
 // Blanks (only the space character) removed at both ends.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace orv;
 
 // The analysis reads the numbers of a CV ("2.5 ans", "06.12.34.56.78") alike on a French
@@ -59,7 +61,7 @@ TEST(TexteCV, CaseIsChangedAsEachCharacterAloneWhereverTheBlocksFall)
         tous.append(QChar(c));
     const QString textes[] = {tous, QStringLiteral("Élodie MARTIN, née à Besançon"), QStringLiteral("@[`{ AZaz"),
                               QStringLiteral("abcdefgh"), QStringLiteral("abcdefgé"), QStringLiteral("ÉBCDEFGHIJKLMNOP"),
-                              QStringLiteral("abc")};
+                              QStringLiteral("abc"), QStringLiteral("ligne un\r\nligne deux\r\n\tfin du texte")};
     for (const QString& texte : textes) {
         for (qsizetype debut = 0; debut < std::min<qsizetype>(texte.size(), 9); ++debut) {
             const QStringView t = QStringView(texte).sliced(debut);
@@ -73,6 +75,15 @@ TEST(TexteCV, CaseIsChangedAsEachCharacterAloneWhereverTheBlocksFall)
             }
             EXPECT_EQ(cvtext::upper(t), haut) << t.toString().toStdString();
             EXPECT_EQ(cvtext::lower(t), bas) << t.toString().toStdString();
+            // The blocks of printable ASCII only, up to the first block holding another character.
+            QString blocs(t.size(), u'?');
+            const qsizetype faits = cvtext::upperPrintableAscii(t.utf16(), reinterpret_cast<char16_t*>(blocs.data()), t.size());
+            qsizetype attendus = 0;
+            while (attendus + 8 <= t.size()
+                   && std::all_of(t.begin() + attendus, t.begin() + attendus + 8, [](QChar c) { return c >= u' ' && c < u'\x80'; }))
+                attendus += 8;
+            EXPECT_EQ(faits, attendus) << t.toString().toStdString();
+            EXPECT_EQ(QStringView(blocs).first(faits), QStringView(haut).first(faits));
         }
     }
 }
