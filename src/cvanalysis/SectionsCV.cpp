@@ -366,7 +366,7 @@ void prolongerIntitule(QStringView ligne, QString& titre, QStringView suivante)
     if (!cvtext::upper(cvtext::trimBlanks(ligne)).endsWith(titre))
         return;
     const QStringView t = cvtext::trimBlanks(suivante);
-    const QList<QStringView> mots = t.split(u' ', Qt::SkipEmptyParts);
+    const QList<QStringView> mots = cvtext::splitWords(t);
     if (mots.isEmpty() || mots.size() > 2)
         return;
     for (QStringView m : mots)
@@ -404,7 +404,7 @@ QString intituleDeLigne(QStringView ligne, int section)
         return QString();
     // "Rémi Vasseur": a surname ending like a trade, after a first name, is the name line.
     {
-        const QList<QStringView> deux = cvtext::trimBlanks(ligne).split(u' ', Qt::SkipEmptyParts);
+        const QList<QStringView> deux = cvtext::splitWords(cvtext::trimBlanks(ligne));
         if (deux.size() == 2 && deux[0].front().isUpper() && deux[1].front().isUpper() && deux[1].size() > 1
             && deux[1][1].isLower() && EstPrenom(deux[0].toString()) && !EstPrenom(deux[1].toString()))
             return QString();
@@ -417,7 +417,7 @@ QString intituleDeLigne(QStringView ligne, int section)
         if (const qsizetype p = cvtext::indexOf(coupe, fin); p >= 0)
             coupe = coupe.first(p);
     // Words between blanks: a layout in columns pads the line with runs of them.
-    const QList<QStringView> mots = coupe.split(u' ', Qt::SkipEmptyParts);
+    const QList<QStringView> mots = cvtext::splitWords(coupe);
     // The title's first word, when a word made it: the first word that reads as a title (the
     // same word earlier in the line would have made it).
     qsizetype i = mots.size();
@@ -450,7 +450,7 @@ QString intituleDeLigne(QStringView ligne, int section)
     // Supply chain manager, …") and after a surname in capitals ("Sandrine LE CORRE Supply
     // chain manager"): a sentence is what puts it far from the line's start.
     // The written words, when they are as many as the upper-case ones (each then at its place).
-    const QList<QStringView> ecrits = ligne.first(std::min(ligne.size(), coupe.size())).split(u' ', Qt::SkipEmptyParts);
+    const QList<QStringView> ecrits = cvtext::splitWords(ligne.first(std::min(ligne.size(), coupe.size())));
     const bool casse = ecrits.size() == mots.size();
     // An acronym of two or three letters qualifies the title ("HR business partner").
     auto enCapitales = [](QStringView m) { return m.size() > 3 && cvtext::upper(m) == m && cvtext::lower(m) != m; };
@@ -475,7 +475,7 @@ QString intituleDeLigne(QStringView ligne, int section)
         if (c == u',' || c == u';' || c == u'.' || c == u':' || c == u'(' || c == u')')
             c = u' ';
     for (QStringView mot : kMotsFamille)
-        if (cadre.contains(mot))
+        if (cvtext::indexOf(cadre, mot) >= 0)
             return QString();
     // A trade that is also a common surname stays out of the title words, so a name line
     // never reads as a title; opening a line before the title, in small letters after its
@@ -483,7 +483,7 @@ QString intituleDeLigne(QStringView ligne, int section)
     if (!anglais && i == 1) {
         static const QStringView metiersNoms[] = {u"BOUCHER", u"BOUCHERE", u"BOULANGER", u"BOULANGERE",
                                                   u"CHARPENTIER", u"MEUNIER"};
-        const QStringView premier = cvtext::trimBlanks(ligne).split(u' ', Qt::SkipEmptyParts).value(0);
+        const QStringView premier = cvtext::splitWords(cvtext::trimBlanks(ligne)).value(0);
         if (premier.size() > 1 && premier[1].isLower() && parmi(NormaliserMajuscules(mots[0]), metiersNoms))
             return mots[0].toString() + QLatin1Char(' ') + titre;
     }

@@ -541,6 +541,25 @@ QList<QStringView> splitViews(QStringView text, QStringView sep)
     return decouper<QList<QStringView>>(text, sep, [](QStringView v) { return v; });
 }
 
+QList<QStringView> splitWords(QStringView text)
+{
+    QList<QStringView> mots;
+    const qsizetype n = text.size();
+    const QChar* t = text.data();
+    for (qsizetype i = 0; i < n;) {
+        if (t[i] == u' ') {
+            ++i;
+            continue;
+        }
+        qsizetype fin = i + 1;
+        while (fin < n && t[fin] != u' ')
+            ++fin;
+        mots.append(text.sliced(i, fin - i));
+        i = fin;
+    }
+    return mots;
+}
+
 QStringList splitCopies(QStringView text, QStringView sep)
 {
     return decouper<QStringList>(text, sep, [](QStringView v) { return v.toString(); });

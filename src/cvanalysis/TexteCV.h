@@ -89,6 +89,9 @@ void splitBlanks(QStringView text, BlankPieces& pieces);
 // The pieces of a text between the places of `sep` (not empty), empty ones kept: what the
 // library's split gives, found by the searches above.
 QList<QStringView> splitViews(QStringView text, QStringView sep);
+// The words between blanks, runs of blanks skipped: what the library's split at a blank
+// without empty parts gives, without a search started at each word.
+QList<QStringView> splitWords(QStringView text);
 QStringList splitCopies(QStringView text, QStringView sep);
 
 // The texts one after the other.

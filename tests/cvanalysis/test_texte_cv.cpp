@@ -87,3 +87,12 @@ TEST(TexteCV, CaseIsChangedAsEachCharacterAloneWhereverTheBlocksFall)
         }
     }
 }
+
+// The words between blanks are the library's pieces without the empty ones.
+TEST(TexteCV, WordsBetweenBlanksAreTheLibrarysPiecesWithoutEmptyOnes)
+{
+    for (const QString& texte : {QString(), QStringLiteral(" "), QStringLiteral("   "), QStringLiteral("mot"),
+                                 QStringLiteral("  deux   mots  "), QStringLiteral("a b\tc\r\nd"),
+                                 QStringLiteral("2017 – 2025  Assistant, Crédit Mutuel ")})
+        EXPECT_EQ(cvtext::splitWords(texte), QStringView(texte).split(u' ', Qt::SkipEmptyParts)) << texte.toStdString();
+}
