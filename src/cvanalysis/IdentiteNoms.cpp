@@ -753,7 +753,29 @@ void AnalyseIdentite::nomDeLAdresse()
     auto mots = [&](qsizetype k) {
         return k < lignes.size() ? splitBlanks(trimmed(lignes[k].toString().remove(QLatin1Char('\r')))) : QStringList();
     };
+    // How many words mots(k) gives, counted in place: only a line of two words, or of one
+    // over a line of one, is cut into its words.
+    auto combien = [&](qsizetype k) -> qsizetype {
+        if (k >= lignes.size())
+            return 0;
+        qsizetype n = 0;
+        qsizetype blancs = 0;  // blanks since the last letter, counted once a word follows
+        for (const QChar c : lignes[k]) {
+            if (c == u'\r')
+                continue;
+            if (c == u' ') {
+                blancs += n > 0;
+                continue;
+            }
+            n += n == 0 ? 1 : blancs;
+            blancs = 0;
+        }
+        return n;
+    };
     for (qsizetype k = 0; k < lignes.size() && k < 400; ++k) {
+        const qsizetype n = combien(k);
+        if (n != 2 && !(n == 1 && combien(k + 1) == 1))
+            continue;
         QStringList w = mots(k);
         if (w.size() == 1)
             w += mots(k + 1);
