@@ -108,13 +108,18 @@ void AnalyseIdentite::nomsEnTete()
     for (qsizetype i = 0; i < lignes.size(); ++i) {
         // The title beside the name may go on at the next line, which opens in small letters
         // ("Grégory LE FLOCH Marketing" / "manager").
+        // The line is read as a title once: a title that goes on is one by the test that
+        // joined it.
         QString titre = lignes[i];
-        if (!EstIntitulePoste(titre) && i + 1 < lignes.size()) {
+        bool intitule = EstIntitulePoste(titre);
+        if (!intitule && i + 1 < lignes.size()) {
             const QString suite = trimmed(lignes[i + 1]);
-            if (!suite.isEmpty() && suite[0].isLower() && EstIntitulePoste(titre + QLatin1Char(' ') + suite))
+            if (!suite.isEmpty() && suite[0].isLower() && EstIntitulePoste(titre + QLatin1Char(' ') + suite)) {
                 titre += QLatin1Char(' ') + suite;
+                intitule = true;
+            }
         }
-        if (EstIntitulePoste(titre)) {
+        if (intitule) {
             // A name line that carries the job title after the name ("Martine ROGER
             // Assistante de direction") keeps its name; a title line is passed over.
             QString nom;
