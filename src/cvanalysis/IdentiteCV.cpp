@@ -137,7 +137,7 @@ static QString nomsCoupesAuTrait(const QString& texte)
 static bool finAvantArobase(QStringView w)
 {
     static const QRegularExpression forme(QStringLiteral("^[a-z0-9][a-z0-9._-]*[a-z0-9]@?$"));
-    if (w.contains(u'\n'))
+    if (std::find(w.begin(), w.end(), u'\n') != w.end())
         return forme.match(w).hasMatch();
     if (w.endsWith(u'@'))
         w.chop(1);
@@ -177,7 +177,7 @@ static QString adressesCoupees(const QString& texte)
         const QStringView ligne = lignes[k];
         const qsizetype blanc = ligne.lastIndexOf(u' ');
         const QStringView fin = ligne.sliced(blanc + 1);
-        if (fin.contains(u'@') && !fin.endsWith(u'@')) {
+        if (std::find(fin.begin(), fin.end(), u'@') != fin.end() && !fin.endsWith(u'@')) {
             // Cut inside its domain ("…@e" / "xemple.com", "….co" / "m", "…@exemple" / ".fr"): a
             // line of one word of small letters that gives the domain its suffix, or the last
             // letter of one.

@@ -54,7 +54,12 @@ int titresDeSection(const QString& texte)
     std::array<bool, std::size(kTitresSection)> vus{};
     SearchForm pliee;
     QVarLengthArray<char16_t, 64> sansS;
-    for (QStringView ligne : QStringView(texte).tokenize(u'\n')) {
+    for (qsizetype debut = 0; debut <= texte.size();) {
+        qsizetype fin = texte.indexOf(u'\n', debut);
+        if (fin < 0)
+            fin = texte.size();
+        QStringView ligne = QStringView(texte).sliced(debut, fin - debut);
+        debut = fin + 1;
         ligne = cvtext::trimBlanks(ligne.trimmed());
         if (ligne.size() < 4 || ligne.size() > 40 || !ligne.front().isLetter())
             continue;

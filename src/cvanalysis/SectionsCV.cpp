@@ -124,13 +124,11 @@ QString classificationCopy(const QString& texte)
     return c;
 }
 
-// Whether a short text holds a phrase: a plain scan costs less than the library's search
-// set up for a line of a few words.
+// Whether a short text holds a phrase: the anchored search, set up in a few instructions,
+// costs less than the library's search for a line of a few words.
 bool contient(QStringView texte, QStringView phrase)
 {
-    return std::u16string_view(texte.utf16(), std::size_t(texte.size()))
-               .find(std::u16string_view(phrase.utf16(), std::size_t(phrase.size())))
-           != std::u16string_view::npos;
+    return cvtext::indexOf(texte, phrase) >= 0;
 }
 
 // The phrases of the last two rules, each framed by blanks, sought in one pass over the line.
@@ -157,8 +155,12 @@ QChar classify(QStringView ligne, qsizetype i, qsizetype n, const QString& codes
     if (t.size() < 3)
         return u' ';
     // The words between single blanks: the first two, and the number of the last one.
-    const qsizetype b1 = t.indexOf(u' ');
-    const qsizetype b2 = b1 < 0 ? -1 : t.indexOf(u' ', b1 + 1);
+    const auto blanc = [&](qsizetype from) {
+        const auto it = std::find(t.begin() + from, t.end(), u' ');
+        return it == t.end() ? qsizetype(-1) : qsizetype(it - t.begin());
+    };
+    const qsizetype b1 = blanc(0);
+    const qsizetype b2 = b1 < 0 ? -1 : blanc(b1 + 1);
     const qsizetype u = std::count(t.begin(), t.end(), u' ');
     const QStringView w0 = b1 < 0 ? t : t.first(b1);
     const QStringView w1 = b1 < 0 ? QStringView() : (b2 < 0 ? t.sliced(b1 + 1) : t.sliced(b1 + 1, b2 - b1 - 1));
