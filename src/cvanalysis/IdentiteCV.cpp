@@ -529,11 +529,22 @@ void AnalyseIdentite::remiseEnPageTete()
     const qsizetype dernier = w.size() - 1;
     QString tete;
     tete.reserve(170);
+    // Each word's value is read once, as the word after, the word and the word before, and
+    // again only where a joined postcode changed the word.
+    QVarLengthArray<double, 64> valeurs(w.size());
+    QVarLengthArray<bool, 64> lues(w.size(), false);
+    const auto valeur = [&](qsizetype j) {
+        if (!lues[j]) {
+            valeurs[j] = leadingValue(w[j]);
+            lues[j] = true;
+        }
+        return valeurs[j];
+    };
     for (qsizetype k = 0; k <= dernier; ++k) {
         if (1 < k && k < dernier - 2) {
-            const double avant = leadingValue(w[k - 1]);
-            const double ici = leadingValue(w[k]);
-            const double apres = leadingValue(w[k + 1]);
+            const double avant = valeur(k - 1);
+            const double ici = valeur(k);
+            const double apres = valeur(k + 1);
             // A group of zeros ("00" of "+33 6 17 18 00 23") is a number too: a phone
             // number is never cut before its last group.
             const bool avantNombre = avant != 0 || w[k - 1].startsWith(u'0');
@@ -549,6 +560,7 @@ void AnalyseIdentite::remiseEnPageTete()
                 joints.push_back(concat({w[k], w[k + 1]}));
                 w[k] = joints.back();
                 w[k + 1] = QStringView();
+                lues[k] = lues[k + 1] = false;
             }
         }
         tete += w[k];

@@ -546,6 +546,11 @@ QList<QStringView> splitWords(QStringView text)
     QList<QStringView> mots;
     const qsizetype n = text.size();
     const QChar* t = text.data();
+    // The words counted first, so that the list is made once at its size.
+    qsizetype nombre = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        nombre += t[i] != u' ' && (i == 0 || t[i - 1] == u' ');
+    mots.reserve(nombre);
     for (qsizetype i = 0; i < n;) {
         if (t[i] == u' ') {
             ++i;
