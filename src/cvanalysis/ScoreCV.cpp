@@ -85,6 +85,33 @@ int titresDeSection(const QString& texte)
 
 namespace {
 
+// The text upper-cased by `lettre` (which puts printable ASCII as upperChar does) and each CR
+// LF a blank, in one pass: blocks of printable ASCII eight characters at a time.
+template <typename Lettre>
+QString copieEnCapitales(const QString& texte, Lettre lettre)
+{
+    QString copy(texte.size(), Qt::Uninitialized);
+    const char16_t* t = reinterpret_cast<const char16_t*>(texte.constData());
+    const qsizetype n = texte.size();
+    char16_t* const debut = reinterpret_cast<char16_t*>(copy.data());
+    char16_t* o = debut;
+    for (qsizetype i = 0; i < n;) {
+        const qsizetype k = cvtext::upperPrintableAscii(t + i, o, n - i);
+        i += k;
+        o += k;
+        for (const qsizetype fin = std::min(n, i + 8); i < fin; ++i) {
+            if (t[i] == u'\r' && i + 1 < n && t[i + 1] == u'\n') {
+                *o++ = u' ';
+                ++i;
+                continue;
+            }
+            *o++ = lettre(t[i]);
+        }
+    }
+    copy.truncate(o - debut);
+    return copy;
+}
+
 // The phrases of EstCV, in the order the score reads them: the vocabulary (BORN twice, as
 // its three lists give it), then the rows.
 constexpr QStringView kVocabulaire[] = {
@@ -132,28 +159,11 @@ bool EstCV(const QString& texte, const QString& fichier)
 {
     if (texte.size() < 10)
         return false;
-    // The text upper-cased, each CR LF a blank, É and È as E, in one pass.
-    QString copy(texte.size(), Qt::Uninitialized);
-    {
-        const char16_t* t = reinterpret_cast<const char16_t*>(texte.constData());
-        const qsizetype n = texte.size();
-        char16_t* o = reinterpret_cast<char16_t*>(copy.data());
-        for (qsizetype i = 0; i < n;) {
-            const qsizetype k = cvtext::upperPrintableAscii(t + i, o, n - i);
-            i += k;
-            o += k;
-            for (const qsizetype fin = std::min(n, i + 8); i < fin; ++i) {
-                if (t[i] == u'\r' && i + 1 < n && t[i + 1] == u'\n') {
-                    *o++ = u' ';
-                    ++i;
-                    continue;
-                }
-                const char16_t u = cvtext::upperChar(t[i]);
-                *o++ = (u == u'É' || u == u'È') ? u'E' : u;
-            }
-        }
-        copy.truncate(o - reinterpret_cast<char16_t*>(copy.data()));
-    }
+    // The text upper-cased, each CR LF a blank, É and È as E.
+    const QString copy = copieEnCapitales(texte, [](char16_t c) {
+        const char16_t u = cvtext::upperChar(c);
+        return (u == u'É' || u == u'È') ? u'E' : u;
+    });
     const cvtext::PhraseSet& set = phrasesCV();
     const cvtext::PhraseSet::Found f = set.scan(copy);
 
@@ -228,27 +238,8 @@ bool EstLettreMotivation(const QString& texte, const QString& fichier)
 {
     if (texte.size() > 6000)
         return false;
-    // The text upper-cased with é as E and each CR LF a blank, in one pass.
-    QString copy(texte.size(), Qt::Uninitialized);
-    {
-        const char16_t* t = reinterpret_cast<const char16_t*>(texte.constData());
-        const qsizetype n = texte.size();
-        char16_t* o = reinterpret_cast<char16_t*>(copy.data());
-        for (qsizetype i = 0; i < n;) {
-            const qsizetype k = cvtext::upperPrintableAscii(t + i, o, n - i);
-            i += k;
-            o += k;
-            for (const qsizetype fin = std::min(n, i + 8); i < fin; ++i) {
-                if (t[i] == u'\r' && i + 1 < n && t[i + 1] == u'\n') {
-                    *o++ = u' ';
-                    ++i;
-                    continue;
-                }
-                *o++ = t[i] == u'é' ? u'E' : cvtext::upperChar(t[i]);
-            }
-        }
-        copy.truncate(o - reinterpret_cast<char16_t*>(copy.data()));
-    }
+    // The text upper-cased with é as E and each CR LF a blank.
+    QString copy = copieEnCapitales(texte, [](char16_t c) { return c == u'é' ? u'E' : cvtext::upperChar(c); });
     replaceAll(copy, u"RETOURCHARIOT", u" ");
 
     int s = 0;
