@@ -691,6 +691,9 @@ void AnalyseIdentite::boucleMots()
         }
         mots_.append(t.sliced(debut));
     }
+    valeursMots_.resize(mots_.size());
+    for (qsizetype k = 0; k < mots_.size(); ++k)
+        valeursMots_[k] = leadingValue(mots_[k]);
     const bool nee = holds(travail_, u" NEE ");
     // An English CV's written date ("Date of birth", "Born 5 May 1983") wins over a guess
     // from the baccalaureate as the French labels do.
