@@ -1,5 +1,7 @@
 #include "cvanalysis/SectionsCV.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <array>
 #include <span>
@@ -227,10 +229,11 @@ QChar classify(QStringView ligne, qsizetype i, qsizetype n, const QString& codes
     }
     cvtext::PhraseSet::Found f;
     if (c == u' ' && ligne.size() < 100) {
-        QString b;
-        b.reserve(ligne.size() + 2);
-        b.append(u' ').append(ligne).append(u' ');
-        f = phrasesLigne().scan(b);
+        QVarLengthArray<char16_t, 104> b;
+        b.append(u' ');
+        b.append(ligne.utf16(), ligne.size());
+        b.append(u' ');
+        f = phrasesLigne().scan(QStringView(b.constData(), b.size()));
         if (f.has(phraseLigne::AnDExperience))
             c = u'c';
         if (f.has(phraseLigne::CeJour))
