@@ -54,7 +54,11 @@ private:
 
     const QString& L(qsizetype k) const { return cvtext::at(lignes_, k); }
     QStringView W(qsizetype k) const { return cvtext::at(mots_, k); }
-    double V(qsizetype k) const { return cvtext::leadingValue(cvtext::at(mots_, k)); }
+    double V(qsizetype k) const
+    {
+        cvtext::at(mots_, k);  // outside the words, the step fails as the word's reading would
+        return valeursMots_[k];
+    }
 
     // ---- Names, first name, sex (IdentiteNoms.cpp) ----------------------------------------
     static bool majusculeInitiale(const QString& m);
@@ -143,6 +147,7 @@ private:
     QString indice_;     // the name hint
     QStringList lignes_;
     QList<QStringView> mots_;  // the words of the normalised text, which stays as it is meanwhile
+    QList<double> valeursMots_;  // each word's leading value, read once: the rules ask it again and again
     QStringList lignesTelephone_; // the phone numbers of the lines, as written, in order
     QString paysAdresse_;         // the country the address lines named, before the e-mail's
     bool etiquettesNom_ = false;

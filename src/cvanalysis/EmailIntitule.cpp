@@ -67,10 +67,16 @@ QString ExtraireIntitulePoste(const QString& texte)
     qsizetype p = pos(t, u"(");
     if (p > 0)
         t = left(t, p - 1);
+    // Small letters are put one for one: the text cut at the first word is the small-letter
+    // text cut at the same place, and is not lowered again for the second.
+    const QString minuscules = lower(t);
+    QStringView petites(minuscules);
     for (QStringView coupe : {QStringView(u" chez "), QStringView(u" pour ")}) {
-        p = pos(lower(t), coupe);
-        if (p > 0)
+        p = pos(petites, coupe);
+        if (p > 0) {
             t = left(t, p - 1);
+            petites = petites.first(p - 1);
+        }
     }
 
     BlankPieces mots;

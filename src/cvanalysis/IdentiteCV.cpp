@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QVarLengthArray>
 
+#include <array>
 #include <deque>
 
 // The identity parser's pipeline: the steps over the whole text, the line and word loops that
@@ -107,7 +108,7 @@ QString lignesDesSeparateurs(const QString& texte)
 // small letters, and the document reader joins it already.
 static QString nomsCoupesAuTrait(const QString& texte)
 {
-    if (!texte.contains(u"-\r\n"))
+    if (!holds(texte, u"-\r\n"))
         return texte;
     QStringList lignes = texte.split(CRLF);
     bool joint = false;
@@ -136,7 +137,7 @@ static QString nomsCoupesAuTrait(const QString& texte)
 static bool finAvantArobase(QStringView w)
 {
     static const QRegularExpression forme(QStringLiteral("^[a-z0-9][a-z0-9._-]*[a-z0-9]@?$"));
-    if (w.contains(u'\n'))
+    if (std::find(w.begin(), w.end(), u'\n') != w.end())
         return forme.match(w).hasMatch();
     if (w.endsWith(u'@'))
         w.chop(1);
@@ -161,7 +162,7 @@ static QString adressesCoupees(const QString& texte)
     static const QRegularExpression domaineComplet(QStringLiteral("@[a-z0-9-]+(\\.[a-z0-9-]+)*\\.(fr|com|net|org|eu|be|ch|uk|de|es|it|info|biz|io|co)$"));
     // The lines are views of the text; a line made of two lives in `joints`, whose
     // elements stay in place as it grows. The text is written again only when a line joined.
-    QList<QStringView> lignes = QStringView(texte).split(CRLF);
+    QList<QStringView> lignes = splitViews(texte, CRLF);
     std::deque<QString> joints;
     const auto accoler = [](QStringView a, QStringView b) {
         QString r;
@@ -176,7 +177,7 @@ static QString adressesCoupees(const QString& texte)
         const QStringView ligne = lignes[k];
         const qsizetype blanc = ligne.lastIndexOf(u' ');
         const QStringView fin = ligne.sliced(blanc + 1);
-        if (fin.contains(u'@') && !fin.endsWith(u'@')) {
+        if (std::find(fin.begin(), fin.end(), u'@') != fin.end() && !fin.endsWith(u'@')) {
             // Cut inside its domain ("…@e" / "xemple.com", "….co" / "m", "…@exemple" / ".fr"): a
             // line of one word of small letters that gives the domain its suffix, or the last
             // letter of one.
@@ -255,10 +256,12 @@ QString AnalyseIdentite::nomsCoupesDansLeMot(const QString& texte)
     // are then never read.
     constexpr qsizetype kLignesEnTete = 40;
     QVarLengthArray<QStringView, kLignesEnTete + 1> tete;
-    for (QStringView ligne : QStringView(texte).tokenize(CRLF)) {
-        tete.append(ligne);
-        if (tete.size() > kLignesEnTete)
+    for (qsizetype debut = 0;;) {
+        const qsizetype fin = indexOf(texte, CRLF, debut);
+        tete.append(QStringView(texte).sliced(debut, (fin < 0 ? texte.size() : fin) - debut));
+        if (fin < 0 || tete.size() > kLignesEnTete)
             break;
+        debut = fin + CRLF.size();
     }
     const auto candidate = [&](qsizetype k) {
         const QStringView ligne = trimBlanks(tete[k]);
@@ -438,23 +441,57 @@ void AnalyseIdentite::texteNormalise()
 {
     step([&] {
         QString& t = travail_;
-        for (QStringView s : {QStringView(u"\r\n"), QStringView(u"\t"), QStringView(u"\u2022"),
-                              QStringView(u". "), QStringView(u" / ")})
-            replaceAll(t, s, u" RC ");
-        replaceAll(t, u"/", u" ");
-        replaceAll(t, u"(0) ", u"0");
-        replaceAll(t, u"(0)", u"0");
-        replaceAll(t, u"\x01", u" ");
-        for (QStringView s : {QStringView(u" - "), QStringView(u": "), QStringView(u" :")})
-            replaceAll(t, s, u" RC ");
-        replaceAll(t, u"(s)", u"");
-        replaceAll(t, u"(", u" RC ");
-        replaceAll(t, u")", u" RC ");
+        // The replacements write only blanks, "RC" and "0": a key holding a character the
+        // text lacks never matches, at any point of the chain, and is not sought. The signs
+        // the keys hold are looked for in one reading of the text.
+        std::array<bool, 128> tient{};
+        bool puce = false;
+        for (const QChar c : std::as_const(t)) {
+            const char16_t u = c.unicode();
+            if (u < 128)
+                tient[u] = true;
+            else if (u == 0x2022)
+                puce = true;
+        }
+        const bool parentheses = tient['('] && tient[')'];
+        if (tient['\r'])
+            replaceAll(t, u"\r\n", u" RC ");
+        if (tient['\t'])
+            replaceAll(t, u"\t", u" RC ");
+        if (puce)
+            replaceAll(t, u"\u2022", u" RC ");
+        if (tient['.'])
+            replaceAll(t, u". ", u" RC ");
+        if (tient['/']) {
+            replaceAll(t, u" / ", u" RC ");
+            replaceAll(t, u"/", u" ");
+        }
+        if (parentheses) {
+            replaceAll(t, u"(0) ", u"0");
+            replaceAll(t, u"(0)", u"0");
+        }
+        if (tient[0x01])
+            replaceAll(t, u"\x01", u" ");
+        if (tient['-'])
+            replaceAll(t, u" - ", u" RC ");
+        if (tient[':']) {
+            replaceAll(t, u": ", u" RC ");
+            replaceAll(t, u" :", u" RC ");
+        }
+        if (parentheses)
+            replaceAll(t, u"(s)", u"");
+        if (tient['('])
+            replaceAll(t, u"(", u" RC ");
+        if (tient[')'])
+            replaceAll(t, u")", u" RC ");
         replaceAll(t, u" ou ", u" RC ");
         replaceAll(t, u"    ", u" RC ");
-        replaceAll(t, u".", u" ");
-        replaceAll(t, u"-", u" ");
-        replaceAll(t, u"!!", u" RC ");
+        if (tient['.'])
+            replaceAll(t, u".", u" ");
+        if (tient['-'])
+            replaceAll(t, u"-", u" ");
+        if (tient['!'])
+            replaceAll(t, u"!!", u" RC ");
     });
     step([&] {
         travail_ = NormaliserMajuscules(travail_);
@@ -492,11 +529,22 @@ void AnalyseIdentite::remiseEnPageTete()
     const qsizetype dernier = w.size() - 1;
     QString tete;
     tete.reserve(170);
+    // Each word's value is read once, as the word after, the word and the word before, and
+    // again only where a joined postcode changed the word.
+    QVarLengthArray<double, 64> valeurs(w.size());
+    QVarLengthArray<bool, 64> lues(w.size(), false);
+    const auto valeur = [&](qsizetype j) {
+        if (!lues[j]) {
+            valeurs[j] = leadingValue(w[j]);
+            lues[j] = true;
+        }
+        return valeurs[j];
+    };
     for (qsizetype k = 0; k <= dernier; ++k) {
         if (1 < k && k < dernier - 2) {
-            const double avant = leadingValue(w[k - 1]);
-            const double ici = leadingValue(w[k]);
-            const double apres = leadingValue(w[k + 1]);
+            const double avant = valeur(k - 1);
+            const double ici = valeur(k);
+            const double apres = valeur(k + 1);
             // A group of zeros ("00" of "+33 6 17 18 00 23") is a number too: a phone
             // number is never cut before its last group.
             const bool avantNombre = avant != 0 || w[k - 1].startsWith(u'0');
@@ -512,6 +560,7 @@ void AnalyseIdentite::remiseEnPageTete()
                 joints.push_back(concat({w[k], w[k + 1]}));
                 w[k] = joints.back();
                 w[k + 1] = QStringView();
+                lues[k] = lues[k + 1] = false;
             }
         }
         tete += w[k];
@@ -642,6 +691,9 @@ void AnalyseIdentite::boucleMots()
         }
         mots_.append(t.sliced(debut));
     }
+    valeursMots_.resize(mots_.size());
+    for (qsizetype k = 0; k < mots_.size(); ++k)
+        valeursMots_[k] = leadingValue(mots_[k]);
     const bool nee = holds(travail_, u" NEE ");
     // An English CV's written date ("Date of birth", "Born 5 May 1983") wins over a guess
     // from the baccalaureate as the French labels do.

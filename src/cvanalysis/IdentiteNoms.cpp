@@ -108,13 +108,18 @@ void AnalyseIdentite::nomsEnTete()
     for (qsizetype i = 0; i < lignes.size(); ++i) {
         // The title beside the name may go on at the next line, which opens in small letters
         // ("Grégory LE FLOCH Marketing" / "manager").
+        // The line is read as a title once: a title that goes on is one by the test that
+        // joined it.
         QString titre = lignes[i];
-        if (!EstIntitulePoste(titre) && i + 1 < lignes.size()) {
+        bool intitule = EstIntitulePoste(titre);
+        if (!intitule && i + 1 < lignes.size()) {
             const QString suite = trimmed(lignes[i + 1]);
-            if (!suite.isEmpty() && suite[0].isLower() && EstIntitulePoste(titre + QLatin1Char(' ') + suite))
+            if (!suite.isEmpty() && suite[0].isLower() && EstIntitulePoste(titre + QLatin1Char(' ') + suite)) {
                 titre += QLatin1Char(' ') + suite;
+                intitule = true;
+            }
         }
-        if (EstIntitulePoste(titre)) {
+        if (intitule) {
             // A name line that carries the job title after the name ("Martine ROGER
             // Assistante de direction") keeps its name; a title line is passed over.
             QString nom;
@@ -753,7 +758,29 @@ void AnalyseIdentite::nomDeLAdresse()
     auto mots = [&](qsizetype k) {
         return k < lignes.size() ? splitBlanks(trimmed(lignes[k].toString().remove(QLatin1Char('\r')))) : QStringList();
     };
+    // How many words mots(k) gives, counted in place: only a line of two words, or of one
+    // over a line of one, is cut into its words.
+    auto combien = [&](qsizetype k) -> qsizetype {
+        if (k >= lignes.size())
+            return 0;
+        qsizetype n = 0;
+        qsizetype blancs = 0;  // blanks since the last letter, counted once a word follows
+        for (const QChar c : lignes[k]) {
+            if (c == u'\r')
+                continue;
+            if (c == u' ') {
+                blancs += n > 0;
+                continue;
+            }
+            n += n == 0 ? 1 : blancs;
+            blancs = 0;
+        }
+        return n;
+    };
     for (qsizetype k = 0; k < lignes.size() && k < 400; ++k) {
+        const qsizetype n = combien(k);
+        if (n != 2 && !(n == 1 && combien(k + 1) == 1))
+            continue;
         QStringList w = mots(k);
         if (w.size() == 1)
             w += mots(k + 1);

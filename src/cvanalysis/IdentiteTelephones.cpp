@@ -52,7 +52,7 @@ QStringList AnalyseIdentite::numerosDeLigne(QStringView ligne)
         numero.clear();
         chiffres = 0;
     };
-    for (QStringView mot : ligne.split(u' ', Qt::SkipEmptyParts)) {
+    for (QStringView mot : splitWords(ligne)) {
         if (!motNumero(mot)) {
             fin();
             if (mot == u"FAX" || mot == u"TELECOPIE")
@@ -80,7 +80,7 @@ bool AnalyseIdentite::datesEnChiffres(QStringView numero) const
 {
     int annees = 0;
     QStringView precedent;
-    for (QStringView mot : numero.split(u' ', Qt::SkipEmptyParts)) {
+    for (QStringView mot : splitWords(numero)) {
         const double v = leadingValue(mot);
         if (mot.size() == 4 && v >= 1950 && v <= annee_) {
             ++annees;
@@ -119,7 +119,7 @@ void AnalyseIdentite::telephoneLigne(qsizetype i)
             if (n >= attendus)
                 return;
             QString suite = dernier;
-            for (QStringView mot : QStringView(L(i + 1)).split(u' ', Qt::SkipEmptyParts)) {
+            for (QStringView mot : splitWords(L(i + 1))) {
                 if (mot.size() > 3 || !EstGroupeChiffres(mot) || mot.startsWith(u'+') || n >= attendus)
                     break;
                 suite += QLatin1Char(' ');

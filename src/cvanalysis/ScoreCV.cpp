@@ -1,6 +1,7 @@
 #include "cvanalysis/ScoreCV.h"
 
 #include <QFileInfo>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -51,14 +52,25 @@ int titresDeSection(const QString& texte)
 {
     int trouves = 0;
     std::array<bool, std::size(kTitresSection)> vus{};
-    for (QStringView ligne : QStringView(texte).split(u'\n')) {
+    SearchForm pliee;
+    QVarLengthArray<char16_t, 64> sansS;
+    for (qsizetype debut = 0; debut <= texte.size();) {
+        qsizetype fin = texte.indexOf(u'\n', debut);
+        if (fin < 0)
+            fin = texte.size();
+        QStringView ligne = QStringView(texte).sliced(debut, fin - debut);
+        debut = fin + 1;
         ligne = cvtext::trimBlanks(ligne.trimmed());
         if (ligne.size() < 4 || ligne.size() > 40 || !ligne.front().isLetter())
             continue;
-        QString forme = NormaliserMajuscules(ligne);
-        forme += QLatin1Char(' ');
-        replaceAll(forme, u"S ", u" ");
-        forme = cvtext::trimmed(forme);
+        // The form with the S before each blank dropped (the line's end counts as a blank),
+        // written in place: most lines are no heading.
+        const QStringView p = NormaliserMajuscules(ligne, pliee);
+        sansS.clear();
+        for (qsizetype i = 0; i < p.size(); ++i)
+            if (p[i] != u'S' || (i + 1 < p.size() && p[i + 1] != u' '))
+                sansS.append(p[i].unicode());
+        const QStringView forme = cvtext::trimBlanks(QStringView(sansS.constData(), sansS.size()));
         for (std::size_t k = 0; k < std::size(kTitresSection); ++k) {
             if (!vus[k] && forme == kTitresSection[k]) {
                 vus[k] = true;
@@ -72,6 +84,33 @@ int titresDeSection(const QString& texte)
 }
 
 namespace {
+
+// The text upper-cased by `lettre` (which puts printable ASCII as upperChar does) and each CR
+// LF a blank, in one pass: blocks of printable ASCII eight characters at a time.
+template <typename Lettre>
+QString copieEnCapitales(const QString& texte, Lettre lettre)
+{
+    QString copy(texte.size(), Qt::Uninitialized);
+    const char16_t* t = reinterpret_cast<const char16_t*>(texte.constData());
+    const qsizetype n = texte.size();
+    char16_t* const debut = reinterpret_cast<char16_t*>(copy.data());
+    char16_t* o = debut;
+    for (qsizetype i = 0; i < n;) {
+        const qsizetype k = cvtext::upperPrintableAscii(t + i, o, n - i);
+        i += k;
+        o += k;
+        for (const qsizetype fin = std::min(n, i + 8); i < fin; ++i) {
+            if (t[i] == u'\r' && i + 1 < n && t[i + 1] == u'\n') {
+                *o++ = u' ';
+                ++i;
+                continue;
+            }
+            *o++ = lettre(t[i]);
+        }
+    }
+    copy.truncate(o - debut);
+    return copy;
+}
 
 // The phrases of EstCV, in the order the score reads them: the vocabulary (BORN twice, as
 // its three lists give it), then the rows.
@@ -120,23 +159,11 @@ bool EstCV(const QString& texte, const QString& fichier)
 {
     if (texte.size() < 10)
         return false;
-    // The text upper-cased, each CR LF a blank, É and È as E, in one pass.
-    QString copy(texte.size(), Qt::Uninitialized);
-    {
-        const char16_t* t = reinterpret_cast<const char16_t*>(texte.constData());
-        const qsizetype n = texte.size();
-        char16_t* o = reinterpret_cast<char16_t*>(copy.data());
-        for (qsizetype i = 0; i < n; ++i) {
-            if (t[i] == u'\r' && i + 1 < n && t[i + 1] == u'\n') {
-                *o++ = u' ';
-                ++i;
-                continue;
-            }
-            const char16_t u = cvtext::upperChar(t[i]);
-            *o++ = (u == u'É' || u == u'È') ? u'E' : u;
-        }
-        copy.truncate(o - reinterpret_cast<char16_t*>(copy.data()));
-    }
+    // The text upper-cased, each CR LF a blank, É and È as E.
+    const QString copy = copieEnCapitales(texte, [](char16_t c) {
+        const char16_t u = cvtext::upperChar(c);
+        return (u == u'É' || u == u'È') ? u'E' : u;
+    });
     const cvtext::PhraseSet& set = phrasesCV();
     const cvtext::PhraseSet::Found f = set.scan(copy);
 
@@ -211,22 +238,8 @@ bool EstLettreMotivation(const QString& texte, const QString& fichier)
 {
     if (texte.size() > 6000)
         return false;
-    // The text upper-cased with é as E and each CR LF a blank, in one pass.
-    QString copy(texte.size(), Qt::Uninitialized);
-    {
-        const char16_t* t = reinterpret_cast<const char16_t*>(texte.constData());
-        const qsizetype n = texte.size();
-        char16_t* o = reinterpret_cast<char16_t*>(copy.data());
-        for (qsizetype i = 0; i < n; ++i) {
-            if (t[i] == u'\r' && i + 1 < n && t[i + 1] == u'\n') {
-                *o++ = u' ';
-                ++i;
-                continue;
-            }
-            *o++ = t[i] == u'é' ? u'E' : cvtext::upperChar(t[i]);
-        }
-        copy.truncate(o - reinterpret_cast<char16_t*>(copy.data()));
-    }
+    // The text upper-cased with é as E and each CR LF a blank.
+    QString copy = copieEnCapitales(texte, [](char16_t c) { return c == u'é' ? u'E' : cvtext::upperChar(c); });
     replaceAll(copy, u"RETOURCHARIOT", u" ");
 
     int s = 0;

@@ -1,5 +1,7 @@
 #include "cvanalysis/SectionsCV.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <array>
 #include <span>
@@ -17,7 +19,7 @@ namespace {
 
 using cvtext::replaceAll;
 
-bool in(QStringView w, std::initializer_list<QStringView> mots)
+bool in(QStringView w, std::span<const QStringView> mots)
 {
     for (QStringView m : mots)
         if (w == m)
@@ -25,12 +27,68 @@ bool in(QStringView w, std::initializer_list<QStringView> mots)
     return false;
 }
 
+// The first words (w0) and second words (w1) of the headings, list by list; kept as tables
+// rather than written at each test, which would lay every list out again at every line.
+namespace titres {
+constexpr QStringView kFormation[] = {u"DIPLOME", u"EDUCATION", u"ETUDE", u"FORMATION",
+    u"ACADEMIC", u"AUSBILDUNG", u"QUALIFIKATIONEN", u"QUALIFICATION"};
+constexpr QStringView kFormationDetaillee[] = {u"DIPLOME", u"EDUCATION", u"ETUDE", u"LICENCE",
+    u"AUSBILDUNG"};
+constexpr QStringView kExperience[] = {u"EXPERIENCE", u"EXPERIENCIA", u"PARCOUR", u"DEPUI",
+    u"EMPLOI", u"PROFESSIONAL", u"PROFESSIONNELLE", u"ERFAHRUNG"};
+constexpr QStringView kCompetences[] = {u"COMPETENCE", u"APTITUDE", u"CONNAISSANCE", u"SKILL",
+    u"DOMAINE", u"COMPTENCIE", u"FÄHIGKEITEN", u"FAHIGKEITEN"};
+constexpr QStringView kInformatique[] = {u"BUREAUTIQUE", u"INFORMATIQUE", u"DOMAINE"};
+constexpr QStringView kLangues[] = {u"LANGUE", u"LANGUAGE", u"ANGLAI", u"IDIOMA", u"SPRACHEN"};
+constexpr QStringView kDivers[] = {u"DIVER", u"AUTRE", u"INTEREST", u"LOISIR", u"HOBBIE",
+    u"VERSCHIEDEN", u"PERSONAL"};
+constexpr QStringView kDiversSecondeMoitie[] = {u"SPORT", u"AUTRE", u"VOYAGE", u"KEY",
+    u"INFORMATION", u"RECOMMANDATION"};
+constexpr QStringView kDiversDernierTiers[] = {u"SPORT", u"AUTRE", u"VOYAGE", u"OTRO",
+    u"CONTACTER", u"RECOMMANDATION"};
+constexpr QStringView kReferences[] = {u"PUBLICATION", u"REFERENCE", u"RECOMPENSE", u"ARTICLE"};
+constexpr QStringView kObjectif[] = {u"SOUHAIT", u"OBJECTIF", u"OBJECTIVE"};
+constexpr QStringView kExperienceQualifiee[] = {u"PROFESSIONNELLE", u"PROFESIONAL",
+    u"PROFESSIONNEL", u"PROFESSIONELLE", u"PROFESSIONEL", u"EXPERIENCE", u"HISTORIQUE", u"PARCOUR",
+    u"ELEVE"};
+constexpr QStringView kFormationQualifiee[] = {u"UNIVERSITAIRE", u"ACADEMIQUE", u"FORMATION",
+    u"ECOLE", u"OPTION", u"ACADEMIC"};
+constexpr QStringView kScolarite[] = {u"SCOLAIRE", u"ACADEMIQUE"};
+constexpr QStringView kInterets[] = {u"ACTIVITE", u"INTERET", u"KEY"};
+}
+
 // The upper-case copy whose lines are classified, lines still joined by the marker.
 QString classificationCopy(const QString& texte)
 {
-    QString c = texte;
-    replaceAll(c, u"\r\n ", u"9RC9");
-    replaceAll(c, u"\r\n", u"9RC9");
+    // Each line break, with the blank after it when there is one, becomes the marker: the
+    // marker holds neither CR nor LF, so no break is made or unmade on the way.
+    QString c;
+    {
+        const qsizetype n = texte.size();
+        const char16_t* t = reinterpret_cast<const char16_t*>(texte.constData());
+        qsizetype i = 0;
+        while (i + 1 < n && !(t[i] == u'\r' && t[i + 1] == u'\n'))
+            ++i;
+        if (i + 1 >= n) {
+            c = texte;
+        } else {
+            c.resize(2 * n);
+            char16_t* const debut = reinterpret_cast<char16_t*>(c.data());
+            char16_t* o = std::copy(t, t + i, debut);
+            for (; i < n; ++i) {
+                if (t[i] == u'\r' && i + 1 < n && t[i + 1] == u'\n') {
+                    *o++ = u'9';
+                    *o++ = u'R';
+                    *o++ = u'C';
+                    *o++ = u'9';
+                    i += (i + 2 < n && t[i + 2] == u' ') ? 2 : 1;
+                } else {
+                    *o++ = t[i];
+                }
+            }
+            c.truncate(o - debut);
+        }
+    }
     replaceAll(c, u"F O R M A T I O N", u"FORMATION");
     replaceAll(c, u"E X P E R I E N C E", u"EXPERIENCE");
     replaceAll(c, u"C O M P E T E N C E S", u"COMPETENCES");
@@ -41,18 +99,38 @@ QString classificationCopy(const QString& texte)
     c = NormaliserMajuscules(c);
     replaceAll(c, u"/", u" ");
     replaceAll(c, u"  ", u" ");
-    replaceAll(c, u"S ", u" ");
-    replaceAll(c, u"S9RC9", u"9RC9");
+    // The S before a blank, then the S before a marker, go: the two never make or unmake a
+    // place of each other (the character after the S stays), so one pass takes both.
+    {
+        const qsizetype n = c.size();
+        const char16_t* t = reinterpret_cast<const char16_t*>(c.constData());
+        const auto part = [&](qsizetype i) {
+            return t[i] == u'S' && i + 1 < n
+                   && (t[i + 1] == u' '
+                       || (i + 4 < n && t[i + 1] == u'9' && t[i + 2] == u'R' && t[i + 3] == u'C' && t[i + 4] == u'9'));
+        };
+        qsizetype i = 0;
+        while (i < n && !part(i))
+            ++i;
+        if (i < n) {
+            QString r(n, Qt::Uninitialized);
+            char16_t* o = reinterpret_cast<char16_t*>(r.data());
+            o = std::copy(t, t + i, o);
+            for (; i < n; ++i)
+                if (!part(i))
+                    *o++ = t[i];
+            r.truncate(o - reinterpret_cast<const char16_t*>(r.constData()));
+            c = std::move(r);
+        }
+    }
     return c;
 }
 
-// Whether a short text holds a phrase: a plain scan costs less than the library's search
-// set up for a line of a few words.
+// Whether a short text holds a phrase: the anchored search, set up in a few instructions,
+// costs less than the library's search for a line of a few words.
 bool contient(QStringView texte, QStringView phrase)
 {
-    return std::u16string_view(texte.utf16(), std::size_t(texte.size()))
-               .find(std::u16string_view(phrase.utf16(), std::size_t(phrase.size())))
-           != std::u16string_view::npos;
+    return cvtext::indexOf(texte, phrase) >= 0;
 }
 
 // The phrases of the last two rules, each framed by blanks, sought in one pass over the line.
@@ -74,12 +152,17 @@ const cvtext::PhraseSet& phrasesLigne()
 
 QChar classify(QStringView ligne, qsizetype i, qsizetype n, const QString& codes)
 {
+    using namespace titres;
     const QStringView t = cvtext::trimBlanks(ligne);
     if (t.size() < 3)
         return u' ';
     // The words between single blanks: the first two, and the number of the last one.
-    const qsizetype b1 = t.indexOf(u' ');
-    const qsizetype b2 = b1 < 0 ? -1 : t.indexOf(u' ', b1 + 1);
+    const auto blanc = [&](qsizetype from) {
+        const auto it = std::find(t.begin() + from, t.end(), u' ');
+        return it == t.end() ? qsizetype(-1) : qsizetype(it - t.begin());
+    };
+    const qsizetype b1 = blanc(0);
+    const qsizetype b2 = b1 < 0 ? -1 : blanc(b1 + 1);
     const qsizetype u = std::count(t.begin(), t.end(), u' ');
     const QStringView w0 = b1 < 0 ? t : t.first(b1);
     const QStringView w1 = b1 < 0 ? QStringView() : (b2 < 0 ? t.sliced(b1 + 1) : t.sliced(b1 + 1, b2 - b1 - 1));
@@ -87,51 +170,45 @@ QChar classify(QStringView ligne, qsizetype i, qsizetype n, const QString& codes
     const double nd = double(n);
     QChar c = u' ';
 
-    if (in(w0, {u"DIPLOME", u"EDUCATION", u"ETUDE", u"FORMATION", u"ACADEMIC", u"AUSBILDUNG",
-                u"QUALIFIKATIONEN", u"QUALIFICATION"})
+    if (in(w0, kFormation)
         && u < 4 && !contient(ligne, u" DE "))
         c = u'F';
-    if (in(w0, {u"DIPLOME", u"EDUCATION", u"ETUDE", u"LICENCE", u"AUSBILDUNG"}) && u > 3
+    if (in(w0, kFormationDetaillee) && u > 3
         && u < 10)
         c = u'f';
-    if (in(w0, {u"EXPERIENCE", u"EXPERIENCIA", u"PARCOUR", u"DEPUI", u"EMPLOI",
-                u"PROFESSIONAL", u"PROFESSIONNELLE", u"ERFAHRUNG"}))
+    if (in(w0, kExperience))
         c = u'E';
-    if (in(w0, {u"COMPETENCE", u"APTITUDE", u"CONNAISSANCE", u"SKILL", u"DOMAINE",
-                u"COMPTENCIE", u"FÄHIGKEITEN", u"FAHIGKEITEN"}))
+    if (in(w0, kCompetences))
         c = u'C';
-    if (in(w0, {u"BUREAUTIQUE", u"INFORMATIQUE", u"DOMAINE"}) && u < 3)
+    if (in(w0, kInformatique) && u < 3)
         c = u'C';
-    if (in(w0, {u"BUREAUTIQUE", u"INFORMATIQUE", u"DOMAINE"}) && u > 2)
+    if (in(w0, kInformatique) && u > 2)
         c = u'c';
-    if (in(w0, {u"LANGUE", u"LANGUAGE", u"ANGLAI", u"IDIOMA", u"SPRACHEN"}))
+    if (in(w0, kLangues))
         c = u'L';
-    if (in(w0, {u"DIVER", u"AUTRE", u"INTEREST", u"LOISIR", u"HOBBIE", u"VERSCHIEDEN",
-                u"PERSONAL"})
+    if (in(w0, kDivers)
         && u < 5 && di > double(u) / 2.0)
         c = u'D';
-    if (in(w0, {u"SPORT", u"AUTRE", u"VOYAGE", u"KEY", u"INFORMATION", u"RECOMMANDATION"})
+    if (in(w0, kDiversSecondeMoitie)
         && di > nd / 2.0)
         c = u'd';
-    if (in(w0, {u"SPORT", u"AUTRE", u"VOYAGE", u"OTRO", u"CONTACTER", u"RECOMMANDATION"})
+    if (in(w0, kDiversDernierTiers)
         && di > nd / 1.5)
         c = u'D';
-    if (in(w0, {u"PUBLICATION", u"REFERENCE", u"RECOMPENSE", u"ARTICLE"}) && di > nd / 1.5)
+    if (in(w0, kReferences) && di > nd / 1.5)
         c = u'R';
-    if (in(w0, {u"SOUHAIT", u"OBJECTIF", u"OBJECTIVE"}) && i < 20 && !codes.contains(u'E'))
+    if (in(w0, kObjectif) && i < 20 && !codes.contains(u'E'))
         c = u'O';
     if (w0 == u"CURSU")
         c = codes.contains(u'E') ? u'f' : u'e';
     if (u > 0) {
-        if (in(w1, {u"PROFESSIONNELLE", u"PROFESIONAL", u"PROFESSIONNEL", u"PROFESSIONELLE",
-                    u"PROFESSIONEL", u"EXPERIENCE", u"HISTORIQUE", u"PARCOUR", u"ELEVE"})
+        if (in(w1, kExperienceQualifiee)
             && u < 4)
             c = u'E';
-        if (in(w1, {u"UNIVERSITAIRE", u"ACADEMIQUE", u"FORMATION", u"ECOLE", u"OPTION",
-                    u"ACADEMIC"})
+        if (in(w1, kFormationQualifiee)
             && u < 4)
             c = u'f';
-        if (in(w1, {u"SCOLAIRE", u"ACADEMIQUE"}) && u < 4 && !codes.right(3).contains(u'L'))
+        if (in(w1, kScolarite) && u < 4 && !codes.right(3).contains(u'L'))
             c = u'f';
         if (w0 == u"CENTRE" && di > nd / 1.5)
             c = u'd';
@@ -139,7 +216,7 @@ QChar classify(QStringView ligne, qsizetype i, qsizetype n, const QString& codes
             c = u'D';
         if (w1 == u"LINGUISTIQUE")
             c = u'L';
-        if (in(w1, {u"ACTIVITE", u"INTERET", u"KEY"}) && di > nd / 1.5)
+        if (in(w1, kInterets) && di > nd / 1.5)
             c = u'd';
         if (contient(ligne, u" A CE JOUR ") || contient(ligne, u"AUJOURD HUI"))
             c = u'e';
@@ -152,10 +229,11 @@ QChar classify(QStringView ligne, qsizetype i, qsizetype n, const QString& codes
     }
     cvtext::PhraseSet::Found f;
     if (c == u' ' && ligne.size() < 100) {
-        QString b;
-        b.reserve(ligne.size() + 2);
-        b.append(u' ').append(ligne).append(u' ');
-        f = phrasesLigne().scan(b);
+        QVarLengthArray<char16_t, 104> b;
+        b.append(u' ');
+        b.append(ligne.utf16(), ligne.size());
+        b.append(u' ');
+        f = phrasesLigne().scan(QStringView(b.constData(), b.size()));
         if (f.has(phraseLigne::AnDExperience))
             c = u'c';
         if (f.has(phraseLigne::CeJour))
@@ -293,7 +371,7 @@ void prolongerIntitule(QStringView ligne, QString& titre, QStringView suivante)
     if (!cvtext::upper(cvtext::trimBlanks(ligne)).endsWith(titre))
         return;
     const QStringView t = cvtext::trimBlanks(suivante);
-    const QList<QStringView> mots = t.split(u' ', Qt::SkipEmptyParts);
+    const QList<QStringView> mots = cvtext::splitWords(t);
     if (mots.isEmpty() || mots.size() > 2)
         return;
     for (QStringView m : mots)
@@ -331,7 +409,7 @@ QString intituleDeLigne(QStringView ligne, int section)
         return QString();
     // "Rémi Vasseur": a surname ending like a trade, after a first name, is the name line.
     {
-        const QList<QStringView> deux = cvtext::trimBlanks(ligne).split(u' ', Qt::SkipEmptyParts);
+        const QList<QStringView> deux = cvtext::splitWords(cvtext::trimBlanks(ligne));
         if (deux.size() == 2 && deux[0].front().isUpper() && deux[1].front().isUpper() && deux[1].size() > 1
             && deux[1][1].isLower() && EstPrenom(deux[0].toString()) && !EstPrenom(deux[1].toString()))
             return QString();
@@ -341,10 +419,10 @@ QString intituleDeLigne(QStringView ligne, int section)
     // The same cut as the title's: what follows "(", " chez " and " pour " is not read.
     QStringView coupe(majuscules);
     for (QStringView fin : {QStringView(u"("), QStringView(u" CHEZ "), QStringView(u" POUR ")})
-        if (const qsizetype p = coupe.indexOf(fin); p >= 0)
+        if (const qsizetype p = cvtext::indexOf(coupe, fin); p >= 0)
             coupe = coupe.first(p);
     // Words between blanks: a layout in columns pads the line with runs of them.
-    const QList<QStringView> mots = coupe.split(u' ', Qt::SkipEmptyParts);
+    const QList<QStringView> mots = cvtext::splitWords(coupe);
     // The title's first word, when a word made it: the first word that reads as a title (the
     // same word earlier in the line would have made it).
     qsizetype i = mots.size();
@@ -377,7 +455,7 @@ QString intituleDeLigne(QStringView ligne, int section)
     // Supply chain manager, …") and after a surname in capitals ("Sandrine LE CORRE Supply
     // chain manager"): a sentence is what puts it far from the line's start.
     // The written words, when they are as many as the upper-case ones (each then at its place).
-    const QList<QStringView> ecrits = ligne.first(std::min(ligne.size(), coupe.size())).split(u' ', Qt::SkipEmptyParts);
+    const QList<QStringView> ecrits = cvtext::splitWords(ligne.first(std::min(ligne.size(), coupe.size())));
     const bool casse = ecrits.size() == mots.size();
     // An acronym of two or three letters qualifies the title ("HR business partner").
     auto enCapitales = [](QStringView m) { return m.size() > 3 && cvtext::upper(m) == m && cvtext::lower(m) != m; };
@@ -402,7 +480,7 @@ QString intituleDeLigne(QStringView ligne, int section)
         if (c == u',' || c == u';' || c == u'.' || c == u':' || c == u'(' || c == u')')
             c = u' ';
     for (QStringView mot : kMotsFamille)
-        if (cadre.contains(mot))
+        if (cvtext::indexOf(cadre, mot) >= 0)
             return QString();
     // A trade that is also a common surname stays out of the title words, so a name line
     // never reads as a title; opening a line before the title, in small letters after its
@@ -410,7 +488,7 @@ QString intituleDeLigne(QStringView ligne, int section)
     if (!anglais && i == 1) {
         static const QStringView metiersNoms[] = {u"BOUCHER", u"BOUCHERE", u"BOULANGER", u"BOULANGERE",
                                                   u"CHARPENTIER", u"MEUNIER"};
-        const QStringView premier = cvtext::trimBlanks(ligne).split(u' ', Qt::SkipEmptyParts).value(0);
+        const QStringView premier = cvtext::splitWords(cvtext::trimBlanks(ligne)).value(0);
         if (premier.size() > 1 && premier[1].isLower() && parmi(NormaliserMajuscules(mots[0]), metiersNoms))
             return mots[0].toString() + QLatin1Char(' ') + titre;
     }

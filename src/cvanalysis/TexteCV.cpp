@@ -210,27 +210,36 @@ inline qsizetype chercher(QStringView text, QStringView what, qsizetype from, Qt
 bool remplacerBlancs(QString& text, qsizetype m, QStringView by)
 {
     const qsizetype n = text.size();
-    const QChar* t = text.constData();
-    // The first run of m blanks or more.
+    const char16_t* t = reinterpret_cast<const char16_t*>(text.constData());
+    // The first run of m blanks or more. Any m characters in a row hold one place of each
+    // remainder modulo m, so only the places m - 1, 2m - 1, … are read until a blank, whose
+    // run is then measured.
     qsizetype i = -1;
-    for (qsizetype k = 0, run = 0; k < n; ++k) {
-        run = t[k] == u' ' ? run + 1 : 0;
-        if (run == m) {
-            i = k + 1 - m;
+    for (qsizetype j = m - 1; j < n; j += m) {
+        if (t[j] != u' ')
+            continue;
+        qsizetype debut = j;
+        while (debut > 0 && t[debut - 1] == u' ')
+            --debut;
+        qsizetype fin = j + 1;
+        while (fin < n && fin - debut < m && t[fin] == u' ')
+            ++fin;
+        if (fin - debut >= m) {
+            i = debut;
             break;
         }
     }
     if (i < 0)
         return false;
-    QString out;
-    out.reserve(n + (by.size() > m ? n / 4 : 0));
-    out.append(t, i);
+    const qsizetype plus = by.size() > m ? (n / m + 1) * (by.size() - m) : 0;
+    QString out(n + plus, Qt::Uninitialized);
+    char16_t* const debut = reinterpret_cast<char16_t*>(out.data());
+    char16_t* o = std::copy(t, t + i, debut);
+    const char16_t* b = by.utf16();
+    const qsizetype nb = by.size();
     while (i < n) {
         if (t[i] != u' ') {
-            const qsizetype j = QStringView(t + i, n - i).indexOf(u' ');
-            const qsizetype fin = j < 0 ? n : i + j;
-            out.append(t + i, fin - i);
-            i = fin;
+            *o++ = t[i++];
             continue;
         }
         qsizetype k = i;
@@ -238,12 +247,11 @@ bool remplacerBlancs(QString& text, qsizetype m, QStringView by)
             ++k;
         const qsizetype run = k - i;
         for (qsizetype r = 0; r < run / m; ++r)
-            out.append(by);
-        out.append(QStringView(u"                                ").first(std::min<qsizetype>(run % m, 32)));
-        for (qsizetype r = 32; r < run % m; ++r)
-            out.append(u' ');
+            o = std::copy(b, b + nb, o);
+        o = std::fill_n(o, run % m, u' ');
         i = k;
     }
+    out.truncate(o - debut);
     text = std::move(out);
     return true;
 }
@@ -326,12 +334,51 @@ QString numberText(double value)
     return QString::number(value, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
+namespace {
+// Eight ASCII characters at a time where the processor can: the letters from `de` to `de` +
+// 25 move by `ecart`; a block holding a character beyond ASCII is left to the caller, which
+// converts it one character at a time. Returns the first place not converted.
+template <bool imprimables = false>
+inline qsizetype casseAscii(const char16_t* t, char16_t* d, qsizetype n, char16_t de, short ecart)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i horsAscii = _mm_set1_epi16(short(0xFF80));
+    const __m128i controle = _mm_set1_epi16(short(0x1F));
+    const __m128i avant = _mm_set1_epi16(short(de - 1));
+    const __m128i apres = _mm_set1_epi16(short(de + 26));
+    const __m128i pas = _mm_set1_epi16(ecart);
+    for (; i + 8 <= n; i += 8) {
+        const __m128i bloc = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(bloc, horsAscii), _mm_setzero_si128())) != 0xFFFF)
+            return i;
+        if (imprimables && _mm_movemask_epi8(_mm_cmpgt_epi16(bloc, controle)) != 0xFFFF)
+            return i;
+        const __m128i lettre = _mm_and_si128(_mm_cmpgt_epi16(bloc, avant), _mm_cmplt_epi16(bloc, apres));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_add_epi16(bloc, _mm_and_si128(lettre, pas)));
+    }
+#endif
+    return i;
+}
+}
+
+qsizetype upperPrintableAscii(const char16_t* t, char16_t* d, qsizetype n)
+{
+    return casseAscii<true>(t, d, n, u'a', -32);
+}
+
 QString upper(QStringView text)
 {
     QString out(text.size(), Qt::Uninitialized);
     QChar* d = out.data();
-    for (qsizetype i = 0; i < text.size(); ++i)
-        d[i] = QChar(upperChar(text[i].unicode()));
+    const qsizetype n = text.size();
+    const char16_t* t = text.utf16();
+    for (qsizetype i = 0; i < n;) {
+        i += casseAscii(t + i, reinterpret_cast<char16_t*>(d) + i, n - i, u'a', -32);
+        // The block that holds a character beyond ASCII, or the end of the text.
+        for (const qsizetype fin = std::min(n, i + 8); i < fin; ++i)
+            d[i] = QChar(upperChar(t[i]));
+    }
     return out;
 }
 
@@ -339,15 +386,19 @@ QString lower(QStringView text)
 {
     QString out(text.size(), Qt::Uninitialized);
     QChar* d = out.data();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i].unicode();
-        if (u < 0x80) {
-            d[i] = (u >= u'A' && u <= u'Z') ? QChar(u + 32) : QChar(u);
-        } else if (QChar::isSurrogate(u)) {
-            d[i] = QChar(u);
-        } else {
-            const char32_t lo = QChar::toLower(char32_t(u));
-            d[i] = lo <= 0xFFFF ? QChar(char16_t(lo)) : QChar(u);
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        i += casseAscii(text.utf16() + i, reinterpret_cast<char16_t*>(d) + i, n - i, u'A', 32);
+        for (const qsizetype fin = std::min(n, i + 8); i < fin; ++i) {
+            const char16_t u = text[i].unicode();
+            if (u < 0x80) {
+                d[i] = (u >= u'A' && u <= u'Z') ? QChar(u + 32) : QChar(u);
+            } else if (QChar::isSurrogate(u)) {
+                d[i] = QChar(u);
+            } else {
+                const char32_t lo = QChar::toLower(char32_t(u));
+                d[i] = lo <= 0xFFFF ? QChar(char16_t(lo)) : QChar(u);
+            }
         }
     }
     return out;
@@ -488,6 +539,30 @@ Liste decouper(QStringView text, QStringView sep, Piece&& piece)
 QList<QStringView> splitViews(QStringView text, QStringView sep)
 {
     return decouper<QList<QStringView>>(text, sep, [](QStringView v) { return v; });
+}
+
+QList<QStringView> splitWords(QStringView text)
+{
+    QList<QStringView> mots;
+    const qsizetype n = text.size();
+    const QChar* t = text.data();
+    // The words counted first, so that the list is made once at its size.
+    qsizetype nombre = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        nombre += t[i] != u' ' && (i == 0 || t[i - 1] == u' ');
+    mots.reserve(nombre);
+    for (qsizetype i = 0; i < n;) {
+        if (t[i] == u' ') {
+            ++i;
+            continue;
+        }
+        qsizetype fin = i + 1;
+        while (fin < n && t[fin] != u' ')
+            ++fin;
+        mots.append(text.sliced(i, fin - i));
+        i = fin;
+    }
+    return mots;
 }
 
 QStringList splitCopies(QStringView text, QStringView sep)

@@ -47,6 +47,10 @@ inline char16_t upperChar(char16_t u)
     return up <= 0xFFFF ? char16_t(up) : u;
 }
 QString upper(QStringView text);
+// The first characters of `t` upper-cased into `d` while they come in blocks of eight
+// printable ASCII characters; returns how many were written (a multiple of eight), so that
+// a caller with rules for other characters goes on one character at a time from there.
+qsizetype upperPrintableAscii(const char16_t* t, char16_t* d, qsizetype n);
 QString lower(QStringView text);
 
 // Blanks (only the space character) removed at both ends.
@@ -85,6 +89,9 @@ void splitBlanks(QStringView text, BlankPieces& pieces);
 // The pieces of a text between the places of `sep` (not empty), empty ones kept: what the
 // library's split gives, found by the searches above.
 QList<QStringView> splitViews(QStringView text, QStringView sep);
+// The words between blanks, runs of blanks skipped: what the library's split at a blank
+// without empty parts gives, without a search started at each word.
+QList<QStringView> splitWords(QStringView text);
 QStringList splitCopies(QStringView text, QStringView sep);
 
 // The texts one after the other.
