@@ -339,35 +339,85 @@ bool importerLot(Database& db, ClesCartes& cles, const QList<CarteImportee>& car
         organisations << c.organisation;
         raisons << NormaliserMajuscules(c.organisation).left(50);
     }
+    // A contact is known by its name only where its card has no address: a lot whose cards all
+    // have one needs no key of the names.
+    bool sansAdresse = false;
+    for (const QString& e : emails)
+        sansAdresse = sansAdresse || e.isEmpty();
     QList<QByteArray> kEmail, kNom, kPrenom, kOrg, kRaison;
-    if (!cles.email.cles(emails, kEmail) || !cles.nom.cles(noms, kNom) || !cles.prenom.cles(prenoms, kPrenom)
-        || !cles.raison.cles(organisations, kOrg) || !cles.raison.cles(raisons, kRaison))
-        return echec();
-    const QString tContacts = db.tableSpelling(QStringLiteral("Contacts"));
-    const QString tSocietes = db.tableSpelling(QStringLiteral("Societes"));
-
-    // The base's contacts of the lot's addresses, the first by number for each.
-    QHash<QByteArray, std::pair<qint32, qint32>> contactParEmail;
-    if (!lireParListe(db, QStringLiteral("select Num, NumSoc, %1 from %2 where ").arg(cles.email.expressionCle(), tContacts),
-                      QStringLiteral("Email"), QStringLiteral(" order by Num"), distincts(emails, true), {},
-                      [&](std::span<const QByteArrayView> c) {
-                          contactParEmail.insert(cles.email.cleLue(c[2]), {c[1].toInt(), c[0].toInt()});
-                          return true;
-                      }))
-        return echec();
-    // The base's companies of the lot's names, the first by number for each.
-    QHash<QByteArray, qint32> societeParNom;
     QStringList nomsSocietes = organisations;
     nomsSocietes += raisons;
-    if (!lireParListe(db, QStringLiteral("select Num, %1 from %2 where ").arg(cles.raison.expressionCle(), tSocietes),
-                      QStringLiteral("RaisonSociale"), QStringLiteral(" order by Num"), distincts(nomsSocietes, false), {},
-                      [&](std::span<const QByteArrayView> c) {
-                          const QByteArray k = cles.raison.cleLue(c[1]);
-                          if (!societeParNom.contains(k))
-                              societeParNom.insert(k, c[0].toInt());
-                          return true;
-                      }))
+    if (sansAdresse && (!cles.nom.cles(noms, kNom) || !cles.prenom.cles(prenoms, kPrenom)))
         return echec();
+    if (!sansAdresse) {
+        kNom.resize(n);
+        kPrenom.resize(n);
+    }
+    const QString tContacts = db.tableSpelling(QStringLiteral("Contacts"));
+    const QString tSocietes = db.tableSpelling(QStringLiteral("Societes"));
+    // The base's contacts of the lot's addresses, the last by number for each, and the base's
+    // companies of the lot's names, the first by number for each. The rows come in no order:
+    // the numbers choose.
+    QHash<QByteArray, std::pair<qint32, qint32>> contactParEmail;
+    const auto contactLu = [&](const QByteArray& k, qint32 num, qint32 soc) {
+        auto it = contactParEmail.find(k);
+        if (it == contactParEmail.end())
+            contactParEmail.insert(k, {soc, num});
+        else if (num > it->second)
+            *it = {soc, num};
+    };
+    QHash<QByteArray, qint32> societeParNom;
+    const auto societeLue = [&](const QByteArray& k, qint32 num) {
+        auto it = societeParNom.find(k);
+        if (it == societeParNom.end())
+            societeParNom.insert(k, num);
+        else if (num < *it)
+            *it = num;
+    };
+    if (db.isMySql()) {
+        // The server finds each text's rows with its key, a statement for many texts.
+        QList<QByteArray> kSocietes;
+        if (!cles.email.clesEtLignes(emails, kEmail, tContacts, QStringLiteral("Num, NumSoc"), true,
+                                     [&](const QByteArray& k, std::span<const QByteArrayView> c) {
+                                         contactLu(k, c[0].toInt(), c[1].toInt());
+                                     })
+            || !cles.raison.clesEtLignes(nomsSocietes, kSocietes, tSocietes, QStringLiteral("Num"), false,
+                                         [&](const QByteArray& k, std::span<const QByteArrayView> c) {
+                                             societeLue(k, c[0].toInt());
+                                         }))
+            return echec();
+        kOrg = kSocietes.mid(0, n);
+        kRaison = kSocietes.mid(n);
+    } else {
+        if (!cles.email.cles(emails, kEmail) || !cles.raison.cles(nomsSocietes, kOrg))
+            return echec();
+        kRaison = kOrg.mid(n);
+        kOrg.resize(n);
+        // One text of each key is looked for: the others of the same key find the same rows.
+        const auto unParCle = [](const QStringList& textes, const QList<QByteArray>& k, bool sansVides) {
+            QStringList d;
+            QSet<QByteArray> vues;
+            for (qsizetype i = 0; i < textes.size(); ++i)
+                if ((!sansVides || !textes[i].isEmpty()) && !vues.contains(k[i])) {
+                    vues.insert(k[i]);
+                    d << textes[i];
+                }
+            return d;
+        };
+        if (!lireParListe(db, QStringLiteral("select Num, NumSoc, %1 from %2 where ").arg(cles.email.expressionCle(), tContacts),
+                          QStringLiteral("Email"), QString(), unParCle(emails, kEmail, true), {},
+                          [&](std::span<const QByteArrayView> c) {
+                              contactLu(cles.email.cleLue(c[2]), c[0].toInt(), c[1].toInt());
+                              return true;
+                          })
+            || !lireParListe(db, QStringLiteral("select Num, %1 from %2 where ").arg(cles.raison.expressionCle(), tSocietes),
+                             QStringLiteral("RaisonSociale"), QString(), unParCle(nomsSocietes, kOrg + kRaison, false), {},
+                             [&](std::span<const QByteArrayView> c) {
+                                 societeLue(cles.raison.cleLue(c[1]), c[0].toInt());
+                                 return true;
+                             }))
+            return echec();
+    }
     const auto societeExistante = [&](qsizetype j) {
         const qint32 a = societeParNom.value(kOrg[j], 0), b = societeParNom.value(kRaison[j], 0);
         return a > 0 && b > 0 ? qMin(a, b) : qMax(a, b);
@@ -393,11 +443,15 @@ bool importerLot(Database& db, ClesCartes& cles, const QList<CarteImportee>& car
             if (!lireParListe(db,
                               QStringLiteral("select Num, NumSoc, %1, %2 from %3 where NumSoc%4 and ")
                                   .arg(cles.nom.expressionCle(), cles.prenom.expressionCle(), tContacts, listeMarques(morceau.size())),
-                              QStringLiteral("Nom"), QStringLiteral(" order by Num"), distincts(nomsCherches, false), avant,
+                              QStringLiteral("Nom"), QString(), distincts(nomsCherches, false), avant,
                               [&](std::span<const QByteArrayView> c) {
                                   const QByteArray k = cleNom(c[1].toLongLong(), cles.nom.cleLue(c[2]), cles.prenom.cleLue(c[3]));
-                                  if (!contactParNom.contains(k))
-                                      contactParNom.insert(k, c[0].toInt());
+                                  const qint32 num = c[0].toInt();
+                                  auto it = contactParNom.find(k);
+                                  if (it == contactParNom.end())
+                                      contactParNom.insert(k, num);
+                                  else if (num < *it)
+                                      *it = num;
                                   return true;
                               }))
                 return echec();
@@ -459,9 +513,11 @@ bool importerLot(Database& db, ClesCartes& cles, const QList<CarteImportee>& car
         const qint64 contact = -contacts.size();
         if (!emails[j].isEmpty() && !nouveauParEmail.contains(kEmail[j]))
             nouveauParEmail.insert(kEmail[j], contact);
-        const QByteArray k = cleNom(societe, kNom[j], kPrenom[j]);
-        if (!nouveauParNom.contains(k))
-            nouveauParNom.insert(k, contact);
+        if (sansAdresse) {
+            const QByteArray k = cleNom(societe, kNom[j], kPrenom[j]);
+            if (!nouveauParNom.contains(k))
+                nouveauParNom.insert(k, contact);
+        }
         dernierSoc = societe;
         dernierContact = contact;
         ++lot.crees;

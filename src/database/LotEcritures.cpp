@@ -4,15 +4,21 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace orv {
 
 namespace {
 
-// Values a statement binds at most here (the embedded base takes 32,766, a server 65,535).
-constexpr int kValeursParInstruction = 3000;
-constexpr int kLignesParInstruction = 200;
-// A server's keys a statement: the client keeps a buffer of the longest key for each.
-constexpr int kClesParInstruction = 100;
+// Values a statement binds at most here (the embedded base takes 32,766, a server 65,535),
+// and its rows: each statement a server answers is a round trip.
+constexpr int kValeursParInstruction = 20000;
+constexpr int kLignesParInstruction = 1000;
+// The bytes of a statement's values at most: well inside the smallest packet a server is
+// commonly set to take (1 MB).
+constexpr qsizetype kOctetsParInstruction = 512 * 1024;
+// A server's keys a statement, a row each.
+constexpr int kClesParInstruction = 1000;
 // The text of a server's key, long enough for the weights of a column's longest text (255
 // characters); a result of unknown length is refused by the client's prepared reads.
 const QString kTexteCle = QStringLiteral("cast(hex(weight_string(%1)) as char(8000))");
@@ -21,7 +27,7 @@ constexpr qsizetype kLongueurColonneServeur = 255;
 }
 
 ClesColonne::ClesColonne(Database& db, const QString& table, const QString& colonne)
-    : db_(db), serveur_(db.isMySql()), colonne_(colonne)
+    : db_(db), serveur_(db.isMySql()), colonne_(colonne), colonneTable_(colonne)
 {
     if (!serveur_) {
         const ColumnSpec* c = findColumnSpec(table, colonne);
@@ -38,6 +44,8 @@ ClesColonne::ClesColonne(Database& db, const QString& table, const QString& colo
     const QString jeu = collation.section(u'_', 0, 0);
     expressionParametre_ = kTexteCle.arg(QStringLiteral("convert(%1 using %2) collate %3")
                                              .arg(complete ? QStringLiteral("rtrim(?)") : QStringLiteral("?"), jeu, collation));
+    valeurParametre_ = QStringLiteral("convert(? using %1) collate %2").arg(jeu, collation);
+    expressionValeur_ = kTexteCle.arg(complete ? QStringLiteral("rtrim(t.v)") : QStringLiteral("t.v"));
     colonne_ = complete ? QStringLiteral("rtrim(%1)").arg(colonne) : colonne;
 }
 
@@ -55,39 +63,132 @@ bool ClesColonne::cles(const QStringList& textes, QList<QByteArray>& sortie)
     if (!valide_)
         return false;
     // A text longer than the column holds equals none of its texts: its key is its own,
-    // unlike any the server gives (those are hexadecimal).
-    QList<qsizetype> demandes;
+    // unlike any the server gives (those are hexadecimal). Each other text is asked once (a
+    // lot's cards share first names, companies), one row each with its place: a row of many
+    // columns makes the client lay out a buffer and a description for every column.
+    QHash<QString, qsizetype> place;
+    QStringList demandes;
+    QList<qsizetype> deQui(textes.size(), -1);
     for (qsizetype i = 0; i < textes.size(); ++i) {
         sortie << QByteArray();
-        if (textes[i].size() > kLongueurColonneServeur)
+        if (textes[i].size() > kLongueurColonneServeur) {
             sortie[i] = '\x01' + textes[i].toUtf8();
-        else
-            demandes << i;
+            continue;
+        }
+        auto it = place.constFind(textes[i]);
+        if (it == place.cend()) {
+            it = place.insert(textes[i], demandes.size());
+            demandes << textes[i];
+        }
+        deQui[i] = *it;
     }
+    QList<QByteArray> cles(demandes.size());
     for (qsizetype debut = 0; debut < demandes.size(); debut += kClesParInstruction) {
         const qsizetype n = qMin<qsizetype>(kClesParInstruction, demandes.size() - debut);
-        QString sql = QStringLiteral("select ");
+        QString sql;
         QVariantList valeurs;
         valeurs.reserve(n);
         for (qsizetype i = 0; i < n; ++i) {
-            if (i)
-                sql += u',';
-            sql += expressionParametre_;
-            valeurs << textes[demandes[debut + i]];
+            sql += i ? QStringLiteral(" union all select ") : QStringLiteral("select ");
+            sql += QString::number(i) + u',' + expressionParametre_;
+            valeurs << demandes[debut + i];
         }
         qsizetype lues = 0;
+        bool horsRang = false;
         const bool ok = db_.readRows(sql, valeurs, StatementForm::Native, [&](std::span<const QByteArrayView> c) {
-            for (const QByteArrayView v : c)
-                if (lues < n)
-                    sortie[demandes[debut + lues++]] = v.toByteArray();
-            return false;
+            const qsizetype i = c[0].toLongLong();
+            if (c.size() < 2 || i < 0 || i >= n || !cles[debut + i].isNull()) {
+                horsRang = true;
+                return false;
+            }
+            // An empty key is a text the collation weighs as nothing: kept apart from "not asked".
+            cles[debut + i] = c[1].isEmpty() ? QByteArray("") : c[1].toByteArray();
+            ++lues;
+            return true;
         });
-        if (!ok || lues != n) {
+        if (!ok || horsRang || lues != n) {
             if (!db_.lastError().isError())
                 db_.setLastError(DbError::make(1, QStringLiteral("Le serveur n'a pas donné la forme de comparaison des textes.")));
             return false;
         }
     }
+    for (qsizetype i = 0; i < textes.size(); ++i)
+        if (deQui[i] >= 0)
+            sortie[i] = cles[deQui[i]];
+    return true;
+}
+
+bool ClesColonne::clesEtLignes(const QStringList& textes, QList<QByteArray>& sortie, const QString& table,
+                               const QString& lues, bool sansVides, const LigneTrouvee& ligne)
+{
+    sortie.clear();
+    if (!serveur_ || !valide_)
+        return false;
+    // Each text asked once, as cles() does; one too long for the column is its own key.
+    QHash<QString, qsizetype> place;
+    QStringList demandes;
+    QList<qsizetype> deQui(textes.size(), -1);
+    sortie.reserve(textes.size());
+    for (qsizetype i = 0; i < textes.size(); ++i) {
+        sortie << QByteArray();
+        if (sansVides && textes[i].isEmpty())
+            continue;
+        if (textes[i].size() > kLongueurColonneServeur) {
+            sortie[i] = '\x01' + textes[i].toUtf8();
+            continue;
+        }
+        auto it = place.constFind(textes[i]);
+        if (it == place.cend()) {
+            it = place.insert(textes[i], demandes.size());
+            demandes << textes[i];
+        }
+        deQui[i] = *it;
+    }
+    const QStringList colonnesLues = lues.split(u',');
+    QString choix;
+    for (const QString& c : colonnesLues)
+        choix += QStringLiteral(", s.") + c.trimmed();
+    QList<QByteArray> cles(demandes.size());
+    QList<bool> vues(demandes.size(), false);
+    for (qsizetype debut = 0; debut < demandes.size(); debut += kClesParInstruction) {
+        const qsizetype n = qMin<qsizetype>(kClesParInstruction, demandes.size() - debut);
+        QString valeursSql;
+        QVariantList valeurs;
+        valeurs.reserve(n);
+        for (qsizetype i = 0; i < n; ++i) {
+            valeursSql += i ? QStringLiteral(" union all select %1, ").arg(i) : QStringLiteral("select 0 as i, ");
+            valeursSql += valeurParametre_;
+            if (!i)
+                valeursSql += QStringLiteral(" as v");
+            valeurs << demandes[debut + i];
+        }
+        const QString sql = QStringLiteral("select t.i, %1%2 from (%3) t left join %4 s on s.%5 = t.v")
+                                .arg(expressionValeur_, choix, valeursSql, table, colonneTable_);
+        bool horsRang = false;
+        const bool ok = db_.readRows(sql, valeurs, StatementForm::Native, [&](std::span<const QByteArrayView> c) {
+            const qsizetype i = c[0].toLongLong();
+            if (qsizetype(c.size()) != 2 + colonnesLues.size() || i < 0 || i >= n) {
+                horsRang = true;
+                return false;
+            }
+            if (!vues[debut + i]) {
+                vues[debut + i] = true;
+                // An empty key is a text the collation weighs as nothing: kept apart from "not asked".
+                cles[debut + i] = c[1].isEmpty() ? QByteArray("") : c[1].toByteArray();
+            }
+            if (!c[2].isEmpty())
+                ligne(cles[debut + i], c.subspan(2));
+            return true;
+        });
+        if (!ok || horsRang || vues.mid(debut, n).contains(false)) {
+            if (!db_.lastError().isError())
+                db_.setLastError(DbError::make(1, QStringLiteral("Le serveur n'a pas donné la forme de comparaison des textes.")));
+            return false;
+        }
+    }
+    for (qsizetype i = 0; i < textes.size(); ++i)
+        if (deQui[i] >= 0)
+            sortie[i] = cles[deQui[i]];
     return true;
 }
 
@@ -115,7 +216,17 @@ bool InsertionMultiple::ecrire(const QList<QVariantList>& lignes, QList<qint64>*
         cles->clear();
         cles->reserve(lignes.size());
     }
-    const qsizetype parInstruction = qMax(1, qMin(kLignesParInstruction, kValeursParInstruction / colonnes_));
+    // The rows a statement takes are as many as the lot's longest row leaves room for, so that
+    // a lot is written by statements of one or two lengths, each prepared once.
+    qsizetype octetsLigne = 1;
+    for (const QVariantList& l : lignes) {
+        qsizetype o = 16;
+        for (const QVariant& v : l)
+            o += v.typeId() == QMetaType::QString ? 3 * static_cast<const QString*>(v.constData())->size() + 8 : 16;
+        octetsLigne = qMax(octetsLigne, o);
+    }
+    const qsizetype parInstruction =
+        qMax<qsizetype>(1, std::min<qsizetype>({kLignesParInstruction, kValeursParInstruction / colonnes_, kOctetsParInstruction / octetsLigne}));
     QHash<qsizetype, QString> textes;  // by number of rows: a lot has two at most
     for (qsizetype debut = 0; debut < lignes.size(); debut += parInstruction) {
         const qsizetype n = qMin(parInstruction, lignes.size() - debut);

@@ -7,6 +7,9 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
+#include <span>
+
 // What an import of many rows needs to write them many to a statement, where each row's
 // look-ups and inserts one by one cost a server a round trip each (100,000 cards took a
 // minute and a half on a server, most of it waiting for its answers).
@@ -35,6 +38,16 @@ public:
     QString expressionCle() const;
     // The key of what expressionCle() read.
     QByteArray cleLue(QByteArrayView lu) const;
+    // On a server only: the keys of `textes`, as cles() gives them, and in the same statements
+    // the rows of `table` whose column equals each text as the server compares them (one
+    // look-up of its index a text, where a list of values costs the server a sorted tree of
+    // them first). `ligne(cle, colonnes)` hears each row found for a text, with the text's key
+    // and the columns of `lues` ("Num, NumSoc": the first one never null) in order, in no
+    // order of rows. With `sansVides` an empty text is neither looked for nor keyed. False
+    // when the base failed.
+    using LigneTrouvee = std::function<void(const QByteArray& cle, std::span<const QByteArrayView> colonnes)>;
+    bool clesEtLignes(const QStringList& textes, QList<QByteArray>& sortie, const QString& table, const QString& lues,
+                      bool sansVides, const LigneTrouvee& ligne);
 
 private:
     Database& db_;
@@ -42,7 +55,10 @@ private:
     bool exact_ = false;
     bool valide_ = true;
     QString colonne_;
+    QString colonneTable_;         // the column's own name
+    QString valeurParametre_;      // server: a "?" as the column's texts
     QString expressionParametre_;  // server: the key of a "?"
+    QString expressionValeur_;     // server: the key of a valeurParametre_ named "v"
 };
 
 class InsertionMultiple {
