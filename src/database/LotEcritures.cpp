@@ -10,10 +10,13 @@ namespace orv {
 
 namespace {
 
-// Values a statement binds at most here (the embedded base takes 32,766, a server 65,535),
-// and its rows: each statement a server answers is a round trip.
-constexpr int kValeursParInstruction = 20000;
-constexpr int kLignesParInstruction = 1000;
+// Values and rows a statement takes at most: on a server each statement is a round trip, and
+// its rows are many (it takes 65,535 values); on the embedded base a longer statement costs
+// more to prepare and to read again than it saves (it takes 32,766 values).
+constexpr int kValeursParInstructionServeur = 20000;
+constexpr int kLignesParInstructionServeur = 1000;
+constexpr int kValeursParInstruction = 3000;
+constexpr int kLignesParInstruction = 200;
 // The bytes of a statement's values at most: well inside the smallest packet a server is
 // commonly set to take (1 MB).
 constexpr qsizetype kOctetsParInstruction = 512 * 1024;
@@ -216,17 +219,20 @@ bool InsertionMultiple::ecrire(const QList<QVariantList>& lignes, QList<qint64>*
         cles->clear();
         cles->reserve(lignes.size());
     }
-    // The rows a statement takes are as many as the lot's longest row leaves room for, so that
-    // a lot is written by statements of one or two lengths, each prepared once.
-    qsizetype octetsLigne = 1;
-    for (const QVariantList& l : lignes) {
-        qsizetype o = 16;
-        for (const QVariant& v : l)
-            o += v.typeId() == QMetaType::QString ? 3 * static_cast<const QString*>(v.constData())->size() + 8 : 16;
-        octetsLigne = qMax(octetsLigne, o);
+    // On a server the rows a statement takes are as many as the lot's longest row leaves room
+    // for, so that a lot is written by statements of one or two lengths, each prepared once.
+    qsizetype parInstruction = qMax(1, qMin(kLignesParInstruction, kValeursParInstruction / colonnes_));
+    if (db_.isMySql()) {
+        qsizetype octetsLigne = 1;
+        for (const QVariantList& l : lignes) {
+            qsizetype o = 16;
+            for (const QVariant& v : l)
+                o += v.typeId() == QMetaType::QString ? 3 * static_cast<const QString*>(v.constData())->size() + 8 : 16;
+            octetsLigne = qMax(octetsLigne, o);
+        }
+        parInstruction = qMax<qsizetype>(
+            1, std::min<qsizetype>({kLignesParInstructionServeur, kValeursParInstructionServeur / colonnes_, kOctetsParInstruction / octetsLigne}));
     }
-    const qsizetype parInstruction =
-        qMax<qsizetype>(1, std::min<qsizetype>({kLignesParInstruction, kValeursParInstruction / colonnes_, kOctetsParInstruction / octetsLigne}));
     QHash<qsizetype, QString> textes;  // by number of rows: a lot has two at most
     for (qsizetype debut = 0; debut < lignes.size(); debut += parInstruction) {
         const qsizetype n = qMin(parInstruction, lignes.size() - debut);
