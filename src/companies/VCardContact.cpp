@@ -21,7 +21,12 @@
 #include <QSet>
 #include <QVariant>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace orv {
 
@@ -559,6 +564,103 @@ bool importerLot(Database& db, ClesCartes& cles, const QList<CarteImportee>& car
 // The file is read in blocks of this size; a card is read whole, the file never is.
 constexpr qint64 kBlocVCard = 256 * 1024;
 
+// The cards of a file read and taken apart on a thread of their own, some ahead of the
+// writes: the next cards are read while the base writes a lot (a server's answers, the engine's
+// inserts). Each card comes in the file's order, without its values when it has no name. A
+// few thousand cards are held ahead at most.
+class CartesEnAvance {
+public:
+    // `lire` gives the next card of the file, false at its end; it runs on the reading thread.
+    explicit CartesEnAvance(std::function<bool(platform::VCard&)> lire) : lire_(std::move(lire))
+    {
+        fil_ = std::thread([this] { lireTout(); });
+    }
+    ~CartesEnAvance()
+    {
+        {
+            const std::lock_guard<std::mutex> verrou(m_);
+            arret_ = true;
+        }
+        place_.notify_all();
+        fil_.join();
+    }
+    CartesEnAvance(const CartesEnAvance&) = delete;
+    CartesEnAvance& operator=(const CartesEnAvance&) = delete;
+
+    // The next card: false at the file's end; `nommee` says whether it has a name (its values
+    // in `carte`).
+    bool suivante(CarteImportee& carte, bool& nommee)
+    {
+        if (rang_ >= courant_.size()) {
+            std::unique_lock<std::mutex> verrou(m_);
+            pret_.wait(verrou, [&] { return !blocs_.empty() || fin_; });
+            if (blocs_.empty())
+                return false;
+            courant_ = std::move(blocs_.front());
+            blocs_.pop_front();
+            rang_ = 0;
+            verrou.unlock();
+            place_.notify_one();
+        }
+        Lue& l = courant_[rang_++];
+        nommee = l.nommee;
+        if (nommee)
+            carte = std::move(l.carte);
+        return true;
+    }
+
+private:
+    struct Lue {
+        CarteImportee carte;
+        bool nommee = false;
+    };
+    static constexpr qsizetype kCartesParBloc = 256;
+    static constexpr qsizetype kBlocsEnAvance = 16;
+
+    void lireTout()
+    {
+        std::vector<Lue> bloc;
+        bloc.reserve(kCartesParBloc);
+        platform::VCard v;
+        const auto envoyer = [&]() -> bool {
+            std::unique_lock<std::mutex> verrou(m_);
+            place_.wait(verrou, [&] { return arret_ || qsizetype(blocs_.size()) < kBlocsEnAvance; });
+            if (arret_)
+                return false;
+            blocs_.push_back(std::move(bloc));
+            verrou.unlock();
+            pret_.notify_one();
+            bloc.clear();
+            bloc.reserve(kCartesParBloc);
+            return true;
+        };
+        bool suite = true;
+        while (suite && lire_(v)) {
+            Lue l;
+            l.nommee = lireCarteImportee(v, l.carte);
+            bloc.push_back(std::move(l));
+            if (qsizetype(bloc.size()) >= kCartesParBloc)
+                suite = envoyer();
+        }
+        if (suite && !bloc.empty())
+            envoyer();
+        {
+            const std::lock_guard<std::mutex> verrou(m_);
+            fin_ = true;
+        }
+        pret_.notify_one();
+    }
+
+    std::function<bool(platform::VCard&)> lire_;
+    std::mutex m_;
+    std::condition_variable pret_, place_;
+    std::deque<std::vector<Lue>> blocs_;
+    bool fin_ = false, arret_ = false;
+    std::vector<Lue> courant_;
+    size_t rang_ = 0;
+    std::thread fil_;
+};
+
 }
 
 QString bilanImportVCard(const ResultatImportVCard& r)
@@ -603,7 +705,6 @@ ResultatImportVCard importerFichierVCard(Database& db, const QString& chemin, co
         illisible = illisible || f.error() != QFileDevice::NoError;
         return !suite.isEmpty();
     });
-    platform::VCard v;
     bool baseVerifiee = false;
     // The cards go into the base by lots: each card's company, event and contact together,
     // committed a few times a second. The progress is told between two lots only, since the
@@ -654,10 +755,14 @@ ResultatImportVCard importerFichierVCard(Database& db, const QString& chemin, co
             suivi(r.cartes);
         return true;
     };
-    while (flux.next(v)) {
+    // The reading thread ends (at the latest) when this function returns, before the file
+    // and the stream it reads are gone.
+    CartesEnAvance lues([&](platform::VCard& v) { return flux.next(v); });
+    CarteImportee c;
+    bool nommee = false;
+    while (lues.suivante(c, nommee)) {
         ++r.cartes;
-        CarteImportee c;
-        if (!lireCarteImportee(v, c)) {
+        if (!nommee) {
             ++r.sansNom;
         } else {
             if (!baseVerifiee) {
