@@ -274,17 +274,32 @@ IssueCarte importerCarte(Database& db, const CarteImportee& c, const InstantLot&
     return IssueCarte::Creee;
 }
 
-// The comparisons of the columns a lot of cards looks up, asked of the base once an import.
+// The comparisons of the columns a lot of cards looks up, asked of the base once an import, and
+// the statements that write its rows, made once an import.
 struct ClesCartes {
     ClesCartes(Database& db)
         : email(db, QStringLiteral("Contacts"), QStringLiteral("Email")),
           raison(db, QStringLiteral("Societes"), QStringLiteral("RaisonSociale")),
           nom(db, QStringLiteral("Contacts"), QStringLiteral("Nom")),
-          prenom(db, QStringLiteral("Contacts"), QStringLiteral("Prenom"))
+          prenom(db, QStringLiteral("Contacts"), QStringLiteral("Prenom")),
+          societes(db,
+                   QStringLiteral("Insert into Societes (RaisonSociale, StatutJuridique, Adresse1, Adresse2, CP, Ville, "
+                                  "Pays, APE, Siret, MaisonMere, Email, Telephone, Fax, SiteWeb, Effectif, CA, "
+                                  "Categorie, DateCreation, NomContact, Free1, Free2, Free3, Free4, Free5, Free6, IP, "
+                                  "Proprietaire)"),
+                   {"?", "''", "?", "?", "?", "?", "?", "''", "''", "''", "?", "?", "''", "?", "0", "0",
+                    "'DRAG AND DROP VCARD'", "?", "?", "''", "''", "''", "?", "0", "0", "''", "''"}),
+          evenements(db, QStringLiteral("Insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, Detail)"),
+                     {"?", "?", "?", "'Systeme'", "?"}),
+          contacts(db,
+                   QStringLiteral("Insert into Contacts (NumSoc, Titre, Nom, Prenom, Fonction, Service, Telephone, "
+                                  "Mobile, Email, Remarques)"),
+                   {"?", "''", "?", "?", "?", "''", "?", "?", "?", "''"})
     {
     }
     bool valides() const { return email.valide() && raison.valide() && nom.valide() && prenom.valide(); }
     ClesColonne email, raison, nom, prenom;
+    InsertionMultiple societes, evenements, contacts;
 };
 
 // The " in (?, ?, …)" of n values.
@@ -530,29 +545,16 @@ bool importerLot(Database& db, ClesCartes& cles, const QList<CarteImportee>& car
 
     // The companies first, whose numbers the events and contacts take.
     QList<qint64> numerosSocietes, numerosContacts;
-    if (!InsertionMultiple(db,
-                           QStringLiteral("Insert into Societes (RaisonSociale, StatutJuridique, Adresse1, Adresse2, CP, Ville, "
-                                          "Pays, APE, Siret, MaisonMere, Email, Telephone, Fax, SiteWeb, Effectif, CA, "
-                                          "Categorie, DateCreation, NomContact, Free1, Free2, Free3, Free4, Free5, Free6, IP, "
-                                          "Proprietaire)"),
-                           {"?", "''", "?", "?", "?", "?", "?", "''", "''", "''", "?", "?", "''", "?", "0", "0",
-                            "'DRAG AND DROP VCARD'", "?", "?", "''", "''", "''", "?", "0", "0", "''", "''"})
-             .ecrire(nouvellesSocietes, &numerosSocietes))
+    if (!cles.societes.ecrire(nouvellesSocietes, &numerosSocietes))
         return echec();
     const auto numero = [&](qint64 societe) { return societe > 0 ? societe : numerosSocietes[-societe - 1]; };
     for (qsizetype i = 0; i < evenements.size(); ++i)
         evenements[i][0] = numero(societeDesEvenements[i]);
     for (qsizetype i = 0; i < contacts.size(); ++i)
         contacts[i][0] = numero(societeDesContacts[i]);
-    if (!InsertionMultiple(db, QStringLiteral("Insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, Detail)"),
-                           {"?", "?", "?", "'Systeme'", "?"})
-             .ecrire(evenements))
+    if (!cles.evenements.ecrire(evenements))
         return echec();
-    if (!InsertionMultiple(db,
-                           QStringLiteral("Insert into Contacts (NumSoc, Titre, Nom, Prenom, Fonction, Service, Telephone, "
-                                          "Mobile, Email, Remarques)"),
-                           {"?", "''", "?", "?", "?", "''", "?", "?", "?", "''"})
-             .ecrire(contacts, &numerosContacts))
+    if (!cles.contacts.ecrire(contacts, &numerosContacts))
         return echec();
     if (dernierSoc != 0) {
         lot.numSoc = qint32(numero(dernierSoc));

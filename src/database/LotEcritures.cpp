@@ -1,6 +1,7 @@
 #include "database/LotEcritures.h"
 
 #include "database/Schema.h"
+#include "database/SqlDialect.h"
 
 #include <QHash>
 
@@ -220,7 +221,7 @@ bool InsertionMultiple::ecrire(const QList<QVariantList>& lignes, QList<qint64>*
         cles->reserve(lignes.size());
     }
     // On a server the rows a statement takes are as many as the lot's longest row leaves room
-    // for, so that a lot is written by statements of one or two lengths, each prepared once.
+    // for.
     qsizetype parInstruction = qMax(1, qMin(kLignesParInstruction, kValeursParInstruction / colonnes_));
     if (db_.isMySql()) {
         qsizetype octetsLigne = 1;
@@ -230,23 +231,37 @@ bool InsertionMultiple::ecrire(const QList<QVariantList>& lignes, QList<qint64>*
                 o += v.typeId() == QMetaType::QString ? 3 * static_cast<const QString*>(v.constData())->size() + 8 : 16;
             octetsLigne = qMax(octetsLigne, o);
         }
-        parInstruction = qMax<qsizetype>(
-            1, std::min<qsizetype>({kLignesParInstructionServeur, kValeursParInstructionServeur / colonnes_, kOctetsParInstruction / octetsLigne}));
+        // Halves of the longest, so that the lots of an import, whose longest rows differ a
+        // little, keep the same few statements prepared.
+        const qsizetype place = std::min<qsizetype>(kValeursParInstructionServeur / colonnes_, kOctetsParInstruction / octetsLigne);
+        parInstruction = kLignesParInstructionServeur;
+        while (parInstruction > 1 && parInstruction > place)
+            parInstruction /= 2;
     }
-    QHash<qsizetype, QString> textes;  // by number of rows: a lot has two at most
+    // Each text is rewritten for the engine once, not at each run: the rewriting reads the whole
+    // text, a thousand rows of it.
+    const StatementForm forme = db_.statementForm();
     for (qsizetype debut = 0; debut < lignes.size(); debut += parInstruction) {
         const qsizetype n = qMin(parInstruction, lignes.size() - debut);
-        QString& sql = textes[n];
+        auto& [sql, formeSql] = textes_[n * 4 + qsizetype(forme)];
         if (sql.isEmpty()) {
             sql = debut_ + QStringLiteral(" values ") + ligne_;
             for (qsizetype i = 1; i < n; ++i)
                 sql += QStringLiteral(", ") + ligne_;
+            formeSql = forme;
+            if (forme == StatementForm::Access) {
+                RewrittenSql r = rewriteSqlWithParameters(sql, db_.engine());
+                if (r.likeParameters.isEmpty()) {
+                    sql = std::move(r.text);
+                    formeSql = StatementForm::Native;
+                }
+            }
         }
         QVariantList valeurs;
         valeurs.reserve(n * colonnes_);
         for (qsizetype i = 0; i < n; ++i)
             valeurs += lignes[debut + i];
-        if (!db_.execute(sql, valeurs))
+        if (!db_.execute(sql, valeurs, formeSql))
             return false;
         if (cles) {
             // The embedded base gives the last row's key, a server the first one's.

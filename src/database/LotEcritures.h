@@ -2,6 +2,7 @@
 #include "database/Database.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -78,6 +79,9 @@ private:
     QString debut_;
     QString ligne_;  // "(?, '', ?)"
     int colonnes_;   // the "?" of a row
+    // The statements of each number of rows and form of the base's statements, as the engine
+    // runs them, and the form they are then given in.
+    QHash<qsizetype, std::pair<QString, StatementForm>> textes_;
 };
 
 }
