@@ -46,8 +46,6 @@ ClesColonne::ClesColonne(Database& db, const QString& table, const QString& colo
     // A collation that pads compares "a" and "a " as equal: their weights differ by the blank.
     const bool complete = !collation.contains(QLatin1String("nopad"), Qt::CaseInsensitive);
     const QString jeu = collation.section(u'_', 0, 0);
-    expressionParametre_ = kTexteCle.arg(QStringLiteral("convert(%1 using %2) collate %3")
-                                             .arg(complete ? QStringLiteral("rtrim(?)") : QStringLiteral("?"), jeu, collation));
     valeurParametre_ = QStringLiteral("convert(? using %1) collate %2").arg(jeu, collation);
     expressionValeur_ = kTexteCle.arg(complete ? QStringLiteral("rtrim(t.v)") : QStringLiteral("t.v"));
     colonne_ = complete ? QStringLiteral("rtrim(%1)").arg(colonne) : colonne;
@@ -64,71 +62,25 @@ bool ClesColonne::cles(const QStringList& textes, QList<QByteArray>& sortie)
             sortie << (exact_ ? t.toUtf8() : t.toCaseFolded().toUtf8());
         return true;
     }
-    if (!valide_)
-        return false;
-    // A text longer than the column holds equals none of its texts: its key is its own,
-    // unlike any the server gives (those are hexadecimal). Each other text is asked once (a
-    // lot's cards share first names, companies), one row each with its place: a row of many
-    // columns makes the client lay out a buffer and a description for every column.
-    QHash<QString, qsizetype> place;
-    QStringList demandes;
-    QList<qsizetype> deQui(textes.size(), -1);
-    for (qsizetype i = 0; i < textes.size(); ++i) {
-        sortie << QByteArray();
-        if (textes[i].size() > kLongueurColonneServeur) {
-            sortie[i] = '\x01' + textes[i].toUtf8();
-            continue;
-        }
-        auto it = place.constFind(textes[i]);
-        if (it == place.cend()) {
-            it = place.insert(textes[i], demandes.size());
-            demandes << textes[i];
-        }
-        deQui[i] = *it;
-    }
-    QList<QByteArray> cles(demandes.size());
-    for (qsizetype debut = 0; debut < demandes.size(); debut += kClesParInstruction) {
-        const qsizetype n = qMin<qsizetype>(kClesParInstruction, demandes.size() - debut);
-        QString sql;
-        QVariantList valeurs;
-        valeurs.reserve(n);
-        for (qsizetype i = 0; i < n; ++i) {
-            sql += i ? QStringLiteral(" union all select ") : QStringLiteral("select ");
-            sql += QString::number(i) + u',' + expressionParametre_;
-            valeurs << demandes[debut + i];
-        }
-        qsizetype lues = 0;
-        bool horsRang = false;
-        const bool ok = db_.readRows(sql, valeurs, StatementForm::Native, [&](std::span<const QByteArrayView> c) {
-            const qsizetype i = c[0].toLongLong();
-            if (c.size() < 2 || i < 0 || i >= n || !cles[debut + i].isNull()) {
-                horsRang = true;
-                return false;
-            }
-            // An empty key is a text the collation weighs as nothing: kept apart from "not asked".
-            cles[debut + i] = c[1].isEmpty() ? QByteArray("") : c[1].toByteArray();
-            ++lues;
-            return true;
-        });
-        if (!ok || horsRang || lues != n) {
-            if (!db_.lastError().isError())
-                db_.setLastError(DbError::make(1, QStringLiteral("Le serveur n'a pas donné la forme de comparaison des textes.")));
-            return false;
-        }
-    }
-    for (qsizetype i = 0; i < textes.size(); ++i)
-        if (deQui[i] >= 0)
-            sortie[i] = cles[deQui[i]];
-    return true;
+    return clesServeur(textes, sortie, false, {}, {}, {});
 }
 
 bool ClesColonne::clesEtLignes(const QStringList& textes, QList<QByteArray>& sortie, const QString& table,
                                const QString& lues, bool sansVides, const LigneTrouvee& ligne)
 {
     sortie.clear();
-    if (!serveur_ || !valide_)
+    return serveur_ && clesServeur(textes, sortie, sansVides, table, lues, ligne);
+}
+
+bool ClesColonne::clesServeur(const QStringList& textes, QList<QByteArray>& sortie, bool sansVides, const QString& table,
+                              const QString& lues, const LigneTrouvee& ligne)
+{
+    if (!valide_)
         return false;
-    // Each text asked once, as cles() does; one too long for the column is its own key.
+    // A text longer than the column holds equals none of its texts: its key is its own,
+    // unlike any the server gives (those are hexadecimal). Each other text is asked once (a
+    // lot's cards share first names, companies), one row each with its place: a row of many
+    // columns makes the client lay out a buffer and a description for every column.
     QHash<QString, qsizetype> place;
     QStringList demandes;
     QList<qsizetype> deQui(textes.size(), -1);
@@ -148,10 +100,12 @@ bool ClesColonne::clesEtLignes(const QStringList& textes, QList<QByteArray>& sor
         }
         deQui[i] = *it;
     }
-    const QStringList colonnesLues = lues.split(u',');
+    // The rows of `table` equal to each text, by a join on the column's own index.
+    const QStringList colonnesLues = table.isEmpty() ? QStringList() : lues.split(u',');
     QString choix;
     for (const QString& c : colonnesLues)
         choix += QStringLiteral(", s.") + c.trimmed();
+    const QString jointure = table.isEmpty() ? QString() : QStringLiteral(" left join %1 s on s.%2 = t.v").arg(table, colonneTable_);
     QList<QByteArray> cles(demandes.size());
     QList<bool> vues(demandes.size(), false);
     for (qsizetype debut = 0; debut < demandes.size(); debut += kClesParInstruction) {
@@ -166,12 +120,11 @@ bool ClesColonne::clesEtLignes(const QStringList& textes, QList<QByteArray>& sor
                 valeursSql += QStringLiteral(" as v");
             valeurs << demandes[debut + i];
         }
-        const QString sql = QStringLiteral("select t.i, %1%2 from (%3) t left join %4 s on s.%5 = t.v")
-                                .arg(expressionValeur_, choix, valeursSql, table, colonneTable_);
+        const QString sql = QStringLiteral("select t.i, %1%2 from (%3) t%4").arg(expressionValeur_, choix, valeursSql, jointure);
         bool horsRang = false;
         const bool ok = db_.readRows(sql, valeurs, StatementForm::Native, [&](std::span<const QByteArrayView> c) {
             const qsizetype i = c[0].toLongLong();
-            if (qsizetype(c.size()) != 2 + colonnesLues.size() || i < 0 || i >= n) {
+            if (qsizetype(c.size()) != 2 + colonnesLues.size() || i < 0 || i >= n || (table.isEmpty() && vues[debut + i])) {
                 horsRang = true;
                 return false;
             }
@@ -180,7 +133,7 @@ bool ClesColonne::clesEtLignes(const QStringList& textes, QList<QByteArray>& sor
                 // An empty key is a text the collation weighs as nothing: kept apart from "not asked".
                 cles[debut + i] = c[1].isEmpty() ? QByteArray("") : c[1].toByteArray();
             }
-            if (!c[2].isEmpty())
+            if (!table.isEmpty() && !c[2].isEmpty())
                 ligne(cles[debut + i], c.subspan(2));
             return true;
         });

@@ -51,6 +51,10 @@ public:
                       bool sansVides, const LigneTrouvee& ligne);
 
 private:
+    // The server's side of cles() and clesEtLignes() (no rows looked for without `table`).
+    bool clesServeur(const QStringList& textes, QList<QByteArray>& sortie, bool sansVides, const QString& table,
+                     const QString& lues, const LigneTrouvee& ligne);
+
     Database& db_;
     bool serveur_ = false;
     bool exact_ = false;
@@ -58,7 +62,6 @@ private:
     QString colonne_;
     QString colonneTable_;         // the column's own name
     QString valeurParametre_;      // server: a "?" as the column's texts
-    QString expressionParametre_;  // server: the key of a "?"
     QString expressionValeur_;     // server: the key of a valeurParametre_ named "v"
 };
 
