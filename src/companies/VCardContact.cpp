@@ -21,7 +21,12 @@
 #include <QSet>
 #include <QVariant>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace orv {
 
@@ -269,17 +274,32 @@ IssueCarte importerCarte(Database& db, const CarteImportee& c, const InstantLot&
     return IssueCarte::Creee;
 }
 
-// The comparisons of the columns a lot of cards looks up, asked of the base once an import.
+// The comparisons of the columns a lot of cards looks up, asked of the base once an import, and
+// the statements that write its rows, made once an import.
 struct ClesCartes {
     ClesCartes(Database& db)
         : email(db, QStringLiteral("Contacts"), QStringLiteral("Email")),
           raison(db, QStringLiteral("Societes"), QStringLiteral("RaisonSociale")),
           nom(db, QStringLiteral("Contacts"), QStringLiteral("Nom")),
-          prenom(db, QStringLiteral("Contacts"), QStringLiteral("Prenom"))
+          prenom(db, QStringLiteral("Contacts"), QStringLiteral("Prenom")),
+          societes(db,
+                   QStringLiteral("Insert into Societes (RaisonSociale, StatutJuridique, Adresse1, Adresse2, CP, Ville, "
+                                  "Pays, APE, Siret, MaisonMere, Email, Telephone, Fax, SiteWeb, Effectif, CA, "
+                                  "Categorie, DateCreation, NomContact, Free1, Free2, Free3, Free4, Free5, Free6, IP, "
+                                  "Proprietaire)"),
+                   {"?", "''", "?", "?", "?", "?", "?", "''", "''", "''", "?", "?", "''", "?", "0", "0",
+                    "'DRAG AND DROP VCARD'", "?", "?", "''", "''", "''", "?", "0", "0", "''", "''"}),
+          evenements(db, QStringLiteral("Insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, Detail)"),
+                     {"?", "?", "?", "'Systeme'", "?"}),
+          contacts(db,
+                   QStringLiteral("Insert into Contacts (NumSoc, Titre, Nom, Prenom, Fonction, Service, Telephone, "
+                                  "Mobile, Email, Remarques)"),
+                   {"?", "''", "?", "?", "?", "''", "?", "?", "?", "''"})
     {
     }
     bool valides() const { return email.valide() && raison.valide() && nom.valide() && prenom.valide(); }
     ClesColonne email, raison, nom, prenom;
+    InsertionMultiple societes, evenements, contacts;
 };
 
 // The " in (?, ?, …)" of n values.
@@ -339,35 +359,85 @@ bool importerLot(Database& db, ClesCartes& cles, const QList<CarteImportee>& car
         organisations << c.organisation;
         raisons << NormaliserMajuscules(c.organisation).left(50);
     }
+    // A contact is known by its name only where its card has no address: a lot whose cards all
+    // have one needs no key of the names.
+    bool sansAdresse = false;
+    for (const QString& e : emails)
+        sansAdresse = sansAdresse || e.isEmpty();
     QList<QByteArray> kEmail, kNom, kPrenom, kOrg, kRaison;
-    if (!cles.email.cles(emails, kEmail) || !cles.nom.cles(noms, kNom) || !cles.prenom.cles(prenoms, kPrenom)
-        || !cles.raison.cles(organisations, kOrg) || !cles.raison.cles(raisons, kRaison))
-        return echec();
-    const QString tContacts = db.tableSpelling(QStringLiteral("Contacts"));
-    const QString tSocietes = db.tableSpelling(QStringLiteral("Societes"));
-
-    // The base's contacts of the lot's addresses, the first by number for each.
-    QHash<QByteArray, std::pair<qint32, qint32>> contactParEmail;
-    if (!lireParListe(db, QStringLiteral("select Num, NumSoc, %1 from %2 where ").arg(cles.email.expressionCle(), tContacts),
-                      QStringLiteral("Email"), QStringLiteral(" order by Num"), distincts(emails, true), {},
-                      [&](std::span<const QByteArrayView> c) {
-                          contactParEmail.insert(cles.email.cleLue(c[2]), {c[1].toInt(), c[0].toInt()});
-                          return true;
-                      }))
-        return echec();
-    // The base's companies of the lot's names, the first by number for each.
-    QHash<QByteArray, qint32> societeParNom;
     QStringList nomsSocietes = organisations;
     nomsSocietes += raisons;
-    if (!lireParListe(db, QStringLiteral("select Num, %1 from %2 where ").arg(cles.raison.expressionCle(), tSocietes),
-                      QStringLiteral("RaisonSociale"), QStringLiteral(" order by Num"), distincts(nomsSocietes, false), {},
-                      [&](std::span<const QByteArrayView> c) {
-                          const QByteArray k = cles.raison.cleLue(c[1]);
-                          if (!societeParNom.contains(k))
-                              societeParNom.insert(k, c[0].toInt());
-                          return true;
-                      }))
+    if (sansAdresse && (!cles.nom.cles(noms, kNom) || !cles.prenom.cles(prenoms, kPrenom)))
         return echec();
+    if (!sansAdresse) {
+        kNom.resize(n);
+        kPrenom.resize(n);
+    }
+    const QString tContacts = db.tableSpelling(QStringLiteral("Contacts"));
+    const QString tSocietes = db.tableSpelling(QStringLiteral("Societes"));
+    // The base's contacts of the lot's addresses, the last by number for each, and the base's
+    // companies of the lot's names, the first by number for each. The rows come in no order:
+    // the numbers choose.
+    QHash<QByteArray, std::pair<qint32, qint32>> contactParEmail;
+    const auto contactLu = [&](const QByteArray& k, qint32 num, qint32 soc) {
+        auto it = contactParEmail.find(k);
+        if (it == contactParEmail.end())
+            contactParEmail.insert(k, {soc, num});
+        else if (num > it->second)
+            *it = {soc, num};
+    };
+    QHash<QByteArray, qint32> societeParNom;
+    const auto societeLue = [&](const QByteArray& k, qint32 num) {
+        auto it = societeParNom.find(k);
+        if (it == societeParNom.end())
+            societeParNom.insert(k, num);
+        else if (num < *it)
+            *it = num;
+    };
+    if (db.isMySql()) {
+        // The server finds each text's rows with its key, a statement for many texts.
+        QList<QByteArray> kSocietes;
+        if (!cles.email.clesEtLignes(emails, kEmail, tContacts, QStringLiteral("Num, NumSoc"), true,
+                                     [&](const QByteArray& k, std::span<const QByteArrayView> c) {
+                                         contactLu(k, c[0].toInt(), c[1].toInt());
+                                     })
+            || !cles.raison.clesEtLignes(nomsSocietes, kSocietes, tSocietes, QStringLiteral("Num"), false,
+                                         [&](const QByteArray& k, std::span<const QByteArrayView> c) {
+                                             societeLue(k, c[0].toInt());
+                                         }))
+            return echec();
+        kOrg = kSocietes.mid(0, n);
+        kRaison = kSocietes.mid(n);
+    } else {
+        if (!cles.email.cles(emails, kEmail) || !cles.raison.cles(nomsSocietes, kOrg))
+            return echec();
+        kRaison = kOrg.mid(n);
+        kOrg.resize(n);
+        // One text of each key is looked for: the others of the same key find the same rows.
+        const auto unParCle = [](const QStringList& textes, const QList<QByteArray>& k, bool sansVides) {
+            QStringList d;
+            QSet<QByteArray> vues;
+            for (qsizetype i = 0; i < textes.size(); ++i)
+                if ((!sansVides || !textes[i].isEmpty()) && !vues.contains(k[i])) {
+                    vues.insert(k[i]);
+                    d << textes[i];
+                }
+            return d;
+        };
+        if (!lireParListe(db, QStringLiteral("select Num, NumSoc, %1 from %2 where ").arg(cles.email.expressionCle(), tContacts),
+                          QStringLiteral("Email"), QString(), unParCle(emails, kEmail, true), {},
+                          [&](std::span<const QByteArrayView> c) {
+                              contactLu(cles.email.cleLue(c[2]), c[0].toInt(), c[1].toInt());
+                              return true;
+                          })
+            || !lireParListe(db, QStringLiteral("select Num, %1 from %2 where ").arg(cles.raison.expressionCle(), tSocietes),
+                             QStringLiteral("RaisonSociale"), QString(), unParCle(nomsSocietes, kOrg + kRaison, false), {},
+                             [&](std::span<const QByteArrayView> c) {
+                                 societeLue(cles.raison.cleLue(c[1]), c[0].toInt());
+                                 return true;
+                             }))
+            return echec();
+    }
     const auto societeExistante = [&](qsizetype j) {
         const qint32 a = societeParNom.value(kOrg[j], 0), b = societeParNom.value(kRaison[j], 0);
         return a > 0 && b > 0 ? qMin(a, b) : qMax(a, b);
@@ -393,11 +463,15 @@ bool importerLot(Database& db, ClesCartes& cles, const QList<CarteImportee>& car
             if (!lireParListe(db,
                               QStringLiteral("select Num, NumSoc, %1, %2 from %3 where NumSoc%4 and ")
                                   .arg(cles.nom.expressionCle(), cles.prenom.expressionCle(), tContacts, listeMarques(morceau.size())),
-                              QStringLiteral("Nom"), QStringLiteral(" order by Num"), distincts(nomsCherches, false), avant,
+                              QStringLiteral("Nom"), QString(), distincts(nomsCherches, false), avant,
                               [&](std::span<const QByteArrayView> c) {
                                   const QByteArray k = cleNom(c[1].toLongLong(), cles.nom.cleLue(c[2]), cles.prenom.cleLue(c[3]));
-                                  if (!contactParNom.contains(k))
-                                      contactParNom.insert(k, c[0].toInt());
+                                  const qint32 num = c[0].toInt();
+                                  auto it = contactParNom.find(k);
+                                  if (it == contactParNom.end())
+                                      contactParNom.insert(k, num);
+                                  else if (num < *it)
+                                      *it = num;
                                   return true;
                               }))
                 return echec();
@@ -459,9 +533,11 @@ bool importerLot(Database& db, ClesCartes& cles, const QList<CarteImportee>& car
         const qint64 contact = -contacts.size();
         if (!emails[j].isEmpty() && !nouveauParEmail.contains(kEmail[j]))
             nouveauParEmail.insert(kEmail[j], contact);
-        const QByteArray k = cleNom(societe, kNom[j], kPrenom[j]);
-        if (!nouveauParNom.contains(k))
-            nouveauParNom.insert(k, contact);
+        if (sansAdresse) {
+            const QByteArray k = cleNom(societe, kNom[j], kPrenom[j]);
+            if (!nouveauParNom.contains(k))
+                nouveauParNom.insert(k, contact);
+        }
         dernierSoc = societe;
         dernierContact = contact;
         ++lot.crees;
@@ -469,29 +545,16 @@ bool importerLot(Database& db, ClesCartes& cles, const QList<CarteImportee>& car
 
     // The companies first, whose numbers the events and contacts take.
     QList<qint64> numerosSocietes, numerosContacts;
-    if (!InsertionMultiple(db,
-                           QStringLiteral("Insert into Societes (RaisonSociale, StatutJuridique, Adresse1, Adresse2, CP, Ville, "
-                                          "Pays, APE, Siret, MaisonMere, Email, Telephone, Fax, SiteWeb, Effectif, CA, "
-                                          "Categorie, DateCreation, NomContact, Free1, Free2, Free3, Free4, Free5, Free6, IP, "
-                                          "Proprietaire)"),
-                           {"?", "''", "?", "?", "?", "?", "?", "''", "''", "''", "?", "?", "''", "?", "0", "0",
-                            "'DRAG AND DROP VCARD'", "?", "?", "''", "''", "''", "?", "0", "0", "''", "''"})
-             .ecrire(nouvellesSocietes, &numerosSocietes))
+    if (!cles.societes.ecrire(nouvellesSocietes, &numerosSocietes))
         return echec();
     const auto numero = [&](qint64 societe) { return societe > 0 ? societe : numerosSocietes[-societe - 1]; };
     for (qsizetype i = 0; i < evenements.size(); ++i)
         evenements[i][0] = numero(societeDesEvenements[i]);
     for (qsizetype i = 0; i < contacts.size(); ++i)
         contacts[i][0] = numero(societeDesContacts[i]);
-    if (!InsertionMultiple(db, QStringLiteral("Insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, Detail)"),
-                           {"?", "?", "?", "'Systeme'", "?"})
-             .ecrire(evenements))
+    if (!cles.evenements.ecrire(evenements))
         return echec();
-    if (!InsertionMultiple(db,
-                           QStringLiteral("Insert into Contacts (NumSoc, Titre, Nom, Prenom, Fonction, Service, Telephone, "
-                                          "Mobile, Email, Remarques)"),
-                           {"?", "''", "?", "?", "?", "''", "?", "?", "?", "''"})
-             .ecrire(contacts, &numerosContacts))
+    if (!cles.contacts.ecrire(contacts, &numerosContacts))
         return echec();
     if (dernierSoc != 0) {
         lot.numSoc = qint32(numero(dernierSoc));
@@ -502,6 +565,103 @@ bool importerLot(Database& db, ClesCartes& cles, const QList<CarteImportee>& car
 
 // The file is read in blocks of this size; a card is read whole, the file never is.
 constexpr qint64 kBlocVCard = 256 * 1024;
+
+// The cards of a file read and taken apart on a thread of their own, some ahead of the
+// writes: the next cards are read while the base writes a lot (a server's answers, the engine's
+// inserts). Each card comes in the file's order, without its values when it has no name. A
+// few thousand cards are held ahead at most.
+class CartesEnAvance {
+public:
+    // `lire` gives the next card of the file, false at its end; it runs on the reading thread.
+    explicit CartesEnAvance(std::function<bool(platform::VCard&)> lire) : lire_(std::move(lire))
+    {
+        fil_ = std::thread([this] { lireTout(); });
+    }
+    ~CartesEnAvance()
+    {
+        {
+            const std::lock_guard<std::mutex> verrou(m_);
+            arret_ = true;
+        }
+        place_.notify_all();
+        fil_.join();
+    }
+    CartesEnAvance(const CartesEnAvance&) = delete;
+    CartesEnAvance& operator=(const CartesEnAvance&) = delete;
+
+    // The next card: false at the file's end; `nommee` says whether it has a name (its values
+    // in `carte`).
+    bool suivante(CarteImportee& carte, bool& nommee)
+    {
+        if (rang_ >= courant_.size()) {
+            std::unique_lock<std::mutex> verrou(m_);
+            pret_.wait(verrou, [&] { return !blocs_.empty() || fin_; });
+            if (blocs_.empty())
+                return false;
+            courant_ = std::move(blocs_.front());
+            blocs_.pop_front();
+            rang_ = 0;
+            verrou.unlock();
+            place_.notify_one();
+        }
+        Lue& l = courant_[rang_++];
+        nommee = l.nommee;
+        if (nommee)
+            carte = std::move(l.carte);
+        return true;
+    }
+
+private:
+    struct Lue {
+        CarteImportee carte;
+        bool nommee = false;
+    };
+    static constexpr qsizetype kCartesParBloc = 256;
+    static constexpr qsizetype kBlocsEnAvance = 16;
+
+    void lireTout()
+    {
+        std::vector<Lue> bloc;
+        bloc.reserve(kCartesParBloc);
+        platform::VCard v;
+        const auto envoyer = [&]() -> bool {
+            std::unique_lock<std::mutex> verrou(m_);
+            place_.wait(verrou, [&] { return arret_ || qsizetype(blocs_.size()) < kBlocsEnAvance; });
+            if (arret_)
+                return false;
+            blocs_.push_back(std::move(bloc));
+            verrou.unlock();
+            pret_.notify_one();
+            bloc.clear();
+            bloc.reserve(kCartesParBloc);
+            return true;
+        };
+        bool suite = true;
+        while (suite && lire_(v)) {
+            Lue l;
+            l.nommee = lireCarteImportee(v, l.carte);
+            bloc.push_back(std::move(l));
+            if (qsizetype(bloc.size()) >= kCartesParBloc)
+                suite = envoyer();
+        }
+        if (suite && !bloc.empty())
+            envoyer();
+        {
+            const std::lock_guard<std::mutex> verrou(m_);
+            fin_ = true;
+        }
+        pret_.notify_one();
+    }
+
+    std::function<bool(platform::VCard&)> lire_;
+    std::mutex m_;
+    std::condition_variable pret_, place_;
+    std::deque<std::vector<Lue>> blocs_;
+    bool fin_ = false, arret_ = false;
+    std::vector<Lue> courant_;
+    size_t rang_ = 0;
+    std::thread fil_;
+};
 
 }
 
@@ -547,7 +707,6 @@ ResultatImportVCard importerFichierVCard(Database& db, const QString& chemin, co
         illisible = illisible || f.error() != QFileDevice::NoError;
         return !suite.isEmpty();
     });
-    platform::VCard v;
     bool baseVerifiee = false;
     // The cards go into the base by lots: each card's company, event and contact together,
     // committed a few times a second. The progress is told between two lots only, since the
@@ -598,10 +757,14 @@ ResultatImportVCard importerFichierVCard(Database& db, const QString& chemin, co
             suivi(r.cartes);
         return true;
     };
-    while (flux.next(v)) {
+    // The reading thread ends (at the latest) when this function returns, before the file
+    // and the stream it reads are gone.
+    CartesEnAvance lues([&](platform::VCard& v) { return flux.next(v); });
+    CarteImportee c;
+    bool nommee = false;
+    while (lues.suivante(c, nommee)) {
         ++r.cartes;
-        CarteImportee c;
-        if (!lireCarteImportee(v, c)) {
+        if (!nommee) {
             ++r.sansNom;
         } else {
             if (!baseVerifiee) {

@@ -2,10 +2,14 @@
 #include "database/Database.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+
+#include <functional>
+#include <span>
 
 // What an import of many rows needs to write them many to a statement, where each row's
 // look-ups and inserts one by one cost a server a round trip each (100,000 cards took a
@@ -35,14 +39,30 @@ public:
     QString expressionCle() const;
     // The key of what expressionCle() read.
     QByteArray cleLue(QByteArrayView lu) const;
+    // On a server only: the keys of `textes`, as cles() gives them, and in the same statements
+    // the rows of `table` whose column equals each text as the server compares them (one
+    // look-up of its index a text, where a list of values costs the server a sorted tree of
+    // them first). `ligne(cle, colonnes)` hears each row found for a text, with the text's key
+    // and the columns of `lues` ("Num, NumSoc": the first one never null) in order, in no
+    // order of rows. With `sansVides` an empty text is neither looked for nor keyed. False
+    // when the base failed.
+    using LigneTrouvee = std::function<void(const QByteArray& cle, std::span<const QByteArrayView> colonnes)>;
+    bool clesEtLignes(const QStringList& textes, QList<QByteArray>& sortie, const QString& table, const QString& lues,
+                      bool sansVides, const LigneTrouvee& ligne);
 
 private:
+    // The server's side of cles() and clesEtLignes() (no rows looked for without `table`).
+    bool clesServeur(const QStringList& textes, QList<QByteArray>& sortie, bool sansVides, const QString& table,
+                     const QString& lues, const LigneTrouvee& ligne);
+
     Database& db_;
     bool serveur_ = false;
     bool exact_ = false;
     bool valide_ = true;
     QString colonne_;
-    QString expressionParametre_;  // server: the key of a "?"
+    QString colonneTable_;         // the column's own name
+    QString valeurParametre_;      // server: a "?" as the column's texts
+    QString expressionValeur_;     // server: the key of a valeurParametre_ named "v"
 };
 
 class InsertionMultiple {
@@ -62,6 +82,9 @@ private:
     QString debut_;
     QString ligne_;  // "(?, '', ?)"
     int colonnes_;   // the "?" of a row
+    // The statements of each number of rows and form of the base's statements, as the engine
+    // runs them, and the form they are then given in.
+    QHash<qsizetype, std::pair<QString, StatementForm>> textes_;
 };
 
 }
