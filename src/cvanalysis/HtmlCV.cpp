@@ -394,21 +394,12 @@ void normaliseCvText(QString& texte)
     replaceAll(texte, u"\r\n\r\n", kCrLf);
 }
 
-// Page furniture and links: a line holding "¥", the character 19, "http" or " Page ". One
-// reading of the line for the four.
+// Page furniture and links: a line holding "¥", the character 19, "http" or " Page ". Each
+// looked for by the vector searches, which pass over a line faster than one reading that
+// tests every character for the four.
 bool lignePage(QStringView l)
 {
-    const qsizetype n = l.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = l[i].unicode();
-        if (c == u'¥' || c == 19)
-            return true;
-        if (c == u'h' && i + 1 < n && l[i + 1] == u't' && l.sliced(i).startsWith(u"http"))
-            return true;
-        if (c == u' ' && i + 1 < n && l[i + 1] == u'P' && l.sliced(i).startsWith(u" Page "))
-            return true;
-    }
-    return false;
+    return l.contains(QChar(u'¥')) || l.contains(QChar(19)) || holds(l, u"http") || holds(l, u" Page ");
 }
 
 // Lines that repeat, page furniture and links emptied; a label's value brought up to it; a
