@@ -66,8 +66,8 @@ QString safeColour(const QString& c)
 // The line tests of one rendering, each line read once: the passes below ask about the same
 // lines again and again (as the line, as the next line, inside an entry). A period's answer
 // depends on the line alone (and today's date, fixed for the rendering); a title's on the
-// line's form, kept, and on the zone of the text and the training-line flag, whose few rules
-// are played at each question.
+// line's form, kept, and on the zone of the text (first, middle, last) and the training-line
+// flag, which may change between two questions: its answer is kept for each of the six.
 class LineTests {
 public:
     bool periode(const QString& l)
@@ -81,15 +81,24 @@ public:
     }
     bool titre(const QString& l, double position)
     {
-        auto it = titres_.constFind(l);
-        if (it == titres_.constEnd())
-            it = titres_.insert(l, TitreSection(l));
-        return it->est(position);
+        auto it = titres_.find(l);
+        if (it == titres_.end())
+            it = titres_.insert(l, Titre{TitreSection(l)});
+        // The zones as the heading rules draw them.
+        const int zone = position < 0.3 ? 0 : position > 0.6 ? 2 : 1;
+        signed char& r = it->reponses[zone * 2 + (vLigneFormation() ? 1 : 0)];
+        if (r < 0)
+            r = it->forme.est(position) ? 1 : 0;
+        return r != 0;
     }
 
 private:
+    struct Titre {
+        TitreSection forme;
+        signed char reponses[6] = {-1, -1, -1, -1, -1, -1};
+    };
     QHash<QString, bool> periodes_;
-    QHash<QString, TitreSection> titres_;
+    QHash<QString, Titre> titres_;
 };
 
 // Left and right part of an entry line: a label before an early colon, else a period.
@@ -385,21 +394,12 @@ void normaliseCvText(QString& texte)
     replaceAll(texte, u"\r\n\r\n", kCrLf);
 }
 
-// Page furniture and links: a line holding "¥", the character 19, "http" or " Page ". One
-// reading of the line for the four.
+// Page furniture and links: a line holding "¥", the character 19, "http" or " Page ". Each
+// looked for by the vector searches, which pass over a line faster than one reading that
+// tests every character for the four.
 bool lignePage(QStringView l)
 {
-    const qsizetype n = l.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = l[i].unicode();
-        if (c == u'¥' || c == 19)
-            return true;
-        if (c == u'h' && i + 1 < n && l[i + 1] == u't' && l.sliced(i).startsWith(u"http"))
-            return true;
-        if (c == u' ' && i + 1 < n && l[i + 1] == u'P' && l.sliced(i).startsWith(u" Page "))
-            return true;
-    }
-    return false;
+    return l.contains(QChar(u'¥')) || l.contains(QChar(19)) || holds(l, u"http") || holds(l, u" Page ");
 }
 
 // Lines that repeat, page furniture and links emptied; a label's value brought up to it; a

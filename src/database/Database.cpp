@@ -226,11 +226,23 @@ Recordset Database::openRecordset(const QString& sql, const QVariantList& values
             d_->error = r->error;
             return Recordset(r);
         }
-        const int n = sqlite3_column_count(r->stmt);
-        r->names.reserve(n);
-        for (int i = 0; i < n; ++i)
-            r->names << QString::fromUtf8(sqlite3_column_name(r->stmt, i));
-        sqliteKinds(r->stmt, &r->kinds, &r->nullTypes);
+        // A look-up run again finds its columns as it left them, unless SQLite prepared the
+        // statement again meanwhile.
+        const int reprepares = sqlite3_stmt_status(r->stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+        const auto known = lecture ? d_->sqliteColumns.constFind(r->stmt) : d_->sqliteColumns.constEnd();
+        if (known != d_->sqliteColumns.constEnd() && known->reprepares == reprepares) {
+            r->names = known->names;
+            r->kinds = known->kinds;
+            r->nullTypes = known->nullTypes;
+        } else {
+            const int n = sqlite3_column_count(r->stmt);
+            r->names.reserve(n);
+            for (int i = 0; i < n; ++i)
+                r->names << QString::fromUtf8(sqlite3_column_name(r->stmt, i));
+            sqliteKinds(r->stmt, &r->kinds, &r->nullTypes);
+            if (lecture)
+                d_->sqliteColumns.insert(r->stmt, {reprepares, r->names, r->kinds, r->nullTypes});
+        }
         r->active = true;
     } else {
         auto newQuery = [&] {
@@ -381,6 +393,7 @@ bool Database::readRows(const QString& sql, const QVariantList& values, Statemen
                 d_->clearReads();
             d_->sqliteReads.insert(s.text, st);
         } else {
+            d_->sqliteColumns.remove(st);
             sqlite3_finalize(st);
         }
         return ok;

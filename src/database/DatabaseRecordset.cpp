@@ -27,16 +27,17 @@ void RecordsetData::finishStatement()
             sqlite3_clear_bindings(stmt);
             if (!conn->sqliteReads.contains(readKey)) {
                 if (conn->sqliteReads.size() >= kPreparedCacheSize) {
-                    for (sqlite3_stmt* st : std::as_const(conn->sqliteReads))
-                        sqlite3_finalize(st);
-                    conn->sqliteReads.clear();
+                    conn->clearReads();
                 }
                 conn->sqliteReads.insert(readKey, stmt);
                 stmt = nullptr;
             }
         }
-        if (stmt)
+        if (stmt) {
+            if (conn)
+                conn->sqliteColumns.remove(stmt);
             sqlite3_finalize(stmt);
+        }
         stmt = nullptr;
         readKey.clear();
     }

@@ -68,6 +68,15 @@ struct ConnectionData {
     QHash<QString, QSqlQuery> preparedReads;
     QHash<QString, sqlite3_stmt*> sqlitePrepared;  // the same on SQLite
     QHash<QString, sqlite3_stmt*> sqliteReads;     // and preparedReads on SQLite
+    // The names and kinds of a read statement's columns, made once for the statement: they
+    // change only when SQLite prepares it again for a new schema, which it counts.
+    struct SqliteColumns {
+        int reprepares = 0;
+        QStringList names;
+        QList<ReadKind> kinds;
+        QList<QMetaType> nullTypes;
+    };
+    QHash<sqlite3_stmt*, SqliteColumns> sqliteColumns;  // entries live as long as their statement
     QList<RecordsetData*> recordsets;
     QStringList tables;
     bool tablesKnown = false;
@@ -85,6 +94,7 @@ struct ConnectionData {
         for (sqlite3_stmt* st : std::as_const(sqliteReads))
             sqlite3_finalize(st);
         sqliteReads.clear();
+        sqliteColumns.clear();
     }
     void setError(const DbError& e) { error = e; }
     void setError(const QSqlError& e) { noteError(mapSqlError(engine, e)); }

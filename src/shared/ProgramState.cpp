@@ -3,7 +3,28 @@
 namespace orv {
 
 namespace {
-QString fold(const QString& key) { return key.toCaseFolded(); }
+// Every look-up folds its key. Names and keys are ASCII: their folded form is their small
+// letters, made without the Unicode tables (a name already folded is shared, not copied).
+QString fold(const QString& key)
+{
+    const char16_t* p = reinterpret_cast<const char16_t*>(key.utf16());
+    const qsizetype n = key.size();
+    qsizetype premiere = -1;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] >= 128)
+            return key.toCaseFolded();
+        if (premiere < 0 && p[i] >= u'A' && p[i] <= u'Z')
+            premiere = i;
+    }
+    if (premiere < 0)
+        return key;
+    QString r = key;
+    char16_t* o = reinterpret_cast<char16_t*>(r.data());
+    for (qsizetype i = premiere; i < n; ++i)
+        if (o[i] >= u'A' && o[i] <= u'Z')
+            o[i] = char16_t(o[i] + (u'a' - u'A'));
+    return r;
+}
 
 bool textOn(const QString& v)
 {

@@ -17,12 +17,19 @@ inline char16_t fold(char16_t c)
 
 using Folded = QVarLengthArray<char16_t, 64>;
 
+// Asked for every token a step tries: written straight into its room.
 Folded foldToken(QStringView token, bool anyCase)
 {
-    Folded f;
-    f.reserve(token.size());
-    for (QChar c : token)
-        f.append(anyCase ? fold(c.unicode()) : c.unicode());
+    Folded f(token.size());
+    const char16_t* t = token.utf16();
+    char16_t* o = f.data();
+    const qsizetype n = token.size();
+    if (!anyCase) {
+        std::copy(t, t + n, o);
+        return f;
+    }
+    for (qsizetype i = 0; i < n; ++i)
+        o[i] = fold(t[i]);
     return f;
 }
 

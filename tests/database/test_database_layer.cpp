@@ -561,6 +561,24 @@ TEST_P(Layer, RepeatedLookUpsReadTheirOwnValues)
         EXPECT_EQ(f.fieldCount(), 4);
         EXPECT_EQ(f.toInt(QStringLiteral("Autre")), 7);
         EXPECT_EQ(f.text(QStringLiteral("Nom")), QStringLiteral("un"));
+    } else {
+        // The embedded engine prepares a kept statement again at its next step: from then on
+        // its columns, their names and their kinds are the new table's.
+        Database autre = Database::sqlite(SqliteTarget{sqlitePath});
+        ASSERT_TRUE(autre.open());
+        ASSERT_TRUE(autre.execute(QStringLiteral("alter table EssaiLectures add column Quand datetime"), {},
+                                  StatementForm::Native));
+        ASSERT_TRUE(autre.execute(QStringLiteral("update EssaiLectures set Quand = '2026-03-18 10:00:00'"), {},
+                                  StatementForm::Native));
+        autre.close();
+        db.openRecordset(essai, {1}).Close();
+        Recordset f = db.openRecordset(essai, {1});
+        ASSERT_TRUE(f.isOpen()) << f.error().description.toStdString();
+        ASSERT_FALSE(f.Eof());
+        ASSERT_EQ(f.fieldCount(), 4);
+        EXPECT_EQ(f.fieldName(3), QStringLiteral("Quand"));
+        EXPECT_EQ(f.value(QStringLiteral("Quand")).typeId(), QMetaType::QDateTime);
+        EXPECT_EQ(f.text(QStringLiteral("Nom")), QStringLiteral("un"));
     }
     db.execute(QStringLiteral("drop table EssaiLectures"), {}, StatementForm::Native);
 }
