@@ -11,6 +11,7 @@
 #include <QLocale>
 
 #include <array>
+#include <charconv>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -30,6 +31,16 @@ QString lettreMoisRecurrent(const QString& type)
     if (type == u"Rendez-vous / Entretien" || type == u"Réunion" || type == u"Formation")
         return QStringLiteral("V");
     return QString();
+}
+
+// A whole number as the base writes it, read without the general parser and its locale
+// data; any other text is read as before.
+int entier(QByteArrayView t)
+{
+    int n = 0;
+    const char* fin = t.data() + t.size();
+    const auto [p, ec] = std::from_chars(t.data(), fin, n);
+    return ec == std::errc() && p == fin ? n : t.toInt();
 }
 
 }  // namespace
@@ -79,8 +90,8 @@ void Calendrier::chargerMois()
                     {UtilisateurAffiche, kUtilisateurTous.toString(), premier.startOfDay(), premier.addMonths(1).startOfDay()},
                     db.statementForm(), [&](std::span<const QByteArrayView> c) {
                         const QByteArrayView date = c[3];
-                        const int jour = date.size() >= 10 ? date.sliced(8, 2).toInt() : 0;
-                        lignes.append({c[0].toInt(), c[1].toInt(), jour, c[4].toInt() != 0, QString::fromUtf8(c[2])});
+                        const int jour = date.size() >= 10 ? entier(date.sliced(8, 2)) : 0;
+                        lignes.append({entier(c[0]), entier(c[1]), jour, entier(c[4]) != 0, QString::fromUtf8(c[2])});
                         return true;
                     });
     }

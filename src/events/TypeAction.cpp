@@ -234,6 +234,20 @@ QString TypeActionDepuisTexte(const QString& texte)
 
 QString SujetCalendrier(const QString& texte)
 {
+    // Most texts hold none of the characters the rules below look for and keep their ends:
+    // they are their own subject, checked in one pass (a month draws thousands).
+    if (!texte.isEmpty() && texte.front() != u' ' && texte.back() != u' ' && !texte.startsWith(u"Le ")) {
+        bool simple = true;
+        for (const QChar c : texte) {
+            const char16_t u = c.unicode();
+            if (u == u'[' || u == u':' || u == u'\r' || u == u'(' || u == u';') {
+                simple = false;
+                break;
+            }
+        }
+        if (simple)
+            return texte;
+    }
     QString s = texte;
     if (const qsizetype k = s.indexOf(u'['); k >= 0)
         s.truncate(k);
