@@ -180,13 +180,15 @@ void appliquerLibelles(const QString& s, QString& result)
 
 QString TypeActionDepuisTexte(const QString& texte)
 {
-    // A label of the list written between brackets decides.
-    for (const QString& label : TypesAct()) {
-        QString bracketed;
-        bracketed.reserve(label.size() + 2);
-        bracketed.append(u'(').append(label).append(u')');
-        if (texte.contains(bracketed))
-            return label;
+    // A label of the list written between brackets decides (a text without a bracket holds none).
+    if (texte.contains(u'(')) {
+        for (const QString& label : TypesAct()) {
+            QString bracketed;
+            bracketed.reserve(label.size() + 2);
+            bracketed.append(u'(').append(label).append(u')');
+            if (texte.contains(bracketed))
+                return label;
+        }
     }
 
     // The search form of the first 200 characters; what follows "pour" never counts.
