@@ -11,6 +11,7 @@
 #include <QLocale>
 
 #include <array>
+#include <charconv>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -30,6 +31,16 @@ QString lettreMoisRecurrent(const QString& type)
     if (type == u"Rendez-vous / Entretien" || type == u"Réunion" || type == u"Formation")
         return QStringLiteral("V");
     return QString();
+}
+
+// A whole number as the base writes it, read without the general parser and its locale
+// data; any other text is read as before.
+int entier(QByteArrayView t)
+{
+    int n = 0;
+    const char* fin = t.data() + t.size();
+    const auto [p, ec] = std::from_chars(t.data(), fin, n);
+    return ec == std::errc() && p == fin ? n : t.toInt();
 }
 
 }  // namespace
@@ -64,23 +75,24 @@ void Calendrier::chargerMois()
     if (!db.isNull()) {
         BaseCommune() = db;
         // The month's days as a range, which the index on (Utilisateur, DateEvenement) serves.
-        // The rows are read as the base's texts: the day is the date text's own (both engines
-        // write "yyyy-mm-dd hh:mm:ss"), where a date value would ask the system for its time
-        // zone, and the comparison of the two dates comes from the base. The server sends the
-        // date as its text: its driver would make each one a local date value (the system's time
-        // zone looked up again at every row) only to have it written out again. The embedded
-        // base holds the text already, where a cast would only cost.
+        // The rows are read as the base's texts, and the comparison of the two dates comes from
+        // the base. The embedded base holds the date as its text ("yyyy-mm-dd hh:mm:ss"), whose
+        // day is read in place, where a date value would ask the system for its time zone. The
+        // server gives the day itself: its driver would make each date a local date value (the
+        // system's time zone looked up again at every row), and a date's text is more to write,
+        // send and read than its day.
+        const bool serveur = db.isMySql();
         lignes.reserve(1024);
-        db.readRows((db.isMySql() ? QStringLiteral("Select Num, NumSoc, Detail, cast(DateEvenement as char), ")
-                                  : QStringLiteral("Select Num, NumSoc, Detail, DateEvenement, "))
+        db.readRows((serveur ? QStringLiteral("Select Num, NumSoc, Detail, dayofmonth(DateEvenement), ")
+                             : QStringLiteral("Select Num, NumSoc, Detail, DateEvenement, "))
                         + QStringLiteral("(DateCreationEvt >= DateEvenement) as FaitParDate from Evenements where "
                                    "(Utilisateur = ? or Utilisateur = ?) and DateEvenement >= ? and DateEvenement < ? and "
                                    "DateEvenement <> DateCreationEvt order by DateEvenement desc"),
                     {UtilisateurAffiche, kUtilisateurTous.toString(), premier.startOfDay(), premier.addMonths(1).startOfDay()},
                     db.statementForm(), [&](std::span<const QByteArrayView> c) {
                         const QByteArrayView date = c[3];
-                        const int jour = date.size() >= 10 ? date.sliced(8, 2).toInt() : 0;
-                        lignes.append({c[0].toInt(), c[1].toInt(), jour, c[4].toInt() != 0, QString::fromUtf8(c[2])});
+                        const int jour = serveur ? entier(date) : date.size() >= 10 ? entier(date.sliced(8, 2)) : 0;
+                        lignes.append({entier(c[0]), entier(c[1]), jour, entier(c[4]) != 0, QString::fromUtf8(c[2])});
                         return true;
                     });
     }

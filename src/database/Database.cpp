@@ -1,15 +1,27 @@
 #include "database/Database.h"
 
 #include <QSqlField>
+#include <QStringEncoder>
 
 #include "database/DatabaseState.h"
 #include "database/SqlDialect.h"
+
+#include <array>
+#include <charconv>
 
 namespace orv {
 
 using namespace dbimpl;
 
 namespace {
+
+// A whole number's decimal text, written into `buffer`.
+template <typename N>
+QByteArrayView writeNumber(std::array<char, 24>& buffer, N n)
+{
+    char* b = buffer.data();
+    return QByteArrayView(b, std::to_chars(b, b + buffer.size(), n).ptr - b);
+}
 
 // CREATE, ALTER and DROP change the tables that the connection has listed.
 bool changesSchema(const QString& sql)
@@ -437,15 +449,50 @@ bool Database::readRows(const QString& sql, const QVariantList& values, Statemen
     }
     const int n = q.record().count();
     std::vector<QByteArray> texts(static_cast<size_t>(n));
+    // A whole number is written out in place and a text encoded into its column's buffer, kept
+    // from row to row: the same bytes as the value's own text, without a text and a byte array
+    // made for every cell.
+    std::vector<std::array<char, 24>> digits(static_cast<size_t>(n));
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
     QVarLengthArray<QByteArrayView, 8> cells(n);
     while (q.next()) {
         for (int i = 0; i < n; ++i) {
             const QVariant v = q.value(i);
-            // Bytes come as they are (a binary column, or a text cast to one: no conversion).
-            texts[size_t(i)] = v.isNull()                                  ? QByteArray()
-                               : v.typeId() == QMetaType::QByteArray ? v.toByteArray()
-                                                                       : v.toString().toUtf8();
-            cells[i] = texts[size_t(i)];
+            QByteArray& text = texts[size_t(i)];
+            if (v.isNull()) {
+                cells[i] = QByteArrayView();
+                continue;
+            }
+            switch (v.typeId()) {
+            case QMetaType::QString: {
+                const QString& s = *static_cast<const QString*>(v.constData());
+                if (s.isNull()) {
+                    cells[i] = QByteArrayView();
+                    break;
+                }
+                if (text.size() < s.size() * 3)
+                    text.resize(s.size() * 3);
+                char* out = text.data();
+                cells[i] = QByteArrayView(out, utf8.appendToBuffer(out, s) - out);
+                break;
+            }
+            case QMetaType::Int:
+                cells[i] = writeNumber(digits[size_t(i)], *static_cast<const int*>(v.constData()));
+                break;
+            case QMetaType::UInt:
+                cells[i] = writeNumber(digits[size_t(i)], *static_cast<const uint*>(v.constData()));
+                break;
+            case QMetaType::LongLong:
+                cells[i] = writeNumber(digits[size_t(i)], *static_cast<const qlonglong*>(v.constData()));
+                break;
+            case QMetaType::ULongLong:
+                cells[i] = writeNumber(digits[size_t(i)], *static_cast<const qulonglong*>(v.constData()));
+                break;
+            default:
+                // Bytes come as they are (a binary column, or a text cast to one: no conversion).
+                text = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+                cells[i] = text;
+            }
         }
         if (!row(std::span<const QByteArrayView>(cells.constData(), size_t(cells.size()))))
             break;

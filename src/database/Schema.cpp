@@ -134,6 +134,11 @@ std::vector<TableSpec> buildTables()
                   text("Utilisateur"), longText("Detail"), date("DtMAJ")},
                  {QStringLiteral("NumSoc"), QStringLiteral("DateEvenement"),
                   QStringLiteral("Utilisateur,DateEvenement")}});
+    // The month view's filter read from the index alone: the server then reads a row only for
+    // the events it shows, once, after its sort, where it read each one before and again after.
+    // `Num` follows the date, as in the index above, so rows of the same time come in the same
+    // order.
+    t.back().serverIndexes = {QStringLiteral("Utilisateur,DateEvenement,Num,DateCreationEvt,NumSoc")};
 
     {
         TableSpec f{QStringLiteral("Finance"),
@@ -546,6 +551,8 @@ QStringList tableStatements(Engine engine, const TableSpec& t, const QString& my
             parts << k.second;
         for (const QString& ix : serverKeyIndexes(t, keys))
             parts << QStringLiteral("KEY `%1` (%2)").arg(indexName(ix), indexColumns(ix));
+        for (const QString& ix : t.serverIndexes)
+            parts << QStringLiteral("KEY `%1` (%2)").arg(indexName(ix), indexColumns(ix));
     }
     QString create = QStringLiteral("CREATE TABLE IF NOT EXISTS ") + schemaQuoted(t.name) + QStringLiteral(" (")
                      + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
@@ -873,6 +880,8 @@ bool ensureSchemaIndexes(Database& db)
                 existing << rs.text(0).toLower();
         }
         QStringList indexes = t.indexes;
+        if (mysql)
+            indexes << t.serverIndexes;
         if (mysql && !t.serverKeys.empty()) {
             QStringList cles;
             if (!addServerKeys(db, t, cles))

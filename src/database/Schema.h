@@ -52,6 +52,8 @@ struct TableSpec {
     // be trusted (accentBlindCollation), an index only when its columns are all made.
     std::vector<ServerKeyColumn> serverKeys{};
     QStringList serverKeyIndexes{};
+    // Server base only: indexes (as `indexes`) that only a server's plans are the better for.
+    QStringList serverIndexes{};
     bool hasKey() const;    // has the key column `Num`
 };
 

@@ -180,13 +180,15 @@ void appliquerLibelles(const QString& s, QString& result)
 
 QString TypeActionDepuisTexte(const QString& texte)
 {
-    // A label of the list written between brackets decides.
-    for (const QString& label : TypesAct()) {
-        QString bracketed;
-        bracketed.reserve(label.size() + 2);
-        bracketed.append(u'(').append(label).append(u')');
-        if (texte.contains(bracketed))
-            return label;
+    // A label of the list written between brackets decides (a text without a bracket holds none).
+    if (texte.contains(u'(')) {
+        for (const QString& label : TypesAct()) {
+            QString bracketed;
+            bracketed.reserve(label.size() + 2);
+            bracketed.append(u'(').append(label).append(u')');
+            if (texte.contains(bracketed))
+                return label;
+        }
     }
 
     // The search form of the first 200 characters; what follows "pour" never counts.
@@ -234,6 +236,20 @@ QString TypeActionDepuisTexte(const QString& texte)
 
 QString SujetCalendrier(const QString& texte)
 {
+    // Most texts hold none of the characters the rules below look for and keep their ends:
+    // they are their own subject, checked in one pass (a month draws thousands).
+    if (!texte.isEmpty() && texte.front() != u' ' && texte.back() != u' ' && !texte.startsWith(u"Le ")) {
+        bool simple = true;
+        for (const QChar c : texte) {
+            const char16_t u = c.unicode();
+            if (u == u'[' || u == u':' || u == u'\r' || u == u'(' || u == u';') {
+                simple = false;
+                break;
+            }
+        }
+        if (simple)
+            return texte;
+    }
     QString s = texte;
     if (const qsizetype k = s.indexOf(u'['); k >= 0)
         s.truncate(k);

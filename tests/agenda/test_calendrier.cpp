@@ -941,23 +941,47 @@ TEST_P(Calendrier_, UserAndDateIndexOnExistingBases)
     if (GetParam() == Engine::MySQL)
         ORV_REQUIRE_MYSQL();
     const bool mysql = GetParam() == Engine::MySQL;
-    auto existe = [&] {
-        return mysql ? db.scalar(QStringLiteral("SELECT count(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA "
-                                                "= DATABASE() AND TABLE_NAME = 'Evenements' AND INDEX_NAME = "
-                                                "'Utilisateur_DateEvenement'"),
-                                 {}, StatementForm::Native)
-                               .toInt()
-                     : db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = "
-                                                "'ix_Evenements_Utilisateur_DateEvenement'"),
-                                 {}, StatementForm::Native)
-                               .toInt();
+    // Each index's columns in their order, as the base lists them; the server's second one
+    // keeps `Num` after the date, so events of the same time come in the same order through
+    // either index. The embedded base has only the first: its plans stay as they were.
+    struct Cas {
+        QString nom;  // on the engine under test
+        QString colonnes;
     };
-    ASSERT_EQ(existe(), mysql ? 2 : 1);
-    ASSERT_TRUE(db.execute(mysql ? QStringLiteral("ALTER TABLE `Evenements` DROP INDEX `Utilisateur_DateEvenement`")
-                                 : QStringLiteral("DROP INDEX `ix_Evenements_Utilisateur_DateEvenement`"),
-                           {}, StatementForm::Native));
-    EXPECT_TRUE(ensureSchemaIndexes(db));
-    EXPECT_EQ(existe(), mysql ? 2 : 1);
+    const std::vector<Cas> cas =
+        mysql ? std::vector<Cas>{{QStringLiteral("Utilisateur_DateEvenement"), QStringLiteral("Utilisateur,DateEvenement")},
+                                 {QStringLiteral("Utilisateur_DateEvenement_Num_DateCreationEvt_NumSoc"),
+                                  QStringLiteral("Utilisateur,DateEvenement,Num,DateCreationEvt,NumSoc")}}
+              : std::vector<Cas>{{QStringLiteral("ix_Evenements_Utilisateur_DateEvenement"),
+                                  QStringLiteral("Utilisateur,DateEvenement")}};
+    auto colonnes = [&](const QString& nom) {
+        QStringList c;
+        Recordset rs = mysql ? db.openRecordset(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.STATISTICS WHERE "
+                                                               "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'Evenements' AND "
+                                                               "INDEX_NAME = ? ORDER BY SEQ_IN_INDEX"),
+                                                {nom}, ReadOnly, StatementForm::Native)
+                             : db.openRecordset(QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"),
+                                                {nom}, ReadOnly, StatementForm::Native);
+        for (; rs.isOpen() && !rs.Eof(); rs.MoveNext())
+            c << rs.text(0);
+        return c.join(u',');
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom.toStdString());
+        ASSERT_EQ(colonnes(c.nom), c.colonnes);
+        ASSERT_TRUE(db.execute(mysql ? QStringLiteral("ALTER TABLE `Evenements` DROP INDEX `%1`").arg(c.nom)
+                                     : QStringLiteral("DROP INDEX `%1`").arg(c.nom),
+                               {}, StatementForm::Native));
+        EXPECT_TRUE(ensureSchemaIndexes(db));
+        EXPECT_EQ(colonnes(c.nom), c.colonnes);
+    }
+    if (!mysql) {
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = "
+                                           "'Evenements' AND sql LIKE '%DateCreationEvt%'"),
+                            {}, StatementForm::Native)
+                      .toInt(),
+                  0);
+    }
 }
 
 ORV_BOTH_ENGINES(Calendrier_);
