@@ -141,8 +141,7 @@ std::optional<QPoint> croixSurFond(FondCarte fond, const std::optional<QPoint>& 
         return croixEurope;
     if (!contours.valide())
         return std::nullopt;
-    const QPointF cellule((croixEurope->x() - 5500) / 85.0, (croixEurope->y() - 765) / 85.0);
-    const QPointF lieu = contours.lonLat(cellule);
+    const QPointF lieu = contours.lonLat(celluleCroix(*croixEurope));
     const QPointF p = pointMonde(lieu.x(), lieu.y(), QSizeF(kLargeurImageCarte, kHauteurImageCarte));
     return QPoint(qRound(p.x()) + kGaucheImageCarte - kMilieuCroix, qRound(p.y()) - kMilieuCroix);
 }

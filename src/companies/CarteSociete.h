@@ -25,8 +25,20 @@ const QList<ItemDept>& DepartementCarte();
 QStringList listeDept();
 
 // Position of the cross in the window, in twips, for a grid cell.
-inline int gaucheCroix(int x) { return x * 85 + 5500; }
-inline int hautCroix(int y) { return y * 85 + 765; }
+constexpr int kPasGrille = 85;
+constexpr int kGaucheGrille = 5500;
+constexpr int kHautGrille = 765;
+inline int gaucheCroix(int x) { return x * kPasGrille + kGaucheGrille; }
+inline int hautCroix(int y) { return y * kPasGrille + kHautGrille; }
+// The same for a fractional cell, and the (fractional) cell of a cross's corner.
+inline QPointF coinCroix(const QPointF& cellule)
+{
+    return {cellule.x() * kPasGrille + kGaucheGrille, cellule.y() * kPasGrille + kHautGrille};
+}
+inline QPointF celluleCroix(const QPoint& coin)
+{
+    return {(coin.x() - kGaucheGrille) / double(kPasGrille), (coin.y() - kHautGrille) / double(kPasGrille)};
+}
 
 // What the cross reads of the card.
 struct ChampsCroix {

@@ -50,9 +50,8 @@ QList<QList<QPointF>> anneauxSansAntimeridien(const QList<QPointF>& anneau)
 
 QPointF pointEurope(const ContoursCartes& c, const QPointF& lonLat, double echelle)
 {
-    const QPointF g = c.grille(lonLat.x(), lonLat.y());
-    return QPointF((g.x() * 85 + 5500 - kGaucheImageCarte + kMilieuCroix) * echelle,
-                   (g.y() * 85 + 765 + kMilieuCroix) * echelle);
+    const QPointF coin = coinCroix(c.grille(lonLat.x(), lonLat.y()));
+    return QPointF((coin.x() - kGaucheImageCarte + kMilieuCroix) * echelle, (coin.y() + kMilieuCroix) * echelle);
 }
 
 }
