@@ -1,13 +1,13 @@
 #include "cvanalysis/SiteEmploi.h"
 
+#include "cvanalysis/TexteAnalyse.h"
 #include "cvanalysis/TexteCV.h"
-#include "shared/TextForms.h"
 
 namespace orv {
 
-QString DetecterSiteEmploi(const QString& texte) { return DetecterSiteEmploiForme(NormaliserMajuscules(texte)); }
+QString DetecterSiteEmploi(const QString& texte) { return DetecterSiteEmploi(TexteAnalyse(texte)); }
 
-QString DetecterSiteEmploiForme(const QString& forme)
+QString DetecterSiteEmploi(const TexteAnalyse& texte)
 {
     // The site that publishes CVs under its own web domain sits at 25th place; its name
     // holds a dot, which the search form never keeps inside a word, so it is left out.
@@ -21,7 +21,7 @@ QString DetecterSiteEmploiForme(const QString& forme)
         u"direct-emploi",  u"candidat-online", u"cyber-emploi",       u"stage-fr",
         u"kapstages",      u"afij",           u"jobstage",            u"jobtech",
         u"jobingenieur",   u"hays"};
-    const QString copy = cvtext::lower(forme);
+    const QString copy = cvtext::lower(texte.formeRecherche());
     if (copy.isEmpty())
         return QString();
     QString cherche;
