@@ -1,5 +1,7 @@
 #include "cvanalysis/SiteEmploi.h"
 
+#include <QStringList>
+
 #include "cvanalysis/TexteAnalyse.h"
 #include "cvanalysis/TexteCV.h"
 
@@ -21,18 +23,22 @@ QString DetecterSiteEmploi(const TexteAnalyse& texte)
         u"direct-emploi",  u"candidat-online", u"cyber-emploi",       u"stage-fr",
         u"kapstages",      u"afij",           u"jobstage",            u"jobtech",
         u"jobingenieur",   u"hays"};
-    const QString copy = cvtext::lower(texte.formeRecherche());
-    if (copy.isEmpty())
-        return QString();
-    QString cherche;
-    for (const char16_t* site : sites) {
-        cherche = QStringView(site).toString();
-        cherche.replace(u'-', u' ');
-        cherche.prepend(u' ');
-        cherche.append(u' ');
-        if (copy.contains(cherche))
-            return QString::fromUtf16(site);
-    }
+    // Each name framed by blanks, in the search form's capitals: the form holds a capital A-Z or
+    // a blank exactly where a lower-case copy of it would hold the small letter or the blank, so
+    // the names are sought in the form the sectors read, without a copy of it.
+    static const QStringList cherches = [] {
+        QStringList l;
+        for (const char16_t* site : sites) {
+            QString c = cvtext::upper(QStringView(site));
+            c.replace(u'-', u' ');
+            l << u' ' + c + u' ';
+        }
+        return l;
+    }();
+    const QString& forme = texte.formeRecherche();
+    for (qsizetype k = 0; k < cherches.size(); ++k)
+        if (forme.contains(cherches[k]))
+            return QString::fromUtf16(sites[k]);
     return QString();
 }
 
