@@ -16,6 +16,7 @@
 #include "cvanalysis/SectionsCV.h"
 #include "cvanalysis/SiteEmploi.h"
 #include "cvanalysis/TermesCV.h"
+#include "cvanalysis/TexteAnalyse.h"
 #include "database/JournalSynchro.h"
 #include "database/SharedDatabase.h"
 #include "database/StoredFiles.h"
@@ -293,8 +294,9 @@ bool EditionCV::charger(Database& db, qint64 num)
     // The analysis result of the CV text as received.
     const QString recu = sections_[8];
     champs_[QStringLiteral("LangueDoc")] = LangueTexte(recu);
-    const bool lettre = EstLettreMotivation(recu, QString());
-    if (!lettre && EstCV(recu, QString()))
+    const TexteAnalyse analyse(recu);
+    const bool lettre = EstLettreMotivation(analyse, QString());
+    if (!lettre && EstCV(analyse, QString()))
         champs_[QStringLiteral("TypeDoc")] = QStringLiteral("CV");
     else if (lettre)
         champs_[QStringLiteral("TypeDoc")] = QStringLiteral("LM");

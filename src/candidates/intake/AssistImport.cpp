@@ -479,6 +479,11 @@ bool AssistImport::mettreDeCote(const QString& dossier, const QString& prefixe)
 
 CandidatAnalyse AssistImport::AnalyseCV(const QString& texte, const ProvenanceCV& provenance)
 {
+    return AnalyseCV(TexteAnalyse(texte), provenance);
+}
+
+CandidatAnalyse AssistImport::AnalyseCV(const TexteAnalyse& texte, const ProvenanceCV& provenance)
+{
     prov_ = provenance;
     ecrits_.clear();
     echecBase_ = Outcome();
@@ -507,9 +512,10 @@ CandidatAnalyse AssistImport::AnalyseCV(const QString& texte, const ProvenanceCV
     return r;
 }
 
-QString AssistImport::analyser(const QString& texte)
+QString AssistImport::analyser(const TexteAnalyse& analyse)
 {
-    if (const std::optional<QString> refus = refuserTexte(texte))
+    const QString& texte = analyse.texte();
+    if (const std::optional<QString> refus = refuserTexte(analyse))
         return *refus;
     ViderChampsCV();
     QString travail = intake::texteDeTravail(texte);
@@ -520,7 +526,8 @@ QString AssistImport::analyser(const QString& texte)
         travail = intake::reconstruireLinkedIn(travail);
     const QString dateDuTexte = lireIdentite(travail);
     champs_[QStringLiteral("DateModification")] = dateDuCV(dateDuTexte);
-    champsDuTexte(travail);
+    const TexteAnalyse analyseTravail = analyse.pour(travail);
+    champsDuTexte(analyseTravail);
     if (!linkedIn)
         travail = enteteEnTete(travail, champs_.value(QStringLiteral("Nom")), champs_.value(QStringLiteral("Prenom")));
     const QString contenu = DecouperSections(travail);
@@ -543,11 +550,11 @@ QString AssistImport::analyser(const QString& texte)
         return finCommune(QString(), false);
     }
     completerChamps();
-    return integrer(texte, travail);
+    return integrer(analyse, analyseTravail.pour(travail));
 }
 
 // A text too short, or neither a CV nor a letter, is set aside with its status.
-std::optional<QString> AssistImport::refuserTexte(const QString& texte)
+std::optional<QString> AssistImport::refuserTexte(const TexteAnalyse& texte)
 {
     const bool rattrapage = prov_.rattrapage;
     const bool sansArgument = state().Commande.isEmpty();
@@ -623,13 +630,12 @@ QString AssistImport::dateDuCV(const QString& dateDuTexte) const
 }
 
 // Origin, status, sectors and education level.
-void AssistImport::champsDuTexte(const QString& travail)
+void AssistImport::champsDuTexte(const TexteAnalyse& analyse)
 {
+    const QString& travail = analyse.texte();
     champs_[QStringLiteral("DateIntegration")] = dateTexte(Clock::today());
     QString origine = QStringLiteral("Local (") + prov_.chemin.left(2) + u')';
-    // The search form is made once for the job board and the sectors.
-    const QString forme = NormaliserMajuscules(travail);
-    const QString site = DetecterSiteEmploiForme(forme);
+    const QString site = DetecterSiteEmploi(analyse);
     if (!site.isEmpty())
         origine = site;
     champs_[QStringLiteral("OrigineCV")] = origine;
@@ -637,7 +643,7 @@ void AssistImport::champsDuTexte(const QString& travail)
     champs_[QStringLiteral("StatutJuridique")] =
         travail.contains(QStringLiteral("reelance")) ? QStringLiteral("Indépendant") : QString();
     champs_[QStringLiteral("Utilisateur")] = state().Utilisateur;
-    const SecteursCV sect = CalculSecteursForme(forme, travail.size());
+    const SecteursCV sect = CalculSecteurs(analyse);
     champs_[QStringLiteral("Secteur1")] = sect.Secteur1;
     champs_[QStringLiteral("Secteur2")] = sect.Secteur2;
     champs_[QStringLiteral("Pourcent1")] = sect.Pourcent1;
@@ -662,7 +668,7 @@ void AssistImport::completerChamps()
 
 // The duplicate search under the write lock, then the update of the one found or the
 // creation of a new candidate.
-QString AssistImport::integrer(const QString& texte, const QString& travail)
+QString AssistImport::integrer(const TexteAnalyse& texte, const TexteAnalyse& travail)
 {
     setLabel1(QStringLiteral("Verification existence"));
     processPendingEvents();
@@ -930,7 +936,7 @@ QString AssistImport::mettreAJour(Database& db, Ecriture& ecriture, const Doublo
     const bool majOk = prov_.majAutorisee ? *prov_.majAutorisee : state().settingInt(keys::CVMAJOK) != 0;
 
     // A covering letter already recorded.
-    const QString& travail = t.texte;
+    const QString& travail = t.texte.texte();
     const bool lettre = t.lettre;
     if (lettre) {
         const QVariant n = db.scalar(QStringLiteral("Select count(*) from Evenements where NumSoc = ? "
@@ -1220,7 +1226,7 @@ bool insererContact(Database& db, const QHash<QString, QString>& b, qint64 numSo
 }
 }
 
-QString AssistImport::creer(Database& db, Ecriture& ecriture, const QString& texte, const Travail& t)
+QString AssistImport::creer(Database& db, Ecriture& ecriture, const TexteAnalyse& texte, const Travail& t)
 {
     CVCree = true;
     setLabel1(QStringLiteral("Création CV"));
@@ -1329,7 +1335,7 @@ QString AssistImport::creer(Database& db, Ecriture& ecriture, const QString& tex
 
 // The boxes of a new CV row: the analysis's, with the status of the folder it came from, its
 // origin by source and the user or the user's department.
-QHash<QString, QString> AssistImport::boitesCreation(const QString& texte) const
+QHash<QString, QString> AssistImport::boitesCreation(const TexteAnalyse& texte) const
 {
     QHash<QString, QString> b = champs_;
     if (prov_.source == SourceDossier)
@@ -1358,7 +1364,7 @@ void AssistImport::evenementCreation(Database& db, qint64 numSoc, const Travail&
     const QDateTime now = Clock::now();
     if (t.lettre) {
         insererEvenement(db, numSoc, now, now, QStringLiteral("Systeme"),
-                         QStringLiteral("Création contact par analyse Lettre") + kCrLf + t.texte);
+                         QStringLiteral("Création contact par analyse Lettre") + kCrLf + t.texte.texte());
     } else {
         const QString origine = prov_.chemin.isEmpty()
                                     ? QStringLiteral("Copier/coller ou Internet")

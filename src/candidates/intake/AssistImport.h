@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "cvanalysis/TexteAnalyse.h"
 #include "database/Database.h"
 #include "shared/Outcome.h"
 
@@ -123,6 +124,8 @@ public:
     CandidatAnalyse IntegrerCV(const QString& chemin, bool fichierCommande = false);
     // The engine itself. Never fails towards its caller: the status says what happened.
     CandidatAnalyse AnalyseCV(const QString& texte, const ProvenanceCV& provenance);
+    // The same on a text whose checks its caller ran already: their forms are not made again.
+    CandidatAnalyse AnalyseCV(const TexteAnalyse& texte, const ProvenanceCV& provenance);
 
     // Empties every box of the field record.
     void ViderChampsCV();
@@ -167,17 +170,17 @@ private:
     // The text the writing steps work on, its header put first, and whether it reads as a
     // covering letter: read once for every step that asks.
     struct Travail {
-        QString texte;
+        TexteAnalyse texte;
         bool lettre = false;
     };
     Database base();
-    QString analyser(const QString& texte);
-    std::optional<QString> refuserTexte(const QString& texte);
+    QString analyser(const TexteAnalyse& texte);
+    std::optional<QString> refuserTexte(const TexteAnalyse& texte);
     QString lireIdentite(const QString& travail);
     QString dateDuCV(const QString& dateDuTexte) const;
-    void champsDuTexte(const QString& travail);
+    void champsDuTexte(const TexteAnalyse& travail);
     void completerChamps();
-    QString integrer(const QString& texte, const QString& travail);
+    QString integrer(const TexteAnalyse& texte, const TexteAnalyse& travail);
     QString mettreAJour(Database& db, Ecriture& ecriture, const DoublonTrouve& d, const Travail& travail);
     QString doublon(Ecriture& ecriture, const DoublonTrouve& d);
     bool ajouterLettre(Database& db, qint64 numSoc, const QDateTime& dateEvt, const QDateTime& now,
@@ -185,8 +188,8 @@ private:
     bool reecrireCV(Database& db, const DoublonTrouve& d, qint64 numSoc, const QDateTime& dateCV,
                     const QDateTime& now);
     QString placerMiseAJour(Database& db, qint64 numSoc, bool majOk, const QDateTime& now, QString resultat);
-    QString creer(Database& db, Ecriture& ecriture, const QString& texte, const Travail& travail);
-    QHash<QString, QString> boitesCreation(const QString& texte) const;
+    QString creer(Database& db, Ecriture& ecriture, const TexteAnalyse& texte, const Travail& travail);
+    QHash<QString, QString> boitesCreation(const TexteAnalyse& texte) const;
     void evenementCreation(Database& db, qint64 numSoc, const Travail& travail);
     // The CV file's copy into the candidate's folder, written and on its way to the disk (none
     // where the files are kept in the base, or without a file).

@@ -9,6 +9,7 @@
 #include "candidates/intake/EmlsIntrouvables.h"
 #include "candidates/intake/FileDifferee.h"
 #include "cvanalysis/ScoreCV.h"
+#include "cvanalysis/TexteAnalyse.h"
 #include "database/LexiqueMessages.h"
 #include "database/SharedDatabase.h"
 #include "database/StoredFiles.h"
@@ -101,7 +102,7 @@ QString traiterPiece(const QString& chemin, const QString& nom, const QString& c
     provenance.chemin = provenance.nomInitial = chemin;
     provenance.statutCreation = TypeCandidature(classification);
     JournaliserDebug(kDebugEmail, QStringLiteral("Traitement-Fichier"), QStringLiteral("Debut"));
-    const QString texte = lectureFic(chemin);
+    const TexteAnalyse texte(lectureFic(chemin));
     // A text the disk had no room for is no unreadable CV: the caller keeps the application.
     if (ecritureRefusee())
         return QString();
