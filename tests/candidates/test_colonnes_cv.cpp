@@ -3,6 +3,7 @@
 // and no two columns claim one place in a list; the windows that write (the edit window, the
 // card's panel) have a box for each column they place and write back what is typed in it.
 #include "DbTestSupport.h"
+#include "EcranCandidatsTest.h"
 #include "EssaisColonnesCV.h"
 #include "TestEnv.h"
 #include "WindowInput.h"
@@ -255,11 +256,7 @@ protected:
         EditionColonnes::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        form = std::make_unique<FormCV>();
-        form->liste().setBase([this] { return db; });
-        form->souris().base = [this] { return db; };
-        form->setMenusModaux(false);
-        form->resize(1600, 1000);
+        form = test::ecranCandidats([this] { return db; });
     }
     void TearDown() override
     {

@@ -3,6 +3,7 @@
 // registration to a collective event; the purge; its documents and links; the card window's
 // box for every column its save writes. Both engines.
 #include "DbTestSupport.h"
+#include "EcranSocietesTest.h"
 #include "TestEnv.h"
 
 #include "companies/AffichageSociete.h"
@@ -12,7 +13,6 @@
 #include "companies/FinanceSociete.h"
 #include "companies/SaisieSociete.h"
 #include "companies/ui/FormProspect.h"
-#include "companies/ui/PanneauSocietes.h"
 #include "database/ColonnesSociete.h"
 #include "database/SharedDatabase.h"
 #include "database/StoredFiles.h"
@@ -815,11 +815,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         FormProspect::setAnimations(false);
-        form = new FormProspect();
-        form->setMenusModaux(false);
-        form->panneau()->setMenusModaux(false);
-        form->resize(1600, 1000);
-        form->show();
+        form = test::ecranSocietes();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
     }
     void TearDown() override
