@@ -23,6 +23,9 @@ struct ChampsContact {
 };
 // The field of the card that shows a column of Contacts; nullptr for a column the card lacks.
 QString* champContact(ChampsContact& c, QStringView colonne);
+// The columns the card shows in a box named after each, in the save's order: the title (written
+// at the head of the remarks), then every column the save writes from a box (`cv::Boite`).
+const QStringList& boitesContact();
 
 // The title kept at the head of the stored remarks: "Dr;remark". A ";" at position 1 to 6
 // marks a head; a later ";" or none leaves the whole column as remarks.
