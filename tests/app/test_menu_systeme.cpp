@@ -139,20 +139,28 @@ TEST(MenuSysteme, TheWholeMenuInOrderAndEveryRegistrationSound)
         {14, "Aide en ligne", false, -1, T},
         {19, "A propos de Orvelle", false, -1, T},
     };
+    // The registrations' faults first: each names the entry and the file and line that made it.
+    for (const QString& d : defautsEntreesMenu())
+        ADD_FAILURE() << d.toStdString();
     QHash<int, unsigned> conditions;
     for (const EntreeEnregistree& r : entreesEnregistrees())
         conditions.insert(r.entree.numero, r.entree.conditions);
-    const QList<Entree> lu = entrees();
-    ASSERT_EQ(lu.size(), qsizetype(std::size(attendu)));
-    for (qsizetype i = 0; i < lu.size(); ++i) {
-        EXPECT_EQ(lu[i].numero, attendu[i].numero) << i;
-        EXPECT_EQ(lu[i].legende, QString::fromUtf8(attendu[i].legende)) << i;
-        EXPECT_EQ(lu[i].entete, attendu[i].entete) << i;
-        EXPECT_EQ(lu[i].droit, attendu[i].droit) << i;
-        EXPECT_EQ(conditions.value(lu[i].numero, Toujours), attendu[i].conditions) << attendu[i].legende;
-    }
-    for (const QString& d : defautsEntreesMenu())
-        ADD_FAILURE() << d.toStdString();
+    const auto ligne = [](int numero, const QString& legende, bool entete, int droit, unsigned c) {
+        return QStringLiteral("%1%2 « %3 » droit %4%5%6")
+            .arg(entete ? QStringLiteral("# ") : QString())
+            .arg(numero)
+            .arg(legende)
+            .arg(droit)
+            .arg((c & EcranCandidatsLisible) ? QStringLiteral(", écran des candidats lisible") : QString(),
+                 (c & HorsModeSynchro) ? QStringLiteral(", hors mode synchronisé") : QString())
+            .toStdString();
+    };
+    std::string voulu, lu;
+    for (const Ligne& l : attendu)
+        voulu += ligne(l.numero, QString::fromUtf8(l.legende), l.entete, l.droit, l.conditions) + '\n';
+    for (const Entree& e : entrees())
+        lu += ligne(e.numero, e.legende, e.entete, e.droit, conditions.value(e.numero, Toujours)) + '\n';
+    EXPECT_EQ(lu, voulu) << "the system menu, line by line";
 }
 
 // The icons' panels as the composition registers them, entry by entry: number, caption, what
