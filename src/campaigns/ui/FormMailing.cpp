@@ -1226,13 +1226,14 @@ void installFormMailing()
     const struct {
         const QString& nom;
         void (FormMailing::*demarrer)();
-        int numero, rang;
+        const char* id;
+        int numero;
         const char* legende;
         unsigned conditions;
     } kinds[] = {
-        {fenetre::CampagneCourrier, &FormMailing::TypeAdr, 6, 10, "Courrier postal", panneaux::Toujours},
-        {fenetre::CampagnePhoning, &FormMailing::TypePhone, 8, 20, "Phoning", panneaux::Toujours},
-        {fenetre::CampagneMailing, &FormMailing::TypeMail, 9, 30, "Mailing", panneaux::Couvrir},
+        {fenetre::CampagneCourrier, &FormMailing::TypeAdr, "courrier", 6, "Courrier postal", panneaux::Toujours},
+        {fenetre::CampagnePhoning, &FormMailing::TypePhone, "phoning", 8, "Phoning", panneaux::Toujours},
+        {fenetre::CampagneMailing, &FormMailing::TypeMail, "mailing", 9, "Mailing", panneaux::Couvrir},
     };
     for (const auto& k : kinds) {
         const QString nom = k.nom;
@@ -1245,7 +1246,8 @@ void installFormMailing()
                     p->setEcranEnCours(2);
                 (f->*demarrer)();
             },
-            panneaux::EntreePanneau(k.numero, 2, k.rang, QString::fromUtf8(k.legende))
+            panneaux::EntreePanneau(QString::fromUtf8(k.id), 2, QString::fromUtf8(k.legende))
+                .avecNumero(k.numero)
                 .avecAction([nom] {
                     ouvrirFenetre(nom);
                     state().setField(fields::Principale::EcranEnCours, QStringLiteral("2"));

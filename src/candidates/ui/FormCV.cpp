@@ -724,11 +724,11 @@ void installFormCV()
     enregistrerEcran(5, ecran);
     // The candidates panel's lists, on the screen once it is made.
     enregistrerFenetre(fenetre::CVJour1, [] { if (formCV()) formCV()->ShowCVJour1(); },
-                       panneaux::EntreePanneau(21, 5, 40, QStringLiteral("CV intégrés aujourd'hui")));
+                       panneaux::EntreePanneau(QStringLiteral("cv-aujourdhui"), 5, QStringLiteral("CV intégrés aujourd'hui")).avecNumero(21));
     enregistrerFenetre(fenetre::CVJour5, [] { if (formCV()) formCV()->ShowCVJour5(); },
-                       panneaux::EntreePanneau(22, 5, 50, QStringLiteral("CV intégrés 5 derniers jours")));
+                       panneaux::EntreePanneau(QStringLiteral("cv-5-jours"), 5, QStringLiteral("CV intégrés 5 derniers jours")).avecNumero(22));
     enregistrerFenetre(fenetre::DerniersCV, [] { if (formCV()) formCV()->MenuDerniersCV_Click(); },
-                       panneaux::EntreePanneau(23, 5, 60, QStringLiteral("Derniers CV consultés")));
+                       panneaux::EntreePanneau(QStringLiteral("derniers-cv"), 5, QStringLiteral("Derniers CV consultés")).avecNumero(23));
     installSeam(shellServices().rafraichirCandidats, [](const QString& filtre) {
         if (FormCV* f = formCV()) {
             f->liste().etat().Filtre = filtre;

@@ -755,10 +755,16 @@ FormAssistImportSoc* ouvrirAnalyseMails()
 void installFormAssistImportSoc()
 {
     enregistrerFenetre(kFenetre, [] { amenerAssistImportSoc(); },
-                       {1, menusys::Groupe::ImportReprise, 20, QStringLiteral("Création reprise de sociétés ou contacts"),
-                        0, {}, menusys::HorsModeSynchro});
+                       menusys::EntreeMenu(QStringLiteral("reprise-societes"), menusys::Groupe::ImportReprise,
+                                           QStringLiteral("Création reprise de sociétés ou contacts"), 0, {},
+                                           menusys::HorsModeSynchro)
+                           .avecNumero(1)
+                           .apres(QStringLiteral("reprise-cv")));
     panneaux::enregistrerEntreePanneau(
-        panneaux::EntreePanneau(3, 0, 40, QStringLiteral("Autres sources d'intégration")).avecFenetre(kFenetre));
+        panneaux::EntreePanneau(QStringLiteral("autres-sources"), 0, QStringLiteral("Autres sources d'intégration"))
+            .avecNumero(3)
+            .apres(QStringLiteral("creer-contact"))
+            .avecFenetre(kFenetre));
 }
 
 }

@@ -1204,9 +1204,13 @@ void installFormNewModeles()
         w->Nouveau_Click();
         w->DisposerEditeurs();
     });
-    menusys::enregistrerEntree({7, menusys::Groupe::ParametrageFonctionnel, 20, QStringLiteral("Personnalisation des modèles de documents"),
-     8, menusys::Action::de(menusys::Action::GestionModeles)});
-    panneaux::enregistrerEntreePanneau(panneaux::EntreePanneau(20, 5, 30, QStringLiteral("Personnaliser les modèles"))
+    menusys::enregistrerEntree(menusys::EntreeMenu(QStringLiteral("modeles"), menusys::Groupe::ParametrageFonctionnel,
+                                                   QStringLiteral("Personnalisation des modèles de documents"), 8,
+                                                   menusys::Action::de(menusys::Action::GestionModeles))
+                                   .avecNumero(7));
+    panneaux::enregistrerEntreePanneau(panneaux::EntreePanneau(QStringLiteral("personnaliser-modeles"), 5, QStringLiteral("Personnaliser les modèles"))
+                                           .avecNumero(20)
+                                           .apres(QStringLiteral("integrer-cv"))
                                            .avecAction([] { OuvrirGestionModeles(); }));
     // A document written for the user is named in the footer, then handed to the desktop;
     // when nothing opens it the user is told where it lies.
