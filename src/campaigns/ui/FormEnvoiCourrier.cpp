@@ -18,7 +18,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -27,7 +26,6 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace orv::campagnes {
@@ -187,22 +185,11 @@ void FormEnvoiCourrier::chargerModele()
 
 std::optional<QString> FormEnvoiCourrier::LireContenuEditeur()
 {
-    if (HTMLED_->isLoading() && !HTMLED_->waitForLoad(5000))
-        return std::nullopt;
-    auto valeur = std::make_shared<std::optional<QString>>();
-    QEventLoop boucle;
-    QPointer<QEventLoop> garde(&boucle);
-    HTMLED_->runScript(QStringLiteral("ChargerContenu(); document.getElementById('contenu').value"),
-                       [valeur, garde](const QVariant& v) {
-                           *valeur = v.toString();
-                           if (garde)
-                               garde->quit();
-                       });
     // A page that never answers costs five seconds, not the window.
-    QTimer::singleShot(5000, &boucle, &QEventLoop::quit);
-    if (!valeur->has_value())
-        boucle.exec();
-    return *valeur;
+    bool lu = false;
+    const QVariant v =
+        HTMLED_->runScriptAndWait(QStringLiteral("ChargerContenu(); document.getElementById('contenu').value"), 5000, &lu);
+    return lu ? std::optional<QString>(v.toString()) : std::nullopt;
 }
 
 bool FormEnvoiCourrier::PreparerFichierImpression()
