@@ -24,6 +24,7 @@
 #include "documents/Pays.h"
 #include "shared/Clock.h"
 #include "shared/Files.h"
+#include "shared/Helpers.h"
 #include "shared/Logs.h"
 #include "shared/Phone.h"
 #include "shared/PrincipaleFields.h"
@@ -390,7 +391,9 @@ bool EditionCV::AnalAlt_Click(QString& message)
         message = QStringLiteral("Pas de CV original disponible");
         return false;
     }
-    sections_[8] = lectureFic(chemin);
+    // On screen, the window reads the file in its own mode; without it, in the program's.
+    sections_[8] = lectureFic(chemin, FormVisible(fields::FormModifCV::Window) ? std::optional<int>(AnalMode)
+                                                                                 : std::nullopt);
     return true;
 }
 
@@ -540,11 +543,13 @@ ResultatEnregistrement EditionCV::creer(Database& db)
         AssistImport& a = assistImport();
         ProvenanceCV provenance;
         provenance.source = SourceSaisieManuelle;
-        for (const char* c : {"Nom", "Prenom", "Email", "CP"})
-            state().setField(QStringLiteral("FormModifCV.") + QString::fromLatin1(c),
-                             champs_.value(QString::fromLatin1(c)));
+        // While the window is on screen, the identity typed in its boxes wins over the text's.
+        if (FormVisible(fields::FormModifCV::Window))
+            provenance.contexte.saisie =
+                IdentiteSaisie{champs_.value(QStringLiteral("Nom")), champs_.value(QStringLiteral("Prenom")),
+                               champs_.value(QStringLiteral("Email")), champs_.value(QStringLiteral("CP"))};
         // The analysis reads the text as the live analysis did.
-        const CandidatAnalyse candidat = a.AnalyseCV(texteAnalysable(sections_[8]), provenance);
+        const CandidatAnalyse candidat = publierAnalyse(a.AnalyseCV(texteAnalysable(sections_[8]), provenance));
         const QString& s = candidat.message;
         if (s == statut::Cree) {
             const qint64 num = candidat.num;
@@ -561,13 +566,13 @@ ResultatEnregistrement EditionCV::creer(Database& db)
                 return Outcome::refusal(QStringLiteral("Problème de création du CV : ") + db.lastError().description);
             champs_[QStringLiteral("NumSoc")] = QString::number(candidat.numSoc);
             numContactCV_ = candidat.numContact;
-            sexeInitial_ = candidat.champs.value(QStringLiteral("Sexe"));
+            sexeInitial_ = candidat.sexe;
             const ResultatEnregistrement r = mettreAJour(db);
             return r.ok ? ResultatEnregistrement(Outcome::success()) : r;
         }
         // The base's refusal keeps its error; the analysis logged it, so no label goes with it.
         if (s.isEmpty())
-            return Outcome::failure(QStringLiteral("Problème de création du CV : ") + a.Label1(), QString(),
+            return Outcome::failure(QStringLiteral("Problème de création du CV : ") + candidat.etape, QString(),
                                     candidat.errorNumber, candidat.errorText);
         return Outcome::refusal(QStringLiteral("Non intégré : ") + s);
     }
