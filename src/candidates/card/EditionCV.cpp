@@ -31,6 +31,7 @@
 #include "shared/ProgramState.h"
 #include "shared/settings/KeysCandidats.h"
 #include "shared/TextForms.h"
+#include "shell/FormAssistImportFields.h"
 #include "templates/CandidateTexts.h"
 #include "users/Rights.h"
 
@@ -461,7 +462,12 @@ bool EditionCV::reanalyser(bool garderSaisies)
     else if (!titre.isEmpty() && (fonction.isEmpty() || fonction.contains(titre, Qt::CaseInsensitive)))
         champs_[QStringLiteral("Fonction")] = titre.toUpper();
 
-    const QStringList f = ExtraireIdentiteCV(lignes).split(u'|');
+    // The import assistant's file name helps the reading while that window is on screen.
+    const std::optional<QString> fichierAffiche =
+        FormVisible(fields::FormAssistImport::Window)
+            ? std::optional<QString>(state().fieldText(fields::FormAssistImport::NomFichier))
+            : std::nullopt;
+    const QStringList f = ExtraireIdentiteCV(lignes, {}, fichierAffiche).split(u'|');
     // Position in the identity record -> field; the first four keep a value the user typed
     // unless it contains the analysed one. "???" is the parser's "no name found".
     const char* const noms[] = {"Nom", "Prenom", "Adresse1", "Adresse2", "CP", "Ville", "CPays",

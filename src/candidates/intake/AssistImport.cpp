@@ -290,6 +290,7 @@ private:
     qint64 numSocVu_ = 0;             // the candidate reached, found or created
     qint64 numCVVu_ = 0;
     bool creationTentee_ = false;
+    std::optional<QString> fichierLu_;  // the file name the identity reading started from
 };
 
 // ---------------------------------------------------------------- helpers
@@ -559,6 +560,7 @@ CandidatAnalyse AssistImport::Analyse::executer(const QString& texte)
     r.utilisateur = ecrit("Utilisateur");
     r.nomFichier = ecrit("NomFichier");
     r.etape = label_;
+    r.fichierLu = fichierLu_;
     r.creationTentee = creationTentee_;
     r.numSocVu = numSocVu_;
     r.numCVVu = numCVVu_;
@@ -637,9 +639,9 @@ std::optional<QString> AssistImport::Analyse::refuserTexte(const QString& texte)
 // Gives the date the record found in the text.
 QString AssistImport::Analyse::lireIdentite(const QString& travail)
 {
-    state().setField(fields::FormAssistImport::NomFichier,
-                     champs_.value(QStringLiteral("NomFichier")));
-    const QString record = ExtraireIdentiteCV(travail);
+    fichierLu_ = champs_.value(QStringLiteral("NomFichier"));
+    const QString record =
+        ExtraireIdentiteCV(travail, {}, prov_.contexte.assistantAffiche ? fichierLu_ : std::nullopt);
     auto fld = [&](ChampCV c) { return champCV(record, c); };
     champs_[QStringLiteral("Nom")] = fld(ChampCV::Nom).toUpper();
     champs_[QStringLiteral("Prenom")] = NomPropre(fld(ChampCV::Prenom));

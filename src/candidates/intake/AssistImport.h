@@ -21,7 +21,7 @@
 //
 // What other windows read of an analysis comes back in `CandidatAnalyse`; the callers publish
 // it (`publierAnalyse`, beside `ContexteAnalyse::programme()` in `ContexteAnalyse.cpp`, the
-// engine's one meeting with the program state): "FormAssistImport.Num",
+// engine's one meeting with the program state): "FormAssistImport.NomFichier", "FormAssistImport.Num",
 // "FormAssistImport.NumSoc", "FormAssistImport.Nom", "FormAssistImport.Prenom",
 // "Principale.NumSoc", "Principale.NumCV" and "FormMessagerie.numsocMail". The engine keeps
 // only the assistant's window-level values (the source the window chose, its label, the
@@ -82,6 +82,8 @@ struct ContexteAnalyse {
     bool baseGardeeOuverte = false;
     // The lines of the assistant's result list: with fewer than 20, a failed copy is told in a box.
     int lignesResultat = 0;
+    // The import assistant is on screen: the file name it shows helps the identity reading.
+    bool assistantAffiche = false;
     // The CV comes from the edit window: its typed identity wins, an update files no copy, and a
     // duplicate is told in a box to the copy started by "Import".
     std::optional<IdentiteSaisie> saisie;
@@ -147,6 +149,9 @@ struct CandidatAnalyse : Outcome {
     QString utilisateur;
     QString nomFichier;
     QString etape;          // the last step's caption
+    // The file name the identity reading started from, which the assistant shows; unset for a
+    // text refused before it was read.
+    std::optional<QString> fichierLu;
     bool creationTentee = false;  // a new candidate's rows were begun, whether the base kept them or not
 };
 
@@ -218,7 +223,7 @@ private:
 inline AssistImport& assistImport() { return AssistImport::instance(); }
 
 // Publishes what the windows read of an analysis, as each caller does once it returns: the
-// assistant's boxes, the main window's current candidate, the number the mailbox files its
+// assistant's boxes and file name, the main window's current candidate, the number the mailbox files its
 // message under (never an earlier candidate's), the assistant's created flag. Gives the record.
 const CandidatAnalyse& publierAnalyse(const CandidatAnalyse& r);
 

@@ -26,6 +26,7 @@ ContexteAnalyse ContexteAnalyse::programme()
     c.majCVAutorisee = st.settingInt(keys::CVMAJOK) != 0;
     c.baseGardeeOuverte = st.fieldOn(fields::FormMessagerie::reanalPJ);
     c.lignesResultat = assistImport().lignesResultat;
+    c.assistantAffiche = FormVisible(fields::FormAssistImport::Window);
     if (FormVisible(fields::FormModifCV::Window)) {
         auto typee = [&](const char* boite) {
             return st.fieldText(QStringLiteral("FormModifCV.") + QString::fromLatin1(boite));
@@ -39,6 +40,8 @@ ContexteAnalyse ContexteAnalyse::programme()
 const CandidatAnalyse& publierAnalyse(const CandidatAnalyse& r)
 {
     ProgramState& st = state();
+    if (r.fichierLu)
+        st.setField(fields::FormAssistImport::NomFichier, *r.fichierLu);
     auto numero = [](qint64 n) { return n > 0 ? QString::number(n) : QString(); };
     st.setField(QStringLiteral("FormAssistImport.Nom"), r.nom);
     st.setField(QStringLiteral("FormAssistImport.Prenom"), r.prenom);
