@@ -48,7 +48,7 @@ ResultatForcer forcerCreation(const QString& chemin, const QString& cleKO, TreeN
     const QString texte = lectureFic(chemin);
     ProvenanceCV provenance;
     provenance.rattrapage = true;
-    const CandidatAnalyse candidat = a.AnalyseCV(texte, provenance);
+    const CandidatAnalyse candidat = publierAnalyse(a.AnalyseCV(texte, provenance));
     r.statut = candidat.message;
     const qint64 num = candidat.num;
     if (num > 0 && !r.statut.contains(QStringLiteral("Ignoré"))) {

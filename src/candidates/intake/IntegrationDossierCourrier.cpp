@@ -209,8 +209,6 @@ QStringList passeDossierCourrier(const platform::MaildirStore& store, const QStr
             if (o.ligne)
                 o.ligne(QFileInfo(chemin).fileName().leftJustified(30, QLatin1Char(' '), true)
                             + QStringLiteral("Analyse en cours"), false);
-            a.setChamp(QStringLiteral("Nom"), QString());
-            a.setChamp(QStringLiteral("Prenom"), QString());
             const TexteAnalyse contenu(chemin.isEmpty() ? QString() : lectureFic(chemin));
             if (!(contenu.texte().isEmpty() && !o.queDesCV)) {
                 if (!o.queDesCV && !EstCV(contenu, chemin) && !EstLettreMotivation(contenu, chemin)) {
@@ -219,7 +217,7 @@ QStringList passeDossierCourrier(const platform::MaildirStore& store, const QStr
                     QDir().mkpath(illisibles);
                     QFile::copy(chemin, QDir(illisibles).filePath(QStringLiteral("(NCV)") + QFileInfo(chemin).fileName()));
                 } else {
-                    candidat = a.AnalyseCV(contenu, provenance);
+                    candidat = publierAnalyse(a.AnalyseCV(contenu, provenance));
                     s = candidat.message;
                     if (statut::avecEvenement(s)) {
                         Database base = OuvrirBase();

@@ -247,7 +247,7 @@ qint64 ModCVWeb::ImporterCVWeb(const QString& prenom, const QString& nom, const 
     TexteCVWeb = RemplacerEntitesCV(TexteCVWeb);
     ProvenanceCV provenance;
     provenance.rattrapage = true;
-    const CandidatAnalyse candidat = assistant.AnalyseCV(TexteCVWeb, provenance);
+    const CandidatAnalyse candidat = publierAnalyse(assistant.AnalyseCV(TexteCVWeb, provenance));
     const QString statut = candidat.message;
     // An update of a known candidate or an ignored text adds nothing of the web page.
     if (!statut.startsWith(statut::Cree))
