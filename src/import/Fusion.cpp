@@ -238,7 +238,7 @@ ResultatFusion fusionner(Database& db, const QString& tableOri, const QString& n
         r.message = kMessageFusionEchec;
         return r;
     }
-    r.fait = true;
+    r.ok = true;
 
     // The files move once the rows have: a failed copy then leaves the file in the removed
     // record's folder, never lost.

@@ -23,7 +23,7 @@ bool EtatFusion::configfusion(Database& db)
 ResultatFusion EtatFusion::valider(Database& db)
 {
     const ResultatFusion r = fusionner(db, TableOri, Num1, Num2, option1);
-    if (!r.fait) {
+    if (!r.ok) {
         AfficherMessage(r.message, 0);
         return r;
     }
