@@ -124,7 +124,7 @@ TextesFusion configfusion(Database& db, const QString& tableOri, const QString& 
         t.message = kMessageFusionDeuxEntites;
         return t;
     }
-    t.accepte = true;
+    t.ok = true;
     t.label2 = paire->first.ligne;
     t.label3 = paire->second.ligne;
     if (candidats) {

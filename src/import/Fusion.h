@@ -24,10 +24,9 @@ extern const QString kMessageFusionEchec;
 // "CV" merges candidates; any other table name merges companies.
 bool fusionCandidats(const QString& tableOri);
 
-// What the window shows of the pair (configfusion).
-struct TextesFusion {
-    bool accepte = false;   // false: show `message` and close the window
-    QString message;
+// What the window shows of the pair (configfusion); `ok` false: show `message` and close the
+// window.
+struct TextesFusion : Outcome {
     QString titre;          // window caption
     QString label1, label2, label3;
     QString option1, option2;

@@ -15,9 +15,9 @@ CrochetsFusion& crochetsFusion()
 bool EtatFusion::configfusion(Database& db)
 {
     textes_ = import::configfusion(db, TableOri, Num1, Num2);
-    if (!textes_.accepte)
+    if (!textes_.ok)
         AfficherMessage(textes_.message, 0);
-    return textes_.accepte;
+    return textes_.ok;
 }
 
 ResultatFusion EtatFusion::valider(Database& db)

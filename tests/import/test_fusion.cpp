@@ -120,7 +120,7 @@ TEST_P(FusionBase, MergedCandidatesKeepTheSecondWithOptionOne)
     fichierFus(soc1, QStringLiteral("cv.pdf"), "un");
 
     const TextesFusion t = configfusion(db, QStringLiteral("CV"), n(cv1), n(cv2));
-    ASSERT_TRUE(t.accepte);
+    ASSERT_TRUE(t.ok);
     EXPECT_EQ(t.titre, QStringLiteral("Fusion de Candidats"));
     EXPECT_EQ(t.label2, QStringLiteral("Candidat1 : Dupont Jean ; Comptable ; Créé le : 06/05/2025 09:30:00"));
     EXPECT_TRUE(t.label3.startsWith(QStringLiteral("Candidat2 : ")));
@@ -169,7 +169,7 @@ TEST_P(FusionBase, PairsThatAreNotTwoRecordsAreRefusedUntouched)
     for (const auto& c : cas) {
         for (const QString& table : {QStringLiteral("Societes"), QStringLiteral("CV")}) {
             const TextesFusion t = configfusion(db, table, c.num1, c.num2);
-            EXPECT_FALSE(t.accepte);
+            EXPECT_FALSE(t.ok);
             EXPECT_EQ(t.message, kMessageFusionDeuxEntites);
             const ResultatFusion r = fusionner(db, table, c.num1, c.num2, true);
             EXPECT_FALSE(r.ok) << c.num1.toStdString() << " / " << c.num2.toStdString();
@@ -185,7 +185,7 @@ TEST_P(FusionBase, ACompanyPairShowsItsLinesWithEmptyFieldsLeftOut)
     const qint64 s1 = societeFus(QStringLiteral("ACME"), QVariant(), QVariant());
     const qint64 s2 = societeFus(QStringLiteral("ACME SA"));
     const TextesFusion t = configfusion(db, QStringLiteral("Societes"), n(s1), n(s2));
-    ASSERT_TRUE(t.accepte);
+    ASSERT_TRUE(t.ok);
     EXPECT_EQ(t.titre, QStringLiteral("Fusion de Sociétés"));
     EXPECT_EQ(t.label1, QStringLiteral("Sociétés sélectionnées : "));
     EXPECT_EQ(t.label2, QStringLiteral("Société1 : ACME ;   ; Créé le : 01/02/2024"));
