@@ -7,6 +7,7 @@
 
 #include "database/Database.h"
 #include "database/ValeursChargees.h"
+#include "shared/Outcome.h"
 
 // The contact card FormContact without its window: loading one Contacts row into the card's
 // fields (the title kept at the head of the remarks, a mobile typed as the fixed line, the
@@ -114,8 +115,7 @@ struct ContexteEnregistrement {
     ValeursChargees* chargees = nullptr;
 };
 
-struct ResultatEnregistrement {
-    bool ok = false;
+struct ResultatEnregistrement : Outcome {
     qint32 num = 0;               // the contact's number (new: the key of the insert)
     bool cree = false;
     ChampsContact valeurs;        // as stored (valeursStockees)

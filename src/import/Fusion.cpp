@@ -111,7 +111,7 @@ TextesFusion configfusion(Database& db, const QString& tableOri, const QString& 
         t.message = kMessageFusionDeuxEntites;
         return t;
     }
-    t.accepte = true;
+    t.ok = true;
     t.label2 = paire->first.ligne;
     t.label3 = paire->second.ligne;
     if (candidats) {
@@ -225,7 +225,7 @@ ResultatFusion fusionner(Database& db, const QString& tableOri, const QString& n
         r.message = kMessageFusionEchec;
         return r;
     }
-    r.fait = true;
+    r.ok = true;
 
     // The files move once the rows have: a failed copy then leaves the file in the removed
     // record's folder, never lost.

@@ -300,7 +300,7 @@ TEST_P(CarteEcritures, QuickFinanceEntry)
         const finance_soc::ResultatFinance r = finance_soc::ValiderFinance(
             db, {num, QStringLiteral("BETA"), QString::fromUtf8(c.type), QString::fromUtf8(c.ht), QString::fromUtf8(c.ttc)});
         EXPECT_EQ(r.message, QString::fromUtf8(c.message));
-        if (!r.ecrit) {
+        if (!r.ok) {
             EXPECT_EQ(nb(QStringLiteral("select count(*) from Finance")), avant);
             continue;
         }

@@ -938,7 +938,7 @@ void FormMailing::executerCampagne(bool lettresAEnregistrer)
             if (!essai && surImprimante) {
                 pagePrinter().endRun();
             } else if (!essai) {
-                lettres = r.refusees ? QStringList() : r.cles;
+                lettres = r.ok ? r.cles : QStringList();
                 faireEnUne([&] {
                     pdf = pagePrinter().endRun();
                     return !pdf.isEmpty();

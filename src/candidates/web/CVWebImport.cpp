@@ -100,7 +100,7 @@ namespace {
 ReponseWeb refus(const QString& erreur)
 {
     ReponseWeb r;
-    r.erreur = erreur;
+    r.message = erreur;
     return r;
 }
 
@@ -137,7 +137,7 @@ bool ModCVWeb::LirePageCV(const QString& cle, FicheCV& fiche, QString* erreur)
     const ReponseWeb r = chargerPage(AdressePageCV);
     if (!r.ok) {
         if (erreur)
-            *erreur = r.erreur;
+            *erreur = r.message;
         return false;
     }
     const QString page = r.texte.isEmpty() ? texteDePage(r.octets) : r.texte;

@@ -601,7 +601,7 @@ void FormAssistImportSoc::suivantListeEmails()
     if (!garde)
         return;
     Receptacle_->clear();
-    Resultat_->setText(r.resultat);
+    Resultat_->setText(r.message);
     Info_->setText(QStringLiteral("Traitement terminé"));
     afficherResultat(860);
 }
@@ -657,10 +657,10 @@ void FormAssistImportSoc::suivantSaisie()
     SaisieSimplifiee s = saisie();
     Database db = OuvrirBase();
     const ResultatSaisie r = EnregistrerSaisieSimplifiee(db, s);
-    Resultat_->setText(r.resultat);
+    Resultat_->setText(r.message);
     if (!r.ok) {
         // Nothing was written: the entry stays for another try.
-        AfficherMessage(r.resultat + QStringLiteral(" !"), 0);
+        AfficherMessage(r.message + QStringLiteral(" !"), 0);
         return;
     }
     NumSocSaisie = r.numSoc;

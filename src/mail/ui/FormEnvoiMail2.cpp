@@ -970,8 +970,8 @@ void FormEnvoiMail2::EnvoyerMessage()
     }
     if (r.issue != composition::Issue::Envoye) {
         // The window stays with the message as written; the user learns why it did not leave.
-        if (r.issue == composition::Issue::Echec && !r.raison.isEmpty())
-            AfficherMessage(composition::MessageEchecEnvoi + r.raison, 0);
+        if (r.issue == composition::Issue::Echec && !r.errorText.isEmpty())
+            AfficherMessage(composition::MessageEchecEnvoi + r.errorText, 0);
         return;
     }
     NumSoc->setText(c.NumSoc);

@@ -427,7 +427,7 @@ void FormReporting::ExecuterRequete()
     Param->setText(parametreExecution(LParam->text(), Param->text()));
     const ResultatRequete r = reports::ExecuterRequete(TitreReq->text(), Requete->toPlainText(), Param->text());
     QApplication::restoreOverrideCursor();
-    if (!r.executee && r.erreur == QStringLiteral("Requête non autorisée"))
+    if (!r.ok && r.errorText == QStringLiteral("Requête non autorisée"))
         return;
     QByteArray page;
     if (r.enregistrements > kLignesParPartie) {

@@ -1195,7 +1195,7 @@ void FicheCVWidget::MenuSupprimerCand_Click()
     d.texteNoeud = arbre->text(form_->souris().etat().NoeudCourant);
     Database db = base();
     const ResultatSuppression r = MenuSupprimerCand(db, d);
-    if (!r.fait)
+    if (!r.ok)
         return;
     if (r.viderCarte) {
         ViderFicheCV();
