@@ -927,6 +927,7 @@ QString AssistImport::mettreAJour(Database& db, Ecriture& ecriture, const Doublo
     const QString nom = champs_.value(QStringLiteral("Nom"));
     const QString prenom = champs_.value(QStringLiteral("Prenom"));
     const bool vmail = !prov_.fichierMail.isEmpty();
+    // Raw: the box read as a number ("Vrai" is off here), unlike readSetting.
     const bool majOk = prov_.majAutorisee ? *prov_.majAutorisee : state().settingInt(keys::CVMAJOK) != 0;
 
     // A covering letter already recorded.
@@ -1346,6 +1347,7 @@ QHash<QString, QString> AssistImport::boitesCreation(const QString& texte) const
         b[QStringLiteral("StatutCV")] = prov_.statutCreation;
     if (!prov_.origineCreation.isEmpty())
         b[QStringLiteral("OrigineCV")] = prov_.origineCreation;
+    // Raw: the box read as a number: only "1" is on here, "-1" and "Vrai" are not.
     if (state().settingInt(keys::ServicepourCV) == 1 && !state().MonService.isEmpty())
         b[QStringLiteral("Utilisateur")] = state().MonService;
     else
