@@ -507,7 +507,7 @@ QString layoutLines(QStringList& l, LineTests& tests, const QString& couleur, bo
     QString resultat;
     resultat.reserve(tailleTexte * 3);
     bool avantTitre = true;
-    const int choix = int(leadingValue(state().setting(keys::ChoixMEF)));
+    const int choix = int(leadingValue(readSettingText(keys::ChoixMEF)));
     const QString mots = motsAMarquer();
     for (qsizetype i = 0; i <= u; ++i) {
         QString L = l[i];
@@ -594,7 +594,7 @@ QString FormaterCVHtml(const QString& texteRecu, bool modeVue)
     LineTests tests;
     QString couleur = QStringLiteral("0");
     if (templatePresent() || FormVisible(fields::FormNewModeles::Window))
-        couleur = CouleurCVHtml(state().setting(keys::CouleurCV));
+        couleur = CouleurCVHtml(readSetting(keys::CouleurCV));
 
     // A cover letter is shown as it stands, in italics.
     QString texte = texteRecu + kCrLf;
@@ -627,7 +627,7 @@ QString FormaterSectionHtml(const QString& texteRecu, const QString&, const QStr
         replaceAll(texte, u"\r\n.", kCrLf);
         replaceAll(texte, u"\r\n\r\n", kCrLf);
     }
-    const QString couleur = CouleurCVHtml(state().setting(keys::CouleurCV));
+    const QString couleur = CouleurCVHtml(readSetting(keys::CouleurCV));
     const bool modele = templatePresent();
     QStringList l = splitCopies(texte, kCrLf);
     const qsizetype u = l.size() - 1;
