@@ -89,8 +89,8 @@ ServicesEnvoi servicesProgramme()
         return r;
     };
     s.arretDemande = [] { return false; };
-    s.emailSms = [] { return state().setting(keys::EmailSMS); };
-    s.objetSms = [] { return state().setting(keys::ObjetSMS); };
+    s.emailSms = [] { return readSetting(keys::EmailSMS); };
+    s.objetSms = [] { return readSetting(keys::ObjetSMS); };
     return s;
 }
 
