@@ -105,7 +105,7 @@ QString nomPJFusion(const QString& dossier, const QString& nom)
 
 bool fichiersDansLaBase(const Database& db)
 {
-    return db.isMySql() && state().setting(keys::ODBCcheminPJ).contains(QLatin1String("(MySQL)"));
+    return db.isMySql() && readSetting(keys::ODBCcheminPJ).contains(QLatin1String("(MySQL)"));
 }
 
 }
