@@ -305,7 +305,7 @@ void Calendrier::chargerSemaine()
         }
     }
     respirer();
-    if (state().settingOn(keys::MAJOutlook) && UtilisateurAffiche == state().Utilisateur)
+    if (readSetting(keys::MAJOutlook) && UtilisateurAffiche == state().Utilisateur)
         ChargerElementsOutlook();
     if (typesCoches[1])
         placerRecurrentsSemaine();
@@ -595,12 +595,12 @@ void Calendrier::cocherType(int index, bool coche)
 void Calendrier::Synchroniser()
 {
     try {
-        if (state().settingOn(keys::MAJOutlook))
+        if (readSetting(keys::MAJOutlook))
             SynchroniserAgendaOutlook(false);
     } catch (...) {
     }
     try {
-        if (state().settingOn(keys::UseGoogleAccount) && calendarHooks().syncEvents)
+        if (readSetting(keys::UseGoogleAccount) && calendarHooks().syncEvents)
             calendarHooks().syncEvents();
     } catch (...) {
     }

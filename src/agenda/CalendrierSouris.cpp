@@ -205,7 +205,7 @@ Lacher Calendrier::lacher(int index, int gaucheDepart, int hautDepart)
         }
         if (ecrit) {
             resultat = Lacher::Replanifie;
-            if (state().settingOn(keys::MAJOutlook) && state().Utilisateur == UtilisateurAffiche)
+            if (readSetting(keys::MAJOutlook) && state().Utilisateur == UtilisateurAffiche)
                 ExporterEvtOutlook(num, false);
             if (vue == 0) {
                 MajEvt(num);

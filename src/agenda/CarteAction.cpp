@@ -34,6 +34,7 @@ CarteAction::CarteAction()
     grille = AfficherMois(Clock::today());
     setDateReference(Clock::today());
     validerVisible = ADroit(2);
+    // Raw: only a stored "1" counts here, not the other texts of a ticked box.
     if (state().setting(keys::EvtAnalSem) == u"1")
         activerAnalyse(false);
     lireSocietesCourantes();

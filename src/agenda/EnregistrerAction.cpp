@@ -202,7 +202,7 @@ Suite CarteAction::Valider()
                            (jourFinal > creation.date() ||
                             (jourFinal == creation.date() && moment.time() > creation.time()));
     const QString& courant = state().Utilisateur;
-    if (state().settingOn(keys::MAJOutlook) && programme) {
+    if (readSetting(keys::MAJOutlook) && programme) {
         if (utilisateurOrigine == courant && utilisateur != courant) {
             ExporterEvtOutlook(num.toInt(), true);
             marqueurOutlook.clear();

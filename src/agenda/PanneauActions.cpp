@@ -135,7 +135,7 @@ void PanneauActions::ChargerMarquesMois()
     const QString& user = state().Utilisateur;
     if (!joursDuMois(db, premier, user, false, joursActions))
         return;
-    if (!state().settingOn(keys::ModeRapide) &&
+    if (!readSetting(keys::ModeRapide) &&
         !joursDuMois(db, premier, user, true, joursExecutes))
         return;
     // Every weekday of the user's weekly events within their range.

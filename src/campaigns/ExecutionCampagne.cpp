@@ -81,8 +81,8 @@ ServicesEnvoi servicesProgramme()
         return ResultatEnvoi(issue, raisonEchecEnvoi());
     };
     s.arretDemande = [] { return false; };
-    s.emailSms = [] { return state().setting(keys::EmailSMS); };
-    s.objetSms = [] { return state().setting(keys::ObjetSMS); };
+    s.emailSms = [] { return readSetting(keys::EmailSMS); };
+    s.objetSms = [] { return readSetting(keys::ObjetSMS); };
     return s;
 }
 

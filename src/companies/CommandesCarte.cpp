@@ -35,7 +35,7 @@ bool NouvelEvenementSociete(const QString& num, const QString& raisonSociale)
 
 QString refusNouveauProspect()
 {
-    if (state().settingOn(keys::ModeSynchro))
+    if (readSetting(keys::ModeSynchro))
         return QStringLiteral("En mode synchronisation cette action n'est pas autorisée");
     if (!ADroit(0))
         return QStringLiteral("Vous n'avez pas les droits suffisants pour effectuer cette action");

@@ -41,7 +41,7 @@ EtatsMenuProspect etatsMenuProspect(const QString& listeSelection)
     m.mail = !champCarte(F::Email).isEmpty() || selection;
     m.modifier = m.creerAO = m.imprimer = m.google = !selection;
     m.ouvrirOrv = champCarte(F::RaisonSociale).contains(QStringLiteral("PARTICULIER"));
-    m.fax = !champCarte(F::Fax).isEmpty() && !state().setting(keys::MailFax).isEmpty();
+    m.fax = !champCarte(F::Fax).isEmpty() && !readSetting(keys::MailFax).isEmpty();
     m.supprimer = champCarte(F::Categorie) != Candidats && ADroit(1);
     return m;
 }
@@ -193,7 +193,7 @@ void InteractionListeSocietes::clicNoeud(const QString& cle)
                 menuProspect(etatsMenuProspect(e.ListeSelection));
             e_.MenuContextuelDemande = false;
         }
-        if (state().setting(keys::DejaVu) == QLatin1String("Saisie")) {
+        if (readSetting(keys::DejaVu) == QLatin1String("Saisie")) {
             appelerFenetre(f.InfoSaisie_Click);
             state().setSetting(keys::DejaVu, QString());
         }

@@ -257,7 +257,7 @@ void ListeSocietes::ajouterRacine(const QString& v, qint64 nb, bool couleurs)
     if (nb > SeuilGroupeLourd) {
         e_.GroupesLourds << v;
         state().setSetting(keys::CategoriesLourdes,
-                           state().setting(keys::CategoriesLourdes) + QLatin1Char(',')
+                           readSetting(keys::CategoriesLourdes) + QLatin1Char(',')
                                + filterLiteral(v));
         if (garde)
             arbre_.add(v, QStringLiteral("s") + v,
@@ -577,7 +577,7 @@ void ListeSocietes::InitListe()
     // that could not be read keeps what it showed, and says so (not as a save that failed).
     const LectureServeur lecture(kListeNonLue);
     const EtatListeSocietes avant = e;
-    const QString lourdesAvant = st.setting(keys::CategoriesLourdes);
+    const QString lourdesAvant = readSetting(keys::CategoriesLourdes);
     const QString cache = cheminCache(e.ModeTri);
     Construction c;
     c.proprietaire = clauseProprietaire();

@@ -115,7 +115,7 @@ void MenuProspect::MenuFusionner_Click()
 
 bool MenuProspect::sansEmail()
 {
-    if (!state().setting(keys::MonEmail).isEmpty())
+    if (!readSetting(keys::MonEmail).isEmpty())
         return false;
     if (AfficherMessage(QStringLiteral("Vous n'avez pas renseigné votre e-mail pour pouvoir émettre et recevoir des "
                                        "Messages. Souhaitez-vos le faire maintenant ?"),
@@ -171,10 +171,10 @@ void MenuProspect::MenuContactFAX_Click()
     FenetresSocietes::Message m;
     QString fax = NormaliserMajuscules(champCarte(F::Fax));
     fax.remove(QLatin1Char(' '));
-    m.Destinataire = state().setting(keys::MailFax).replace(QStringLiteral("#fax#"), fax);
-    m.Sujet = state().setting(keys::ObjetFax);
+    m.Destinataire = readSetting(keys::MailFax).replace(QStringLiteral("#fax#"), fax);
+    m.Sujet = readSetting(keys::ObjetFax);
     m.NumSoc = numAffiche();
-    m.Emetteur = state().setting(keys::EmailSociete);
+    m.Emetteur = readSetting(keys::EmailSociete);
     appelerFenetre(fenetresSocietes().FormEnvoiMail2, m);
 }
 

@@ -70,9 +70,9 @@ int largeurSaisie(QStringView champ)
 QString ProprietaireNouvelleSociete()
 {
     const ProgramState& st = state();
-    if (!st.settingOn(keys::ResppourCV))
+    if (!readSetting(keys::ResppourCV))
         return QString();
-    if (st.settingOn(keys::ServicepourSoc) && !st.MonService.isEmpty())
+    if (readSetting(keys::ServicepourSoc) && !st.MonService.isEmpty())
         return st.MonService;
     return st.Utilisateur;
 }

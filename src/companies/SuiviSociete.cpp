@@ -255,7 +255,7 @@ EtatMenuEvenements etatMenu(const QString& texte, bool aEnfants, const QString& 
             e.menuRepondre = true;
         e.menuEvtTE = gras;
     }
-    e.menuEnvoiAgenda = !state().setting(keys::GoogleAccount).isEmpty();
+    e.menuEnvoiAgenda = !readSetting(keys::GoogleAccount).isEmpty();
     e.menuSupprEvenement = ADroit(3);
     return e;
 }

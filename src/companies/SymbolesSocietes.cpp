@@ -22,7 +22,7 @@ using namespace liste_soc;
 void ListeSocietes::AfficherSymboles()
 {
     ProgramState& st = state();
-    if (st.settingOn(keys::ModeRapide) && valeurNombre(st.setting(keys::JoursAlertes)) > 5)
+    if (readSetting(keys::ModeRapide) && valeurNombre(readSettingText(keys::JoursAlertes)) > 5)
         st.setSetting(keys::JoursAlertes, QStringLiteral("5"));
     if (FormVisible(fields::Accueil::Window))
         st.setField(fields::Accueil::Info, Traduire(QStringLiteral("Chargement des données")) + QStringLiteral(" (4d)"));
@@ -34,10 +34,8 @@ void ListeSocietes::AfficherSymboles()
         Database db = base_();
         actions.replace(QStringLiteral("-1"), QStringLiteral(" "));
         st.setField(fields::FormProspect::ListeAlertesActions, actions);
-        const QString reglageAlertes = st.setting(keys::JoursAlertes);
-        const int joursAlertes =
-            reglageAlertes.isEmpty() ? 5 : static_cast<int>(valeurNombre(reglageAlertes));
-        const int joursMails = static_cast<int>(valeurNombre(st.setting(keys::JoursMails)));
+        const int joursAlertes = static_cast<int>(valeurNombre(readSettingText(keys::JoursAlertes)));
+        const int joursMails = static_cast<int>(valeurNombre(readSettingText(keys::JoursMails)));
         const QDate today = Clock::today();
         // Pending actions are looked for from yesterday on; e-mails from the earlier of
         // yesterday and the first day of the chosen period.

@@ -466,7 +466,7 @@ QString layoutLines(QStringList& l, LineTests& tests, const QString& couleur, bo
     QString resultat;
     resultat.reserve(tailleTexte * 3);
     bool avantTitre = true;
-    const int choix = int(leadingValue(state().setting(keys::ChoixMEF)));
+    const int choix = int(leadingValue(readSettingText(keys::ChoixMEF)));
     // The search words marked in the lines, read once for a rendering.
     const QString& mots = contexte.motsEnGras;
     for (qsizetype i = 0; i <= u; ++i) {
@@ -555,7 +555,7 @@ QString FormaterCVHtml(const QString& texteRecu, bool modeVue, const ContexteRen
     const bool modele = contexte.modele && !modeVue;
     QString couleur = QStringLiteral("0");
     if (modele || contexte.editeurModeles)
-        couleur = CouleurCVHtml(state().setting(keys::CouleurCV));
+        couleur = CouleurCVHtml(readSetting(keys::CouleurCV));
 
     // A cover letter is shown as it stands, in italics.
     QString texte = texteRecu + kCrLf;
@@ -587,7 +587,7 @@ QString FormaterSectionHtml(const QString& texteRecu, bool modele)
         replaceAll(texte, u"\r\n.", kCrLf);
         replaceAll(texte, u"\r\n\r\n", kCrLf);
     }
-    const QString couleur = CouleurCVHtml(state().setting(keys::CouleurCV));
+    const QString couleur = CouleurCVHtml(readSetting(keys::CouleurCV));
     QStringList l = splitCopies(texte, kCrLf);
     const qsizetype u = l.size() - 1;
     QString resultat;

@@ -17,7 +17,7 @@ QString fichierJournalSynchro()
 {
     const ProgramState& st = state();
     QString nom;
-    if (st.settingOn(keys::ModeSynchro))
+    if (readSetting(keys::ModeSynchro))
         nom = QStringLiteral("MajClient.txt");
     else if (st.fieldOn(fields::Principale::PosteSynchro))
         nom = QStringLiteral("MajMaitre.txt");

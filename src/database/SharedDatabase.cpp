@@ -68,7 +68,7 @@ Database openServer(QString* why)
 {
     MySqlConnectionText text;
     QString error;
-    if (!parseConnectionText(state().setting(keys::ODBCconnexion), &text, &error)) {
+    if (!parseConnectionText(readSetting(keys::ODBCconnexion), &text, &error)) {
         *why = error;
         Database none;
         return none;
@@ -107,7 +107,7 @@ Database openMySqlPath()
             // A server this run worked on went away: one message for the user's action, the
             // windows keep what they show, and nothing is offered in its place (what would be
             // typed in the local file would never reach the team's base).
-            if (!serveur.atteint.isEmpty() && serveur.atteint == state().setting(keys::ODBCconnexion) && visible
+            if (!serveur.atteint.isEmpty() && serveur.atteint == readSetting(keys::ODBCconnexion) && visible
                 && !db.isNull()) {
                 if (!serveur.injoignable)
                     JournaliserErreur(QStringLiteral("OuvrirBase"), e.number, e.description);
@@ -146,14 +146,14 @@ Database openMySqlPath()
         }
         base = db;
         EtatServeur& serveur = etatServeur();
-        serveur.atteint = state().setting(keys::ODBCconnexion);
+        serveur.atteint = readSetting(keys::ODBCconnexion);
         serveur.injoignable = false;
         serveur.signale = false;
         announceOpenBase(db);
     }
     // M6: the data folder follows the attachment folder only where that folder is this
     // workstation's.
-    const QString pj = state().setting(keys::ODBCcheminPJ);
+    const QString pj = readSetting(keys::ODBCcheminPJ);
     if (const QString chemin = cheminDepuisDossierPJIci(pj); !chemin.isEmpty())
         state().Chemin = chemin;
     return base;
@@ -200,7 +200,7 @@ QString baseConnecteeTexte()
     if (!EstMySQL() || fichierLocal)
         return QDir::toNativeSeparators(state().Chemin);
     MySqlConnectionText t;
-    parseConnectionText(state().setting(keys::ODBCconnexion), &t);
+    parseConnectionText(readSetting(keys::ODBCconnexion), &t);
     QString serveur = t.host;
     if (!t.port.isEmpty())
         serveur += QLatin1Char(':') + t.port;
@@ -243,8 +243,8 @@ Database openLocalFile(bool skipLivenessTest)
         return {};
     }
     // A4
-    const QString baseSynchro = st.setting(keys::BaseSynchro);
-    const bool synchro = !baseSynchro.isEmpty() && st.settingOn(keys::ModeSynchro);
+    const QString baseSynchro = readSetting(keys::BaseSynchro);
+    const bool synchro = !baseSynchro.isEmpty() && readSetting(keys::ModeSynchro);
     const QString dataFile = localFilePath(st.Chemin);
     SqliteTarget target;
     target.path = synchro ? baseSynchro : dataFile;
@@ -417,7 +417,7 @@ QString connexionOdbcFilePath()
 
 bool EstMySQL()
 {
-    return !state().setting(keys::ODBCconnexion).isEmpty()
+    return !readSetting(keys::ODBCconnexion).isEmpty()
            && QFile::exists(connexionOdbcFilePath());
 }
 
@@ -462,7 +462,7 @@ Database GetDbConnection()
     if (EstMySQL()) {
         MySqlConnectionText text;
         QString error;
-        if (!parseConnectionText(st.setting(keys::ODBCconnexion), &text, &error)) {
+        if (!parseConnectionText(readSetting(keys::ODBCconnexion), &text, &error)) {
             const int number = 9;  // index out of range, as reading a missing item was
             JournaliserErreur(QStringLiteral("GetDbConnection"), number,
                               QString::number(number) + QLatin1Char(':') + error);
@@ -481,8 +481,8 @@ Database GetDbConnection()
     }
     SqliteTarget target;
     target.busyTimeoutMs = fileBusyTimeoutMs;
-    const QString baseSynchro = st.setting(keys::BaseSynchro);
-    if (!baseSynchro.isEmpty() && st.settingOn(keys::ModeSynchro)) {
+    const QString baseSynchro = readSetting(keys::BaseSynchro);
+    if (!baseSynchro.isEmpty() && readSetting(keys::ModeSynchro)) {
         if (!QFile::exists(baseSynchro))
             AfficherMessage(QStringLiteral("Fichier base de données introuvable"), 0);
         target.path = baseSynchro;

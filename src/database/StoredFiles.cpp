@@ -113,7 +113,7 @@ QString safeBaseName(const QString& name)
 
 bool EstFichiersODBC()
 {
-    return EstMySQL() && state().setting(keys::ODBCcheminPJ).contains(QLatin1String("(MySQL)"));
+    return EstMySQL() && readSetting(keys::ODBCcheminPJ).contains(QLatin1String("(MySQL)"));
 }
 
 QByteArray GetBytes(const QString& chemin, bool* ok)

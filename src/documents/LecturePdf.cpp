@@ -69,7 +69,7 @@ Command commandForMode(int mode, const QString& extractor)
 {
     const QStringList files{QStringLiteral("cv.pdf"), QStringLiteral("cv.txt")};
     if (mode == 0) {
-        QStringList parts = QProcess::splitCommand(state().setting(keys::CommandeExtracteurPDF));
+        QStringList parts = QProcess::splitCommand(readSetting(keys::CommandeExtracteurPDF));
         if (!parts.isEmpty()) {
             const QString program = parts.takeFirst();
             return {program, parts + files};

@@ -12,6 +12,7 @@
 #include "shared/Logs.h"
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
+#include "shared/settings/KeysAgendas.h"
 #include "shell/FormBasDePageFields.h"
 
 #include <QHash>
@@ -96,7 +97,7 @@ QDateTime aLaMinute(const QDateTime& d)
 
 std::unique_ptr<platform::LocalCalendar> ouvrirAgendaLocal(QString* error)
 {
-    const QString chemin = state().setting(QLatin1String(platform::kReglageAgendaIcs));
+    const QString chemin = readSetting(keys::AgendaIcs);
     if (chemin.isEmpty()) {
         if (error)
             *error = QStringLiteral("Aucun agenda n'est choisi pour ce poste");

@@ -109,8 +109,8 @@ MailOutcome mailAlerts(Database& db)
         bool alerted = right12 || toMe;
         const QString sender = rs.text(QStringLiteral("EmailExpediteur")).trimmed();
         for (int n = 1; n <= 4 && !alerted; ++n)
-            alerted = st.settingOn(QStringLiteral("Alerte%1").arg(n)) &&
-                      sameAddress(sender, st.setting(QStringLiteral("EmailConnu%1").arg(n)).trimmed());
+            alerted = readSetting(*keys::AlertesConnus[n - 1]) &&
+                      sameAddress(sender, readSetting(*keys::EmailsConnus[n - 1]).trimmed());
         const QString contenu = rs.text(QStringLiteral("Contenu"));
         if (!alerted || trimmedSpaces(contenu).isEmpty())
             continue;
@@ -207,9 +207,9 @@ void VerifierAlertes()
     BaseCommune() = db;
     if (db.isOpen()) {
         MailOutcome mail = MailOutcome::GoOn;
-        if (st.settingOn(keys::AlerteTousMails))
+        if (readSetting(keys::AlerteTousMails))
             mail = mailAlerts(db);
-        if (mail == MailOutcome::GoOn && st.settingOn(keys::AlerteActions))
+        if (mail == MailOutcome::GoOn && readSetting(keys::AlerteActions))
             reminders(db);
         db.close();
         if (mail == MailOutcome::Shown)

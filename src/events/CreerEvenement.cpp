@@ -90,7 +90,7 @@ qint32 CreerEvenement(const QString& texte, qint32 numSoc, const QString& jour)
     if (sansHeure(heure)) {
         const QDate cardDay = EstDate(jour) ? eventdb::readDayText(jour) : QDate();
         d = cardDay.isValid() ? shortDateText(cardDay) : DateDepuisTexte(texte);
-        if (state().settingOn(keys::UseGoogleAccount)) {
+        if (readSetting(keys::UseGoogleAccount)) {
             const QDate day = readEventDate(d, true);
             if (day.isValid() && day > Clock::today())
                 d += QLatin1Char(' ') + CreneauLibre(day);
@@ -168,7 +168,7 @@ qint32 CreerEvenement(const QString& texte, qint32 numSoc, const QString& jour)
     // 16. Scheduled events. The day panel lists every row dated after its creation, one due
     // within the next quarter of an hour too: its day is refreshed for each of them, or the
     // panel would show the row only once closed and opened again.
-    if (scheduled && state().settingOn(keys::MAJOutlook))
+    if (scheduled && readSetting(keys::MAJOutlook))
         ExporterEvtOutlook(num, false);
     if (panel && d != kJourSansDate && dateEvenement > creation) {
         const QString upper = texte.toUpper();

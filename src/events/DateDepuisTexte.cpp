@@ -219,6 +219,7 @@ QString DateDepuisTexte(const QString& texteIn, bool* dateTrouvee)
 
     // 8. Week-ends off: the found day moves to the Monday.
     if (!result.isEmpty()) {
+        // Raw: the box read as a number: only "1" is on here, "-1" and "Vrai" are not.
         if (state().settingInt(keys::WE) == 1) {
             const QDate d = readEventDate(result);
             if (d.isValid() && (d.dayOfWeek() == Qt::Sunday || d.dayOfWeek() == Qt::Saturday)) {

@@ -146,7 +146,7 @@ std::optional<ReponsePopup> reponsePourMessage(const QString& cleMail)
         if (!rs.isOpen() || rs.error().isError() || rs.Eof())
             return std::nullopt;
         ReponsePopup r;
-        r.emetteur = state().Utilisateur + QLatin1Char('<') + state().setting(keys::MonEmail) +
+        r.emetteur = state().Utilisateur + QLatin1Char('<') + readSetting(keys::MonEmail) +
                      QLatin1Char('>');
         r.destinataire = rs.text(QStringLiteral("EmailExpediteur"));
         r.sujet = rs.text(QStringLiteral("Sujet"));

@@ -61,7 +61,7 @@ const QList<ElementRecurrent>& Recurrents() { return recurrentList(); }
 void ChargerRecurrents()
 {
     const ProgramState& st = state();
-    if (!st.settingOn(keys::GererReccurrents) || st.settingOn(keys::ModeRapide))
+    if (!readSetting(keys::GererReccurrents) || readSetting(keys::ModeRapide))
         return;
     AfficherInfo(QStringLiteral("Chargement récurrents"));
     QList<ElementRecurrent>& list = recurrentList();
@@ -111,7 +111,7 @@ QString Collectifs() { return state().fieldText(fields::Principale::Collectifs);
 void ChargerCollectifs()
 {
     ProgramState& st = state();
-    if (st.settingOn(keys::ModeRapide))
+    if (readSetting(keys::ModeRapide))
         return;
     const bool footer = FormVisible(fields::FormBasDePage::Window);
     if (footer)

@@ -81,7 +81,7 @@ bool SupprimerEvenement(qint32 numEvt, qint32 numSoc, const QString& jourIn, con
         eventdb::reportFailure(QStringLiteral("SupprimerEvenement"), db.lastError(), failure);
         return false;
     }
-    if (state().settingOn(keys::MAJOutlook))
+    if (readSetting(keys::MAJOutlook))
         SupprimerRendezVousDe(detail, dateEvenement);
 
     if (companyCardConcerned(numSoc))

@@ -139,8 +139,8 @@ void appliquerMotsCles(const QString& s, QString& result)
 // every text: it is skipped.
 void appliquerTypePerso(const QString& s, QString& result)
 {
-    const QString nomPerso = state().setting(keys::NomActionPerso);
-    const QString termes = state().setting(keys::TermesActions);
+    const QString nomPerso = readSetting(keys::NomActionPerso);
+    const QString termes = readSetting(keys::TermesActions);
     if (!nomPerso.isEmpty() && !termes.isEmpty()) {
         for (QStringView term : QStringView(termes).split(u',')) {
             const QString form = NormaliserMajuscules(term).toUpper();

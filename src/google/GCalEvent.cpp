@@ -218,7 +218,7 @@ QString GCalEvent::evtToJson() const
     o.insert(QStringLiteral("description"), gcalDescriptionForGoogle(Description));
     o.insert(QStringLiteral("location"), Lieu);
     o.insert(QStringLiteral("colorId"), Couleur);
-    o.insert(QStringLiteral("creator"), QJsonObject{{QStringLiteral("email"), state().setting(keys::MonEmail)}});
+    o.insert(QStringLiteral("creator"), QJsonObject{{QStringLiteral("email"), readSetting(keys::MonEmail)}});
     o.insert(QStringLiteral("start"), gcalWhenObject(dateheureDebut));
     o.insert(QStringLiteral("end"), gcalWhenObject(dateheureFin));
     if (!visibilite.isEmpty())

@@ -37,7 +37,7 @@ GCalState& gcal()
 
 QString AgendaId()
 {
-    return state().setting(keys::AgendaId);
+    return readSetting(keys::AgendaId);
 }
 
 std::optional<GoogleAnswer> CalendarListReq()

@@ -528,7 +528,7 @@ void syncEvents()
     SyncRun run;
     run.start = Clock::now();
     run.calendar = AgendaId();
-    run.outlook = state().settingOn(keys::MAJOutlook);
+    run.outlook = readSetting(keys::MAJOutlook);
     QDateTime& dateMin = dateMinSynchro();
     QDateTime initialStart;
     if (!dateMin.isValid() || dateMin == GCalEvent::noDate()) {

@@ -228,7 +228,7 @@ Outcome initGoogleServices()
 bool connectGoogleAccount(const QString& account, const std::function<void()>& consent)
 {
     GoogleAuthState& a = googleAuth();
-    if (state().setting(keys::GoogleUsername) != account)
+    if (readSetting(keys::GoogleUsername) != account)
         clearAuth();
     initGoogleServices();
     if (a.authRequired) {

@@ -114,7 +114,7 @@ QString raisonEchecGoogle(const GoogleAnswer& answer)
 
 QString certificatsGoogle()
 {
-    const QString personnel = state().setting(keys::CertificatsAC);
+    const QString personnel = readSetting(keys::CertificatsAC);
     return personnel.isEmpty() ? googleConfig().caFile : personnel;
 }
 

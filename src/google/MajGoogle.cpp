@@ -77,10 +77,9 @@ bool TestIndentificationGoogle()
         AfficherMessage(kErreurCompteGoogle, 1);
         return false;
     }
-    const ProgramState& st = state();
     const QByteArray body = platform::formulaireEncode({{QStringLiteral("accountType"), QStringLiteral("HOSTED_OR_GOOGLE")},
-                                                        {QStringLiteral("Email"), st.setting(keys::GoogleAccount)},
-                                                        {QStringLiteral("Passwd"), st.setting(keys::GooglePass)},
+                                                        {QStringLiteral("Email"), readSetting(keys::GoogleAccount)},
+                                                        {QStringLiteral("Passwd"), readSetting(keys::GooglePass)},
                                                         {QStringLiteral("service"), QStringLiteral("cl")}});
     platform::HttpRequete r;
     r.methode = "POST";
@@ -122,8 +121,8 @@ bool MajEvtGoogle(qint32 numEvt, const QString& action)
         if (e == QProcess::FailedToStart)
             p->deleteLater();
     });
-    p->start(program, {state().setting(keys::GoogleAccount)});
-    p->write(state().setting(keys::GooglePass).toUtf8() + '\n');
+    p->start(program, {readSetting(keys::GoogleAccount)});
+    p->write(readSetting(keys::GooglePass).toUtf8() + '\n');
     p->closeWriteChannel();
     return false;
 }

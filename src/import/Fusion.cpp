@@ -92,7 +92,7 @@ std::optional<std::pair<FicheFusion, FicheFusion>> paireFusion(Database& db, boo
 
 bool fichiersDansLaBase(const Database& db)
 {
-    return db.isMySql() && state().setting(keys::ODBCcheminPJ).contains(QLatin1String("(MySQL)"));
+    return db.isMySql() && readSetting(keys::ODBCcheminPJ).contains(QLatin1String("(MySQL)"));
 }
 
 }

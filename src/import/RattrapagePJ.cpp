@@ -95,7 +95,7 @@ bool rattrapageDansLaBase(const Database& db)
 {
     if (!db.isMySql())
         return false;
-    const QString chemin = state().setting(keys::ODBCcheminPJ);
+    const QString chemin = readSetting(keys::ODBCcheminPJ);
     return chemin.isEmpty() || chemin.contains(QLatin1String("(MySQL)"));
 }
 

@@ -408,7 +408,7 @@ BilanRepriseBase reprendreSocietesPrecedentes(Database& db, BasePrecedente& base
 
 BilanRepriseBase ReprendreBasePrecedente(Database& db, const std::function<QString(const QString&)>& heure)
 {
-    const QString chemin = state().setting(keys::CheminOrv);
+    const QString chemin = readSetting(keys::CheminOrv);
     if (chemin.isEmpty())
         return {};
     std::unique_ptr<BasePrecedente> base = ouvrirBasePrecedente(chemin);

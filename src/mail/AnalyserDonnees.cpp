@@ -227,9 +227,9 @@ QString nettoyerSujet(const QString& sujet)
 QString adresseDestinataire(const QStringList& to, bool mySql)
 {
     const ProgramState& st = state();
-    const QString monEmail = st.setting(keys::MonEmail);
-    const QString emailSociete = st.setting(keys::EmailSociete);
-    const QString code = st.setting(keys::CodeUtilisateur);
+    const QString monEmail = readSetting(keys::MonEmail);
+    const QString emailSociete = readSetting(keys::EmailSociete);
+    const QString code = readSetting(keys::CodeUtilisateur);
     if (mySql) {
         // An address with nothing before its "@" (an empty setting) names no login: every
         // text holds the empty text, and the mail would be filed under the login, out of the
@@ -350,7 +350,7 @@ MessageAnalyse analyserMessage(const platform::MimeMessage& m, const QString& or
     }
     if (type.isEmpty() && a.sujet.toUpper().indexOf(QStringLiteral("SPAM"), 1) >= 1)
         type = type_message::Spam;
-    if (type == type_message::Candidature && !state().settingOn(keys::RecupPJ))
+    if (type == type_message::Candidature && !readSetting(keys::RecupPJ))
         type.clear();
     a.type = type;
     debugAnalyse(QStringLiteral("type mail"), type);

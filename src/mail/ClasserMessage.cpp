@@ -84,8 +84,8 @@ std::optional<bool> expediteurConnu(const QString& adresse, Database& base)
 {
     if (adresse.isEmpty())
         return false;
-    if (adresse == state().setting(keys::MonEmail)
-        || adresse == state().setting(keys::EmailSociete))
+    if (adresse == readSetting(keys::MonEmail)
+        || adresse == readSetting(keys::EmailSociete))
         return true;
     if (base.isNull() || !base.open())
         return std::nullopt;

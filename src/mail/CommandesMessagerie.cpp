@@ -148,7 +148,7 @@ ReponseMail RepondreEMail(Database base, const EtatMessagerie& etat, bool transf
     if (base.isNull() || !(EtatMessagerie::dossierMessages(dossier) || dossier == 2))
         return r;
     JournaliserDebug(QStringLiteral("FormMessagerie.RepondreEMail"), QStringLiteral("Calling FormNewMail2"), QString());
-    r.emetteur = state().Utilisateur + QLatin1Char('<') + state().setting(keys::MonEmail) + QLatin1Char('>');
+    r.emetteur = state().Utilisateur + QLatin1Char('<') + readSetting(keys::MonEmail) + QLatin1Char('>');
     if (dossier != 2) {
         Recordset rs = base.openRecordset(QStringLiteral("Select * from Messages where Num = ?"), {etat.NumEnCours}, ReadOnly);
         if (!rs.isOpen() || rs.Eof())
@@ -247,7 +247,7 @@ void MenuReanaCand(Database base, const EtatMessagerie& etat)
     if (!base.execute(QStringLiteral("Update Messages set Type = 'CAND' where Num = ?"), {etat.NumEnCours}))
         JournaliserErreur(QStringLiteral("MenuReanaCand"), base.lastError().number, base.lastError().description);
     state().setField(fields::FormAssistImport::Visible, false);
-    if (state().settingOn(keys::RecupPJ)) {
+    if (readSetting(keys::RecupPJ)) {
         if (mail::fichiersEnBase(base))
             IntegrationCVparEmailAdo();
         else
@@ -325,7 +325,7 @@ QString motifMailNonIntegre(const Database& base, const EtatMessagerie& etat, co
                  + (pieces.size() == 1 ? QStringLiteral(" s'intègre") : QStringLiteral(" s'intègrent"))
                  + QStringLiteral(" par « Réanalyser PJ candidature »");
         // Without the setting the re-analysis only marks the message an application.
-        motif += state().settingOn(keys::RecupPJ)
+        motif += readSetting(keys::RecupPJ)
                      ? QStringLiteral(".")
                      : QStringLiteral(", une fois cochée « Analyse des CV et création des candidatures » dans les paramètres.");
     }

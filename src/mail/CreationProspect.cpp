@@ -98,7 +98,7 @@ QStringList identiteExpediteur(const TravailMessage& t)
 void creerProspect(TravailMessage& t, Database& base)
 {
     ProgramState& st = state();
-    if (!t.type.isEmpty() || !st.settingOn(keys::CreactionProspect)
+    if (!t.type.isEmpty() || !readSetting(keys::CreactionProspect)
         || t.adresseTraitee.toUpper().contains(QStringLiteral("REPLY")))
         return;
     const QStringList id = identiteExpediteur(t);
@@ -114,8 +114,8 @@ void creerProspect(TravailMessage& t, Database& base)
     if (siteWeb.isEmpty() && !SocieteDepuisEmail(t.adresseTraitee).isEmpty())
         siteWeb = QStringLiteral("www.") + t.adresseTraitee.mid(t.adresseTraitee.indexOf(QLatin1Char('@')) + 1);
     QString proprietaire;
-    if (st.settingOn(keys::ResppourCV))
-        proprietaire = st.settingOn(keys::ServicepourSoc) && !st.MonService.isEmpty() ? st.MonService
+    if (readSetting(keys::ResppourCV))
+        proprietaire = readSetting(keys::ServicepourSoc) && !st.MonService.isEmpty() ? st.MonService
                                                                                                   : st.Utilisateur;
     const QString nomContact = NomPropre((id[Prenom] + QLatin1Char(' ') + id[Nom]).trimmed());
     // Cut to the widths the rows keep.

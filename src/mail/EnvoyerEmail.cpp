@@ -120,7 +120,7 @@ bool EnvoyerEmail(const QString& emetteurRecu, const QString& destinataires, con
         return false;
     }
     if (emetteur.size() < 5) {
-        const QString monEmail = st.setting(keys::MonEmail);
+        const QString monEmail = readSetting(keys::MonEmail);
         if (!monEmail.isEmpty()) {
             emetteur = monEmail;
         } else {
@@ -152,6 +152,7 @@ bool EnvoyerEmail(const QString& emetteurRecu, const QString& destinataires, con
             noterRaisonEchecEnvoi(QStringLiteral("Le message n'a pas pu être écrit dans le dossier EmailDebug"));
     } else {
         const ExpediteursEmail& e = expediteurs();
+        // Raw: an empty mode is no mode (-1, told to the user), not the key's default.
         switch (st.settingInt(keys::TypeEnvoi, -1)) {
         case 0:
             ok = e.outlook ? e.outlook(emetteur, a, sujet, corpsHtml, piecesJointes, copies, copiesCachees,
@@ -174,6 +175,7 @@ bool EnvoyerEmail(const QString& emetteurRecu, const QString& destinataires, con
             noterRaisonEchecEnvoi(QStringLiteral("Aucun mode d'envoi n'est choisi : voir la page "
                                                  "« Serveur de messagerie » des paramètres"));
         }
+        // Raw: an empty mode is no mode here, as in the switch above.
         if (!ok && st.settingInt(keys::TypeEnvoi, -1) != 2)
             noterRaisonEchecEnvoi(QStringLiteral("Le client de messagerie n'a pas pu prendre le message"));
     }

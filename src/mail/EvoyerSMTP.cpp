@@ -125,26 +125,26 @@ void reprendreFenetreParametres()
 bool reglagesSmtp(platform::SmtpSettings& s)
 {
     ProgramState& st = state();
-    s.user = st.setting(keys::CodeUtilisateurOut);
+    s.user = readSetting(keys::CodeUtilisateurOut);
     if (s.user.isEmpty())
-        s.user = st.setting(keys::CodeUtilisateur);
-    s.password = st.setting(keys::MotDePasseOut);
+        s.user = readSetting(keys::CodeUtilisateur);
+    s.password = readSetting(keys::MotDePasseOut);
     if (s.password.isEmpty())
-        s.password = st.setting(keys::MotDePasse);
+        s.password = readSetting(keys::MotDePasse);
     s.heloName = platform::hostName();
-    s.net.caFile = st.setting(keys::CertificatsAC);
+    s.net.caFile = readSetting(keys::CertificatsAC);
     // A server that takes the connection and then says nothing gives the send up after the
     // limits of the settings window's test, rather than holding a background run.
     s.net.connectTimeoutSeconds = 15;
     s.net.lowSpeedSeconds = 30;
     // No login at all when CDOAuth is 0.
-    s.login = st.setting(keys::CDOAuth).trimmed() != QLatin1String("0");
+    s.login = readSettingText(keys::CDOAuth).trimmed() != QLatin1String("0");
 
     // The server, or the real server behind a local tunnel.
-    const QString hote = st.setting(keys::SMTP).trimmed();
-    QString portTexte = st.setting(keys::PorSMTP).trimmed();
+    const QString hote = readSetting(keys::SMTP).trimmed();
+    QString portTexte = readSettingText(keys::PorSMTP).trimmed();
     if (portTexte.isEmpty())
-        portTexte = QStringLiteral("25");
+        portTexte = keys::PorSMTP.defaultValue();
     bool portOk = false;
     const int port = portTexte.toInt(&portOk);
     if (hote.isEmpty()) {
@@ -162,7 +162,7 @@ bool reglagesSmtp(platform::SmtpSettings& s)
         }
         s.host = hote;
         s.port = port;
-        platform::applySmtpSslFlag(s, st.settingOn(keys::UseSSL));
+        platform::applySmtpSslFlag(s, readSetting(keys::UseSSL));
     } else {
         const CibleTunnel c = cibleTunnel(portTexte);
         if (!c.trouvee) {

@@ -16,6 +16,7 @@
 #include "shared/MessageBox.h"
 #include "shared/Phone.h"
 #include "shared/ProgramState.h"
+#include "shared/settings/KeysAgendas.h"
 #include "shared/settings/KeysCandidats.h"
 #include "shared/TextForms.h"
 
@@ -171,6 +172,7 @@ qint32 creerSociete(Database& db, const platform::ContactItem& c, const QString&
     rs.setValue(QStringLiteral("Siret"), QString());
     const ProgramState& st = state();
     QString proprietaire;
+    // Raw: both boxes read as numbers: only "1" is on here, "-1" and "Vrai" are not.
     if (st.settingInt(keys::ResppourCV) == 1)
         proprietaire = st.settingInt(keys::ServicepourSoc) == 1 && !st.MonService.isEmpty()
                            ? st.MonService
@@ -319,7 +321,7 @@ void ImporterOutlook()
         dossier = hooks.choisirDossier ? hooks.choisirDossier() : QString();
         st.setField(champs::DossierContacts, QDir::toNativeSeparators(dossier));
     } else {
-        dossier = st.setting(QLatin1String(platform::kReglageContactsVcf));
+        dossier = readSetting(keys::ContactsVcf);
         if (dossier.isEmpty() || !QDir(dossier).exists()) {
             JournaliserErreur(kLabelOutlook, 0,
                               dossier.isEmpty() ? QStringLiteral("Aucun dossier de contacts n'est choisi pour ce poste")

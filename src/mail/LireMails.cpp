@@ -230,16 +230,17 @@ bool lireCompte(CompteReleve& compte)
 {
     ProgramState& st = state();
     platform::Pop3Settings& s = compte.s;
-    s.user = st.setting(keys::CodeUtilisateur);
-    s.password = st.setting(keys::MotDePasse);
-    s.net.caFile = st.setting(keys::CertificatsAC);
+    s.user = readSetting(keys::CodeUtilisateur);
+    s.password = readSetting(keys::MotDePasse);
+    s.net.caFile = readSetting(keys::CertificatsAC);
     s.net.connectTimeoutSeconds = delais().connexion;
     s.net.lowSpeedSeconds = delais().silence;
     QString& hote = compte.hote;
-    hote = st.setting(keys::POP3);
+    hote = readSetting(keys::POP3);
     QString& port = compte.port;
+    // Raw: the tunnel is named by the port as typed; an empty one is read as 110 below.
     port = st.setting(keys::PorPOP);
-    bool ssl = st.settingOn(keys::Pop3SSL);
+    bool ssl = readSetting(keys::Pop3SSL);
     if (estHoteTunnel(hote)) {
         const CibleTunnel c = cibleTunnel(port);
         if (!c.trouvee) {
@@ -496,7 +497,7 @@ bool LireMails()
         tropGros.finir(kTailleMax);
         session.close();
         EcrireFichier(journal, session.sessionLog() + kCrLf + kCrLf + kCrLf, 0);
-        if (st.settingOn(keys::MAJsuivi))
+        if (readSetting(keys::MAJsuivi))
             MAJbaseCourrier();
         return true;
     };

@@ -25,6 +25,7 @@
 #include "shared/MessageBox.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/settings/KeysAgendas.h"
 #include "shared/settings/KeysReception.h"
 #include "shared/Yield.h"
 #include "shell/FormBasDePageFields.h"
@@ -69,7 +70,7 @@ bool appliquerContactExpediteur(platform::MimeMessage& m)
     const QString a = platform::getSenderAdress(m);
     if (a.contains(u'@'))
         return false;
-    const platform::LocalContacts contacts(state().setting(QLatin1String(platform::kReglageContactsVcf)));
+    const platform::LocalContacts contacts(readSetting(keys::ContactsVcf));
     platform::ContactItem c;
     if (!contacts.findSender(a, m.fromName(), &c))
         return false;
@@ -262,7 +263,7 @@ void LireMailsOutlook(int jours, const QString& dossier, const QString&)
             return;
         MAJbaseCourrier();
     }
-    if (st.settingOn(keys::RecupPJ)) {
+    if (readSetting(keys::RecupPJ)) {
         Database base = mail::baseCourrier();
         if (mail::fichiersEnBase(base))
             IntegrationCVparEmailAdo();

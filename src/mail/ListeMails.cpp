@@ -172,9 +172,9 @@ bool UtilisateurSelectionne(const QString& texte, const QStringList& coches)
     if (texte.isEmpty())
         return true;
     const ProgramState& st = state();
-    const QString monEmail = st.setting(keys::MonEmail);
-    const QString emailSociete = st.setting(keys::EmailSociete);
-    const QString raison = st.setting(keys::RaisonSociale);
+    const QString monEmail = readSetting(keys::MonEmail);
+    const QString emailSociete = readSetting(keys::EmailSociete);
+    const QString raison = readSetting(keys::RaisonSociale);
     const bool toutVoir = ADroit(11) && ADroit(12);
     for (const QString& entree : coches) {
         if (texte == entree)
@@ -196,7 +196,7 @@ bool UtilisateurSelectionne(const QString& texte, const QStringList& coches)
 QList<EntreeUtilisateur> utilisateursMessagerie(const QStringList& nomsPrincipale)
 {
     const ProgramState& st = state();
-    const QString raison = st.setting(keys::RaisonSociale);
+    const QString raison = readSetting(keys::RaisonSociale);
     const bool autrui = ADroit(12);
     QList<EntreeUtilisateur> liste;
     bool firmeAjoutee = false;

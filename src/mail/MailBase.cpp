@@ -37,7 +37,7 @@ bool modeMySql(const Database& base) { return !base.isNull() && base.isMySql(); 
 bool fichiersEnBase(const Database& base)
 {
     return modeMySql(base)
-        && state().setting(keys::ODBCcheminPJ).contains(QLatin1String("(MySQL)"));
+        && readSetting(keys::ODBCcheminPJ).contains(QLatin1String("(MySQL)"));
 }
 
 QString dossierEmails() { return QDir(state().Chemin).filePath(QStringLiteral("PJ/Emails")); }

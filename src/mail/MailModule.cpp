@@ -25,7 +25,7 @@ namespace orv {
 
 namespace {
 
-bool on(const char* cle) { return state().settingOn(QLatin1String(cle)); }
+bool on(const keys::SwitchKey& cle) { return readSetting(cle); }
 
 void integrationCV()
 {
@@ -41,7 +41,7 @@ void integrationCV()
 // The Outlook readings of the account setting: "Les deux" reads the folder twice.
 void lireDossiersCourrier(int jours, const QString& dossier)
 {
-    const QString compte = state().setting(keys::CompteOutlook);
+    const QString compte = readSetting(keys::CompteOutlook);
     if (compte == QLatin1String("Les deux")) {
         LireMailsOutlook(jours, dossier, QStringLiteral("Société"));
         LireMailsOutlook(jours, dossier, QStringLiteral("Personnel"));
@@ -55,13 +55,13 @@ void lireDossiersCourrier(int jours, const QString& dossier)
 void installMailModule()
 {
     registerCommandStep(ModeCommande::Auto, etape_auto::RecuperationPOP3, QStringLiteral("LireMails"), [] {
-        if (!state().settingOn(keys::InterroPOP3))
+        if (!readSetting(keys::InterroPOP3))
             return;
         AjouterSuiviProcessus(QStringLiteral(" : Récupération des Emails POP"));
         LireMails();
     });
     registerCommandStep(ModeCommande::Auto, etape_auto::RecuperationOutlook, QStringLiteral("LireMailsOutlook"), [] {
-        if (!state().settingOn(keys::InterroMSO))
+        if (!readSetting(keys::InterroMSO))
             return;
         AjouterSuiviProcessus(QStringLiteral(" : Récupération des Emails Outlook"));
         lireDossiersCourrier(2, QStringLiteral("defaut"));
@@ -70,7 +70,7 @@ void installMailModule()
     // The deferred queue of a synchronised workstation is worked through once the
     // workstation is back on the shared base.
     registerCommandStep(ModeCommande::Auto, etape_auto::IntegrationCV + 1, QStringLiteral("IntegrationCVpourSynchro"), [] {
-        if (!state().settingOn(keys::ModeSynchro))
+        if (!readSetting(keys::ModeSynchro))
             IntegrationCVpourSynchro();
     });
     installSeam(fields::FormAssistImportSoc::importerContacts(), [] { ImporterOutlook(); });
@@ -78,12 +78,13 @@ void installMailModule()
         LireMailsOutlook(jours, dossier, QString());
     });
     registerCommandStep(ModeCommande::Auto, etape_auto::AgendaOutlook, QStringLiteral("SynchroniserAgendaOutlook"), [] {
-        if (!state().settingOn(keys::MAJOutlook))
+        if (!readSetting(keys::MAJOutlook))
             return;
         AjouterSuiviProcessus(QStringLiteral(" : Synchronisation Outlook"));
         SynchroniserAgendaOutlook(false);
     });
     registerCommandStep(ModeCommande::Interactif, etape_interactive::MailAuDemarrage, QStringLiteral("MailAuDemarrage"), [] {
+        // Raw: the box read as a number: only "1" is on here, "-1" and "Vrai" are not.
         if (state().settingInt(keys::MailCheckStart) != 1)
             return;
         if (on(keys::InterroPOP3) && !on(keys::InterroMSO)) {

@@ -105,8 +105,8 @@ void analyseSourcesConnues(TravailMessage& t)
 {
     const QString exp = NormaliserMajuscules(t.emailExpediteur);
     for (int n = 1; n <= 4; ++n) {
-        const QString connu = state().setting(QStringLiteral("EmailConnu%1").arg(n));
-        if (!state().settingOn(QStringLiteral("Anal%1").arg(n)) || NormaliserMajuscules(connu) != exp)
+        const QString connu = readSetting(*keys::EmailsConnus[n - 1]);
+        if (!readSetting(*keys::AnalysesConnus[n - 1]) || NormaliserMajuscules(connu) != exp)
             continue;
         if (n <= 3 || t.type.isEmpty()) {
             t.identite = AnalyserSignature(t.contenu + QStringLiteral("    ")).split(QLatin1Char(';'));
@@ -233,7 +233,7 @@ Issue expediteur(TravailMessage& t, Database& base)
     if (!lignes && !t.societeDevinee.isEmpty() && creationProspect())
         creationProspect()(t, base);
     if (t.numSocMessage > 0 && (t.type.isEmpty() || t.type == QLatin1String("CAND"))
-        && state().settingOn(keys::RecupPJ))
+        && readSetting(keys::RecupPJ))
         ExtractPJS(t.numSocMessage, t.num, base);
     return Issue::Suite;
 }
@@ -348,7 +348,7 @@ bool MAJbaseCourrier()
         AfficherInfo(QStringLiteral(" - Fin de MAJ Emails (n)"));
 
     AfficherInfo(QString());
-    if (state().settingOn(keys::RecupPJ)) {
+    if (readSetting(keys::RecupPJ)) {
         if (mail::fichiersEnBase(base))
             IntegrationCVparEmailAdo();
         else

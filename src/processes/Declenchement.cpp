@@ -302,7 +302,7 @@ bool Execution::ecrireRun(const Processus& p, qint32 numSoc, const QList<Tache>&
             emailContact = c.text(QStringLiteral("Email"));
         }
     }
-    const bool weekEnd = state().settingOn(keys::WE);
+    const bool weekEnd = readSetting(keys::WE);
 
     for (const Tache& t : taches) {
         const int k = t.type;

@@ -165,6 +165,7 @@ QStringList choixParametreDeclencheur(int declencheur, QString* message)
     }
     case 8: {
         QStringList l;
+        // Raw: an emptied list offers no group, where the key's default would bring the built-in ones back.
         for (const QString& piece : state().setting(keys::ListeGroupes).split(QLatin1Char('|'))) {
             const qsizetype pv = piece.indexOf(QLatin1Char(';'));
             if (pv >= 2)

@@ -158,10 +158,10 @@ bool ExecutionTaches::email(const Ligne& l)
     if (!l.detail.contains(l4) && !l.detail.contains(l7))
         return true;
     // Only the SMTP server sends unattended: the other ways open the desktop mail client.
-    const bool envoiAutomatique = state().setting(keys::TypeEnvoi).trimmed() == QLatin1String("2")
-                                  && !state().setting(keys::SMTP).trimmed().isEmpty();
-    const QString monEmail = state().setting(keys::MonEmail);
-    const QString emailSociete = state().setting(keys::EmailSociete);
+    const bool envoiAutomatique = readSettingText(keys::TypeEnvoi).trimmed() == QLatin1String("2")
+                                  && !readSetting(keys::SMTP).trimmed().isEmpty();
+    const QString monEmail = readSetting(keys::MonEmail);
+    const QString emailSociete = readSetting(keys::EmailSociete);
     if (!envoiAutomatique || (monEmail.isEmpty() && emailSociete.isEmpty()) || l.numSoc < 0)
         return true;
 
@@ -180,7 +180,7 @@ bool ExecutionTaches::email(const Ligne& l)
     const QString nomContact = soc.Eof() ? QString() : soc.text(QStringLiteral("NomContact"));
     const QString emailContact = soc.Eof() ? QString() : soc.text(QStringLiteral("Email"));
     const QString emetteur = !emailSociete.isEmpty()
-                                 ? state().setting(keys::RaisonSociale) + u'<' + emailSociete + u'>'
+                                 ? readSetting(keys::RaisonSociale) + u'<' + emailSociete + u'>'
                                  : state().Utilisateur + u'<' + monEmail + u'>';
     QString corps = RemplacerTout(modele.text(QStringLiteral("Contenu")).trimmed(), l.numSoc, -1, -1, -1, -1, false);
     const QString t = titreContact(nomContact);
@@ -315,7 +315,7 @@ QString fichierPageTache() { return QDir(platform::privateTempFolder()).filePath
 
 FinExecution ExecuterTachesProcessus()
 {
-    if (state().settingOn(keys::NePasExecuterProcessus))
+    if (readSetting(keys::NePasExecuterProcessus))
         return FinExecution::Desactivee;
     if (tachesEnCours())
         return FinExecution::Occupee;

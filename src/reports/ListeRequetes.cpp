@@ -215,7 +215,7 @@ bool remplacerListeRequetes(const QString& texte)
 
 QString adresseListeRequetes()
 {
-    return state().setting(QString::fromLatin1(kAdresseListeRequetes)).trimmed();
+    return readSetting(kAdresseListeRequetes).trimmed();
 }
 
 Reinitialisation reinitialiserListeRequetes(const QString& caFile)

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "shared/settings/Key.h"
+
 // The shared list of saved reports, "listerequetes.txt": one report a line, fields joined by
 // ";" (title, parameter label, statement, then the builder's choices: break column, tables,
 // condition columns, label again). It lives in the data folder's PJ, or, when the attached
@@ -13,7 +15,7 @@ namespace orv::reports {
 inline constexpr int kMaxRequetes = 151;
 inline constexpr auto kNomListeRequetes = "listerequetes.txt";
 // Installation setting: the address of the published default list (empty: no reset).
-inline constexpr auto kAdresseListeRequetes = "AdresseListeRequetes";
+inline constexpr keys::TextKey kAdresseListeRequetes{"AdresseListeRequetes"};
 
 struct GroupeRequetes {
     QString nom;

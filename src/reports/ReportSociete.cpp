@@ -77,7 +77,7 @@ void ImprimerDossierSociete(qint32 numSoc)
         page.ecrire(QStringLiteral("<br>").repeated(9));
         page.ecrire(u"<font face='Arial' size=3><b>Intervenants</b></font><br><br>");
         page.ecrire(QStringLiteral("<font face='Arial' size=2>-   Contact principal désigné ")
-                    + texteHtml(state().setting(keys::RaisonSociale)) + QStringLiteral(" :"));
+                    + texteHtml(readSetting(keys::RaisonSociale)) + QStringLiteral(" :"));
         const QString proprietaire = v("Proprietaire");
         page.ecrire(proprietaire.isEmpty() ? QStringLiteral("Aucun<br>") : proprietaire + QStringLiteral("<br>"));
         page.ecrire(QStringLiteral("<font face='Arial' size=2>-   Contact principal désigné ") + nom + QStringLiteral(" : "));

@@ -7,8 +7,7 @@ namespace orv {
 
 AdressesReception adressesReception()
 {
-    const ProgramState& st = state();
-    return {st.setting(keys::MonEmail), st.setting(keys::EmailSociete), st.setting(keys::CodeUtilisateur)};
+    return {readSetting(keys::MonEmail), readSetting(keys::EmailSociete), readSetting(keys::CodeUtilisateur)};
 }
 
 }

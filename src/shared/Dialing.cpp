@@ -203,7 +203,7 @@ bool ComposerNumero(const QString& numero)
     }
 
     bool result = false;
-    const QString pourSortir = withoutControls(state().setting(keys::PourSortir));
+    const QString pourSortir = withoutControls(readSetting(keys::PourSortir));
 
     if (dialer) {
         // The desktop's dialer takes the line from the modem, so caller identification stops
@@ -240,7 +240,7 @@ bool ComposerNumero(const QString& numero)
     if (xlite) {
         // The command is split into its program and arguments first; the number then fills
         // "#numero#" inside them, so it can never add an argument or reach a shell.
-        QStringList arguments = QProcess::splitCommand(state().setting(keys::LDCommande));
+        QStringList arguments = QProcess::splitCommand(readSetting(keys::LDCommande));
         const QString digits = digitsOnly(FormaterTelephone(numero, PhoneNormal2));
         for (QString& a : arguments)
             a.replace(QLatin1String("#numero#"), digits);

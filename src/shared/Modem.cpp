@@ -92,6 +92,7 @@ bool openModemPort()
 {
     if (modem().isOpen())
         return true;
+    // Raw: an empty port opens no device; the first port is set by InitialiserModem only.
     return modem().open(modemDevice(state().setting(keys::PortCOM))).ok;
 }
 
@@ -112,6 +113,7 @@ bool CommandeModem(const QString& commande)
 
 void InitialiserModem()
 {
+    // Raw: only a port never set is given the first one, so the stored text itself is asked.
     if (state().setting(keys::PortCOM).isEmpty())
         state().setSetting(keys::PortCOM, QStringLiteral("3"));
     openModemPort();

@@ -109,7 +109,7 @@ int countryOfFieldIndex(QStringView field, bool companyCard)
 
 int defaultCountryIndex()
 {
-    const QString text = state().setting(keys::PaysTelephone).trimmed();
+    const QString text = readSetting(keys::PaysTelephone).trimmed();
     if (text.isEmpty())
         return kFrance;
     bool ok = false;

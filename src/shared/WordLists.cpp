@@ -175,7 +175,7 @@ QString FAI()
 {
     const auto& s = state();
     if (s.hasSetting(keys::FAI))
-        return s.setting(keys::FAI);
+        return readSetting(keys::FAI);
     static const QString builtIn = wordlists::faiBuiltIn().toString();
     return builtIn;
 }

@@ -101,7 +101,7 @@ void MainTimer::tick()
         guarded([&] { blocPeriodique(entrees); });
     } else {
         ++compteur_;
-        if (st.settingOn(keys::PresentationNumero))
+        if (readSetting(keys::PresentationNumero))
             guarded(hooks_.lireAppelEntrant);
         // A copy whose footer never came up ends; but not while a message box waits for an
         // answer, which would end a start still asking its question.

@@ -52,6 +52,7 @@ void executerEnvoi()
         existe ? lireDemandeEnvoi(LireFichier(demande)) : std::nullopt;
     QString resultat;
     if (d) {
+        // Raw: an empty mode reads 0 here, not the key's default.
         if (state().settingInt(keys::TypeEnvoi) == 1)
             state().setSetting(keys::EnvoiDirectMAPI, QStringLiteral("1"));
         const bool ok = !d->pieceJointeRefusee && envoyerMessage(d->message);

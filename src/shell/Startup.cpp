@@ -217,9 +217,9 @@ void SubNbProcAuto()
 void valeursDemarrageInteractif()
 {
     ProgramState& st = state();
-    if (st.settingOn(keys::ModeRapide))
+    if (readSetting(keys::ModeRapide))
         AfficherInfo(QStringLiteral("Mode optimisé"));
-    if (st.settingOn(keys::ModeSynchro) && !st.setting(keys::BaseSynchro).isEmpty()) {
+    if (readSetting(keys::ModeSynchro) && !readSetting(keys::BaseSynchro).isEmpty()) {
         AfficherInfo(QStringLiteral("Mode synchronisé"));
         st.setSetting(keys::ModeRapide, QStringLiteral("0"));
     }

@@ -67,7 +67,7 @@ void RemplacerAffectationTX(qint32 NumSoc, TextControl& tx)
 
 void RemplacerSuiviTX(TextControl& tx, TextControl& brouillon)
 {
-    const bool newestFirst = state().settingOn(keys::AnteChrono);
+    const bool newestFirst = readSetting(keys::AnteChrono);
     const qint32 numSoc = leadingNumber32(state().fieldText(champ::FormCVNumSoc));
     QList<FollowUpEvent> events;
     Recordset rs = rows(QStringLiteral("Select Num, DateEvenement, Utilisateur, Detail from Evenements where NumSoc = ? "

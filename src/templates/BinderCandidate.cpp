@@ -108,9 +108,8 @@ void fusionnerIdentite(TextControl& tx, Recordset& row, const QString& nom, cons
 // The CV's sections, those the document holds rendered as HTML.
 void fusionnerSections(TextControl& tx, TextControl& brouillon, Recordset& row)
 {
-    ProgramState& s = state();
     const QStringList parts = binder::text(row, QStringLiteral("ContenuCV")).split(u'|');
-    const bool sectionFormatter = leadingNumber32(s.setting(keys::ChoixMEF)) == 3;
+    const bool sectionFormatter = leadingNumber32(readSettingText(keys::ChoixMEF)) == 3;
     const std::pair<const char*, int> sections[] = {
         {"Competences", 1}, {"Experience", 2}, {"etudes", 3}, {"divers", 6}, {"langues", 4}};
     for (auto [field, i] : sections)
@@ -120,7 +119,7 @@ void fusionnerSections(TextControl& tx, TextControl& brouillon, Recordset& row)
     MergeField(tx, QStringLiteral("FonctionCapsCV"), binder::text(row, QStringLiteral("Fonction")));
     MergeField(tx, QStringLiteral("objectifs"), parts.value(5));
     MergeField(tx, QStringLiteral("texteo"), parts.value(8));
-    MergeField(tx, QStringLiteral("telephone"), s.setting(keys::Telephone));
+    MergeField(tx, QStringLiteral("telephone"), readSetting(keys::Telephone));
 }
 
 // The civility from the sex, when the first name is more than initials.

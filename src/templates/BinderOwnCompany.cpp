@@ -15,27 +15,27 @@ namespace orv {
 void RemplacerMesInformations(TextControl& tx, TextControl& brouillon)
 {
     const ProgramState& s = state();
-    const QString signature = s.setting(keys::MaSignature);
+    const QString signature = readSetting(keys::MaSignature);
     if (signature.contains(u'<'))
         MergeFieldWithHtml(tx, brouillon, QStringLiteral("masignature"), crlfToBr(signature));
     else
         MergeField(tx, QStringLiteral("masignature"), signature);
-    const std::pair<const char*, const char*> settings[] = {
+    const std::pair<const char*, keys::TextKey> settings[] = {
         {"masociete", keys::RaisonSociale}, {"monadresse1", keys::Adresse1}, {"monadresse2", keys::Adresse2},
         {"moncp", keys::CP},                {"maville", keys::Ville},        {"monemail", keys::MonEmail},
         {"monsiret", keys::Siret},
     };
     for (auto [field, key] : settings)
-        MergeField(tx, QLatin1String(field), s.setting(QLatin1String(key)));
-    MergeField(tx, QStringLiteral("monsiren"), s.setting(keys::Siret).left(9));
-    MergeField(tx, QStringLiteral("monnaf"), s.setting(keys::Naf));
+        MergeField(tx, QLatin1String(field), readSetting(key));
+    MergeField(tx, QStringLiteral("monsiren"), readSetting(keys::Siret).left(9));
+    MergeField(tx, QStringLiteral("monnaf"), readSetting(keys::Naf));
     MergeField(tx, QStringLiteral("monnomutilisateur"), s.Utilisateur);
-    const std::pair<const char*, const char*> more[] = {
+    const std::pair<const char*, keys::TextKey> more[] = {
         {"monnom", keys::MonNom}, {"monprenom", keys::MonPrenom}, {"montelephone", keys::Telephone}, {"monfax", keys::Fax},
         {"Detail", keys::Detail}, {"rib", keys::Rib},             {"monsiteweb", keys::SiteWeb},
     };
     for (auto [field, key] : more)
-        MergeField(tx, QLatin1String(field), s.setting(QLatin1String(key)));
+        MergeField(tx, QLatin1String(field), readSetting(key));
 }
 
 namespace {

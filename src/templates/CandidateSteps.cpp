@@ -168,7 +168,7 @@ void mergeCandidate(MergeContext& ctx)
     else
         t.replaceExact(u"#Age#", {});
     const QStringList parts = s.fieldText(champ::FormCVContenuCV).split(u'|');
-    const bool sectionFormatter = leadingNumber32(s.setting(keys::ChoixMEF)) == 3;
+    const bool sectionFormatter = leadingNumber32(readSettingText(keys::ChoixMEF)) == 3;
     auto part = [&](int i) -> const QString* { return i < parts.size() ? &parts[i] : nullptr; };
     auto section = [&](const char16_t* token, int i, const QString& suffix = {}) {
         if (const QString* p = part(i); p && t.contains(QStringView(token)))
@@ -191,7 +191,7 @@ void mergeCandidate(MergeContext& ctx)
     lines(u"#texteo#", 8);
     t.remove(u"#DateNaissance#");
     if (!ctx.keepAddresseeTokens)
-        t.replace(u"#telephone#", ctx.plain(s.setting(keys::Telephone)));
+        t.replace(u"#telephone#", ctx.plain(readSetting(keys::Telephone)));
     if (found) {
         t.replace(u"#1lnomCV#", ctx.plain(nom.left(1) + u'.'));
         t.replace(u"#1lprenomCV#", ctx.plain(prenom.left(1) + u'.'));

@@ -219,7 +219,7 @@ void mergeFollowUp(MergeContext& ctx)
     MergeText& t = ctx.texte;
     if (!t.contains(u"#suivi") || !FormVisible(fields::FormCV::Window))
         return;
-    const bool newestFirst = state().settingOn(keys::AnteChrono);
+    const bool newestFirst = readSetting(keys::AnteChrono);
     const qint32 numSoc = leadingNumber32(state().fieldText(champ::FormCVNumSoc));
     QList<FollowUpEvent> events;
     bool complete = true;

@@ -52,14 +52,13 @@ QString nomDistantLibre(const QString& nom, int essai)
 
 QString EnvoyerImageFtp(const QString& cheminLocal)
 {
-    const ProgramState& st = state();
     platform::FtpSettings s;
-    s.host = st.setting(keys::AdresseFTPImages).trimmed();
-    s.user = st.setting(keys::LoginFTPImages);
-    s.password = valeurClaire(st.setting(keys::PasswordFTPImages));
-    s.net.caFile = st.setting(keys::CertificatsAC);
+    s.host = readSetting(keys::AdresseFTPImages).trimmed();
+    s.user = readSetting(keys::LoginFTPImages);
+    s.password = valeurClaire(readSetting(keys::PasswordFTPImages));
+    s.net.caFile = readSetting(keys::CertificatsAC);
     s.net.connectTimeoutSeconds = 20;
-    const QString prefixe = st.setting(keys::AdresseWebImages);
+    const QString prefixe = readSetting(keys::AdresseWebImages);
     const QString nom = nomDistantImage(cheminLocal, Clock::now());
 
     platform::FtpUpload ftp(s);

@@ -262,7 +262,7 @@ void MergeFieldWithHtml(TextControl& tx, TextControl& brouillon, const QString& 
                 if (tx.tableCellText(t, r, c).toUpper().contains(shown))
                     w = tx.tableCellAttribute(t, r, c, TextControl::CellWidth) - 60;
     }
-    const QString couleurCV = htmlOfColourValue(leadingNumber32(state().setting(keys::CouleurCV)));
+    const QString couleurCV = htmlOfColourValue(leadingNumber32(readSetting(keys::CouleurCV)));
 
     for (;;) {
         tx.setSelStart(0);

@@ -52,7 +52,7 @@ void mergeCvColours(MergeContext& ctx)
         return;
     // The setting is kept as its number from now on. A value outside the 24 bits of a
     // colour is read by its low 24 bits.
-    const qint32 value = leadingNumber32(state().setting(keys::CouleurCV));
+    const qint32 value = leadingNumber32(readSetting(keys::CouleurCV));
     state().setSetting(keys::CouleurCV, QString::number(value));
     MergeText& t = ctx.texte;
     t.replaceExact(u"#808080", htmlColour(value));

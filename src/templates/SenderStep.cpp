@@ -16,14 +16,14 @@ void mergeSender(MergeContext& ctx)
         return;
     const ProgramState& s = state();
     // Each value is read only when its token is there.
-    auto setting = [&](const char16_t* token, const char* key) {
-        t.replaceWith(QStringView(token), [&] { return ctx.plain(s.setting(key)); });
+    auto setting = [&](const char16_t* token, const keys::TextKey& key) {
+        t.replaceWith(QStringView(token), [&] { return ctx.plain(readSetting(key)); });
     };
     setting(u"#monnom#", keys::MonNom);
     setting(u"#monprenom#", keys::MonPrenom);
     t.replaceWith(u"#monnomutilisateur#", [&] { return ctx.plain(s.Utilisateur); });
     // The signature is HTML by design.
-    t.replaceWith(u"#masignature#", [&] { return crlfToBr(s.setting(keys::MaSignature)); });
+    t.replaceWith(u"#masignature#", [&] { return crlfToBr(readSetting(keys::MaSignature)); });
     setting(u"#masociete#", keys::RaisonSociale);
     setting(u"#monadresse1#", keys::Adresse1);
     setting(u"#monadresse2#", keys::Adresse2);
@@ -31,7 +31,7 @@ void mergeSender(MergeContext& ctx)
     setting(u"#maville#", keys::Ville);
     setting(u"#monemail#", keys::MonEmail);
     setting(u"#monsiret#", keys::Siret);
-    t.replaceWith(u"#monsiren#", [&] { return ctx.plain(s.setting(keys::Siret).left(9)); });
+    t.replaceWith(u"#monsiren#", [&] { return ctx.plain(readSetting(keys::Siret).left(9)); });
     setting(u"#monnaf#", keys::Naf);
     setting(u"#montelephone#", keys::Telephone);
     setting(u"#monfax#", keys::Fax);

@@ -112,7 +112,7 @@ void connecterGoogle(EditionParametres& e)
     if (!h.googleInitialiser || !h.googleListeAgendas)
         return;
     const QString compte = e.texte(ug("GoogleAccount"));
-    if (compte != st.setting(keys::GoogleUsername) && h.googleEffacerAutorisation)
+    if (compte != readSetting(keys::GoogleUsername) && h.googleEffacerAutorisation)
         h.googleEffacerAutorisation();
     GoogleConnexion c = h.googleInitialiser();
     if (c.consentementRequis) {

@@ -46,8 +46,8 @@ Lecteur& lecteur()
 QString fichierDeBase()
 {
     const ProgramState& st = state();
-    const QString synchro = st.setting(keys::BaseSynchro);
-    if (!synchro.isEmpty() && st.settingOn(keys::ModeSynchro))
+    const QString synchro = readSetting(keys::BaseSynchro);
+    if (!synchro.isEmpty() && readSetting(keys::ModeSynchro))
         return synchro;
     return QDir(st.Chemin).filePath(QStringLiteral("Lumacontact.dat"));
 }
@@ -55,7 +55,7 @@ QString fichierDeBase()
 // What the reader is opened on: it follows a change of base.
 QString cible()
 {
-    return EstMySQL() ? QStringLiteral("mysql:") + state().setting(keys::ODBCconnexion)
+    return EstMySQL() ? QStringLiteral("mysql:") + readSetting(keys::ODBCconnexion)
                       : QStringLiteral("fichier:") + fichierDeBase();
 }
 
@@ -63,7 +63,7 @@ Database ouvrirConnexion()
 {
     if (EstMySQL()) {
         MySqlConnectionText texte;
-        if (!parseConnectionText(state().setting(keys::ODBCconnexion), &texte))
+        if (!parseConnectionText(readSetting(keys::ODBCconnexion), &texte))
             return {};
         MySqlTarget t = mySqlTargetFrom(texte);
         t.connectTimeoutSeconds = kAttenteServeurS;

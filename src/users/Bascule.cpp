@@ -249,7 +249,7 @@ bool BasculerBase(const QString& fichier)
     ChargerUtilisateurs();
     const bool charge = !st.Terminer;
 
-    if (charge && st.settingOn(keys::ModeSynchro)) {
+    if (charge && readSetting(keys::ModeSynchro)) {
         // The local copy this workstation works on; made from the shared file when missing.
         const QString copie = cheminBaseSynchro(chemin);
         QString erreur;

@@ -337,8 +337,7 @@ bool connecterBase(ChampsMySQL& champs, EtatTestMySQL& etat, const std::function
         AfficherMessage(QStringLiteral("Erreur de connexion"), 0);
         return false;
     }
-    ProgramState& st = state();
-    const QString texte = st.setting(keys::ODBCconnexion);
+    const QString texte = readSetting(keys::ODBCconnexion);
     MySqlConnectionText lu;
     parseConnectionText(texte, &lu);
     Database nouvelle = Database::mysql(mySqlTargetFrom(lu));

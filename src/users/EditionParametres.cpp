@@ -525,7 +525,7 @@ bool EditionParametres::afficherPage(int n)
         titre_ = u("Mise en forme des paragraphes des CV");
     if (n == 18 && ADroit(11) && controle(u("ListeUtilisateurs")).elements.isEmpty())
         ChargerListeUtilisateurs(*this);
-    const QString pj = st.setting(keys::ODBCcheminPJ);
+    const QString pj = readSetting(keys::ODBCcheminPJ);
     Controle* champ = trouver(keys::ODBCcheminPJ);
     champ->texte = pj.isEmpty() ? st.Chemin : pj;
     notifier(champ->nom);
@@ -664,8 +664,9 @@ void EditionParametres::ChargerDepuisPrincipale()
     int couleur = 0;
     if (entierStrict(texte(keys::CouleurCV), &couleur))
         derniereCouleurCV = couleur;
-    setTexte(u("txtNom"), st.setting(keys::MonNom));
-    setTexte(u("txtPrenom"), st.setting(keys::MonPrenom));
+    setTexte(u("txtNom"), readSetting(keys::MonNom));
+    setTexte(u("txtPrenom"), readSetting(keys::MonPrenom));
+    // Raw: the box read as a number ("Vrai" is off here), unlike readSetting.
     setEtat(keys::EnvoiDirectOutlook, st.settingInt(keys::EnvoiDirectOutlook) ? 1 : 0);
     const std::pair<const char*, const char*> variables[] = {
         {keys::CVMAJOK, keys::CVMAJOK},     {keys::Pop3SSL, keys::Pop3SSL},
@@ -673,9 +674,10 @@ void EditionParametres::ChargerDepuisPrincipale()
         {keys::ModePDF, keys::ModePDF},     {keys::ServicepourCV, keys::ServicepourCV},
         {"UseRespSoc", keys::ResppourCV},   {"UseServiceSoc", keys::ServicepourSoc},
         {keys::EvtAnalSem, keys::EvtAnalSem}, {"checkmailstart", keys::MailCheckStart}};
+    // Raw: these boxes read as numbers: only "1" ticks them, "-1" and "Vrai" do not.
     for (auto [controle, variable] : variables)
         setEtat(u(controle), st.settingInt(u(variable)) == 1 ? 1 : 0);
-    setTexte(u("Tri"), st.setting(keys::TriCVDef));
+    setTexte(u("Tri"), readSetting(keys::TriCVDef));
     setActif(keys::ModeSynchro, true);
     setActif(keys::RecupPJ, true);
     if (mysql) {
@@ -686,7 +688,7 @@ void EditionParametres::ChargerDepuisPrincipale()
     entree18Grise_ = !ADroit(11);
     // The Google box shows the saved state, and "Se connecter" shows for an account address,
     // so a save right after opening keeps the synchronisation as it was.
-    setEtat(keys::UseGoogleAccount, st.settingOn(keys::UseGoogleAccount) ? 1 : 0);
+    setEtat(keys::UseGoogleAccount, readSetting(keys::UseGoogleAccount) ? 1 : 0);
     setVisible(u("Label11"), compteGoogleValide(texte(keys::GoogleAccount)));
     remplissage_ = false;
     retenirCharges();

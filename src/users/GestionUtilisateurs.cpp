@@ -5,6 +5,7 @@
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/settings/KeysAgendas.h"
 #include "shared/settings/KeysPoste.h"
 #include "shared/TextForms.h"
 #include "users/EditionParametres.h"
@@ -143,8 +144,9 @@ void supprimerUtilisateur(EditionParametres& e)
 void masquageCalendrier(EditionParametres& e)
 {
     ProgramState& st = state();
-    const QString cle = uu("CalendrierMasquéPourAutrui");
+    const QString cle = keys::CalendrierMasquePourAutrui;
     const int etat = e.etat(cle);
+    // Raw: the box's state compared as a number, as the control holds it.
     if (etat == st.settingInt(cle))
         return;
     if (ligneCourante(e) && e.texte(uu("Utilisateur")) == st.Utilisateur)

@@ -44,7 +44,7 @@ void ouvrirLog()
 void reinitialiserCache(EditionParametres& e)
 {
     ProgramState& st = state();
-    const QString cache = st.setting(keys::BaseSynchro);
+    const QString cache = readSetting(keys::BaseSynchro);
     if (cache.isEmpty() || !QFileInfo::exists(cache) || e.etat(um("ModeSynchro")) != 1) {
         AfficherMessage(um("Pas de fichier cache ou bien le mode synchro n'est pas activé"), 0);
         return;
@@ -102,7 +102,7 @@ void deverrouillerPourLaJournee()
 void DeverrouillerBase()
 {
     ProgramState& st = state();
-    const QDate verrou = QDate::fromString(st.setting(keys::DateVerrou), QStringLiteral("dd/MM/yyyy"));
+    const QDate verrou = QDate::fromString(readSetting(keys::DateVerrou), QStringLiteral("dd/MM/yyyy"));
     const QString dossier = QDir::toNativeSeparators(st.Chemin);
     if (verrou == Clock::today()) {
         AfficherMessage(um("La base de données est déjà déverrouillée (") + dossier + QLatin1Char(')'), 0);

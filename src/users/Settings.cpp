@@ -468,12 +468,12 @@ QString texteParametres(RowKind ligne)
     }
     for (const char* k : {keys::EnvoiDirectOutlook, keys::Pop3SSL, keys::Pagination, keys::TousAO, keys::DebugMode})
         appendLine(text, k, intSpecialText(k));
-    appendLine(text, keys::MonNom, st.setting(keys::MonNom));
-    appendLine(text, keys::MonPrenom, st.setting(keys::MonPrenom));
+    appendLine(text, keys::MonNom, readSetting(keys::MonNom));
+    appendLine(text, keys::MonPrenom, readSetting(keys::MonPrenom));
     for (const char* k : {keys::EvtAnalSem, keys::MailCheckStart, keys::CalendrierMasquePourAutrui})
         appendLine(text, k, intSpecialText(k));
-    appendLine(text, keys::CompteOutlook, st.setting(keys::CompteOutlook));
-    if (!st.setting(keys::GoogleUsername).isEmpty()
+    appendLine(text, keys::CompteOutlook, readSetting(keys::CompteOutlook));
+    if (!readSetting(keys::GoogleUsername).isEmpty()
         && !st.fieldText(fields::Google::AccessToken).isEmpty()) {
         text += kCrLf;
         for (const char* k : {keys::GoogleUsername, keys::GoogleAgenda, keys::AgendaId})
@@ -486,7 +486,7 @@ QString texteParametres(RowKind ligne)
         appendLine(text, keys::GTokenAccess, token.join(kTripleSep));
     }
     appendLine(text, keys::ModePDF, intSpecialText(keys::ModePDF));
-    appendLine(text, keys::TriCVDef, st.setting(keys::TriCVDef));
+    appendLine(text, keys::TriCVDef, readSetting(keys::TriCVDef));
     blankQuotesOutsideSecrets(text);
     return text;
 }
@@ -631,8 +631,8 @@ bool EnregistrerParametres()
         QList<Ecriture> ecritures;
         if (sharedChanged) {
             const int entries = st.field(fields::Principale::ListeUtilisateurs).toStringList().size();
-            if (!st.setting(keys::RaisonSociale).isEmpty()
-                || !st.setting(keys::EmailSociete).isEmpty() || entries <= 2)
+            if (!readSetting(keys::RaisonSociale).isEmpty()
+                || !readSetting(keys::EmailSociete).isEmpty() || entries <= 2)
                 ecritures.append({RowKind::Shared, s, {QStringLiteral("Systeme")}, {}, {}});
         }
         if (userChanged)

@@ -62,7 +62,7 @@ void testLecture(EditionParametres& e)
     const Sablier sablier(e.sablier);
     e.setVisible(ut("Text1"), true);
     e.setTexte(ut("Text1"), QString());
-    if (st.setting(keys::POP3).isEmpty()) {
+    if (readSetting(keys::POP3).isEmpty()) {
         AfficherMessage(ut("Vous devez renseigner les paramètres de messagerie"), 0);
         return;
     }
@@ -71,18 +71,20 @@ void testLecture(EditionParametres& e)
     st.setSetting(keys::CodeUtilisateur, e.texte(ut("CodeUtilisateur")));
     st.setSetting(keys::MotDePasse, e.texte(ut("MotDePasse")));
     ajouterText1(e, ut("Connexion : ") + kTestsCrLf);
-    ajouterText1(e, ut("Serveur : ") + st.setting(keys::POP3) + kTestsCrLf);
-    s.host = st.setting(keys::POP3);
+    ajouterText1(e, ut("Serveur : ") + readSetting(keys::POP3) + kTestsCrLf);
+    s.host = readSetting(keys::POP3);
+    // Raw: the port is shown and tried as typed, an empty one as empty, not as the key's default.
     ajouterText1(e, ut("Port : ") + st.setting(keys::PorPOP) + kTestsCrLf);
     s.port = int(ValeurNumerique(st.setting(keys::PorPOP)));
     s.user = e.texte(ut("CodeUtilisateur"));
     s.password = e.texte(ut("MotDePasse"));
-    s.net.caFile = st.setting(keys::CertificatsAC);
+    s.net.caFile = readSetting(keys::CertificatsAC);
     s.net.connectTimeoutSeconds = 15;
-    bool ssl = st.settingOn(keys::Pop3SSL);
+    bool ssl = readSetting(keys::Pop3SSL);
     // The tunnel's address is tested as the pick-up uses it: the server behind the tunnel, over
     // TLS, or nothing tried when the tunnel has no configuration for the port.
     if (estHoteTunnel(s.host)) {
+        // Raw: the tunnel is looked up and named by the port as typed.
         const CibleTunnel c = cibleTunnel(st.setting(keys::PorPOP));
         if (!c.trouvee) {
             e.setTexte(ut("Text1"), ut("Connexion au serveur en échec") + kTestsCrLf
@@ -151,12 +153,12 @@ void testEnvoi(EditionParametres& e)
                                     + ut("(page « Identité personnelle »), qui n'est pas renseignée."));
         return;
     }
-    if (st.setting(keys::SMTP).isEmpty()) {
+    if (readSetting(keys::SMTP).isEmpty()) {
         e.setTexte(ut("Text1"), ut("Echec de l'envoi : aucun serveur SMTP n'est renseigné."));
         return;
     }
     const Sablier sablier(e.sablier);
-    e.setTexte(ut("Text1"), ut("Envoi d'un message de test à ") + moi + ut(" par ") + st.setting(keys::SMTP) + u':'
+    e.setTexte(ut("Text1"), ut("Envoi d'un message de test à ") + moi + ut(" par ") + readSetting(keys::SMTP) + u':'
                                 + readSettingText(keys::PorSMTP) + kTestsCrLf);
     const Outcome r = tester(moi, moi, ut("Email de test Orv5"), ut("Contenu email test Orv5"),
                              ut("<html>Contenu email test Orv5</html>"));

@@ -190,7 +190,7 @@ void activerEntreesSelonDroits()
     st.setField(QStringLiteral("Principale.MenuSupprEvenement.Enabled"), ADroit(3));
     st.setField(QString::fromUtf8("Principale.ImprimerCatégorie.Enabled"), ADroit(4));
     st.setField(QStringLiteral("Principale.EnvoiCatGoogle.Enabled"),
-                ADroit(5) && !st.setting(keys::GoogleAccount).isEmpty());
+                ADroit(5) && !readSetting(keys::GoogleAccount).isEmpty());
 }
 
 bool reprendreDroits(const QVariant& droitsLigne)
@@ -285,7 +285,7 @@ void dossierPJDuPoste()
     // workstation's: this one uses the folder it chose before, else asks for one, else keeps
     // the documents in the MySQL base (in the local data folder for a file base). The row keeps
     // its value for the other workstations.
-    const QString pj = st.setting(keys::ODBCcheminPJ);
+    const QString pj = readSetting(keys::ODBCcheminPJ);
     if (pj.isEmpty() || !cheminDepuisDossierPJIci(pj).isEmpty())
         return;
     QSettings poste(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Orvelle"));

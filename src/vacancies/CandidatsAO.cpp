@@ -80,6 +80,7 @@ void ListeAO::ListeAO_Expand(const QString& cle)
         }
         arbre_.removeKeys(anciens);
         arbre_.setVisible(true);
+        // Raw: an emptied list has no group, where the key's default would bring the built-in ones back.
         const QString groupes = state().setting(keys::ListeGroupes);
         QHash<QString, std::pair<QString, bool>> remplis;
         QStringList ordre;

@@ -155,7 +155,7 @@ void CommandesAO::NbAO_Click()
 
 void CommandesAO::NouveauPoste_Click()
 {
-    if (state().settingOn(keys::ModeSynchro)) {
+    if (readSetting(keys::ModeSynchro)) {
         AfficherMessage(commandes_ao::MessageSynchro, 0);
         return;
     }

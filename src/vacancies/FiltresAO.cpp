@@ -97,6 +97,7 @@ void ListeAO::ToutAfficherAO_Click()
     e_.MenuAOAttenteReponse = true;
     e_.MenuAOClos = false;
     e_.MenuAOTous = false;
+    // Raw: the box read as a number: only "1" is on here, "-1" and "Vrai" are not.
     if (state().settingInt(keys::TousAO) == 1) {
         MenuAOTous_Click();
         return;

@@ -182,6 +182,7 @@ void ListeAO::InitListeAO()
         if (!mot.isEmpty())
             c.mots << mot;
     c.restreint = ADroit(17);
+    // Raw: an emptied list has no group, where the key's default would bring the built-in ones back.
     c.groupes = groupesSelection(state().setting(keys::ListeGroupes));
     c.aujourdhui = Clock::today();
     c.utilisateur = state().Utilisateur;

@@ -160,6 +160,7 @@ void PreparerMailCategorie(qint64 numCV, const QString& categorie)
 {
     Database db = OuvrirBase();
     const QString numAO = state().field(fields::Principale::NumAO).toString();
+    // Raw: an emptied list has no group, where the key's default would bring the built-in ones back.
     ouvrirMailsGroupe(preparerMailsGroupe(db, OrigineMailGroupe::Fiche, numCV, categorie, numAO,
                                           state().setting(keys::ListeGroupes)),
                       numCV);
@@ -168,6 +169,7 @@ void PreparerMailCategorie(qint64 numCV, const QString& categorie)
 void PreparerMailCategorieAO(qint64 numCV, const QString& categorie, qint64 numAO)
 {
     Database db = OuvrirBase();
+    // Raw: an emptied list has no group, where the key's default would bring the built-in ones back.
     ouvrirMailsGroupe(preparerMailsGroupe(db, OrigineMailGroupe::Arbre, numCV, categorie, QString::number(numAO),
                                           state().setting(keys::ListeGroupes)),
                       numCV);

@@ -35,6 +35,7 @@ void finCommande()
 QList<EntreeCategorie> MissionsCV::ChargerMenuCategories()
 {
     QList<EntreeCategorie> out;
+    // Raw: an emptied list has no group, where the key's default would bring the built-in ones back.
     const QStringList items = state().setting(keys::ListeGroupes).split(QLatin1Char('|'));
     for (int i = 0; i < items.size(); ++i) {
         const QString nom = items[i].section(QLatin1Char(';'), 0, 0);

@@ -150,6 +150,7 @@ void SelectionCandidatsAO::InitListeCandidats(const QString& num)
     menuCat_.clear();
     coches_.clear();
 
+    // Raw: an emptied list has no group, where the key's default would bring the built-in ones back.
     for (const GroupeFicheAO& g : groupesFicheAO(state().setting(keys::ListeGroupes))) {
         categories_ << g.nom;
         // Two groups of one name give one node but two entries of the category menu.

@@ -62,7 +62,7 @@ TEST(ReinitialisationListe, OnlyA200ListReplacesTheList)
     EcrireFichier(cheminListeRequetes(), QStringLiteral("Ancienne;;Select Num from Societes"), 0);
     const QString base = QStringLiteral("https://localhost:%1").arg(port);
 
-    state().setSetting(QString::fromLatin1(kAdresseListeRequetes), QString());
+    state().setSetting(kAdresseListeRequetes.text(), QString());
     EXPECT_EQ(reinitialiserListeRequetes(ca), Reinitialisation::AdresseAbsente);
     struct Case {
         const char* chemin;
@@ -70,17 +70,17 @@ TEST(ReinitialisationListe, OnlyA200ListReplacesTheList)
     };
     for (const Case& c : {Case{"/absent", Reinitialisation::Echec}, Case{"/portail", Reinitialisation::PasUneListe},
                           Case{"/piege.txt", Reinitialisation::PasUneListe}}) {
-        state().setSetting(QString::fromLatin1(kAdresseListeRequetes), base + QString::fromLatin1(c.chemin));
+        state().setSetting(kAdresseListeRequetes.text(), base + QString::fromLatin1(c.chemin));
         EXPECT_EQ(reinitialiserListeRequetes(ca), c.attendu) << c.chemin;
         EXPECT_EQ(LireFichier(cheminListeRequetes()), QStringLiteral("Ancienne;;Select Num from Societes")) << c.chemin;
     }
     // A certificate the authority did not sign is refused.
-    state().setSetting(QString::fromLatin1(kAdresseListeRequetes), base + QStringLiteral("/liste.txt"));
+    state().setSetting(kAdresseListeRequetes.text(), base + QStringLiteral("/liste.txt"));
     EXPECT_EQ(reinitialiserListeRequetes(qEnvironmentVariable("ORV_TEST_OTHER_CA_FILE")), Reinitialisation::Echec);
     EXPECT_EQ(reinitialiserListeRequetes(ca), Reinitialisation::Remplacee);
     EXPECT_EQ(LireFichier(cheminListeRequetes()),
               QStringLiteral("Sociétés;;Select RaisonSociale from Societes\r\nContacts;Nom;Select Nom from Contacts where Nom = 'parametre'"));
-    state().setSetting(QString::fromLatin1(kAdresseListeRequetes), QString());
+    state().setSetting(kAdresseListeRequetes.text(), QString());
     serveur.kill();
     serveur.waitForFinished();
 }

@@ -131,6 +131,16 @@ TEST(ProgramState, KeysReadByTheirKindWithTheirDefault)
     EXPECT_EQ(readSettingText(port), QStringLiteral("abc"));
     st.removeSetting(port);
     EXPECT_EQ(readSettingText(port), QStringLiteral("25"));
+    // A key without a default reads as the stored text itself: an emptied field is the empty
+    // text the rows' loader cut, not a null one that a query would bind as NULL.
+    const QString vide = QStringLiteral("LibreEssai=").mid(11);
+    ASSERT_TRUE(vide.isEmpty() && !vide.isNull());
+    for (const keys::Key* k : std::initializer_list<const keys::Key*>{&libre, &sansDefaut}) {
+        st.setSetting(*k, vide);
+        EXPECT_FALSE(readSettingText(*k).isNull()) << k->name;
+        st.removeSetting(*k);
+        EXPECT_TRUE(readSettingText(*k).isNull()) << k->name;
+    }
     // A key compares with and joins a text by its spelling, a non-ASCII one included.
     static constexpr keys::SwitchKey accentue{"CalendrierMasquéPourAutrui"};
     st.setSetting(QString::fromUtf8("calendriermasquépourautrui"), QStringLiteral("1"));

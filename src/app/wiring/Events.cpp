@@ -41,7 +41,7 @@ void wireEvents()
     installSeam(shellServices().typeActionDepuisTexte, [](const QString& d) { return TypeActionDepuisTexte(d); });
     // The events reloaded after a change of base.
     installSeam(shellServices().rechargerEvenements, [] {
-        if (state().settingOn(keys::GererReccurrents))
+        if (readSetting(keys::GererReccurrents))
             ChargerRecurrents();
         ChargerCollectifs();
     });
@@ -50,13 +50,13 @@ void wireEvents()
                         [] { VerifierAlertes(); });
     registerCommandStep(ModeCommande::Interactif, etape_interactive::Collectifs,
                         QStringLiteral("ChargerCollectifs"), [] {
-                            if (!state().settingOn(keys::ModeRapide))
+                            if (!readSetting(keys::ModeRapide))
                                 ChargerCollectifs();
                         });
     registerCommandStep(ModeCommande::Interactif, etape_interactive::Recurrents,
                         QStringLiteral("ChargerRecurrents"), [] {
-                            if (state().settingOn(keys::GererReccurrents)
-                                && !state().settingOn(keys::ModeRapide))
+                            if (readSetting(keys::GererReccurrents)
+                                && !readSetting(keys::ModeRapide))
                                 ChargerRecurrents();
                         });
 }

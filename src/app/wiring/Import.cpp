@@ -32,7 +32,7 @@ void wireImport()
     import::installRepriseVersionPrecedente();
     // A previous version's base found on this workstation is where its takeover starts.
     registerCommandStep(ModeCommande::Interactif, etape_interactive::Collectifs, QStringLiteral("CheminBasePrecedente"), [] {
-        if (state().setting(keys::CheminOrv).isEmpty())
+        if (readSetting(keys::CheminOrv).isEmpty())
             state().setSetting(keys::CheminOrv, import::CheminBasePrecedente());
     });
 }

@@ -90,7 +90,7 @@ FormAppelTel::FormAppelTel(QWidget* parent) : QWidget(parent, Qt::Window)
         Resume_[i]->setTextFormat(Qt::PlainText);
         g->addWidget(Resume_[i], 1 + i, 0, 1, 3);
     }
-    const bool skype = state().settingOn(keys::UtiliserSkype);
+    const bool skype = readSetting(keys::UtiliserSkype);
     Label5_[0] = new QLabel(QStringLiteral("Cliquer sur un numéro pour le composer"), corps);
     Label5_[1] = new QLabel(QStringLiteral("Décrocher votre combiné puis cliquer un numéro pour le composer"), corps);
     Label5_[0]->setVisible(skype);
@@ -138,7 +138,7 @@ FormAppelTel::FormAppelTel(QWidget* parent) : QWidget(parent, Qt::Window)
     Parametres_->setStyleSheet(QStringLiteral("color: #2040a0; text-decoration: underline;"));
     Parametres_->installEventFilter(this);
     Raccrocher_ = new BoutonOrv(QStringLiteral("Raccrocher"), corps);
-    Raccrocher_->setVisible(state().settingOn(keys::UtiliserFixe));
+    Raccrocher_->setVisible(readSetting(keys::UtiliserFixe));
     Ok_ = new BoutonOrv(QStringLiteral("Valider"), corps);
     Ok_->setObjectName(QStringLiteral("Ok"));
     Annuler_ = new BoutonOrv(QStringLiteral("Annuler"), corps);

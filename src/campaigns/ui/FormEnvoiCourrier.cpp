@@ -91,7 +91,7 @@ FormEnvoiCourrier::FormEnvoiCourrier(QWidget* parent) : FenetreLettre(QStringLit
             return;
         HTMLED_->runScript(QStringLiteral("politiqueImages = %1; document.getElementById('htmlcontent').value = %2; "
                                           "SetHTML();")
-                               .arg(litteralJs(state().setting(keys::AdresseWebImages)), litteralJs(contenu_)));
+                               .arg(litteralJs(readSetting(keys::AdresseWebImages)), litteralJs(contenu_)));
     });
 
     dossierPages_ = installerPagesEditeur(state().CheminInitial.isEmpty() ? platform::programFolder()

@@ -164,7 +164,7 @@ void FormEnvoiSMS::choisirModele()
 
 void FormEnvoiSMS::envoyer()
 {
-    const QString passerelle = state().setting(keys::EmailSMS);
+    const QString passerelle = readSetting(keys::EmailSMS);
     if (passerelle.isEmpty()) {
         if (AfficherMessage(MessageSmsNonConfigure, 4) == ReponseOui)
             appelerFenetre(fenetresSocietes().AfficherParam, 6);
@@ -177,9 +177,9 @@ void FormEnvoiSMS::envoyer()
         return;
     }
     const QString a = remplacerJetonsSms(passerelle, numeroMobile_);
-    const QString sujet = remplacerJetonsSms(state().setting(keys::ObjetSMS), numeroMobile_);
-    const QString de = expediteurSms(state().Utilisateur, state().setting(keys::MonEmail),
-                                     state().setting(keys::EmailSociete));
+    const QString sujet = remplacerJetonsSms(readSetting(keys::ObjetSMS), numeroMobile_);
+    const QString de = expediteurSms(state().Utilisateur, readSetting(keys::MonEmail),
+                                     readSetting(keys::EmailSociete));
     if (!de.contains(QLatin1Char('.')) && !de.contains(QLatin1Char('@'))
         && AfficherMessage(MessageSansEmailPerso, 4) == ReponseOui)
         appelerFenetre(fenetresSocietes().AfficherParam, 1);

@@ -128,7 +128,7 @@ QLineEdit* champLecture(const QString& nom, QWidget* parent)
 
 QUrl dossierImages()
 {
-    const QString web = state().setting(keys::AdresseWebImages);
+    const QString web = readSetting(keys::AdresseWebImages);
     if (!web.isEmpty() && QDir(web).exists())
         return QUrl::fromLocalFile(QDir(web).absolutePath() + QLatin1Char('/'));
     return QUrl::fromLocalFile(QDir(state().CheminInitial).filePath(QStringLiteral("images")) + QLatin1Char('/'));
@@ -827,6 +827,7 @@ void FormMailing::demarrer()
 
 void FormMailing::executerCampagne(bool lettresAEnregistrer)
 {
+    // Raw: an empty mode reads 0 here (the mail client), not the key's default.
     switch (verifierDemarrage(c_.TypeModele, state().setting(keys::TypeEnvoi).toInt(), corps_)) {
     case RefusDemarrage::ModeMapi:
         if (AfficherMessage(MessageModeMapi, 4) == ReponseOui)
@@ -983,10 +984,10 @@ void FormMailing::runEmailSms(Database db)
     p.modele = c_.Modele;
     p.nbRealise = int(nombreEnTete(c_.NbRealise));
     p.nonConfirmesLaisses = nonConfirmesLaisses_;
-    p.raisonSociale = state().setting(keys::RaisonSociale);
-    p.emailSociete = state().setting(keys::EmailSociete);
+    p.raisonSociale = readSetting(keys::RaisonSociale);
+    p.emailSociete = readSetting(keys::EmailSociete);
     p.utilisateur = state().Utilisateur;
-    p.monEmail = state().setting(keys::MonEmail);
+    p.monEmail = readSetting(keys::MonEmail);
     ServicesEnvoi s = servicesRun() ? servicesRun()() : servicesProgramme();
     QPointer<FormMailing> moi(this);
     s.arretDemande = [moi] {

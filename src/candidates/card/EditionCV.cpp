@@ -368,6 +368,7 @@ void EditionCV::reactionNomFichier()
 
 bool EditionCV::AnalAlt_Click(QString& message)
 {
+    // Raw: the box's number is the PDF mode itself.
     const int vModePDF = state().settingInt(keys::ModePDF);
     state().setField(fields::Principale::ModePDFCourant, vModePDF);
     const int avant = AnalMode == -1 ? vModePDF : AnalMode;
@@ -613,6 +614,7 @@ ResultatEnregistrement EditionCV::creer(Database& db)
     const QString fonction = fonctionAEnregistrer();
     // The contact keeps an empty job title when none was given.
     const QString fonctionContact = fonction == u"fonction indéfinie" ? QString() : fonction;
+    // Raw: the box read as a number: only "1" is on here, "-1" and "Vrai" are not.
     const QString owner = state().settingInt(keys::ServicepourCV) == 1 && !state().MonService.isEmpty()
                               ? state().MonService
                               : state().Utilisateur;

@@ -344,7 +344,7 @@ ResultatAffichage FicheCV::AfficherItem(qint64 n)
         LibLangue[i] = i < places.size() ? places[i].legende : QString();
     }
     // 25. First view.
-    const QString initiale = s.setting(keys::AffichageInitialCV);
+    const QString initiale = readSetting(keys::AffichageInitialCV);
     vueInitiale = initiale == QLatin1String("Suivi")       ? VueInitiale::Suivi
                   : initiale == QLatin1String("Documents") ? VueInitiale::Documents
                                                            : VueInitiale::CV;

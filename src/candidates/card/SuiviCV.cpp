@@ -87,6 +87,7 @@ QString ecrireSuivi()
     c.nom = carte.Nom;
     c.utilisateur = state().Utilisateur;
     c.dossierProgramme = state().CheminInitial;
+    // Raw: the box read as a number: only "1" is on here, "-1" and "Vrai" are not.
     c.antechrono = state().settingInt(keys::AnteChrono) == 1;
     c.jour = Clock::today();
     try {

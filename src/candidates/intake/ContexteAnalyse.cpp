@@ -18,11 +18,13 @@ ContexteAnalyse ContexteAnalyse::programme()
     const ProgramState& st = state();
     ContexteAnalyse c;
     c.utilisateur = st.Utilisateur;
+    // Raw: the box read as a number: only "1" is on here, "-1" and "Vrai" are not.
     c.utilisateurCV = st.settingInt(keys::ServicepourCV) == 1 && !st.MonService.isEmpty() ? st.MonService
                                                                                           : st.Utilisateur;
     c.dossierDonnees = st.Chemin;
     c.journalDebug = st.DebugMode == 1;
     c.commande = st.Commande;
+    // Raw: the box read as a number ("Vrai" is off here), unlike readSetting.
     c.majCVAutorisee = st.settingInt(keys::CVMAJOK) != 0;
     c.baseGardeeOuverte = st.fieldOn(fields::FormMessagerie::reanalPJ);
     c.lignesResultat = assistImport().lignesResultat;

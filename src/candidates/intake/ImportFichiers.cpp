@@ -101,7 +101,7 @@ int PasseImport::executer()
     enCours_ = true;
     int faits = 0;
     // In synchronised mode the files wait in the deferred queue for the synchronised copy.
-    const bool synchro = state().settingOn(keys::ModeSynchro);
+    const bool synchro = readSetting(keys::ModeSynchro);
     const QString fileDifferee = dossierCVaIntegrer();
     if (synchro)
         QDir().mkpath(fileDifferee);
@@ -175,7 +175,7 @@ void PasseImport::finDePasse()
     a.setLabel1(QStringLiteral("Réinitialisation liste"));
     ViderCacheCV();
     const ProgramState& st = state();
-    if (st.isInteractive() && !st.settingOn(keys::ModeSynchro)) {
+    if (st.isInteractive() && !readSetting(keys::ModeSynchro)) {
         // The candidate list shows the CVs this user integrated today.
         if (shellServices().rafraichirCandidats)
             shellServices().rafraichirCandidats(filtreCVduJour(st.Utilisateur, st.MonService, EstMySQL(), Clock::today()));

@@ -39,7 +39,7 @@ QDate jourReception(const platform::MaildirItem& it) { return it.received.date()
 
 QString racineMaildir()
 {
-    const QString r = state().setting(keys::RacineMaildir);
+    const QString r = readSetting(keys::RacineMaildir);
     return r.isEmpty() ? QDir::home().filePath(QStringLiteral("Maildir")) : r;
 }
 
@@ -89,17 +89,16 @@ bool dossierCVQualifie(const QString& nom)
 
 QString resoudreDossierCourrier(const platform::MaildirStore& store, QString* message)
 {
-    const ProgramState& st = state();
-    const QString compte = st.setting(keys::CompteOutlook);
+    const QString compte = readSetting(keys::CompteOutlook);
     QString adresse;
     if (compte == QStringLiteral("Société")) {
-        adresse = st.setting(keys::EmailSociete);
+        adresse = readSetting(keys::EmailSociete);
         if (adresse.isEmpty()) {
             *message = QStringLiteral("Pas d'adresse email de société configurée dans Orvelle");
             return {};
         }
     } else if (compte == QLatin1String("Personnel")) {
-        adresse = st.setting(keys::MonEmail);
+        adresse = readSetting(keys::MonEmail);
         if (adresse.isEmpty()) {
             *message = QStringLiteral("Pas d'adresse email personnelle configurée dans Orvelle");
             return {};

@@ -68,7 +68,7 @@ QString requeteExport(QString& filtre, const QString& libelleFree, Database& db)
     QString f = filtre;
     f.replace(QStringLiteral(" Num "), QStringLiteral(" CV.Num "));
     const QString proprietaire =
-        state().settingOn(keys::ServicepourCV) ? state().MonService : state().Utilisateur;
+        readSetting(keys::ServicepourCV) ? state().MonService : state().Utilisateur;
     return QStringLiteral(
                "Select CV.Nom, CV.Prenom, CV.CP, CV.CPays, CV.Nationalite, CV.Situation, CV.Fonction, CV.Sexe, "
                "CV.NiveauBac, CV.DateIntegration, CV.DateModification, CV.Secteur1, CV.Mobilite, CV.Disponibilite, "

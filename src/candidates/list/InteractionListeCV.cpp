@@ -213,7 +213,7 @@ SuiteClic InteractionListeCV::clicNoeud(const QString& cle)
             s.menu = SuiteClic::Menu::Candidat;
         return s;
     }
-    const bool synchro = state().settingOn(keys::ModeSynchro);
+    const bool synchro = readSetting(keys::ModeSynchro);
     s.renommer = l.TriCV == 1 && !synchro;
     if (!e_.ClicDroit)
         return s;

@@ -157,7 +157,7 @@ QString ListeCandidats::cheminCacheLecture(int tri)
 
 QString ListeCandidats::cheminCacheEcriture(int tri)
 {
-    if (state().settingOn(keys::ModeSynchro))
+    if (readSetting(keys::ModeSynchro))
         return platform::privateTempFolder() + QStringLiteral("/CacheCV- ") + QString::number(tri)
                + QStringLiteral(".txt");
     return cheminCacheLecture(tri);
@@ -173,7 +173,7 @@ bool cacheDeLEquipe(const Database& db)
 {
     if (!db || !db.isMySql())
         return true;
-    const QString pj = state().setting(keys::ODBCcheminPJ);
+    const QString pj = readSetting(keys::ODBCcheminPJ);
     if (pj.isEmpty() || pj.contains(QLatin1String("(MySQL)")))
         return false;
     return QDir::cleanPath(cheminFromAttachmentFolder(pj)) == QDir::cleanPath(state().Chemin);

@@ -161,7 +161,7 @@ QStringList libellesLibres()
     // Before the settings name them, the fields are told apart by their number.
     QStringList out = {QStringLiteral("Personnalisable 1"), QStringLiteral("Personnalisable 2"),
                        QStringLiteral("Personnalisable 3"), QStringLiteral("Personnalisable 4")};
-    const QStringList parts = state().setting(keys::LibelleFree).split(QLatin1Char('|'));
+    const QStringList parts = readSetting(keys::LibelleFree).split(QLatin1Char('|'));
     // A caption left empty in the settings is not named either, nor one the settings window
     // saved as it offers it ("Personnalisable", beside one the user named): the field keeps
     // its number, and a caption to click.
@@ -459,7 +459,7 @@ bool RechercheCV::rechercheCourte()
         c.Nom.replace(QLatin1Char('\''), QLatin1Char('?'));
         const QString& n = c.Nom;
         debug(QStringLiteral("Nom"), n);
-        if (state().settingOn(keys::ModeRapide)) {
+        if (readSetting(keys::ModeRapide)) {
             f = QStringLiteral(" and CV.Nom like ") + lit(n + QLatin1Char('*'));
         } else if (n.contains(QLatin1Char(' '))) {
             const QStringList w = n.split(QLatin1Char(' '));

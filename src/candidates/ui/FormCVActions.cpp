@@ -429,7 +429,7 @@ void FormCV::rechercheNom(const QString& terme)
     debug(QStringLiteral("Label14_Click"), QStringLiteral("RechercheCV-1"), RechercheCV_->text());
     EtatListeCV& e = liste_->etat();
     e.NbContacts = QStringLiteral("CV");
-    e.Filtre = filtreNom(terme, state().settingOn(keys::ModeRapide));
+    e.Filtre = filtreNom(terme, readSetting(keys::ModeRapide));
     debug(QStringLiteral("Label14_Click"), QStringLiteral("Filtre"), e.Filtre);
     InitListeCV();
 }
@@ -525,7 +525,7 @@ void FormCV::ToutAfficher_Click()
 void FormCV::AppliquerTriDefaut()
 {
     vtridefEC_ = true;
-    const QString v = state().setting(keys::TriCVDef);
+    const QString v = readSetting(keys::TriCVDef);
     int index = 0;
     if (v == QLatin1String("Statut"))
         index = 1;
@@ -635,7 +635,7 @@ void FormCV::ExportCSV_Click()
                != ReponseOui)
         return;
     Database db = liste_->base();
-    const QString sql = acl::requeteExport(e.Filtre, state().setting(keys::LibelleFree), db);
+    const QString sql = acl::requeteExport(e.Filtre, readSetting(keys::LibelleFree), db);
     Sablier s;
     ExporterCSV(sql);
 }

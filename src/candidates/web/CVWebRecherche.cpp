@@ -28,7 +28,7 @@ RechercheWebContexte RechercheWebContexte::programme()
 {
     RechercheWebContexte c;
     c.sites = chargerSitesWeb();
-    c.strategieWeb = state().setting(keys::StrategieWeb);
+    c.strategieWeb = readSettingText(keys::StrategieWeb);
     c.marquerCriteres = [] {
         if (crochetsRechercheWeb().marquerCriteres)
             crochetsRechercheWeb().marquerCriteres();

@@ -247,10 +247,10 @@ void CadreSuivi::preparerAffichage()
 void CadreSuivi::InitSuivi()
 {
     OptionsSuivi o;
-    o.anteChrono = state().settingOn(keys::AnteChrono);
+    o.anteChrono = readSetting(keys::AnteChrono);
     o.toutEvenement = ToutEvenement_->isChecked();
     o.recherche = RechercheS_->text();
-    o.nomActionPerso = state().setting(keys::NomActionPerso);
+    o.nomActionPerso = readSetting(keys::NomActionPerso);
     o.largeurTwips = static_cast<int>(pixelsToTwips(ListeSuivi_->viewport()->width() > 50 ? ListeSuivi_->viewport()->width() : 356));
     // A rebuild after a follow-up shows the company list's own groups again from the base.
     ListeSuivi_->hide();
@@ -380,7 +380,7 @@ void CadreSuivi::ImageListeDeroulante_Click()
         if (it->childCount())
             it->setExpanded(SuiviToutDeroule == -1);
     }
-    if (state().settingOn(keys::AnteChrono) && SuiviToutDeroule == -1)
+    if (readSetting(keys::AnteChrono) && SuiviToutDeroule == -1)
         ListeSuivi_->scrollToTop();
 }
 

@@ -625,6 +625,7 @@ void FormAssistImportSoc::suivantAnalyseOutlook()
     }
     ProgramState& st = state();
     const bool avait = st.hasSetting(keys::CreactionProspect);
+    // Raw: the stored text is put back as it was after the pick-up.
     const QString garde = st.setting(keys::CreactionProspect);
     st.setSetting(keys::CreactionProspect, QStringLiteral("1"));
     champs::lireMails()(jours, Dossier_->text());

@@ -428,7 +428,7 @@ void FormContact::charger(const QString& num, const QString& numSoc)
     Database db = OuvrirBase();
     ContexteChargement ctx;
     ctx.chemin = state().Chemin;
-    ctx.modeRapide = state().settingOn(keys::ModeRapide);
+    ctx.modeRapide = readSetting(keys::ModeRapide);
     ctx.estLocal = [](const QString& chemin) { return platform::isLocalFilesystem(chemin); };
     const ChargementContact r = chargerContact(db, num, numSoc, ctx);
     const ChampsContact& c = r.champs;
@@ -867,7 +867,7 @@ void FormContact::MenuContact_Click(QAction* a)
         ImageMenu_Click(1);
     } else if (n == QLatin1String("MenuContactEmail")) {
         // Without the user's own address no message can be sent: offer to fill it first.
-        if (state().setting(keys::MonEmail).isEmpty()) {
+        if (readSetting(keys::MonEmail).isEmpty()) {
             if (AfficherMessage(QStringLiteral("Vous n'avez pas renseigné votre e-mail pour pouvoir émettre et recevoir des "
                                                "Messages. Souhaitez-vos le faire maintenant ?"),
                                 4)

@@ -213,7 +213,7 @@ void FormProspect::afficherLibellesLibres()
     auto* astuce = static_cast<QLabel*>(controles_[QStringLiteral("Label1")]);
     // Named fields are the company's own: the panel says whose, and the hint to name them goes.
     if (readSetting(keys::LibelleFree3) != QLatin1String("Personnalisable")) {
-        titre->setText(QStringLiteral("Informations spécifiques ") + state().setting(keys::RaisonSociale));
+        titre->setText(QStringLiteral("Informations spécifiques ") + readSetting(keys::RaisonSociale));
         astuce->clear();
     } else {
         titre->setText(QStringLiteral("Informations personnalisables"));

@@ -249,7 +249,7 @@ void FormProspect::Boutons_MouseDown(int y)
             AfficherMessage(QStringLiteral("Ce contact ne possède pas d'adresse E-mail"), 0);
             break;
         }
-        if (state().setting(keys::MonEmail).isEmpty()) {
+        if (readSetting(keys::MonEmail).isEmpty()) {
             if (AfficherMessage(QStringLiteral("Vous n'avez pas renseigné votre e-mail pour pouvoir émettre et recevoir des "
                                                "Messages. Souhaitez-vos le faire maintenant ?"),
                                 4)
@@ -297,7 +297,7 @@ void FormProspect::menuCarte(int index, bool depuisNom, const QPoint& global)
     c.premierCollectif = state().field(fields::Principale::MenuEvenementCollectif).toStringList().value(0,
                                                                                                           QStringLiteral("Evt"));
     c.droitSuppression = ADroit(1);
-    c.compteGoogle = state().setting(keys::GoogleAccount);
+    c.compteGoogle = readSetting(keys::GoogleAccount);
     const EtatsMenuContact e = etatsMenuContact(c, depuisNom);
     FenetresSocietes& f = fenetresSocietes();
     const auto action = [this](const char* n) { return menuContact_->findChild<QAction*>(QString::fromLatin1(n)); };

@@ -11,6 +11,7 @@
 #include "shared/ProgramState.h"
 #include "shared/Seams.h"
 #include "shared/settings/KeysAgendas.h"
+#include "shared/settings/KeysReception.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/KeyedTree.h"
 #include "shell/ShellServices.h"
@@ -348,17 +349,16 @@ void PanneauSocietes::construireMenus()
     const struct {
         QMenu* menu;
         const char* prefixe;
-        const char* reglage;
+        keys::IntKey reglage;
         std::vector<std::pair<const char*, int>> items;
     } symboles[] = {
-        {sy, "MenuSY", "JoursAlertes", {{"Uniquement du jour", 1}, {"A 5 jours", 5}, {"A 30 jours", 30}, {"Toutes", 100}}},
-        {mr, "MenuMR", "JoursMails", {{"Uniquement du jour", 0}, {"Depuis la veille", 1}, {"Depuis 5 jours", 5}}},
+        {sy, "MenuSY", keys::JoursAlertes, {{"Uniquement du jour", 1}, {"A 5 jours", 5}, {"A 30 jours", 30}, {"Toutes", 100}}},
+        {mr, "MenuMR", keys::JoursMails, {{"Uniquement du jour", 0}, {"Depuis la veille", 1}, {"Depuis 5 jours", 5}}},
     };
     for (const auto& s : symboles) {
         auto* groupe = new QActionGroup(s.menu);
-        const QString reglage = QString::fromLatin1(s.reglage);
-        const QString defaut = reglage == QLatin1String("JoursAlertes") ? QStringLiteral("5") : QStringLiteral("0");
-        const QString courant = state().setting(reglage).isEmpty() ? defaut : state().setting(reglage);
+        const QString reglage = s.reglage;
+        const QString courant = readSettingText(s.reglage);
         for (std::size_t k = 0; k < s.items.size(); ++k) {
             QAction* a = entree(s.menu, QString::fromLatin1(s.prefixe) + QString::number(k),
                                 QString::fromUtf8(s.items[k].first));
@@ -424,7 +424,7 @@ void PanneauSocietes::preparerMenuProspect(const EtatsMenuProspect& etats)
     regler(QStringLiteral("MenuOuvrirOrv"), etats.ouvrirOrv && f.FormCVAfficherItem);
     regler(QStringLiteral("MenuSocCreerAO"), etats.creerAO && f.FormAO);
     regler(QStringLiteral("MenuImprimerProspect"), etats.imprimer && f.ImprimerDossierSociete);
-    regler(QStringLiteral("MenuEnvoiSocGoogle"), etats.google && !state().setting(keys::GoogleAccount).isEmpty());
+    regler(QStringLiteral("MenuEnvoiSocGoogle"), etats.google && !readSetting(keys::GoogleAccount).isEmpty());
 
     // The category items: one per category of the last build, then "Nouvelle catégorie".
     menuCatSoc_->clear();

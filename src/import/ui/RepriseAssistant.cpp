@@ -128,7 +128,7 @@ void RepriseAssistant::lancer()
     w_.boutonInterrompre()->setEnabled(true);
 
     OptionsReprise o;
-    o.cheminOrv = state().setting(keys::CheminOrv);
+    o.cheminOrv = readSetting(keys::CheminOrv);
     o.chemin = state().Chemin;
     o.candidats = boites_[0]->isChecked();
     o.appelsOffres = boites_[1]->isChecked();
@@ -144,7 +144,7 @@ void RepriseAssistant::lancer()
     ParametresPrecedents valeurs;
     for (int i = 0; i < statuts_->count() && i < valeurs.statuts.size(); ++i)
         valeurs.statuts[i] = statuts_->item(i)->text();
-    valeurs.libellesFree = state().setting(keys::LibelleFree).split(QLatin1Char('|'));
+    valeurs.libellesFree = readSetting(keys::LibelleFree).split(QLatin1Char('|'));
     if (valeurs.libellesFree.size() != 4)
         valeurs.libellesFree = QStringList{"Free1", "Free2", "Free3", "Free4"};
 

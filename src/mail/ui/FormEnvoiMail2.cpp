@@ -412,7 +412,7 @@ void FormEnvoiMail2::relierEditeur()
     connect(CKEditor, &platform::HtmlView::loadFinished, this, [this](bool ok) {
         if (!ok)
             return;
-        const QString politique = jsTexteComposition(state().setting(keys::AdresseWebImages));
+        const QString politique = jsTexteComposition(readSetting(keys::AdresseWebImages));
         if (CKEditor->url().toLocalFile().endsWith(QLatin1String("/DHTML.html"))) {
             CKEditor->runScript(QStringLiteral("politiqueImages = %1; document.getElementById('htmlcontent').value = %2; "
                                                "SetHTML();")
@@ -434,8 +434,9 @@ void FormEnvoiMail2::relierEditeur()
 void FormEnvoiMail2::chargerNormal()
 {
     ProgramState& st = state();
+    // Raw: an empty mode reads 0 here (the mail client), not the key's default.
     const composition::Options o =
-        composition::optionsEnvoi(st.setting(keys::TypeEnvoi), st.settingOn(keys::EnvoiDirectOutlook));
+        composition::optionsEnvoi(st.setting(keys::TypeEnvoi), readSetting(keys::EnvoiDirectOutlook));
     Outlookavantenvoi->setVisible(o.outlookVisible);
     if (o.outlookVisible) {
         Outlookavantenvoi->setChecked(o.outlookCoche);
@@ -459,9 +460,9 @@ void FormEnvoiMail2::chargerNormal()
     processPendingEvents();
 
     const composition::Expediteur e =
-        composition::expediteurAuChargement(st.Utilisateur, st.setting(keys::MonEmail),
-                                            st.setting(keys::EmailSociete),
-                                            st.setting(keys::RaisonSociale));
+        composition::expediteurAuChargement(st.Utilisateur, readSetting(keys::MonEmail),
+                                            readSetting(keys::EmailSociete),
+                                            readSetting(keys::RaisonSociale));
     if (e.emetteur)
         Emetteur->setText(*e.emetteur);
     UtiliserMailSoc->setText(e.libelle);
@@ -812,7 +813,7 @@ bool FormEnvoiMail2::AfficherModele(const QString& nomModele)
 
 void FormEnvoiMail2::InsererSignature()
 {
-    const QString signature = state().setting(keys::MaSignature);
+    const QString signature = readSetting(keys::MaSignature);
     if (signature.isEmpty()) {
         if (AfficherMessage(QStringLiteral("Vous n'avez pas défini de signature. Souhaitez-vous le faire maintenant ?"), 4)
                 == 6
@@ -836,7 +837,7 @@ void FormEnvoiMail2::AfficherRepondre()
     rafraichirPj();
     processPendingEvents();
     InitListe();
-    const QString monEmail = state().setting(keys::MonEmail);
+    const QString monEmail = readSetting(keys::MonEmail);
     if (monEmail.isEmpty()) {
         if (AfficherMessage(QStringLiteral("Vous n'avez pas renseigné votre e-mail pour pouvoir émettre et recevoir des "
                                            "Messages. Souhaitez-vos le faire maintenant ?"),
@@ -881,8 +882,8 @@ void FormEnvoiMail2::UtiliserMailSoc_Click()
 {
     const ProgramState& st = state();
     const composition::Bascule b = composition::basculerExpediteur(
-        UtiliserMailSoc->text(), st.Utilisateur, st.setting(keys::MonEmail),
-        st.setting(keys::EmailSociete), st.setting(keys::RaisonSociale));
+        UtiliserMailSoc->text(), st.Utilisateur, readSetting(keys::MonEmail),
+        readSetting(keys::EmailSociete), readSetting(keys::RaisonSociale));
     Emetteur->setText(b.emetteur);
     UtiliserMailSoc->setText(b.libelle);
 }

@@ -556,8 +556,7 @@ void FormMessagerie::InitListe() { construireListe(etat_.DossierEnCours); }
 
 bool FormMessagerie::demanderAdresse(const QString& question)
 {
-    const ProgramState& st = state();
-    if (!st.setting(keys::MonEmail).isEmpty() || !st.setting(keys::EmailSociete).isEmpty())
+    if (!readSetting(keys::MonEmail).isEmpty() || !readSetting(keys::EmailSociete).isEmpty())
         return false;
     // The user's address is on the personal identity page.
     if (AfficherMessage(question, 4) == 6 && crochetsMessagerie().afficherParam)
@@ -733,8 +732,7 @@ void FormMessagerie::relever()
 {
     if (demanderAdresse(kQuestionAdresseMessagerie))
         return;
-    const ProgramState& st = state();
-    if (st.settingOn(keys::ModeRapide)) {
+    if (readSetting(keys::ModeRapide)) {
         // A background copy does the work; the timer follows it.
         if (platform::InstanceRegistry::count(QStringLiteral("Auto")) > 0) {
             AfficherMessage(QStringLiteral("Le processus est déjà en cours d'exécution"), 0);
@@ -757,8 +755,8 @@ void FormMessagerie::relever()
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (st.settingOn(keys::InterroMSO) && !st.settingOn(keys::InterroPOP3)) {
-        const QString compte = st.setting(keys::CompteOutlook);
+    if (readSetting(keys::InterroMSO) && !readSetting(keys::InterroPOP3)) {
+        const QString compte = readSetting(keys::CompteOutlook);
         if (compte.isEmpty()) {
             LireMailsOutlook(3, QStringLiteral("Défaut"), QString());
         } else if (compte == QLatin1String("Les deux")) {
@@ -771,7 +769,7 @@ void FormMessagerie::relever()
         LireMails();
         MAJbaseCourrier();
         state().setField(fields::FormAssistImport::Visible, false);
-        if (st.settingOn(keys::RecupPJ)) {
+        if (readSetting(keys::RecupPJ)) {
             if (mail::fichiersEnBase(baseMessagerie()))
                 IntegrationCVparEmailAdo();
             else

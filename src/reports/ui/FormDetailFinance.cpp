@@ -532,7 +532,7 @@ void FormDetailFinance::chargerDocument()
         setTexte(QStringLiteral("Pourcentage"), QString());
     setTexte(QStringLiteral("Soc"), destinataireCarte());
     setTexte(QStringLiteral("Ref"), state().fieldText(F::Num) + QLatin1Char('-') + texte(QStringLiteral("Num")));
-    const QString typeEnvoi = state().setting(keys::TypeEnvoi);
+    const QString typeEnvoi = readSettingText(keys::TypeEnvoi);
     bool estNombre = false;
     const int mode = typeEnvoi.toInt(&estNombre);
     if (!estNombre || mode > 0)

@@ -119,8 +119,7 @@ bool FormDetailFinance::PreparerDocumentFinance()
 
 bool FormDetailFinance::ownFirmCheck()
 {
-    const ProgramState& s = state();
-    if (!s.setting(keys::Adresse1).isEmpty() || !s.setting(keys::Detail).isEmpty())
+    if (!readSetting(keys::Adresse1).isEmpty() || !readSetting(keys::Detail).isEmpty())
         return true;
     if (AfficherMessage(QStringLiteral("Afin que votre document soit complet, certaines informations concernant votre société "
                                        "doivent être renseignées.\r\nSouhaitez-vous les saisir maintenant ?"),

@@ -493,9 +493,10 @@ void FormStats::Form_Load()
         carte_->echelle = std::min(1 / fx_, 1 / fy_);
     }
     // The setting "PremierMois": 0 or not a number is January, and the setting says so.
+    // Raw: the stored text is asked, so an empty month is written back as January.
     if (int(ValeurNumerique(st.setting(keys::PremierMois))) == 0)
         st.setSetting(keys::PremierMois, QStringLiteral("1"));
-    premierMois_ = stats::premierMoisEffectif(st.setting(keys::PremierMois));
+    premierMois_ = stats::premierMoisEffectif(readSettingText(keys::PremierMois));
     show();
     raise();
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -518,6 +519,7 @@ void FormStats::Form_Load()
     choixProduit_->setCurrentRow(0);
     choixUtilisateurs_->setCurrentRow(0);
 
+    // Raw: the box read as a number ("Vrai" is off here), unlike readSetting.
     const bool rapide = st.settingInt(keys::ModeRapide) != 0;
     if (!rapide)
         InitGraphique();
@@ -533,10 +535,11 @@ void FormStats::Form_Load()
     processPendingEvents();
     if (!rapide)
         InitTops();
-    const QString perso = st.setting(keys::NomActionPerso);
+    const QString perso = readSetting(keys::NomActionPerso);
     if (!perso.isEmpty())
         listeActions_->addItem(perso);
     timer1_->start();
+    // Raw: the box read as a number: only "1" is on here, "-1" and "Vrai" are not.
     if (st.settingInt(keys::ModeRapide) == 1)
         AfficherMessage(QStringLiteral("Vous êtes en mode optimisé. Pour afficher une statistique, cliquer sur le symbole de "
                                        "rafraîchissement de la donnée correspondante"),

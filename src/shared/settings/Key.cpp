@@ -8,7 +8,11 @@ namespace orv {
 QString readSettingText(const keys::Key& key)
 {
     const QString v = ProgramState::instance().setting(key.text());
-    return v.isEmpty() ? key.defaultValue() : v;
+    // A text without a default comes back as stored: an emptied one stays the empty text it
+    // is rather than a null one, which a query would bind as NULL.
+    if (!v.isEmpty() || (!key.defaultText && key.kind != keys::Kind::Switch))
+        return v;
+    return key.defaultValue();
 }
 
 QString readSetting(const keys::TextKey& key) { return readSettingText(key); }

@@ -8,7 +8,7 @@
 // place in the settings window and in its row from its line, and its kind and default from the
 // key; the rows' key lists and defaults (users/Settings) come out of that table.
 //
-// A key converts to its spelling wherever a QString is wanted (`state().setting(keys::POP3)`);
+// A key converts to its spelling wherever a QString is wanted (`readSetting(keys::POP3)`);
 // `readSetting` reads it by its kind, with its default when the stored text is empty.
 namespace orv::keys {
 

@@ -19,6 +19,10 @@ inline constexpr SwitchKey Anal1{"Anal1"};
 inline constexpr SwitchKey Anal2{"Anal2"};
 inline constexpr SwitchKey Anal3{"Anal3"};
 inline constexpr SwitchKey Anal4{"Anal4"};
+// The known senders 1 to 4, each with its alert box and its analysis box.
+inline constexpr const TextKey* EmailsConnus[] = {&EmailConnu1, &EmailConnu2, &EmailConnu3, &EmailConnu4};
+inline constexpr const SwitchKey* AlertesConnus[] = {&Alerte1, &Alerte2, &Alerte3, &Alerte4};
+inline constexpr const SwitchKey* AnalysesConnus[] = {&Anal1, &Anal2, &Anal3, &Anal4};
 inline constexpr IntKey JoursMails{"JoursMails", "0"};
 inline constexpr SwitchKey InterroPOP3{"InterroPOP3"};
 inline constexpr SwitchKey InterroMSO{"InterroMSO"};

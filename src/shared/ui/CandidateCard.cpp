@@ -212,6 +212,7 @@ void FermerInfoCandidat()
 
 void AfficherInfoCandidat(int x, int y, int mode, const QString& texte)
 {
+    // Raw: an empty text leaves the card as it is, where the key's default would show it.
     const std::optional<bool> wanted =
         candidateCardWanted(state().setting(keys::Infobulles), mode);
     if (!wanted)

@@ -174,7 +174,7 @@ void Accueil::sequence()
 
     // The version check runs off the window thread; the start goes on meanwhile.
     const QString adresse = version::adressePageVersion();
-    if (!st.settingOn(keys::ControleMAJ) && console && !st.fieldOn(fields::Principale::Visible)
+    if (!readSetting(keys::ControleMAJ) && console && !st.fieldOn(fields::Principale::Visible)
         && !adresse.isEmpty()) {
         info_->setText(QStringLiteral("Vérification de nouvelles versions"));
         verification_ = true;

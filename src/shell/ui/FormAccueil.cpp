@@ -315,7 +315,7 @@ void FormAccueil::charger()
     bool ok = false;
     qint64 nbSoc = st.fieldText(fields::Principale::NbSoc).toLongLong(&ok);
     // "Votre base ne contient encore aucun candidat" only on a base that is still empty.
-    if (ok && nbSoc == 0 && !st.settingOn(keys::ModeRapide)) {
+    if (ok && nbSoc == 0 && !readSetting(keys::ModeRapide)) {
         Database db = OuvrirBase();
         if (const qint64 n = accueil::societesDeLaBase(db); n > 0) {
             nbSoc = n;
@@ -360,7 +360,7 @@ void FormAccueil::tableau()
     if (navigateur_)
         navigateur_->hide();
     accueil::Semaines s;
-    if (!st.settingOn(keys::ModeRapide)) {
+    if (!readSetting(keys::ModeRapide)) {
         Database db = OuvrirBase();
         const QDateTime maintenant = Clock::now();
         const qint64 n = accueil::actionsDuJour(db, st.Utilisateur, maintenant);
@@ -373,7 +373,7 @@ void FormAccueil::tableau()
             Database base = OuvrirBase();
             label2_->setText(accueil::texteCandidatures(accueil::nouvellesCandidatures(base, maintenant)));
         }
-        if (!st.settingOn(keys::NePasExecuterProcessus)) {
+        if (!readSetting(keys::NePasExecuterProcessus)) {
             Database base = OuvrirBase();
             s = accueil::activiteHebdomadaire(base, st.Utilisateur, maintenant);
         }

@@ -122,7 +122,7 @@ void FormBasDePage::ouvrirTchat(const QString& messageMySql, const QString& cle,
         AfficherMessage(messageMySql, 0);
         return;
     }
-    if (state().settingOn(keys::DebugMode))
+    if (readSetting(keys::DebugMode))
         JournaliserDebug(QStringLiteral("FormBasDePAge"), cle, trace);
     ouvrirFenetre(kFenetreTchat);
 }
@@ -292,7 +292,7 @@ FormBasDePage::~FormBasDePage()
 void FormBasDePage::charger()
 {
     fichier_ = fichierNotices(state().Chemin);
-    rafraichissement_.start(state().settingOn(keys::ModeRapide) ? 5000 : 2000);
+    rafraichissement_.start(readSetting(keys::ModeRapide) ? 5000 : 2000);
 }
 
 void FormBasDePage::afficherInfo(const QString& texte)

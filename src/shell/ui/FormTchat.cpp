@@ -58,11 +58,11 @@ FormTchat::FormTchat(QWidget* parent) : QWidget(parent, Qt::Window)
     setObjectName(QStringLiteral("FormTchat"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Orvelle - Dialogue entre utilisateurs locaux"));
-    if (state().settingOn(keys::DebugMode))
+    if (readSetting(keys::DebugMode))
         JournaliserDebug(QStringLiteral("FormTchat"), QStringLiteral("Form_Load"), QStringLiteral("Tchat ouvert !!!"));
 
     const ProgramState& st = state();
-    tchat_ = std::make_unique<Tchat>(fichierTchat(st.Chemin, st.setting(keys::ODBCcheminPJ), EstMySQL()),
+    tchat_ = std::make_unique<Tchat>(fichierTchat(st.Chemin, readSetting(keys::ODBCcheminPJ), EstMySQL()),
                                      st.Utilisateur);
 
     auto* actifs = new QLabel(QStringLiteral("Utilisateurs actifs"), this);
@@ -159,7 +159,7 @@ void FormTchat::remplirUtilisateurs()
 {
     liste_->clear();
     const QStringList noms = utilisateursAJour();
-    for (const UtilisateurTchat& u : utilisateursTchat(noms, state().setting(keys::RaisonSociale))) {
+    for (const UtilisateurTchat& u : utilisateursTchat(noms, readSetting(keys::RaisonSociale))) {
         auto* it = new QListWidgetItem(QIcon(imageUtilisateur(u.icone)), u.nom, liste_);
         it->setData(Qt::UserRole, u.icone);
     }

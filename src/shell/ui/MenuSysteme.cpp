@@ -52,7 +52,7 @@ bool actionDisponible(const menusys::Action& a)
 void importerCV(int option)
 {
     const ProgramState& st = state();
-    const bool synchro = st.settingOn(keys::ModeSynchro);
+    const bool synchro = readSetting(keys::ModeSynchro);
     const qint64 nb = shellServices().nombreCandidatsListes ? shellServices().nombreCandidatsListes() : 0;
     if (menusys::importDansCetteCopie(platform::isLocalFilesystem(st.Chemin), nb, synchro)) {
         // The takeover of a previous version's base is the assistant's source option 4.
@@ -113,9 +113,9 @@ void MenuSysteme::etatsInitiaux()
     menusys::Contexte c;
     c.aDroit = [](int n) { return ADroit(n); };
     c.ecranCandidatsVisible = st.fieldOn(fields::FormCV::Visible);
-    c.modeRapide = st.settingOn(keys::ModeRapide);
+    c.modeRapide = readSetting(keys::ModeRapide);
     c.baseAccessible = [] { return BaseAccessible(); };
-    c.modeSynchro = st.settingOn(keys::ModeSynchro);
+    c.modeSynchro = readSetting(keys::ModeSynchro);
     const QMap<int, bool> etats = menusys::etats(c);
     for (auto it = labels_.cbegin(); it != labels_.cend(); ++it)
         it.value()->setEnabled(etats.value(it.key(), true) && actionDisponible(menusys::action(it.key())));

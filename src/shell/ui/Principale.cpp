@@ -428,7 +428,7 @@ void Principale::rechargerEcrans()
         setEcranEnCours(5);
         e->amenerDevant(zone_);
     }
-    if (!st.settingOn(keys::ModeRapide) && shellServices().rechargerEvenements)
+    if (!readSetting(keys::ModeRapide) && shellServices().rechargerEvenements)
         shellServices().rechargerEvenements();
     // A base without companies opens on the home page.
     if (st.fieldText(fields::Principale::NbSoc) == QLatin1String("0") && pageAccueil().amenerDevant)
@@ -499,7 +499,7 @@ void Principale::demarrageInteractif()
     ProgramState& st = state();
     const bool sansArgument = st.Commande.isEmpty();
     st.setField(fields::Principale::PrecIndex, QStringLiteral("-1"));
-    if (st.settingOn(keys::PresentationNumero))
+    if (readSetting(keys::PresentationNumero))
         InitialiserModem();
     QDir(platform::privateTempFolder()).mkpath(QStringLiteral("PjMail"));
     SubNbProcAuto();

@@ -132,7 +132,7 @@ FormNewModeles::FormNewModeles() : QWidget(nullptr)
         if (adresse.endsWith(QLatin1String("/DHTML.html"))) {
             const QString email = QFileInfo(adresse).absolutePath() + QStringLiteral("/email.html");
             CKEditor->runScript(QStringLiteral("politiqueImages = %1; document.getElementById('htmlcontent').value = %2; SetHTML();")
-                                    .arg(json(state().setting(keys::AdresseWebImages)), json(LireFichier(email))));
+                                    .arg(json(readSetting(keys::AdresseWebImages)), json(LireFichier(email))));
             return;
         }
         // The body put in while the page loaded reaches it now.
@@ -921,7 +921,7 @@ void FormNewModeles::CkSetHtml(const QString& html)
         return;
     bool ok = false;
     executer(QStringLiteral("politiqueImages = %1; document.getElementById('htmlcontent').value = %2; SetHTML(); true")
-                 .arg(json(state().setting(keys::AdresseWebImages)), json(html)),
+                 .arg(json(readSetting(keys::AdresseWebImages)), json(html)),
              &ok);
     if (!ok)
         JournaliserErreur(QStringLiteral("FromModele.CkSetHtml"), 0, QStringLiteral("SetHTML"));

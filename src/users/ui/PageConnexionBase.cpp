@@ -159,7 +159,7 @@ LienParametres* PageConnexionBase::Label5(int index) const
 void PageConnexionBase::charger()
 {
     const QSignalBlocker b(modeSynchro_);
-    modeSynchro_->setChecked(state().settingOn(keys::ModeSynchro));
+    modeSynchro_->setChecked(readSetting(keys::ModeSynchro));
     liste_->clear();
     liste_->addItems(historiqueBases());
     const QString texte = EstMySQL() ? QStringLiteral("Base de données MySQL")

@@ -174,7 +174,7 @@ QLineEdit* PageMySQL::champ(const QString& nom) const
 
 void PageMySQL::charger()
 {
-    const QString texte = state().setting(keys::ODBCconnexion);
+    const QString texte = readSetting(keys::ODBCconnexion);
     if (!texte.isEmpty()) {
         ChampsMySQL c = lireChamps();
         DecomposerTexteConnexion(texte, c);
@@ -182,7 +182,7 @@ void PageMySQL::charger()
     }
     connexion_->setText(withConnectionPasswordMasque(texte));
     texteSaisi_ = texteLu_ = connexion_->text();
-    cheminPJ_->setText(state().setting(keys::ODBCcheminPJ));
+    cheminPJ_->setText(readSetting(keys::ODBCcheminPJ));
     montrerEtat();
 }
 
@@ -288,7 +288,7 @@ void PageMySQL::tester()
             l->setFocus();
     } else {
         ecrireChamps(c);
-        connexion_->setText(withConnectionPasswordMasque(state().setting(keys::ODBCconnexion)));
+        connexion_->setText(withConnectionPasswordMasque(readSetting(keys::ODBCconnexion)));
     }
     montrerEtat();
     occupe_ = false;
@@ -302,7 +302,7 @@ void PageMySQL::connecter()
     ChampsMySQL c = lireChamps();
     const bool ok = ConnecterBaseMySQL(c, etat_, [this] { montrerEtat(); });
     ecrireChamps(c);
-    connexion_->setText(withConnectionPasswordMasque(state().setting(keys::ODBCconnexion)));
+    connexion_->setText(withConnectionPasswordMasque(readSetting(keys::ODBCconnexion)));
     montrerEtat();
     occupe_ = false;
     if (ok)

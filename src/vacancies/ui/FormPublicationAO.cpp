@@ -158,10 +158,11 @@ FormPublicationAO::~FormPublicationAO() = default;
 void FormPublicationAO::charger()
 {
     const ProgramState& st = state();
-    adresseFTP_->setText(st.setting(keys::AdresseFTP));
-    loginFTP_->setText(st.setting(keys::LoginFTP));
-    passwordFTP_->setText(valeurClaire(st.setting(keys::PasswordFTP)));
-    aoPublic_ = st.setting(keys::AOPublic);
+    adresseFTP_->setText(readSetting(keys::AdresseFTP));
+    loginFTP_->setText(readSetting(keys::LoginFTP));
+    passwordFTP_->setText(valeurClaire(readSetting(keys::PasswordFTP)));
+    aoPublic_ = readSetting(keys::AOPublic);
+    // Raw: a folder emptied on purpose stays empty; only one never set is "www".
     repFTP_->setText(st.hasSetting(keys::RepFTP) ? st.setting(keys::RepFTP) : QStringLiteral("www"));
     QApplication::processEvents();
     Database db = base_();
@@ -197,7 +198,7 @@ OptionsPublication FormPublicationAO::options() const
             o.mode = ModePublication(i);
     o.nomContactReponse = nomContactReponse_->text();
     o.emailReponse = emailReponse_->text();
-    o.raisonSocialeAgence = state().setting(keys::RaisonSociale);
+    o.raisonSocialeAgence = readSetting(keys::RaisonSociale);
     return o;
 }
 
@@ -241,7 +242,7 @@ void FormPublicationAO::BoutonPublier_Click()
     p.motDePasse = passwordFTP_->text();
     p.repFTP = repFTP_->text();
     p.html = html_->isChecked();
-    p.certificatsAC = state().setting(keys::CertificatsAC);
+    p.certificatsAC = readSetting(keys::CertificatsAC);
     const QString chemin = cheminPublication();
     ResultatFTP r;
     // The transfer runs on a worker; the window stays drawn while it waits, and its log shows

@@ -417,6 +417,7 @@ void ActionsCarteCV::MenuMAJdepuisCV_Click()
 void ActionsCarteCV::reanalPDF_Click()
 {
     const Carte c = outils_cv::carteAffichee();
+    // Raw: the box's number is the PDF mode itself.
     const int mode = state().settingInt(keys::ModePDF);
     FormModifCV* w = ouvrirModifCV(c.num(), c.NumSoc);
     if (!w)

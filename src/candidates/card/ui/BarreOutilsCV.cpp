@@ -163,6 +163,7 @@ void BarreOutilsCV::commande(int n)
     const Carte c = outils_cv::carteAffichee();
     switch (n) {
     case 0: {
+        // Raw: the box's number is the PDF mode itself.
         const int mode = state().settingInt(keys::ModePDF);
         state().setField(fields::Principale::ModePDFCourant, mode);
         FormModifCV* w = ouvrirModifCV(c.num(), c.NumSoc);

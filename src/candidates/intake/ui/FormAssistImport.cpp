@@ -176,7 +176,7 @@ bool FormAssistImport::sourceOfferte(int source)
 {
     // The Outlook, e-mail, settings, takeover and CSV sources belong to other parts of the
     // program; in synchronised mode only the file source remains.
-    if (state().settingOn(keys::ModeSynchro))
+    if (readSetting(keys::ModeSynchro))
         return source == SourceFichiers;
     if (source == SourceRepriseV5)
         return fenetreEnregistree(fenetre::Synchronisation);

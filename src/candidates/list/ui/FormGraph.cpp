@@ -429,8 +429,8 @@ void FormGraph::Reinitialiser_Click()
         f->liste().etat().RechercheCV.clear();
         f->liste().etat().ToutAfficher = QStringLiteral("Candidats");
     }
-    g_.Reinitialiser(state().settingOn(keys::ModeRapide));
-    if (!state().settingOn(keys::ModeRapide))
+    g_.Reinitialiser(readSetting(keys::ModeRapide));
+    if (!readSetting(keys::ModeRapide))
         CalculerGraphes();
     majResultat();
     if (FormCV::crochets().ReinitialiserValeurs)
@@ -462,7 +462,7 @@ void installFormGraph()
             g_graph->show();
             QApplication::processEvents();
             g_graph->ChargerFamilles();
-            if (!state().settingOn(keys::ModeRapide))
+            if (!readSetting(keys::ModeRapide))
                 g_graph->CalculerGraphes();
         }
         g_graph->show();

@@ -103,7 +103,7 @@ FormFiltreCV::FormFiltreCV(QWidget* parent) : QWidget(parent, Qt::Window), c_(ne
     connect(&AnnoncesUtilisateurs::instance(), &AnnoncesUtilisateurs::listeChangee, this, utilisateurs);
     connect(&AnnoncesUtilisateurs::instance(), &AnnoncesUtilisateurs::parametresPartagesRepris, this,
             [this] { remplacerLignes(c_->List1, libellesLibres()); });
-    if (state().settingOn(keys::ModeRapide))
+    if (readSetting(keys::ModeRapide))
         c_->LabelNom->setText(QStringLiteral("Nom ou début de nom"));
     c_->List1->addItems(libellesLibres());
     c_->List2->addItems({QStringLiteral("Contient"), QStringLiteral("Ne Contient Pas")});
@@ -504,6 +504,7 @@ void FormFiltreCV::construireAffectations(QVBoxLayout* droite)
     connect(p6, &QToolButton::clicked, this, [this] {
         if (c_->ListeCat->isHidden()) {
             c_->ListeCat->clear();
+            // Raw: an emptied list has no group, where the key's default would bring the built-in ones back.
             c_->ListeCat->addItems(groupesSelection(state().setting(keys::ListeGroupes)));
         }
         basculer(c_->ListeCat, c_->Categorie);
@@ -922,6 +923,7 @@ void FormFiltreCV::BoutonOrv2_Click()
         f->majAffichage();
     }
     state().setField(fields::FormFiltreCV::ChefLieu, QString());
+    // Raw: the box read as a number: only "1" is on here, "-1" and "Vrai" are not.
     rechercheCV().criteres.PageUnique = state().settingInt(keys::Pagination) == 1;
     ecrireCriteres();
 }
@@ -1061,6 +1063,7 @@ void installFormFiltreCV()
                         [fenetre] {
                             FormFiltreCV* w = fenetre();
                             w->lireCriteres();
+                            // Raw: the box read as a number, as above.
                             rechercheCV().criteres.PageUnique = state().settingInt(keys::Pagination) == 1;
                             w->ecrireCriteres();
                         });
