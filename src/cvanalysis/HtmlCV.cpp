@@ -14,7 +14,7 @@
 #include "shared/ProgramState.h"
 #include "shared/settings/KeysCandidats.h"
 #include "shared/TextForms.h"
-#include "shell/NomsFenetres.h"
+#include "cvanalysis/NomsFenetres.h"
 #include "templates/FormNewModelesFields.h"
 
 namespace orv {

@@ -3,8 +3,8 @@
 #include <QHash>
 #include <QSet>
 
-#include "shell/NomsFenetres.h"
 #include "users/Rights.h"
+#include "shell/FormAssistImportFields.h"
 
 #include <algorithm>
 
