@@ -3,6 +3,7 @@
 #include "cvanalysis/NormaliserTermes.h"
 #include "cvanalysis/ScoreCV.h"
 #include "cvanalysis/SectionsCV.h"
+#include "cvanalysis/TexteAnalyse.h"
 #include "database/Database.h"
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
@@ -50,8 +51,9 @@ static void BM_TextPipeline(benchmark::State& state)
         const QString& texte = cvs[i];
         benchmark::DoNotOptimize(orv::NormaliserTermes(texte));
         benchmark::DoNotOptimize(orv::ExtraireIdentiteCV(texte));
-        benchmark::DoNotOptimize(orv::EstCV(texte));
-        benchmark::DoNotOptimize(orv::EstLettreMotivation(texte));
+        const orv::TexteAnalyse analyse(texte);
+        benchmark::DoNotOptimize(orv::EstCV(analyse));
+        benchmark::DoNotOptimize(orv::EstLettreMotivation(analyse));
         benchmark::DoNotOptimize(orv::LangueTexte(texte));
         benchmark::DoNotOptimize(orv::DecouperSections(texte));
         i = (i + 1) % cvs.size();

@@ -94,7 +94,7 @@ bool benchConnect(QString& root)
     loop.exec();
     platform::HttpSession session;
     benchControl(session, root, QStringLiteral("page"), QJsonObject{{"max", 2500}});
-    return google::getAuthToken(false);
+    return google::getAuthToken(false).ok;
 }
 
 void benchPutGoogleItems(const QString& root, int n)

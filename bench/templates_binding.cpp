@@ -240,8 +240,12 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     orv::Clock::setFixed(QDateTime(QDate(2026, 3, 18), QTime(10, 0)));
-    orv::mergeWindows().formaterCVHtml = [](const QString& t, bool vue) { return orv::FormaterCVHtml(t, vue); };
-    orv::mergeWindows().formaterSectionHtml = [](const QString& t) { return orv::FormaterSectionHtml(t); };
+    orv::mergeWindows().formaterCVHtml = [](const QString& t, bool vue) {
+        return orv::FormaterCVHtml(t, vue, orv::ContexteRenduCV::programme());
+    };
+    orv::mergeWindows().formaterSectionHtml = [](const QString& t) {
+        return orv::FormaterSectionHtml(t, orv::ContexteRenduCV::programme().modele);
+    };
     buildBase();
     buildLetter();
     benchmark::Initialize(&argc, argv);

@@ -72,6 +72,7 @@ ResultatCreation CreerCampagne(Database& db, const TreeNodes& arbre, const Deman
         return r;
     }
     r.numCampagne = num;
+    r.ok = true;
     for (qint64 e : ecrits)
         NoterModificationSynchro(QStringLiteral("Evenements"), static_cast<qint32>(e), QStringLiteral("C"));
     return r;

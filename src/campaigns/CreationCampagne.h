@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "database/Database.h"
+#include "shared/Outcome.h"
 
 // Saving a campaign being set up (`CreerCampagne`): one `Campagnes` row and one campaign event
 // of user "Systeme" per ticked recipient of the tree, the row's key taken from the insert; and
@@ -28,12 +29,13 @@ inline const QString MessageSansDestinataire = QStringLiteral("Vous n'avez pas s
 inline const QString MessageSansModele =
     QStringLiteral("Vous n'avez pas sélectionné de modèles, Veuillez en sélectionner un parmis ceux disponibles.");
 
-struct ResultatCreation {
+// `ok`: the campaign's row and its events are written; `message`: a refusal to show, empty
+// otherwise.
+struct ResultatCreation : Outcome {
     std::optional<qint64> numCampagne;  // nothing when no row was written
     int evenements = 0;                 // events written
     int destinataires = 0;              // recipients walked (with or without an event)
     qint64 numSocDernier = 0;           // company of the last recipient (`NumSocDestinataire`)
-    QString message;                    // refusal to show, empty otherwise
     QHash<QString, qint64> evenementsParCle;  // the event written for each recipient node, by its key
 };
 

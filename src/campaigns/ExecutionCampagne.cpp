@@ -72,21 +72,13 @@ ServicesEnvoi servicesProgramme()
             SuiviEnvoiActif actif(suivi);
             ok = EnvoyerEmail(m.de, m.a, QString(), QString(), m.sujet, m.texte, m.html, QString());
         }
-        ResultatEnvoi r;
-        if (ok) {
-            r.issue = IssueEnvoi::Envoye;
-            return r;
-        }
-        r.raison = raisonEchecEnvoi();
-        if (suivi.finMessagePartie)
-            r.issue = IssueEnvoi::Incertain;
-        else if (suivi.arrete)
-            r.issue = IssueEnvoi::Arrete;
-        else if (suivi.serveurMuet)
-            r.issue = IssueEnvoi::ServeurMuet;
-        else
-            r.issue = IssueEnvoi::Refuse;
-        return r;
+        if (ok)
+            return ResultatEnvoi(IssueEnvoi::Envoye);
+        const IssueEnvoi issue = suivi.finMessagePartie ? IssueEnvoi::Incertain
+                                 : suivi.arrete         ? IssueEnvoi::Arrete
+                                 : suivi.serveurMuet    ? IssueEnvoi::ServeurMuet
+                                                        : IssueEnvoi::Refuse;
+        return ResultatEnvoi(issue, raisonEchecEnvoi());
     };
     s.arretDemande = [] { return false; };
     s.emailSms = [] { return state().setting(keys::EmailSMS); };
@@ -159,7 +151,7 @@ QString messageFinRun(const ResultatRun& r)
         return QStringLiteral("Le serveur d'envoi ne répond pas : la campagne est interrompue après %1 envois sans "
                               "réponse.")
                    .arg(EnvoisSansReponseMax)
-             + (r.raison.isEmpty() ? QString() : QStringLiteral("\n") + r.raison) + QStringLiteral("\n") + bilan(r)
+             + (r.errorText.isEmpty() ? QString() : QStringLiteral("\n") + r.errorText) + QStringLiteral("\n") + bilan(r)
              + restants(r) + QStringLiteral(" quand le serveur répondra.");
     case FinRun::BaseIndisponible:
         return QStringLiteral("La base de données n'a pas pu noter l'envoi en cours : la campagne est interrompue avant "
@@ -247,10 +239,10 @@ std::optional<ContactLu> identifier(Database& db, const QString& ligne, const QS
     return c;
 }
 
-}
-
-ResultatRun executerEnvoi(Database& db, TreeNodes& arbre, const ParametresRun& p, const ServicesEnvoi& s,
-                          const std::function<void(int)>& compteur)
+// The run itself, which ends by any of its returns; whether it went to its end is told once, by
+// its caller.
+ResultatRun parcourirEnvoi(Database& db, TreeNodes& arbre, const ParametresRun& p, const ServicesEnvoi& s,
+                           const std::function<void(int)>& compteur)
 {
     ResultatRun r;
     r.nbRealise = p.nbRealise;
@@ -378,7 +370,7 @@ ResultatRun executerEnvoi(Database& db, TreeNodes& arbre, const ParametresRun& p
             ++r.echecs;
             if (++sansReponse >= EnvoisSansReponseMax) {
                 r.fin = FinRun::ServeurMuet;
-                r.raison = envoi.raison;
+                r.errorText = envoi.message;
                 r.restants = compterDestinataires(arbre);
                 r.message = messageFinRun(r);
                 return r;
@@ -410,6 +402,16 @@ ResultatRun executerEnvoi(Database& db, TreeNodes& arbre, const ParametresRun& p
     }
     db.execute(QStringLiteral("update Campagnes set NbRealise = ? where Num = ?"), {r.nbRealise, p.numCampagne});
     r.message = messageFinRun(r);
+    return r;
+}
+
+}
+
+ResultatRun executerEnvoi(Database& db, TreeNodes& arbre, const ParametresRun& p, const ServicesEnvoi& s,
+                          const std::function<void(int)>& compteur)
+{
+    ResultatRun r = parcourirEnvoi(db, arbre, p, s, compteur);
+    r.ok = r.fin == FinRun::Terminee;
     return r;
 }
 

@@ -4,6 +4,7 @@
 
 #include "campaigns/TextesCampagne.h"
 #include "database/Database.h"
+#include "shared/Outcome.h"
 
 // The run of an e-mail or SMS campaign (`ExecuterCampagne` without its window): the start
 // checks, then the ticked lines of the recipient tree in node order, one message each, merged
@@ -74,9 +75,14 @@ enum class IssueEnvoi {
     Incertain,    // its end left and no answer came: the server may have taken it
     Arrete,       // given up on the stop request before its end left
 };
-struct ResultatEnvoi {
-    IssueEnvoi issue = IssueEnvoi::Refuse;
-    QString raison;  // why it was not sent, in French
+// `ok`: sent; `message`: why it was not sent, in French.
+struct ResultatEnvoi : Outcome {
+    ResultatEnvoi(IssueEnvoi i = IssueEnvoi::Refuse, QString raison = {}) : issue(i)
+    {
+        ok = i == IssueEnvoi::Envoye;
+        message = std::move(raison);
+    }
+    IssueEnvoi issue;
 };
 
 // The moments of one send that the run records (SuiviEnvoi of the mail engine).
@@ -122,7 +128,10 @@ enum class FinRun {
     BaseIndisponible, // the doubt of a send could not be written down: nothing more is sent
 };
 
-struct ResultatRun {
+// `ok`: the run went to its end (FinRun::Terminee); `message`: to show at the end, the counts
+// or the missing sender; `errorText`: the mail engine's last reason, for a server that does
+// not answer.
+struct ResultatRun : Outcome {
     FinRun fin = FinRun::Terminee;
     int nbRealise = 0;
     int reussis = 0;
@@ -131,8 +140,6 @@ struct ResultatRun {
     int nonIdentifies = 0;
     int restants = 0;  // ticked lines left when the run stopped early
     int nonConfirmesLaisses = 0;  // as given
-    QString raison;    // the mail engine's last reason, for a server that does not answer
-    QString message;   // to show at the end: the counts, or the missing sender
 };
 
 // The end message of a run: "Envoi terminé" and the count when everything went, otherwise

@@ -178,7 +178,7 @@ ResultatLettres imprimerLettresSurImprimante(const TreeNodes& arbre, const platf
         if (imprimer && imprimer(lettre) == PrintOutcome::Refused) {
             if (apres)
                 apres(cle, false);
-            r.refusees = true;
+            r.ok = false;
             AfficherMessage(MessageImprimanteMuette, 0);
             break;
         }

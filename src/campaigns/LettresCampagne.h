@@ -6,6 +6,7 @@
 
 #include "campaigns/CreationCampagne.h"
 #include "database/Database.h"
+#include "shared/Outcome.h"
 #include "shared/PagePrinter.h"
 
 // The letters of a letter campaign: one letter per ticked recipient line of the tree, the
@@ -65,12 +66,12 @@ FusionLettre fusionProgramme();
 // document `modele` copied into `lettre`, its merge fields filled for the contact (through
 // `brouillon`), or from the line's fields without a contact number, then `imprimer` (one job
 // per letter), on a printer that answers for each job: they stop at the first job the printer
-// refuses (the user told once). `refusees` says whether that happened. `avant`, when given,
+// refuses (the user told once). `ok` false says that happened. `avant`, when given,
 // is asked before each job (false: no more letters), and `apres` told after it whether the
 // printer took it; `cles` lists the nodes whose letters went to the printer.
-struct ResultatLettres {
+struct ResultatLettres : Outcome {
+    ResultatLettres() { ok = true; }
     int imprimees = 0;
-    bool refusees = false;
     QStringList cles;
 };
 ResultatLettres imprimerLettresSurImprimante(const TreeNodes& arbre, const platform::TextControl& modele,

@@ -38,7 +38,7 @@ bool ImporterVCard(const QString& chemin)
     if (!bilan.isEmpty())
         AfficherMessage(bilan, 0);
     if (!r.ok) {
-        JournaliserErreur(QStringLiteral("FormContact.ImporterVCard"), 0, r.erreur);
+        JournaliserErreur(QStringLiteral("FormContact.ImporterVCard"), 0, r.errorText);
         return false;
     }
     if (r.numSoc > 0 && FormVisible(fields::FormProspect::Window))

@@ -1,17 +1,16 @@
 #include "companies/DocumentsSociete.h"
 
 #include "candidates/card/DocumentsCV.h"
+#include "database/AjoutDocuments.h"
 #include "database/EntretienFichiers.h"
 #include "database/PagesPiecesJointes.h"
 #include "database/SharedDatabase.h"
 #include "database/StoredFiles.h"
-#include "platform/SafeName.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace orv::documents_soc {
@@ -24,56 +23,10 @@ QString dossierSociete(qint32 numSoc)
     return QDir().mkpath(d) ? d : QString();
 }
 
-QString nomLibre(const QString& dossier, const QString& nom)
-{
-    const QDir d(dossier);
-    if (!QFileInfo::exists(d.filePath(nom)))
-        return nom;
-    const qsizetype point = nom.lastIndexOf(QLatin1Char('.'));
-    const QString base = point > 0 ? nom.left(point) : nom;
-    const QString ext = point > 0 ? nom.mid(point) : QString();
-    for (int i = 1;; ++i) {
-        const QString essai = base + QLatin1Char('(') + QString::number(i) + QLatin1Char(')') + ext;
-        if (!QFileInfo::exists(d.filePath(essai)))
-            return essai;
-    }
-}
-
 QStringList ajouterFichiers(qint32 numSoc, const QStringList& chemins, bool fichiersEnBase)
 {
-    QStringList ajoutes;
-    if (numSoc <= 0)
-        return ajoutes;
-    QString dossier;
-    for (const QString& chemin : chemins) {
-        const QFileInfo fi(chemin);
-        if (!fi.isFile())
-            continue;
-        if (fichiersEnBase) {
-            if (AjoutFicODBC(numSoc, fi.absoluteFilePath(), 0))
-                ajoutes << fi.fileName();
-            continue;
-        }
-        if (dossier.isEmpty())
-            dossier = dossierSociete(numSoc);
-        if (dossier.isEmpty())
-            break;
-        if (QFileInfo(fi.absolutePath()) == QFileInfo(dossier))
-            continue;
-        // A file of the same name stays: the new one is numbered beside it.
-        const QString nom = nomLibre(dossier, platform::safeFileName(fi.fileName()));
-        const QString cible = QDir(dossier).filePath(nom);
-        const QString temp = cible + QStringLiteral(".orvtmp");
-        QFile::remove(temp);
-        if (!QFile::copy(fi.absoluteFilePath(), temp))
-            continue;
-        if (!QFile::rename(temp, cible)) {
-            QFile::remove(temp);
-            continue;
-        }
-        ajoutes << nom;
-    }
-    return ajoutes;
+    return ajouterDocuments(numSoc, chemins, fichiersEnBase, [numSoc] { return dossierSociete(numSoc); },
+                            NomDejaPris::Numeroter);
 }
 
 QStringList fichiersSociete(qint32 numSoc)

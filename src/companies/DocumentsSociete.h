@@ -14,9 +14,6 @@ namespace orv::documents_soc {
 // The company's folder in the file store (created when missing); empty when it cannot be.
 QString dossierSociete(qint32 numSoc);
 
-// A name not yet taken in `dossier`: the name itself, else "nom(1).ext", "nom(2).ext"...
-QString nomLibre(const QString& dossier, const QString& nom);
-
 // Adds files to the company's documents, in the given order: stored as rows in the database
 // store (the storage's own rules for duplicates and size), copied into the folder in the file
 // store under their safe base name, a name already there kept and the new one numbered.

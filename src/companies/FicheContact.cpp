@@ -92,6 +92,18 @@ QString* champContact(ChampsContact& c, QStringView colonne)
     return nullptr;
 }
 
+const QStringList& boitesContact()
+{
+    static const QStringList l = [] {
+        QStringList n{QStringLiteral("Titre")};
+        for (const contact::Colonne* c : colonnesEcritesContact())
+            if (c->boite == cv::Boite::Saisie)
+                n << QString::fromLatin1(c->nom);
+        return n;
+    }();
+    return l;
+}
+
 TeteTitre lireTeteTitre(const QString& colonne)
 {
     TeteTitre t;

@@ -7,6 +7,7 @@
 
 #include "database/Database.h"
 #include "database/ValeursChargees.h"
+#include "shared/Outcome.h"
 
 // The contact card FormContact without its window: loading one Contacts row into the card's
 // fields (the title kept at the head of the remarks, a mobile typed as the fixed line, the
@@ -23,6 +24,9 @@ struct ChampsContact {
 };
 // The field of the card that shows a column of Contacts; nullptr for a column the card lacks.
 QString* champContact(ChampsContact& c, QStringView colonne);
+// The columns the card shows in a box named after each, in the save's order: the title (written
+// at the head of the remarks), then every column the save writes from a box (`cv::Boite`).
+const QStringList& boitesContact();
 
 // The title kept at the head of the stored remarks: "Dr;remark". A ";" at position 1 to 6
 // marks a head; a later ";" or none leaves the whole column as remarks.
@@ -111,8 +115,7 @@ struct ContexteEnregistrement {
     ValeursChargees* chargees = nullptr;
 };
 
-struct ResultatEnregistrement {
-    bool ok = false;
+struct ResultatEnregistrement : Outcome {
     qint32 num = 0;               // the contact's number (new: the key of the insert)
     bool cree = false;
     ChampsContact valeurs;        // as stored (valeursStockees)

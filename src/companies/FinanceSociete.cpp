@@ -220,7 +220,7 @@ ResultatFinance ValiderFinance(Database& db, const SaisieFinance& s)
         r.message = QStringLiteral("Problème lors de l'enregistrement de l'élément financier.");
         return r;
     }
-    r.ecrit = true;
+    r.ok = true;
     NoterModificationSynchro(QStringLiteral("Finance"), r.numFinance, QStringLiteral("C"));
     NoterModificationSynchro(QStringLiteral("Evenements"), r.numEvenement, QStringLiteral("C"));
     r.totalHT.clear();

@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include "database/Database.h"
+#include "shared/Outcome.h"
 
 // The finance page of the company card, without the window: the list of the company's
 // finance documents (quotes, orders, proposals, invoices, credit notes) in the column format
@@ -46,9 +47,8 @@ struct SaisieFinance {
     QString totalHT;
     QString totalTTC;
 };
-struct ResultatFinance {
-    QString message;      // shown to the user (empty: none)
-    bool ecrit = false;   // both rows stored
+// `ok`: both rows stored; `message`: shown to the user (empty: none).
+struct ResultatFinance : Outcome {
     qint32 numFinance = 0;
     qint32 numEvenement = 0;
     QString totalHT;      // the fields after the entry (completed, or emptied once written)

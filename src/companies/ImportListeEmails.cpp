@@ -199,15 +199,16 @@ ResultatListeEmails ImporterListeEmails(Database& db, const QString& texte, cons
     }
     ViderCacheSocietes();
     RafraichirListeSocietes();
-    r.resultat = QStringLiteral("traitement terminé ") + QString::number(r.integres);
+    r.message = QStringLiteral("traitement terminé ") + QString::number(r.integres);
     if (tronque)
-        r.resultat += QStringLiteral(" Contacts intégrés MAIS toute la page n'a pas pu être analysée en raison de sa "
-                                     "taille. Veuillez soumettre à nouveau la fin de votre document.");
+        r.message += QStringLiteral(" Contacts intégrés MAIS toute la page n'a pas pu être analysée en raison de sa "
+                                    "taille. Veuillez soumettre à nouveau la fin de votre document.");
     else
-        r.resultat += QStringLiteral(" Contacts intégrés");
+        r.message += QStringLiteral(" Contacts intégrés");
     if (r.echecs > 0)
-        r.resultat += QStringLiteral(" (") + QString::number(r.echecs)
-                      + QStringLiteral(" adresse(s) non enregistrée(s) : erreur de la base de données)");
+        r.message += QStringLiteral(" (") + QString::number(r.echecs)
+                     + QStringLiteral(" adresse(s) non enregistrée(s) : erreur de la base de données)");
+    r.ok = r.echecs == 0;
     return r;
 }
 

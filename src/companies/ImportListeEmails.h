@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "database/Database.h"
+#include "shared/Outcome.h"
 #include "shared/Yield.h"
 
 // The pasted e-mail list of the company import assistant: every address found in a pasted
@@ -35,10 +36,10 @@ AdresseLue lireAdresse(const QString& ligne);
 // Pasted texts longer than this are said to be only partly analysed.
 inline constexpr int TailleMaxListeEmails = 64000;
 
-struct ResultatListeEmails {
+// `ok`: every address read was written; `message`: the result label's text.
+struct ResultatListeEmails : Outcome {
     int integres = 0;     // new companies and contacts added to known companies
     int echecs = 0;       // addresses whose rows could not be written
-    QString resultat;     // the result label's text
 };
 
 // Progress of the import: the address being read and the counter so far.

@@ -48,7 +48,7 @@ ResultatSaisie echec(Database& db, ResultatSaisie r)
     JournaliserErreur(kLabelSaisie, e.number, e.description);
     r.ok = false;
     r.numSoc = 0;
-    r.resultat = QStringLiteral("Enregistrement impossible : ") + e.description;
+    r.message = QStringLiteral("Enregistrement impossible : ") + e.description;
     return r;
 }
 
@@ -141,8 +141,8 @@ ResultatSaisie EnregistrerSaisieSimplifiee(Database& db, SaisieSimplifiee& s)
     // base switched under the program too. Outside the transaction: a change of the table
     // ends an open one on MariaDB.
     if (!db || !ensureSchemaColumns(db, u"Societes") || !db.beginTransaction()) {
-        r.resultat = QStringLiteral("Enregistrement impossible : la base de données n'est pas accessible");
-        JournaliserErreur(kLabelSaisie, db ? db.lastError().number : 0, r.resultat);
+        r.message = QStringLiteral("Enregistrement impossible : la base de données n'est pas accessible");
+        JournaliserErreur(kLabelSaisie, db ? db.lastError().number : 0, r.message);
         return r;
     }
     // The company is looked for as it is stored: a name longer than its column was kept cut,
@@ -199,7 +199,7 @@ ResultatSaisie EnregistrerSaisieSimplifiee(Database& db, SaisieSimplifiee& s)
         if (!db.commit())
             return echec(db, r);
         r.ok = true;
-        r.resultat = QStringLiteral("Création effectuée");
+        r.message = QStringLiteral("Création effectuée");
         ViderCacheSocietes();
         // A large tree is not rebuilt for one company: the next build reads the base.
         if (valeurNombre(state().fieldText(fields::FormProspect::NbContacts)) < 1000)
@@ -250,7 +250,7 @@ ResultatSaisie EnregistrerSaisieSimplifiee(Database& db, SaisieSimplifiee& s)
     if (!db.commit())
         return echec(db, r);
     r.ok = true;
-    r.resultat = QStringLiteral("Mise à jour effectuée.");
+    r.message = QStringLiteral("Mise à jour effectuée.");
     return r;
 }
 

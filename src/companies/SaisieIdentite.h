@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "database/Database.h"
+#include "shared/Outcome.h"
 
 // One company, with at most one contact, typed in the simplified entry of the company import
 // assistant, filled in by the web prospecting window or read out of a pasted block of identity
@@ -52,11 +53,10 @@ bool AnalyserTexteIdentite(const QString& texte, SaisieSimplifiee& s);
 // of the part before the first "@", empty for a text without "@".
 QString NomDepuisEmail(const QString& email);
 
-struct ResultatSaisie {
-    bool ok = false;       // every row of the save was written
+// `ok`: every row of the save was written; `message`: the text of the result label.
+struct ResultatSaisie : Outcome {
     bool cree = false;     // a new company
     qint32 numSoc = 0;     // the company written or found (NumSocSaisie)
-    QString resultat;      // the text of the result label
 };
 
 // The save. Surname and first name are rewritten (upper case, proper case) in `s`, and the

@@ -23,6 +23,7 @@ ResultatSaisie ValiderSaisie(const QString& num, const QString& texte, bool arbr
     }
     if (!num.isEmpty() && !texte.isEmpty()) {
         r.numEvt = CreerEvenement(texte, num.toInt(), QString());
+        r.ok = r.numEvt > 0;
     } else if (!num.isEmpty()) {
         r.message = QStringLiteral("Veuillez saisir un texte");
         r.focusTexte = true;

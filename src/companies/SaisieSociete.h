@@ -1,13 +1,15 @@
 #pragma once
 #include <QString>
 
+#include "shared/Outcome.h"
+
 // The quick entry of the company card and the registration of a card's contact to a
 // collective event, without the window. ValiderSaisie_Click is the one door through which
 // other windows log a text on the shown company.
 namespace orv::saisie_soc {
 
-struct ResultatSaisie {
-    QString message;        // shown to the user (empty: none)
+// `ok`: the event is written; `message`: shown to the user (empty: none).
+struct ResultatSaisie : Outcome {
     bool focusTexte = false;
     qint32 numEvt = 0;      // the event written, 0 for none
 };

@@ -75,10 +75,10 @@ ResultatSuivi InitSuiviContact(Database& db, TreeNodes& arbre, const ContexteSui
         Recordset rs = db.openRecordset(QStringLiteral("select Num, DateEvenement, DateCreationEvt, Utilisateur, Detail "
                                                        "from Evenements where NumSoc = ? order by DateEvenement, Num"),
                                         {numSoc}, ForwardOnly | ReadOnly);
-        r.lu = rs.isOpen() && !rs.error().isError();
+        r.ok = rs.isOpen() && !rs.error().isError();
         const qint64 largeur = c.largeurTwips;
         const Selection selection(c.nom, c.prenom);
-        for (; r.lu && !rs.Eof(); rs.MoveNext()) {
+        for (; r.ok && !rs.Eof(); rs.MoveNext()) {
             suivi_soc::LigneSuivi l;
             l.detail = rs.text(QStringLiteral("Detail"));  // a Null text reads as empty
             if (!c.ecranCandidats && !selection.retient(l.detail))

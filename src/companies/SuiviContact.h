@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "database/Database.h"
+#include "shared/Outcome.h"
 #include "shared/TreeNodes.h"
 
 // The follow-up of the contact card FormContact without its window: the events of the
@@ -35,8 +36,8 @@ int couleurTypeContact(const QString& typeAction);
 // the surname as typed is longer than 4 characters or the text also holds the first name's.
 bool evenementDuContact(const QString& detail, const QString& nom, const QString& prenom);
 
-struct ResultatSuivi {
-    bool lu = false;     // the base answered
+// `ok`: the base answered.
+struct ResultatSuivi : Outcome {
     int evenements = 0;  // event nodes added
 };
 // Rebuilds the tree (InitSuiviContact): hidden while it is filled, emptied, the events of the

@@ -205,10 +205,8 @@ ResultatSuivi construireSuivi(const std::function<bool(LigneSuivi&)>& suivante, 
     return r;
 }
 
-ResultatSuivi InitSuivi(Database& db, qint32 numSoc, const OptionsSuivi& o, bool* ok)
+ResultatSuivi InitSuivi(Database& db, qint32 numSoc, const OptionsSuivi& o)
 {
-    if (ok)
-        *ok = false;
     auto vide = [] { return false; };
     if (db.isNull() || numSoc == 0)
         return construireSuivi([&](LigneSuivi&) { return vide(); }, o);
@@ -224,10 +222,8 @@ ResultatSuivi InitSuivi(Database& db, qint32 numSoc, const OptionsSuivi& o, bool
     Recordset rs = db.openRecordset(sql, valeurs, ForwardOnly | ReadOnly);
     if (!rs.isOpen())
         return construireSuivi([&](LigneSuivi&) { return vide(); }, o);
-    if (ok)
-        *ok = true;
     bool premier = true;
-    return construireSuivi(
+    ResultatSuivi r = construireSuivi(
         [&](LigneSuivi& l) {
             if (!premier)
                 rs.MoveNext();
@@ -242,6 +238,8 @@ ResultatSuivi InitSuivi(Database& db, qint32 numSoc, const OptionsSuivi& o, bool
             return true;
         },
         o);
+    r.ok = true;
+    return r;
 }
 
 EtatMenuEvenements etatMenu(const QString& texte, bool aEnfants, const QString& premierEnfant, bool gras,

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "database/Database.h"
+#include "shared/Outcome.h"
 
 // The follow-up of the company shown on the companies screen, without the window: the nodes
 // of its tree ListeSuivi (events by month, coloured by action type, bold while scheduled and
@@ -46,7 +47,8 @@ struct OptionsSuivi {
     QString nomActionPerso;      // setting NomActionPerso
 };
 
-struct ResultatSuivi {
+// `ok` (of InitSuivi): the base answered.
+struct ResultatSuivi : Outcome {
     QList<NoeudSuivi> noeuds;        // in the order they are added
     QStringList opportunites;        // lines of ListeOpportunites
     int compteur = 0;                // rows examined (16-bit, stops at 32767)
@@ -76,7 +78,7 @@ ResultatSuivi construireSuivi(const std::function<bool(LigneSuivi&)>& suivante, 
 
 // The rows of a company from the base, in the reading order of the options (the search text
 // bound, its wildcards taken as they stand). `ok` false when the base could not be read.
-ResultatSuivi InitSuivi(Database& db, qint32 numSoc, const OptionsSuivi& o, bool* ok = nullptr);
+ResultatSuivi InitSuivi(Database& db, qint32 numSoc, const OptionsSuivi& o);
 
 // What a node click leaves in the main window's event menu.
 struct EtatMenuEvenements {

@@ -696,7 +696,7 @@ ResultatImportVCard importerFichierVCard(Database& db, const QString& chemin, co
     }
     QFile f(chemin);
     if (!f.open(QIODevice::ReadOnly)) {
-        r.erreur = QStringLiteral("Le fichier %1 ne peut être ouvert.").arg(QDir::toNativeSeparators(chemin));
+        r.errorText = QStringLiteral("Le fichier %1 ne peut être ouvert.").arg(QDir::toNativeSeparators(chemin));
         return r;
     }
     bool illisible = false;
@@ -726,7 +726,7 @@ ResultatImportVCard importerFichierVCard(Database& db, const QString& chemin, co
     };
     const auto finEnErreur = [&](const QString& erreur) {
         transaction.annuler();
-        r.erreur = erreur;
+        r.errorText = erreur;
         if (r.societeCreee)
             ViderCacheSocietes();
         r.cree = r.crees > 0;
@@ -769,7 +769,7 @@ ResultatImportVCard importerFichierVCard(Database& db, const QString& chemin, co
         } else {
             if (!baseVerifiee) {
                 if (!db || !db.isOpen()) {
-                    r.erreur = QStringLiteral("La base de données n'est pas ouverte.");
+                    r.errorText = QStringLiteral("La base de données n'est pas ouverte.");
                     return r;
                 }
                 baseVerifiee = true;
@@ -817,7 +817,7 @@ ResultatImportVCard importerFichierVCard(Database& db, const QString& chemin, co
     if (suivi)
         suivi(r.cartes);
     if (illisible) {
-        r.erreur = QStringLiteral("Le fichier %1 n'a pu être lu jusqu'au bout.").arg(QDir::toNativeSeparators(chemin));
+        r.errorText = QStringLiteral("Le fichier %1 n'a pu être lu jusqu'au bout.").arg(QDir::toNativeSeparators(chemin));
         r.cree = r.crees > 0;
         return r;
     }

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "database/Database.h"
+#include "shared/Outcome.h"
 
 namespace orv::platform {
 struct VCard;
@@ -39,13 +40,13 @@ struct CarteImportee {
 // False when the card has no name.
 bool lireCarteImportee(const platform::VCard& v, CarteImportee& carte);
 
-struct ResultatImportVCard {
-    bool ok = false;          // false: an error (told in `erreur`); the cards committed before it stay written
+// `ok` false: an error (its text in `errorText`, for the log); the cards committed before it
+// stay written.
+struct ResultatImportVCard : Outcome {
     bool cree = false;        // at least one contact was created
     bool societeCreee = false;
     qint32 numSoc = 0;        // the company to show: the last card's new contact's, or the known one's
     qint32 numContact = 0;
-    QString erreur;
     // Every card of the file: read, created, already known (nothing written), without a name
     // (left out).
     int cartes = 0;

@@ -8,6 +8,7 @@
 #include <QStringView>
 
 #include <array>
+#include <optional>
 #include <utility>
 
 // The identity parser behind ExtraireIdentiteCV (IdentiteCV.h), shared by the files that make it
@@ -33,7 +34,7 @@ QString lignesDesSeparateurs(const QString& texte);
 
 class AnalyseIdentite {
 public:
-    AnalyseIdentite(const QString& texte, const YieldFn& yield);
+    AnalyseIdentite(const QString& texte, const YieldFn& yield, const std::optional<QString>& fichierAffiche);
 
     QString executer();
 
@@ -138,6 +139,7 @@ private:
     void nationaliteEtDateCV(qsizetype i);
 
     const YieldFn& yield_;
+    const std::optional<QString>& fichierAffiche_;
     const int annee_;
     std::array<QString, NombreChampsCV> champs_;
     QString source_;     // the argument with "|" blanked

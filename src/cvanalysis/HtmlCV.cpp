@@ -3,19 +3,14 @@
 #include <QHash>
 #include <QStringList>
 
-#include "cvanalysis/FormModifCVFields.h"
 #include "cvanalysis/LignesCV.h"
 #include "cvanalysis/NormaliserTermes.h"
 #include "cvanalysis/ScoreCV.h"
 #include "cvanalysis/TexteCV.h"
 #include "shared/Clock.h"
-#include "shared/FormCVFields.h"
-#include "shared/Helpers.h"
 #include "shared/ProgramState.h"
 #include "shared/settings/KeysCandidats.h"
 #include "shared/TextForms.h"
-#include "cvanalysis/NomsFenetres.h"
-#include "templates/FormNewModelesFields.h"
 
 namespace orv {
 
@@ -24,30 +19,6 @@ using namespace cvtext;
 namespace {
 
 const QString kBullet = QString(QChar(0x2022));
-const QString& kTemplateField = ::orv::fields::FormCV::strContenuModele;
-
-bool templatePresent() { return !state().fieldText(kTemplateField).isEmpty(); }
-
-// Puts the candidate window's layout template back when a view-mode rendering ends.
-class TemplateAside {
-public:
-    explicit TemplateAside(bool active) : active_(active)
-    {
-        if (active_) {
-            saved_ = state().field(kTemplateField);
-            state().setField(kTemplateField, QString());
-        }
-    }
-    ~TemplateAside()
-    {
-        if (active_)
-            state().setField(kTemplateField, saved_);
-    }
-
-private:
-    bool active_;
-    QVariant saved_;
-};
 
 QString lineAt(const QStringList& l, qsizetype k) { return k >= 0 && k < l.size() ? l[k] : QString(); }
 
@@ -189,17 +160,7 @@ QString wrapWord(const QString& html, const QString& word, const QString& tag)
     return r;
 }
 
-// The search words marked in the lines: read once for a rendering (nothing changes them while
-// it runs); empty when no line is to be marked.
-QString motsAMarquer()
-{
-    const QString mots = state().fieldText(fields::FormCV::MotsEnGras);
-    if (mots.isEmpty() || FormVisible(fields::FormModifCV::Window))
-        return QString();
-    return mots;
-}
-
-void markLine(QString& l, qsizetype i, const QString& mots)
+void markLine(QString& l, qsizetype i, const QString& mots, const QString& couleurRecherche)
 {
     if (mots.isEmpty())
         return;
@@ -225,22 +186,20 @@ void markLine(QString& l, qsizetype i, const QString& mots)
     }
     if (marque)
         l = QStringLiteral("<a name='motengras'></a><span style='background:")
-            + safeColour(state().fieldText(fields::FormCV::CouleurRecherche))
+            + safeColour(couleurRecherche)
             + QStringLiteral("'>") + l + QStringLiteral("</span>");
 }
 
-QString colourSearchWords(QString html)
+QString colourSearchWords(QString html, const ContexteRenduCV& contexte)
 {
-    if (FormVisible(fields::FormModifCV::Window)
-        || state().fieldText(fields::FormCV::CouleurRecherche) != u"#FFD0A0")
+    if (contexte.couleurRecherche != u"#FFD0A0")
         return html;
-    const QString mots = state().fieldText(fields::FormCV::MotsEnGras);
+    const QString& mots = contexte.motsEnGras;
     const QStringList pieces = mots.split(u'"');
     if (pieces.size() == 1) {
         QStringList liste = splitBlanks(mots);
-        const QString comp = state().fieldText(QStringLiteral("FormFiltreCV.Competences"));
-        if (FormVisible(fenetre::FiltreCV) && !comp.isEmpty())
-            liste = splitBlanks(NormaliserMajuscules(comp));
+        if (!contexte.competences.isEmpty())
+            liste = splitBlanks(NormaliserMajuscules(contexte.competences));
         for (qsizetype k = 0; k < liste.size(); ++k)
             if (liste[k].size() > 2)
                 html = wrapWord(html, liste[k], colourTag(k));
@@ -501,14 +460,15 @@ QString layoutEntry(LineTests& tests, QStringList& l, qsizetype i, qsizetype u, 
 // Each line as HTML: headings in bold and ruled, entries in two columns in the view, periods
 // as the settings' choice of layout asks.
 QString layoutLines(QStringList& l, LineTests& tests, const QString& couleur, bool modele, bool modeVue,
-                    qsizetype tailleTexte)
+                    qsizetype tailleTexte, const ContexteRenduCV& contexte)
 {
     const qsizetype u = l.size() - 1;
     QString resultat;
     resultat.reserve(tailleTexte * 3);
     bool avantTitre = true;
     const int choix = int(leadingValue(state().setting(keys::ChoixMEF)));
-    const QString mots = motsAMarquer();
+    // The search words marked in the lines, read once for a rendering.
+    const QString& mots = contexte.motsEnGras;
     for (qsizetype i = 0; i <= u; ++i) {
         QString L = l[i];
         if (i < 8 && !modele && EstIntitulePoste(L))
@@ -559,7 +519,7 @@ QString layoutLines(QStringList& l, LineTests& tests, const QString& couleur, bo
             if (choix == 2 && periode)
                 L = QStringLiteral("<b>") + L + QStringLiteral("</b>");
         }
-        markLine(L, i, mots);
+        markLine(L, i, mots, contexte.couleurRecherche);
         l[i] = L;
         if (L.size() > 2) {
             resultat.append(L);
@@ -588,12 +548,13 @@ void finalCleanUp(QString& resultat, bool modeVue)
 
 }
 
-QString FormaterCVHtml(const QString& texteRecu, bool modeVue)
+QString FormaterCVHtml(const QString& texteRecu, bool modeVue, const ContexteRenduCV& contexte)
 {
-    TemplateAside aside(modeVue);
     LineTests tests;
+    // A view shows the CV itself: the candidate window's template has no part in it.
+    const bool modele = contexte.modele && !modeVue;
     QString couleur = QStringLiteral("0");
-    if (templatePresent() || FormVisible(fields::FormNewModeles::Window))
+    if (modele || contexte.editeurModeles)
         couleur = CouleurCVHtml(state().setting(keys::CouleurCV));
 
     // A cover letter is shown as it stands, in italics.
@@ -607,14 +568,13 @@ QString FormaterCVHtml(const QString& texteRecu, bool modeVue)
 
     normaliseCvText(texte);
     QStringList l = splitCopies(texte, kCrLf);
-    const bool modele = templatePresent();
     cleanLines(l, tests, modele);
-    QString resultat = layoutLines(l, tests, couleur, modele, modeVue, texte.size());
+    QString resultat = layoutLines(l, tests, couleur, modele, modeVue, texte.size(), contexte);
     finalCleanUp(resultat, modeVue);
-    return colourSearchWords(resultat);
+    return colourSearchWords(resultat, contexte);
 }
 
-QString FormaterSectionHtml(const QString& texteRecu, const QString&, const QString&)
+QString FormaterSectionHtml(const QString& texteRecu, bool modele)
 {
     LineTests tests;
     QString texte = echapperHtml(texteRecu);
@@ -628,7 +588,6 @@ QString FormaterSectionHtml(const QString& texteRecu, const QString&, const QStr
         replaceAll(texte, u"\r\n\r\n", kCrLf);
     }
     const QString couleur = CouleurCVHtml(state().setting(keys::CouleurCV));
-    const bool modele = templatePresent();
     QStringList l = splitCopies(texte, kCrLf);
     const qsizetype u = l.size() - 1;
     QString resultat;

@@ -6,11 +6,8 @@
 #include "cvanalysis/MotsIdentite.h"
 #include "cvanalysis/NormaliserTermes.h"
 #include "shared/Clock.h"
-#include "shared/Helpers.h"
 #include "shared/HtmlText.h"
-#include "shared/ProgramState.h"
 #include "shared/TextForms.h"
-#include "shell/FormAssistImportFields.h"
 
 #include <QRegularExpression>
 #include <QVarLengthArray>
@@ -310,8 +307,9 @@ QString AnalyseIdentite::nomsCoupesDansLeMot(const QString& texte)
     return joint ? lignes.join(CRLF) : texte;
 }
 
-AnalyseIdentite::AnalyseIdentite(const QString& texteLu, const YieldFn& yield)
-    : yield_(yield), annee_(currentYear())
+AnalyseIdentite::AnalyseIdentite(const QString& texteLu, const YieldFn& yield,
+                                 const std::optional<QString>& fichierAffiche)
+    : yield_(yield), fichierAffiche_(fichierAffiche), annee_(currentYear())
 {
     const QString texte = enfantsCoupes(nomsCoupesDansLeMot(adressesCoupees(nomsCoupesAuTrait(texteLu))));
     // A "|" would shift every field of the record; it is a blank for the parser, once
@@ -397,9 +395,9 @@ void AnalyseIdentite::indiceNom()
             f(C::Email).clear();
     });
     step([&] {
-        if (!FormVisible(fields::FormAssistImport::Window) || indice_.size() > 14)
+        if (!fichierAffiche_ || indice_.size() > 14)
             return;
-        const QString fichier = state().fieldText(fields::FormAssistImport::NomFichier);
+        const QString& fichier = *fichierAffiche_;
         if (fichier.size() > 4 && !holds(indice_, u"EUR") && !holds(indice_, u"ISTE"))
             indice_ = NormaliserMajuscules(left(fichier, fichier.size() - 4));
         replaceAll(indice_, u"CV", u"");
@@ -735,12 +733,12 @@ void reinitialiserAnalyseCV()
     oublierDernierNormaliserTermes();
 }
 
-QString ExtraireIdentiteCV(const QString& texte, const YieldFn& yield)
+QString ExtraireIdentiteCV(const QString& texte, const YieldFn& yield, const std::optional<QString>& fichierAffiche)
 {
     const cvtext::YearOfWork annee;
     reinitialiserAnalyseCV();
     try {
-        identitecv::AnalyseIdentite analyse(texte, yield);
+        identitecv::AnalyseIdentite analyse(texte, yield, fichierAffiche);
         return analyse.executer();
     } catch (const cvtext::StepFailure&) {
         // Every step guards itself; should one slip through, the record is still whole.

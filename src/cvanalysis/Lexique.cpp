@@ -8,6 +8,7 @@
 
 #include "cvanalysis/LexiqueLists.h"
 #include "cvanalysis/NormaliserTermes.h"
+#include "cvanalysis/TexteAnalyse.h"
 #include "database/Database.h"
 #include "database/Schema.h"
 #include "database/VerrouServeur.h"
@@ -573,13 +574,14 @@ namespace {
 
 // The words a CV is listed under, in two parts: those of its normal form, then (`dedans`) those
 // the term table took out of it, which an earlier version did not list.
-void motsEnDeux(const QString& texteRecu, QStringList& forme, QStringList& dedans)
+void motsEnDeux(const TexteAnalyse& texteRecu, QStringList& forme, QStringList& dedans)
 {
-    QString texte = texteRecu;
+    QString texte = texteRecu.texte();
     texte.replace(QStringLiteral("Contenu modifié"), QStringLiteral(" "));
     // The text's words before the term table (endings folded), then its normal form.
-    const QString avant = NormaliserMajuscules(NormaliserTermesSansMemoire(texte, true));
-    const QString normal = NormaliserMajuscules(NormaliserTermes(texte, false));
+    const TexteAnalyse analyse = texteRecu.pour(texte);
+    const QString& avant = analyse.motsAvantTermes();
+    const QString& normal = analyse.motsNormalises();
     QSet<QStringView> vus;
     std::vector<QStringList> seules;  // keeps the words the views below look at
     const auto retenir = [&](QStringView mot, QStringList& out) {
@@ -611,12 +613,14 @@ void motsEnDeux(const QString& texteRecu, QStringList& forme, QStringList& dedan
 
 }
 
-QStringList motsIndexables(const QString& texte)
+QStringList motsIndexables(const TexteAnalyse& texte)
 {
     QStringList forme, dedans;
     motsEnDeux(texte, forme, dedans);
     return forme + dedans;
 }
+
+QStringList motsIndexables(const QString& texte) { return motsIndexables(TexteAnalyse(texte)); }
 
 QStringList motsToujoursIndexes(const QString& texte)
 {
@@ -630,14 +634,20 @@ QStringList motsToujoursIndexes(const QString& texte)
     return out;
 }
 
-bool MajLexiqueDansTransaction(Database& db, const QString& texteRecu, qint64 numCV,
+bool MajLexiqueDansTransaction(Database& db, const QString& texte, qint64 numCV,
+                               const LexiqueProgress& progression, bool nouveauCV)
+{
+    return MajLexiqueDansTransaction(db, TexteAnalyse(texte), numCV, progression, nouveauCV);
+}
+
+bool MajLexiqueDansTransaction(Database& db, const TexteAnalyse& texteRecu, qint64 numCV,
                                const LexiqueProgress& progression, bool nouveauCV)
 {
     if (!takeServerIndex(db))
         return true;  // the index this server base will get is built from the CVs themselves
     const QString numero = QString::number(numCV);
-    QString texte = texteRecu;
-    if (texte.isEmpty()) {
+    TexteAnalyse texte = texteRecu;
+    if (texte.texte().isEmpty()) {
         Recordset rs = db.openRecordset(QStringLiteral("SELECT ContenuCV FROM CV WHERE Num = ?"),
                                         {numCV}, ReadOnly);
         if (!rs.isOpen())
@@ -646,7 +656,7 @@ bool MajLexiqueDansTransaction(Database& db, const QString& texteRecu, qint64 nu
             db.setLastError(DbError::make(DbErr::NoCurrentRecord, QStringLiteral("Aucun enregistrement en cours.")));
             return false;
         }
-        texte = rs.text(QStringLiteral("ContenuCV"));
+        texte = TexteAnalyse(rs.text(QStringLiteral("ContenuCV")));
         rs.Close();
     }
     // A CV created just now is in no list (keys are never given twice): no scan of the index.
@@ -980,7 +990,7 @@ bool CompleterLexique(Database& db, const ConstructionProgress& progression)
             break;
         for (const auto& [num, contenu] : cvs) {
             QStringList forme, dedans;
-            motsEnDeux(contenu, forme, dedans);
+            motsEnDeux(TexteAnalyse(contenu), forme, dedans);
             const QString numero = QString::number(num);
             for (const QString& mot : dedans)
                 if (!lignes.ajouter(mot, numero))

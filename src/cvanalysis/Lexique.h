@@ -11,6 +11,7 @@
 namespace orv {
 
 class Database;
+class TexteAnalyse;
 
 // Progress of an indexing: the caption "MAJ Lexique 40 %".
 using LexiqueProgress = std::function<void(const QString& legende)>;
@@ -32,6 +33,9 @@ bool MajLexique(Database& db, const QString& texte, qint64 numCV,
 // caller wrote and the CV's words are kept, or lost, together.
 bool MajLexiqueDansTransaction(Database& db, const QString& texte, qint64 numCV,
                                const LexiqueProgress& progression = {}, bool nouveauCV = false);
+// The same on a text whose word forms the intake's other checks may have made already.
+bool MajLexiqueDansTransaction(Database& db, const TexteAnalyse& texte, qint64 numCV,
+                               const LexiqueProgress& progression = {}, bool nouveauCV = false);
 
 // Takes the CV numbers of the list (separated by blanks) out of the index, showing
 // "Suppression <n>" in the footer for each, then closes the shared base and clears the
@@ -44,6 +48,7 @@ bool RetirerCVLexique(Database& db, const QString& liste, const YieldFn& pendant
 // The distinct words of a CV text that the index lists it under, in their order: the matching
 // normal form of the text ("Contenu modifié" aside), qualifying words only.
 QStringList motsIndexables(const QString& texte);
+QStringList motsIndexables(const TexteAnalyse& texte);
 
 // The words of a text under which the index lists every CV whose text holds them, whatever
 // words stand beside them there: the text's words with their endings folded, before the

@@ -440,7 +440,9 @@ private:
     qsizetype fin_ = 0;  // blanks after the last word
 };
 
-QString calculer(const QString& texte, bool sansPaires)
+// The text in capitals without accents or punctuation, its endings folded: what both forms
+// start from.
+QString pliage(const QString& texte)
 {
     QString t = cvtext::upper(texte);
     cvtext::replaceAll(t, u"C#", u"CSHARP");
@@ -469,12 +471,18 @@ QString calculer(const QString& texte, bool sansPaires)
     t = QLatin1Char(' ') + NormaliserMajuscules(t) + QLatin1Char(' ');
     t.replace(QLatin1Char('/'), QLatin1Char(' '));
 
-    t = terminaisons(t);
+    return terminaisons(t);
+}
 
-    if (sansPaires) {
-        cvtext::replaceAll(t, u"  ", u" ");
-        return cvtext::trimmed(t);
-    }
+QString sansLesPaires(QString t)
+{
+    cvtext::replaceAll(t, u"  ", u" ");
+    return cvtext::trimmed(t);
+}
+
+// The term table applied to the folded text.
+QString avecLesPaires(const QString& t)
+{
     const QList<Paire>& table = paires();
     MotsDuTexte texteMots(t);
     MotsPresents mots;
@@ -517,6 +525,11 @@ QString calculer(const QString& texte, bool sansPaires)
     return cvtext::trimmed(r);
 }
 
+QString calculer(const QString& texte, bool sansPaires)
+{
+    return sansPaires ? sansLesPaires(pliage(texte)) : avecLesPaires(pliage(texte));
+}
+
 }
 
 
@@ -525,6 +538,14 @@ void oublierDernierNormaliserTermes() { memoire() = Memoire{}; }
 QString NormaliserTermesSansMemoire(const QString& texte, bool sansPaires)
 {
     return cvtext::trimBlanks(texte).isEmpty() ? QString() : calculer(texte, sansPaires);
+}
+
+FormesTermes NormaliserTermesLesDeux(const QString& texte)
+{
+    if (cvtext::trimBlanks(texte).isEmpty())
+        return {};
+    const QString pli = pliage(texte);
+    return {sansLesPaires(pli), avecLesPaires(pli)};
 }
 
 QString NormaliserTermes(const QString& texte, bool sansPaires)

@@ -18,6 +18,14 @@ QString NormaliserTermes(const QString& texte, bool sansPaires = false);
 // normalised again and again does not cost the text its memory.
 QString NormaliserTermesSansMemoire(const QString& texte, bool sansPaires = false);
 
+// Both forms of a text from one fold of it, leaving the remembered input as it is: without
+// the term table (`NormaliserTermesSansMemoire(texte, true)`) and with it (`NormaliserTermes`).
+struct FormesTermes {
+    QString sansPaires;
+    QString normale;
+};
+FormesTermes NormaliserTermesLesDeux(const QString& texte);
+
 // Forgets the remembered last input of NormaliserTermes.
 void oublierDernierNormaliserTermes();
 

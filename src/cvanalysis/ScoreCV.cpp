@@ -7,14 +7,13 @@
 #include <cmath>
 
 #include "cvanalysis/PhraseSet.h"
+#include "cvanalysis/TexteAnalyse.h"
 #include "cvanalysis/TexteCV.h"
 #include "shared/TextForms.h"
 
 namespace orv {
 
 namespace {
-
-using cvtext::replaceAll;
 
 // The phrases of a score, each with its weight, sought in one pass over the text.
 struct Row {
@@ -85,33 +84,6 @@ int titresDeSection(const QString& texte)
 
 namespace {
 
-// The text upper-cased by `lettre` (which puts printable ASCII as upperChar does) and each CR
-// LF a blank, in one pass: blocks of printable ASCII eight characters at a time.
-template <typename Lettre>
-QString copieEnCapitales(const QString& texte, Lettre lettre)
-{
-    QString copy(texte.size(), Qt::Uninitialized);
-    const char16_t* t = reinterpret_cast<const char16_t*>(texte.constData());
-    const qsizetype n = texte.size();
-    char16_t* const debut = reinterpret_cast<char16_t*>(copy.data());
-    char16_t* o = debut;
-    for (qsizetype i = 0; i < n;) {
-        const qsizetype k = cvtext::upperPrintableAscii(t + i, o, n - i);
-        i += k;
-        o += k;
-        for (const qsizetype fin = std::min(n, i + 8); i < fin; ++i) {
-            if (t[i] == u'\r' && i + 1 < n && t[i + 1] == u'\n') {
-                *o++ = u' ';
-                ++i;
-                continue;
-            }
-            *o++ = lettre(t[i]);
-        }
-    }
-    copy.truncate(o - debut);
-    return copy;
-}
-
 // The phrases of EstCV, in the order the score reads them: the vocabulary (BORN twice, as
 // its three lists give it), then the rows.
 constexpr QStringView kVocabulaire[] = {
@@ -155,15 +127,12 @@ const cvtext::PhraseSet& phrasesCV()
 
 }
 
-bool EstCV(const QString& texte, const QString& fichier)
+namespace {
+
+// The CV score of the text alone, without what the file's name adds.
+int pointsCV(const TexteAnalyse& analyse)
 {
-    if (texte.size() < 10)
-        return false;
-    // The text upper-cased, each CR LF a blank, É and È as E.
-    const QString copy = copieEnCapitales(texte, [](char16_t c) {
-        const char16_t u = cvtext::upperChar(c);
-        return (u == u'É' || u == u'È') ? u'E' : u;
-    });
+    const QString& copy = analyse.capitalesCV();
     const cvtext::PhraseSet& set = phrasesCV();
     const cvtext::PhraseSet::Found f = set.scan(copy);
 
@@ -172,13 +141,7 @@ bool EstCV(const QString& texte, const QString& fichier)
         if (f.has(k))
             ++s;
     // Each heading counts once, three at most.
-    s += std::min(titresDeSection(texte), 3);
-
-    if (!fichier.isEmpty()) {
-        const QFileInfo fi(fichier);
-        if (fi.exists() && NormaliserMajuscules(fi.fileName()).contains(u"CV "))
-            s += 2;
-    }
+    s += std::min(titresDeSection(analyse.texte()), 3);
 
     const bool linkedin = f.has(phraseCV::LinkedIn1) || f.has(phraseCV::LinkedIn2);
     if (f.has(phraseCV::Permis))
@@ -207,8 +170,25 @@ bool EstCV(const QString& texte, const QString& fichier)
             s -= 1;
     if (f.has(phraseCV::EurParMin) || f.has(phraseCV::EurLaMin))
         s -= 2;
+    return s;
+}
+
+}
+
+bool EstCV(const TexteAnalyse& texte, const QString& fichier)
+{
+    if (texte.size() < 10)
+        return false;
+    int s = texte.figure(TexteAnalyse::Figure::PointsCV, pointsCV);
+    if (!fichier.isEmpty()) {
+        const QFileInfo fi(fichier);
+        if (fi.exists() && NormaliserMajuscules(fi.fileName()).contains(u"CV "))
+            s += 2;
+    }
     return s > 3;
 }
+
+bool EstCV(const QString& texte, const QString& fichier) { return EstCV(TexteAnalyse(texte), fichier); }
 
 namespace {
 
@@ -232,24 +212,32 @@ const cvtext::PhraseSet& phrasesLettre()
     return set;
 }
 
+// The letter score of the text alone, without what the file's path adds.
+int pointsLettre(const TexteAnalyse& analyse)
+{
+    int s = 0;
+    const cvtext::PhraseSet::Found f = phrasesLettre().scan(analyse.capitalesLettre());
+    for (qsizetype k = 0; k < qsizetype(std::size(kLettre)); ++k)
+        if (f.has(k))
+            s += kLettre[k].weight;
+    return s;
+}
+
+}
+
+bool EstLettreMotivation(const TexteAnalyse& texte, const QString& fichier)
+{
+    if (texte.size() > 6000)
+        return false;
+    int s = texte.figure(TexteAnalyse::Figure::PointsLettre, pointsLettre);
+    if (NormaliserMajuscules(fichier).contains(u"LETTRE"))
+        s += 2;
+    return s > 3;
 }
 
 bool EstLettreMotivation(const QString& texte, const QString& fichier)
 {
-    if (texte.size() > 6000)
-        return false;
-    // The text upper-cased with é as E and each CR LF a blank.
-    QString copy = copieEnCapitales(texte, [](char16_t c) { return c == u'é' ? u'E' : cvtext::upperChar(c); });
-    replaceAll(copy, u"RETOURCHARIOT", u" ");
-
-    int s = 0;
-    if (NormaliserMajuscules(fichier).contains(u"LETTRE"))
-        s += 2;
-    const cvtext::PhraseSet::Found f = phrasesLettre().scan(copy);
-    for (qsizetype k = 0; k < qsizetype(std::size(kLettre)); ++k)
-        if (f.has(k))
-            s += kLettre[k].weight;
-    return s > 3;
+    return EstLettreMotivation(TexteAnalyse(texte), fichier);
 }
 
 QString LangueTexte(const QString& texte)

@@ -6,12 +6,18 @@
 // Weighted lists of fixed phrases; pure functions.
 namespace orv {
 
+class TexteAnalyse;
+
 // Whether the text reads as a CV. `fichier` may be empty; an existing file whose name
-// holds the word CV counts in favour.
-bool EstCV(const QString& texte, const QString& fichier = QString());
+// holds the word CV counts in favour. The text's own score is kept with its analysis.
+bool EstCV(const TexteAnalyse& texte, const QString& fichier = QString());
 
 // Whether the text reads as a cover letter. A text of more than 6000 characters never is.
 // A path holding "LETTRE" (folders included) counts in favour.
+bool EstLettreMotivation(const TexteAnalyse& texte, const QString& fichier = QString());
+
+// The same for a caller that runs that check alone on its text.
+bool EstCV(const QString& texte, const QString& fichier = QString());
 bool EstLettreMotivation(const QString& texte, const QString& fichier = QString());
 
 // "FR", "EN" or an empty text (short text, or language not recognised).

@@ -10,6 +10,7 @@
 #include "cvanalysis/EmailIntitule.h"
 #include "cvanalysis/PhraseSet.h"
 #include "cvanalysis/ScoreCV.h"
+#include "cvanalysis/TexteAnalyse.h"
 #include "cvanalysis/TexteCV.h"
 #include "shared/TextForms.h"
 
@@ -640,7 +641,8 @@ QString DecouperSections(const QString& texte, const YieldFn& pendant)
         }
     }
 
-    if (!EstCV(copy) && EstLettreMotivation(copy))
+    const TexteAnalyse analyseCopie(copy);
+    if (!EstCV(analyseCopie) && EstLettreMotivation(analyseCopie))
         for (int k = 1; k <= 7; ++k)
             parts[k].clear();
 

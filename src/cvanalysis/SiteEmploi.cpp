@@ -1,13 +1,15 @@
 #include "cvanalysis/SiteEmploi.h"
 
+#include <QStringList>
+
+#include "cvanalysis/TexteAnalyse.h"
 #include "cvanalysis/TexteCV.h"
-#include "shared/TextForms.h"
 
 namespace orv {
 
-QString DetecterSiteEmploi(const QString& texte) { return DetecterSiteEmploiForme(NormaliserMajuscules(texte)); }
+QString DetecterSiteEmploi(const QString& texte) { return DetecterSiteEmploi(TexteAnalyse(texte)); }
 
-QString DetecterSiteEmploiForme(const QString& forme)
+QString DetecterSiteEmploi(const TexteAnalyse& texte)
 {
     // The site that publishes CVs under its own web domain sits at 25th place; its name
     // holds a dot, which the search form never keeps inside a word, so it is left out.
@@ -21,18 +23,22 @@ QString DetecterSiteEmploiForme(const QString& forme)
         u"direct-emploi",  u"candidat-online", u"cyber-emploi",       u"stage-fr",
         u"kapstages",      u"afij",           u"jobstage",            u"jobtech",
         u"jobingenieur",   u"hays"};
-    const QString copy = cvtext::lower(forme);
-    if (copy.isEmpty())
-        return QString();
-    QString cherche;
-    for (const char16_t* site : sites) {
-        cherche = QStringView(site).toString();
-        cherche.replace(u'-', u' ');
-        cherche.prepend(u' ');
-        cherche.append(u' ');
-        if (copy.contains(cherche))
-            return QString::fromUtf16(site);
-    }
+    // Each name framed by blanks, in the search form's capitals: the form holds a capital A-Z or
+    // a blank exactly where a lower-case copy of it would hold the small letter or the blank, so
+    // the names are sought in the form the sectors read, without a copy of it.
+    static const QStringList cherches = [] {
+        QStringList l;
+        for (const char16_t* site : sites) {
+            QString c = cvtext::upper(QStringView(site));
+            c.replace(u'-', u' ');
+            l << u' ' + c + u' ';
+        }
+        return l;
+    }();
+    const QString& forme = texte.formeRecherche();
+    for (qsizetype k = 0; k < cherches.size(); ++k)
+        if (forme.contains(cherches[k]))
+            return QString::fromUtf16(sites[k]);
     return QString();
 }
 

@@ -11,6 +11,7 @@ constexpr ColumnKind Cle = ColumnKind::Key;
 constexpr ColumnKind Nombre = ColumnKind::Integer;
 constexpr ColumnKind Date = ColumnKind::DateTime;
 constexpr ColumnKind TexteLong = ColumnKind::LongText;
+constexpr Boite Affichee = Boite::Affichee;
 
 // Each line names only the attributes its column has; GCC 12 warns of the others all the
 // same, though they have their defaults.
@@ -36,14 +37,14 @@ const ColonneCV kColonnes[] = {
     {.nom = "CPays", .coupe = 2, .recherche = 9, .edition = 7, .libelleConflit = "Pays", .modele = {19, "Pays du candidat"}},
     {.nom = "Nationalite", .coupe = 20, .recherche = 10, .groupement = {1, "Nationalité"}, .edition = 8,
      .libelleConflit = "Nationalité", .modele = {23, "Nationalité du candidat"}},
-    {.nom = "Situation", .coupe = 1, .carte = {12, "Situation"}, .choix = true, .recherche = 11, .groupement = {2, "Situation"},
-     .edition = 9, .modele = {31, "Situation familiale du candidat"}},
+    {.nom = "Situation", .coupe = 1, .carte = {12, "Situation"}, .choix = true, .boite = Affichee, .recherche = 11,
+     .groupement = {2, "Situation"}, .edition = 9, .modele = {31, "Situation familiale du candidat"}},
     {.nom = "NbEnfants", .kind = Nombre, .recherche = 12, .groupement = {3, "Nombre d'enfants"}, .edition = 10,
      .libelleConflit = "Enfants", .modele = {32, "Nombre d'enfants du candidat"}},
-    {.nom = "Sexe", .coupe = 1, .carte = {11, "Sexe"}, .choix = true, .recherche = 14, .groupement = {4, "Sexe"}, .edition = 11,
-     .modele = {33, "Sexe du candidat"}},
-    {.nom = "Fonction", .coupe = 50, .carte = {13, "Fonction"}, .choix = true, .recherche = 13, .groupement = {17, "Fonction"},
-     .edition = 12, .modele = {9, "Fonction du candidat"}},
+    {.nom = "Sexe", .coupe = 1, .carte = {11, "Sexe"}, .choix = true, .boite = Affichee, .recherche = 14,
+     .groupement = {4, "Sexe"}, .edition = 11, .modele = {33, "Sexe du candidat"}},
+    {.nom = "Fonction", .coupe = 50, .carte = {13, "Fonction"}, .choix = true, .boite = Affichee, .recherche = 13,
+     .groupement = {17, "Fonction"}, .edition = 12, .modele = {9, "Fonction du candidat"}},
     {.nom = "NiveauBac", .kind = Nombre, .recherche = 15, .groupement = {5, "Niveau d'étude"}, .edition = 13,
      .libelleConflit = "Niveau d'études", .modele = {39, "Niveau bac du candidat"}},
     {.nom = "NbExp", .kind = Nombre, .recherche = 27, .groupement = {10, "Nombre d'années d'expérience"},
@@ -52,7 +53,7 @@ const ColonneCV kColonnes[] = {
     {.nom = "Secteur2", .recherche = 19, .modele = {43, "Secteur 2 du candidat"}},
     {.nom = "Pourcent1", .kind = Nombre, .recherche = 20, .rechercheEnTexte = true, .modele = {44, "Pourcentage secteur 1 du candidat"}},
     {.nom = "Pourcent2", .kind = Nombre, .recherche = 21, .rechercheEnTexte = true, .modele = {45, "Pourcentage secteur 2 du candidat"}},
-    {.nom = "DateIntegration", .kind = Date, .carte = {10, "Dt Création"}, .panneau = 11, .panneauSansEcriture = true, .recherche = 16,
+    {.nom = "DateIntegration", .kind = Date, .carte = {10, "Dt Création"}, .panneau = 11, .boite = Affichee, .recherche = 16,
      .edition = 16, .libelleConflit = "Date d'intégration", .modele = {40, "Date d'intégration du candidat"}},
     {.nom = "DateModification", .kind = Date, .recherche = 17, .edition = 17, .libelleConflit = "Date de modification",
      .modele = {41, "Date de modification du candidat"}},

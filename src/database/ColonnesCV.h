@@ -16,11 +16,19 @@
 //
 // A list that shows columns in an order of its own keeps that order as a place (1, 2, …) in
 // its attribute; 0 leaves the column out of it. The lists that write read the same places: the
-// card's panel save writes every column with a `panneau` place, the edit window makes a box
+// card gives every column with a `carte` place a box, which its panel save writes (the column
+// needs a `panneau` place) unless its `boite` is `Affichee`, a box only shown, stored elsewhere
+// (the identity the edit window keeps, the creation date); the edit window makes a box
 // for, loads, inserts and updates every column with an `edition` place, each value cut to
 // `coupeSaisie` and converted by the column's kind (candidates/card/ValeursCV), and the advanced
 // search types a value by the kind too.
 namespace orv::cv {
+
+// How a card shows a column it places (the candidate card's "Autres informations", the company
+// and contact cards' saved fields): a box whose text its save writes, a read-only box the save
+// never writes, or no box at all (a value the card holds and its save writes back as held,
+// never typed).
+enum class Boite : unsigned char { Saisie, Affichee, Aucune };
 
 // A column in one list: its place there and, for a list that names its columns, the name
 // it shows.
@@ -37,7 +45,7 @@ struct ColonneCV {
     Place carte;                         // the card's "Autres informations" rows, with their caption
     bool choix = false;                  // the card's box offers a pick list of values
     int panneau = 0;                     // the card's panel columns, saved as one text
-    bool panneauSansEcriture = false;    // shown in the panel, never written by its save
+    Boite boite = Boite::Saisie;         // how the card that places it shows it
     int recherche = 0;                   // the columns the advanced search offers
     bool rechercheEnTexte = false;       // a number the advanced search compares as a text
     Place groupement;                    // the candidate list's grouping menu, with its entry

@@ -10,6 +10,7 @@ constexpr ColumnKind Cle = ColumnKind::Key;
 constexpr ColumnKind Nombre = ColumnKind::Integer;
 constexpr ColumnKind Date = ColumnKind::DateTime;
 constexpr ColumnKind TexteLong = ColumnKind::LongText;
+constexpr cv::Boite SansBoite = cv::Boite::Aucune;
 // The owner's name is written whole, as the card has always written it.
 constexpr int kEntier = std::numeric_limits<int>::max();
 
@@ -17,7 +18,8 @@ constexpr int kEntier = std::numeric_limits<int>::max();
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 // The table's order is the order of the columns in a new base; the card's update has an
-// order of its own.
+// order of its own. Every column the update writes has its box on the card, named after it,
+// except the company's IP address (`IP`), which the card holds for its web links, unshown.
 const Colonne kColonnes[] = {
     {.nom = "Num", .kind = Cle, .recherche = 1},
     {.nom = "RaisonSociale", .width = 50, .recherche = 2, .edition = 1, .libelleConflit = "Société"},
@@ -41,7 +43,7 @@ const Colonne kColonnes[] = {
     {.nom = "Proprietaire", .coupe = kEntier, .recherche = 30, .edition = 27, .libelleConflit = "Resp"},
     {.nom = "DateCreation", .kind = Date, .recherche = 20, .edition = 18, .libelleConflit = "Date création"},
     {.nom = "DateClient", .kind = Date, .recherche = 21, .edition = 28, .libelleConflit = "Date client"},
-    {.nom = "IP", .width = 20, .recherche = 29, .edition = 26},
+    {.nom = "IP", .width = 20, .boite = SansBoite, .recherche = 29, .edition = 26},
     {.nom = "Free1", .width = 50, .recherche = 23, .edition = 20},
     {.nom = "Free2", .width = 50, .recherche = 24, .edition = 21},
     {.nom = "Free3", .width = 50, .recherche = 25, .edition = 22},

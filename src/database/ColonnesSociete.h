@@ -9,7 +9,9 @@
 // about another workstation's change), the most characters the card writes (`coupe`, else the
 // column's width) and the field's name in those questions and in a refusal. The schema's
 // `Societes` table and the card's update, its cuts, kinds and captions are read from here
-// (companies/EnregistrementSociete), so a new company field is one line here.
+// (companies/EnregistrementSociete), and the card shows and saves each such column through its
+// box of the same name (companies/ui/FormProspectDisposition.cpp), unless its `boite` says the
+// card holds it without one: a new company field is one line here and its box.
 //
 // Rules of their own stay with the card: the free fields' captions come from the settings,
 // an empty client date leaves its column out of the update.

@@ -5,25 +5,24 @@
 #include "database/SharedDatabase.h"
 #include "shared/Clock.h"
 #include "shared/TextForms.h"
+#include "shared/WordLists.h"
 
 namespace orv {
 
 namespace {
 
-// Month names as French settings read them, without accents and in capitals; a prefix of
-// three letters or more names the month.
+// A month named as French settings write it, accents and case aside; a prefix of three
+// letters or more names the month.
 int monthFromName(QString word)
 {
-    static const char* const names[] = {"JANVIER", "FEVRIER", "MARS",     "AVRIL",
-                                        "MAI",     "JUIN",    "JUILLET",  "AOUT",
-                                        "SEPTEMBRE", "OCTOBRE", "NOVEMBRE", "DECEMBRE"};
     word = SansAccents(word).toUpper();
     if (word.endsWith(QLatin1Char('.')))
         word.chop(1);
     if (word.size() < 3)
         return 0;
+    const auto names = wordlists::frenchMonths();
     for (int i = 0; i < 12; ++i)
-        if (QLatin1String(names[i]).startsWith(word))
+        if (names[i].startsWith(word))
             return i + 1;
     return 0;
 }

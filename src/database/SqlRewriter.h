@@ -1,5 +1,6 @@
 #pragma once
 #include "database/Engine.h"
+#include "database/DateText.h"
 
 #include <QDate>
 #include <QHash>
@@ -50,13 +51,7 @@ auto findLower(const Container& c, QStringView name)
 // ---------------------------------------------------------------------------------------------
 // Literals (SqlLiterals.cpp).
 
-enum class SlashOrder { MonthFirst, DayFirst };
-
-// Reads "yyyy-m-d", "yyyy/m/d", "a/b/yyyy" (a.b.yyyy, a-b-yyyy) with an optional time
-// "h:mm[:ss[.zzz]]" after a blank or a T; slash dates with the year last are read in `order`
-// first, in the other order when that gives no date.
-bool parseDateText(QStringView t, SlashOrder order, QDate& date, QTime& time);
-
+// Dates written as text are read by parseDateText (DateText.h).
 QString isoText(const QDate& d, const QTime& t); // 'yyyy-MM-dd hh:mm:ss', without quotes
 QString quoted(QStringView value);               // a standard SQL literal
 QString mysqlQuoted(QStringView value);          // a MySQL literal whatever its escape mode

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "database/LikePattern.h"
+#include "database/DateText.h"
 #include "shared/Clock.h"
 
 #include <QCryptographicHash>
@@ -42,73 +43,15 @@ void resultText(sqlite3_context* ctx, QStringView s)
 // Stored as 'yyyy-MM-dd hh:mm:ss'; the French text 'dd/mm/yyyy[ hh:mm[:ss]]' of older rows and of
 // quoted dates is read too.
 
-int digits(QStringView s, qsizetype& i, int max)
-{
-    int v = 0, n = 0;
-    while (i < s.size() && n < max && s[i] >= u'0' && s[i] <= u'9') {
-        v = v * 10 + (s[i].unicode() - '0');
-        ++i;
-        ++n;
-    }
-    return n ? v : -1;
-}
-
-bool readDateTime(QStringView s, QDate& date, int& seconds)
-{
-    s = s.trimmed();
-    qsizetype i = 0;
-    const int a = digits(s, i, 4);
-    const qsizetype aLen = i;
-    if (a < 0 || i >= s.size() || (s[i] != u'-' && s[i] != u'/' && s[i] != u'.'))
-        return false;
-    const QChar sep = s[i++];
-    const int b = digits(s, i, 2);
-    if (b < 0 || i >= s.size() || s[i] != sep)
-        return false;
-    ++i;
-    const qsizetype cStart = i;
-    int c = digits(s, i, 4);
-    if (c < 0)
-        return false;
-    if (aLen == 4)
-        date = QDate(a, b, c);
-    else {
-        if (i - cStart == 2)
-            c += c < 30 ? 2000 : 1900;
-        date = QDate(c, b, a);
-    }
-    if (!date.isValid())
-        return false;
-    seconds = 0;
-    while (i < s.size() && (s[i] == u' ' || s[i] == u'T'))
-        ++i;
-    if (i == s.size())
-        return true;
-    const int h = digits(s, i, 2);
-    if (h < 0 || i >= s.size() || s[i] != u':')
-        return false;
-    ++i;
-    const int m = digits(s, i, 2);
-    int sec = 0;
-    if (m < 0)
-        return false;
-    if (i < s.size() && s[i] == u':') {
-        ++i;
-        sec = digits(s, i, 2);
-        if (sec < 0)
-            return false;
-    }
-    if (h > 23 || m > 59 || sec > 59)
-        return false;
-    seconds = h * 3600 + m * 60 + sec;
-    return true;
-}
-
 bool dateArg(sqlite3_value* v, QDate& date, int& seconds)
 {
     if (isNull(v))
         return false;
-    return readDateTime(textArg(v), date, seconds);
+    QTime time;
+    if (!parseDateText(textArg(v), SlashOrder::DayFirst, date, time, DateRead::Stored))
+        return false;
+    seconds = time.msecsSinceStartOfDay() / 1000;
+    return true;
 }
 
 QString isoText(const QDate& d, int seconds)

@@ -110,7 +110,7 @@ void signalerContenuIllisible(const QString& path)
 // The reader of the file's format, and how its text was read (an RTF is read through its
 // code page, like anything not known to be Unicode). Pictures are not opened; every other
 // file is read by what its bytes are, and by its name only when they say nothing (a text).
-QString readByFormat(const QString& path, OrigineTexte* origine)
+QString readByFormat(const QString& path, OrigineTexte* origine, std::optional<int> modePdf)
 {
     *origine = OrigineTexte::HuitBits;
     if (path.size() < 4)
@@ -128,7 +128,7 @@ QString readByFormat(const QString& path, OrigineTexte* origine)
     case Contenu::Odt:
         return LectureOdt(path, origine);
     case Contenu::Pdf:
-        return LecturePDF(path, origine);
+        return LecturePDF(path, origine, modePdf);
     case Contenu::Inconnu:
         break;
     }
@@ -270,7 +270,7 @@ QString cleanReadText(const QString& text, OrigineTexte origine)
     return ReparerCaracteres(std::move(result), origine);
 }
 
-QString lectureFic(const QString& path)
+QString lectureFic(const QString& path, std::optional<int> modePdf)
 {
     if (FormVisible(fields::FormAssistImport::Window)) {
         state().setField(fields::FormAssistImport::Label1, QStringLiteral("Lecture fichier"));
@@ -283,7 +283,7 @@ QString lectureFic(const QString& path)
     OrigineTexte origine = OrigineTexte::HuitBits;
     commencerLecture(path);
     try {
-        text = readByFormat(path, &origine);
+        text = readByFormat(path, &origine, modePdf);
     } catch (...) {
         text.clear();
     }

@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <optional>
+
 // The plain text of a document file: the one way into a CV's text for every module
 // (intake, re-analysis, mailbox, candidate card).
 namespace orv {
@@ -13,8 +15,9 @@ namespace orv {
 // characters of the path (".DOC", "DOCX", ".RTF", ".ODT", ".SXW", ".PDF", ".TXT"; pictures
 // give nothing). An empty text when the file cannot be read, its format is not read, or
 // its text is shorter than 100 characters. A text file larger than kOctetsLusMax is not read:
-// the message says so, naming the file and the limit. Never throws.
-QString lectureFic(const QString& path);
+// the message says so, naming the file and the limit. Never throws. `modePdf`: the PDF
+// layout mode the caller chose (LecturePDF), unset for the program's.
+QString lectureFic(const QString& path, std::optional<int> modePdf = std::nullopt);
 
 // The text of a picture file: always empty (no character recognition); the file is not
 // opened.

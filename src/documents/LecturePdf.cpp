@@ -1,6 +1,5 @@
 #include "documents/LecturePdf.h"
 
-#include "cvanalysis/FormModifCVFields.h"
 #include "cvanalysis/TexteCV.h"
 #include "documents/DocumentsKeys.h"
 #include "documents/ExtracteurResident.h"
@@ -56,11 +55,9 @@ qsizetype roundHalfEven(double x)
     return qsizetype(std::nearbyint(x));
 }
 
-int pdfMode()
+int pdfMode(std::optional<int> mode)
 {
-    if (FormVisible(fields::FormModifCV::Window))
-        return state().fieldInt(fields::FormModifCV::AnalMode, -1);
-    return state().fieldInt(fields::Principale::ModePDFCourant, 0);
+    return mode ? *mode : state().fieldInt(fields::Principale::ModePDFCourant, 0);
 }
 
 struct Command {
@@ -461,7 +458,7 @@ QString pdfTextFromLines(const QStringList& lines, OrigineTexte origine)
     return DecoderEntites(std::move(text), origine);
 }
 
-QString LecturePDF(const QString& path, OrigineTexte* origine)
+QString LecturePDF(const QString& path, OrigineTexte* origine, std::optional<int> mode)
 {
     const QString extractor = platform::programPath(QStringLiteral("pdftexter"));
     if (!QFileInfo(extractor).isExecutable()) {
@@ -498,7 +495,7 @@ QString LecturePDF(const QString& path, OrigineTexte* origine)
         return QString();
     }
 
-    const bool finished = extract(commandForMode(pdfMode(), extractor), extractor, folder);
+    const bool finished = extract(commandForMode(pdfMode(mode), extractor), extractor, folder);
     debug(QStringLiteral("temps lecture : "), QString::number(timer.elapsed()), QStringLiteral("Lecture Fic pdf"));
     if (!finished)
         return sansTexte();

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The text of a PDF file through the extractor program `pdftexter`.
 namespace orv {
 
@@ -14,13 +16,13 @@ namespace orv {
 // broken lines and dates. Empty text on every failure (no extractor in the program
 // folder, extraction failed or too slow, cleaned text under 100 characters). Never throws.
 //
-// The layout mode is "FormModifCV.AnalMode" while the candidate edit window is visible,
-// else "ModePDFCourant" (fields of the program state, the mode of the setting "ModePDF"):
-// 1 "-Osmart", any other value "-Ooriginal"; 0 runs the command of the setting
-// "CommandeExtracteurPDF" when one is set (the copy's and output's names appended).
-// `origine`, when given, tells how the output was read: the built-in extractor writes
-// UTF-16, a command of the setting may write 8-bit text.
-QString LecturePDF(const QString& path, OrigineTexte* origine = nullptr);
+// The layout mode is `mode` when the caller gives one (the candidate edit window its own
+// while it is on screen), else "ModePDFCourant" (the program's field holding the mode of
+// the setting "ModePDF"): 1 "-Osmart", any other value "-Ooriginal"; 0 runs the command of
+// the setting "CommandeExtracteurPDF" when one is set (the copy's and output's names
+// appended). `origine`, when given, tells how the output was read: the built-in extractor
+// writes UTF-16, a command of the setting may write 8-bit text.
+QString LecturePDF(const QString& path, OrigineTexte* origine = nullptr, std::optional<int> mode = std::nullopt);
 
 // A PDF's text beyond this many characters is no CV (a book, a catalogue of thousands of
 // pages): the rest is not read, and the reading is noted as cut (LectureCoupee.h).

@@ -118,11 +118,10 @@ QString codeFromRedirect(const QString& query, QString* error)
     return code;
 }
 
-bool getAuthToken(bool refresh)
+Outcome getAuthToken(bool refresh)
 {
     GoogleAuthState& a = googleAuth();
     a.authOk = false;
-    a.failure.clear();
     const GoogleConfig config = googleConfig();
     QList<QPair<QString, QString>> fields = {{QStringLiteral("client_id"), config.clientId},
                                              {QStringLiteral("client_secret"), config.clientSecret}};
@@ -140,8 +139,7 @@ bool getAuthToken(bool refresh)
                           QStringLiteral("Erreur lors de l'obtention du jeton Google Calendar: application non "
                                          "enregistrée (identifiant client absent)"));
         a.authRequired = true;
-        a.failure = QStringLiteral("Application Google non enregistrée sur ce poste");
-        return false;
+        return Outcome::refusal(QStringLiteral("Application Google non enregistrée sur ce poste"));
     }
     const GoogleAnswer answer = googleRequest("POST", config.tokenUrl, QString(), platform::formulaireEncode(fields),
                                               "application/x-www-form-urlencoded");
@@ -157,7 +155,7 @@ bool getAuthToken(bool refresh)
             state().setField(kFieldRefreshToken, googleMemberText(d, QStringLiteral("refresh_token")));
         a.authCode.clear();  // a code serves once
         a.authOk = true;
-        return true;
+        return Outcome::success();
     }
     JournaliserErreur(QStringLiteral("getAuthToken"), answer.status,
                       answer.answered ? maskGoogleSecrets(QStringLiteral("Erreur lors de l'obtention du jeton Google Calendar: ")
@@ -165,19 +163,18 @@ bool getAuthToken(bool refresh)
                                       : QStringLiteral("Erreur lors de l'obtention du jeton Google Calendar: pas de réponse (")
                                             + answer.error + u')');
     a.authRequired = true;
-    a.failure = answer.answered && answer.status == 200 ? QStringLiteral("Réponse illisible du serveur Google")
-                                                        : raisonEchecGoogle(answer);
-    return false;
+    return Outcome::refusal(answer.answered && answer.status == 200 ? QStringLiteral("Réponse illisible du serveur Google")
+                                                                    : raisonEchecGoogle(answer));
 }
 
-bool exchangeConsentCode(const QString& code)
+Outcome exchangeConsentCode(const QString& code)
 {
     GoogleAuthState& a = googleAuth();
     a.authCode = code;
     a.codeExchanged = true;
-    const bool ok = getAuthToken(false);
+    Outcome o = getAuthToken(false);
     a.authCode.clear();  // a code serves once, also when refused
-    return ok;
+    return o;
 }
 
 bool isTokenValid()
@@ -185,32 +182,29 @@ bool isTokenValid()
     return !accessToken().isEmpty() && tokenExpiry() > Clock::now();
 }
 
-bool checkAuth()
+Outcome checkAuth()
 {
     GoogleAuthState& a = googleAuth();
     if (accessToken().isEmpty())
-        return false;
+        return Outcome::refusal({});
     if (!isTokenValid())
         getAuthToken(true);
     const std::optional<GoogleAnswer> r = CalendarListReq();
-    if (!r) {
-        a.failure = gcal().calendarListFailure;
-        return false;
-    }
+    if (!r)
+        return Outcome::refusal(gcal().calendarListFailure);
     if (r->status == 200) {
         a.authRequired = false;
         a.authOk = true;
-        a.failure.clear();
-        return true;
+        return Outcome::success();
     }
-    a.failure = raisonEchecGoogle(*r);
+    const Outcome refus = Outcome::refusal(raisonEchecGoogle(*r));
     if (r->status == 400 || r->status == 401) {
         JournaliserErreur(QStringLiteral("checkAuth"), r->status, QString::number(r->status));
         a.authOk = false;
         if (r->status == 401)
             a.authRequired = true;
     }
-    return false;
+    return refus;
 }
 
 void clearAuth()
@@ -220,15 +214,15 @@ void clearAuth()
     setTokenExpiry(QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
 }
 
-void initGoogleServices()
+Outcome initGoogleServices()
 {
     GoogleAuthState& a = googleAuth();
     a.authRequired = true;
     a.authOk = false;
-    if (!refreshToken().isEmpty() && !accessToken().isEmpty()) {
-        a.authRequired = false;
-        checkAuth();
-    }
+    if (refreshToken().isEmpty() || accessToken().isEmpty())
+        return Outcome::refusal({});
+    a.authRequired = false;
+    return checkAuth();
 }
 
 bool connectGoogleAccount(const QString& account, const std::function<void()>& consent)

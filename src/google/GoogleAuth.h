@@ -1,6 +1,7 @@
 #pragma once
 #include <QDateTime>
 #include "shared/GoogleFields.h"
+#include "shared/Outcome.h"
 #include <QString>
 
 #include <functional>
@@ -27,9 +28,6 @@ struct GoogleAuthState {
     bool consentDone = false;
     // The consent window exchanged its code itself (successfully or not).
     bool codeExchanged = false;
-    // Why the last token request or check failed, in French for the user; empty after a
-    // success.
-    QString failure;
     // The consent in progress: its state text, its PKCE verifier and its return address.
     QString expectedState;
     QString codeVerifier;
@@ -49,14 +47,18 @@ QString consentAddress(const QString& loginHint, const QString& redirectUri);
 // or no code came.
 QString codeFromRedirect(const QString& query, QString* error = nullptr);
 
-bool getAuthToken(bool refresh);
-// The consent window's exchange of the code it received: the token request, with its
-// failure kept in `failure` for the window to show.
-bool exchangeConsentCode(const QString& code);
+// The token request. A failure's `message` says why, in French for the user.
+Outcome getAuthToken(bool refresh);
+// The consent window's exchange of the code it received: the token request, whose failure
+// the window shows.
+Outcome exchangeConsentCode(const QString& code);
 bool isTokenValid();
-bool checkAuth();
+// The held tokens checked against the calendar list; a failure's `message` says why (empty
+// when no token is held: nothing was asked).
+Outcome checkAuth();
 void clearAuth();
-void initGoogleServices();
+// The state of the link at start: the held tokens checked when there are any.
+Outcome initGoogleServices();
 
 // The order of a connection from the settings window: clears the tokens when the account
 // changed, checks the held ones, asks `consent` (which shows the consent window and returns

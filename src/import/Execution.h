@@ -5,6 +5,7 @@
 // day's log of workbook rows, the closing clean-up and the end report.
 #include "database/Database.h"
 #include "import/DefinitionImport.h"
+#include "shared/Outcome.h"
 
 #include <QList>
 #include <functional>
@@ -28,8 +29,9 @@ struct LigneImport {
 };
 
 // What the blocks of one row did.
-struct ResultatLigne {
-    bool ok = true;           // false: the row's writes are rolled back
+// `ok` false: the row's writes are rolled back.
+struct ResultatLigne : Outcome {
+    ResultatLigne() { ok = true; }
     int ecrits = 0;           // contact rows (and events) written: the created-or-updated count
     bool finAnticipee = false;// ended early: not written to the day's log
     QList<qint64> societesCreees;  // companies this row created (the closing clean-up's scope)

@@ -1,5 +1,6 @@
 #include "import/Fusion.h"
 
+#include "database/AjoutDocuments.h"
 #include "database/Database.h"
 #include "shared/Files.h"
 #include "shared/Helpers.h"
@@ -89,20 +90,6 @@ std::optional<std::pair<FicheFusion, FicheFusion>> paireFusion(Database& db, boo
     return std::make_pair(*f1, *f2);
 }
 
-QString nomPJFusion(const QString& dossier, const QString& nom)
-{
-    if (!QFileInfo::exists(QDir(dossier).filePath(nom)))
-        return nom;
-    const qsizetype point = nom.lastIndexOf(QLatin1Char('.'));
-    const QString base = point > 0 ? nom.left(point) : nom;
-    const QString extension = point > 0 ? nom.mid(point) : QString();
-    for (int i = 1;; ++i) {
-        const QString essai = base + QLatin1Char('(') + QString::number(i) + QLatin1Char(')') + extension;
-        if (!QFileInfo::exists(QDir(dossier).filePath(essai)))
-            return essai;
-    }
-}
-
 bool fichiersDansLaBase(const Database& db)
 {
     return db.isMySql() && state().setting(keys::ODBCcheminPJ).contains(QLatin1String("(MySQL)"));
@@ -124,7 +111,7 @@ TextesFusion configfusion(Database& db, const QString& tableOri, const QString& 
         t.message = kMessageFusionDeuxEntites;
         return t;
     }
-    t.accepte = true;
+    t.ok = true;
     t.label2 = paire->first.ligne;
     t.label3 = paire->second.ligne;
     if (candidats) {
@@ -160,7 +147,7 @@ void deplacerDossierPJ(const QString& source, const QString& destination, Result
             toutCopie = false;
             continue;
         }
-        const QString nom = nomPJFusion(destination, e.fileName());
+        const QString nom = nomLibre(destination, e.fileName());
         const QString cible = QDir(destination).filePath(nom);
         const QString provisoire = cible + QStringLiteral(".orvcopie");
         QFile::remove(provisoire);
@@ -238,7 +225,7 @@ ResultatFusion fusionner(Database& db, const QString& tableOri, const QString& n
         r.message = kMessageFusionEchec;
         return r;
     }
-    r.fait = true;
+    r.ok = true;
 
     // The files move once the rows have: a failed copy then leaves the file in the removed
     // record's folder, never lost.

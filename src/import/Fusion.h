@@ -6,6 +6,7 @@
 // Every row moves in one transaction, so a merge is whole or not at all; the attached files
 // move after it: a file whose name the kept record already uses comes in as "name(1).ext",
 // and the removed record's folder goes only when everything in it was copied.
+#include "shared/Outcome.h"
 #include <QString>
 #include <QStringList>
 
@@ -23,10 +24,9 @@ extern const QString kMessageFusionEchec;
 // "CV" merges candidates; any other table name merges companies.
 bool fusionCandidats(const QString& tableOri);
 
-// What the window shows of the pair (configfusion).
-struct TextesFusion {
-    bool accepte = false;   // false: show `message` and close the window
-    QString message;
+// What the window shows of the pair (configfusion); `ok` false: show `message` and close the
+// window.
+struct TextesFusion : Outcome {
     QString titre;          // window caption
     QString label1, label2, label3;
     QString option1, option2;
@@ -34,9 +34,9 @@ struct TextesFusion {
 TextesFusion configfusion(Database& db, const QString& tableOri, const QString& num1, const QString& num2);
 
 // What a merge did.
-struct ResultatFusion {
-    bool fait = false;            // the rows moved (the transaction was committed)
-    QString message;              // why nothing was done, for the user
+// `ok`: the rows moved (the transaction was committed); `message`: why nothing was done,
+// for the user.
+struct ResultatFusion : Outcome {
     qint64 societeGardee = 0;     // the kept company (a candidate's company row)
     qint64 cvGarde = 0;           // the kept CV (candidates)
     QStringList fichiersCopies;   // names in the kept folder of the files brought over

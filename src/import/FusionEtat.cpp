@@ -15,15 +15,15 @@ CrochetsFusion& crochetsFusion()
 bool EtatFusion::configfusion(Database& db)
 {
     textes_ = import::configfusion(db, TableOri, Num1, Num2);
-    if (!textes_.accepte)
+    if (!textes_.ok)
         AfficherMessage(textes_.message, 0);
-    return textes_.accepte;
+    return textes_.ok;
 }
 
 ResultatFusion EtatFusion::valider(Database& db)
 {
     const ResultatFusion r = fusionner(db, TableOri, Num1, Num2, option1);
-    if (!r.fait) {
+    if (!r.ok) {
         AfficherMessage(r.message, 0);
         return r;
     }

@@ -442,8 +442,7 @@ ResultatStockage stockerMessage(platform::MimeMessage& m, const QString& origine
     ResultatStockage r;
     qint64& num = r.num;
     auto fin = [&](IssueStockage issue, const QString& raison = QString()) {
-        r.issue = issue;
-        r.raison = raison;
+        r = ResultatStockage(r.num, issue, raison);
         debugAnalyse(QStringLiteral("fin"), QStringLiteral("end"));
         return r;
     };
@@ -532,7 +531,7 @@ ResultatStockage stockerMessage(platform::MimeMessage& m, const QString& origine
             base.rollback();
             num = 0;
             const ResultatStockage echec = echecStockage(0, e);
-            return fin(echec.issue, echec.raison);
+            return fin(echec.issue, echec.message);
         }
         QString eml;
         const bool garde = garderMessageBrut(base, m, num, a, eml, noterErreur);
@@ -548,7 +547,7 @@ ResultatStockage stockerMessage(platform::MimeMessage& m, const QString& origine
                                                          + QDir::toNativeSeparators(mail::dossierEmails()));
             }
             const ResultatStockage echec = echecStockage(0, e);
-            return fin(echec.issue, echec.raison);
+            return fin(echec.issue, echec.message);
         }
         if (!(commitMessageRecu() ? commitMessageRecu()(base) : base.commit())) {
             noterErreur();

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "shared/Outcome.h"
+
 namespace orv::platform {
 class MimeMessage;
 }
@@ -73,10 +75,17 @@ enum class IssueStockage {
     EchecBase,  // the base or the disk did not take it, as it would take no other: nothing of it is kept
     Incertain,  // the server's link went at the commit: the row may be stored, its file is kept
 };
-struct ResultatStockage {
-    qint64 num = 0;  // the new row, 0 when none is known
-    IssueStockage issue = IssueStockage::EchecBase;
-    QString raison;  // why, in French, for Refuse, EchecBase and Incertain
+// `ok`: the message is in the base (stored now, or already there); `message`: why not, in
+// French, for Refuse, EchecBase and Incertain.
+struct ResultatStockage : Outcome {
+    ResultatStockage(qint64 n = 0, IssueStockage i = IssueStockage::EchecBase, QString raison = {})
+        : num(n), issue(i)
+    {
+        ok = i == IssueStockage::Stocke || i == IssueStockage::DejaLa;
+        message = std::move(raison);
+    }
+    qint64 num;  // the new row, 0 when none is known
+    IssueStockage issue;
 };
 
 // The whole analysis and storing.

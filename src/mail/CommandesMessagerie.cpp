@@ -274,7 +274,7 @@ QString IntegrerMailCandidature(Database base, const EtatMessagerie& etat)
     EcrireFichier(fichier, texte, 0);
     ProvenanceCV provenance;
     provenance.fichierMail = fichier;
-    const CandidatAnalyse candidat = assistImport().AnalyseCV(lectureFic(fichier), provenance);
+    const CandidatAnalyse candidat = publierAnalyse(assistImport().AnalyseCV(lectureFic(fichier), provenance));
     const QString resultat = candidat.message;
     state().setField(fields::FormAssistImport::Visible, false);
     if (!resultat.contains(QStringLiteral("Ignoré")) && !resultat.contains(QStringLiteral("ni lettre"))) {

@@ -501,10 +501,11 @@ ResultatEnvoi EnvoyerMessage(Champs& c, const QString& dossierPj, const Environn
                       chemins.join(QLatin1Char(';')), c.HautePriorite, 0, 0, c.AccuseReception, c.AvisLecture)) {
         r.issue = Issue::Echec;
         if (!raisonEchecDejaDite())
-            r.raison = raisonEchecEnvoi();
+            r.errorText = raisonEchecEnvoi();
         return r;
     }
     r.issue = Issue::Envoye;
+    r.ok = true;
     r.detail = detailEnvoi(c, noms, texte);
     if ((c.NumSoc.trimmed() == QLatin1String("-1") && !env.numCarte.trimmed().isEmpty()) || !numeroSociete(c.NumSoc))
         c.NumSoc = env.numCarte;

@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 
+#include "shared/Outcome.h"
+
 // The compose window FormEnvoiMail2 without its widgets: its size, the options of the
 // sending mode, the sender, the template list, a template addressed to its recipient, the
 // attachment folder, the reply and the send with the history event it leaves. The window
@@ -150,12 +152,13 @@ enum class Issue {
     ErreurCorps,  // the body could not be read: "Erreur lors de l'envoi", nothing sent
     Echec,        // the mail engine refused or failed: the window stays as it is
 };
-struct ResultatEnvoi {
+// `ok`: sent (Issue::Envoye); `errorText`: a failed send's reason (raisonEchecEnvoi), empty
+// when already shown.
+struct ResultatEnvoi : Outcome {
     Issue issue = Issue::Echec;
     QString detail;          // the history text written
     bool evenementEcrit = false;
     QStringList copies;      // paths of the copies in the company's folder
-    QString raison;          // a failed send: why (raisonEchecEnvoi), empty when already shown
 };
 // The box that tells a failed send, with its reason.
 inline const QString MessageEchecEnvoi = QStringLiteral("L'envoi du message a échoué :\r\n");

@@ -376,16 +376,15 @@ bool envoyerMessage(const platform::SmtpSettings& s, platform::OutgoingMail& m)
 
 }
 
-EnvoiTestSMTP TesterEnvoiSMTP(const QString& emetteur, const QString& destinataire, const QString& sujet,
-                              const QString& corpsHtml)
+Outcome TesterEnvoiSMTP(const QString& emetteur, const QString& destinataire, const QString& sujet,
+                        const QString& corpsHtml)
 {
     effacerRaisonEchecEnvoi();
-    EnvoiTestSMTP r;
-    r.envoye = EvoyerSMTP(emetteur, destinataire, sujet, corpsHtml, QString(), QString(), QString(), false, 0, 0,
-                          false, false);
-    if (!r.envoye)
-        r.raison = raisonEchecEnvoi().isEmpty() ? QStringLiteral("L'envoi du message a échoué") : raisonEchecEnvoi();
-    return r;
+    if (EvoyerSMTP(emetteur, destinataire, sujet, corpsHtml, QString(), QString(), QString(), false, 0, 0, false,
+                   false))
+        return Outcome::success();
+    return Outcome::refusal(raisonEchecEnvoi().isEmpty() ? QStringLiteral("L'envoi du message a échoué")
+                                                         : raisonEchecEnvoi());
 }
 
 bool EvoyerSMTP(const QString& emetteur, const QString& destinataires, const QString& sujet,

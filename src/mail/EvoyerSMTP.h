@@ -2,6 +2,8 @@
 #include <QList>
 #include <QString>
 
+#include "shared/Outcome.h"
+
 // The SMTP sender (EvoyerSMTP): the HTML body becomes a MIME message (text and HTML parts,
 // local pictures embedded), completed with subject, sender, recipients, attachments and
 // the priority and receipt headers, and sent through the user's SMTP server: SSL on, TLS
@@ -24,13 +26,9 @@ bool EvoyerSMTP(const QString& emetteur, const QString& destinataires, const QSt
 
 // The settings' send test: one message through the SMTP account as the settings hold it,
 // whatever the send mode, since only a server's acceptance proves those settings. Sent
-// means accepted by the server; otherwise the reason (raisonEchecEnvoi).
-struct EnvoiTestSMTP {
-    bool envoye = false;
-    QString raison;
-};
-EnvoiTestSMTP TesterEnvoiSMTP(const QString& emetteur, const QString& destinataire, const QString& sujet,
-                              const QString& corpsHtml);
+// means accepted by the server; otherwise the reason (raisonEchecEnvoi) is the message.
+Outcome TesterEnvoiSMTP(const QString& emetteur, const QString& destinataire, const QString& sujet,
+                        const QString& corpsHtml);
 
 // One recipient as read from a recipient text.
 struct DestinataireEmail {

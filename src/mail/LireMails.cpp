@@ -609,8 +609,8 @@ bool LireMails()
             if (r.issue == IssueStockage::Refuse) {
                 illisibles.noter(uid, place(pos),
                                  taille >= kTailleMax ? QStringLiteral("il fait %1, plus que la relève n'en prend, et %2")
-                                                            .arg(mail::texteTaille(taille), r.raison)
-                                                      : r.raison);
+                                                            .arg(mail::texteTaille(taille), r.message)
+                                                      : r.message);
             } else if (r.issue == IssueStockage::EchecBase || r.issue == IssueStockage::Incertain) {
                 // A message the base did not take is met again only while no later one is
                 // known: the pick-up stops here, and the next one starts from this message.
@@ -621,7 +621,7 @@ bool LireMails()
                                   + kCrLf
                                   + QStringLiteral("Ce message et les suivants restent sur le serveur et seront "
                                                    "relus à la prochaine relève.")
-                                  + (r.raison.isEmpty() ? QString() : kCrLf + r.raison));
+                                  + (r.message.isEmpty() ? QString() : kCrLf + r.message));
                 return fermer();
             } else if (taille >= kTailleMax && r.issue == IssueStockage::Stocke) {
                 tropGros.noter(m.fromName().isEmpty() ? m.fromAddress()

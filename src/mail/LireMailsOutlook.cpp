@@ -252,7 +252,7 @@ void LireMailsOutlook(int jours, const QString& dossier, const QString&)
                 JournaliserDebug(QStringLiteral("liremailoutlookeml"), QString::fromUtf8("pas d'adresse d'expéditeur"), QString());
             const ResultatStockage r = stockerMessage(m, QStringLiteral("Outlook"));
             if (r.issue == IssueStockage::Refuse)
-                illisibles.noter(cles[positions[k]], place, r.raison);
+                illisibles.noter(cles[positions[k]], place, r.message);
             if (FormVisible(fields::FormBasDePage::Window))
                 AfficherInfo(QStringLiteral("Analyse mails %1/%2").arg(rang).arg(positions.size()));
             processPendingEvents();

@@ -447,7 +447,7 @@ ResultatEnregistrement EnregistrerFinance(Database& db, Champs& c, const Context
         return r;
     }
 
-    r.ecrit = true;
+    r.ok = true;
     r.num = numEcrit;
     r.numEvenement = numEvt;
     c[QStringLiteral("Num")] = QString::number(numEcrit);

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "reports/FinanceTotaux.h"
+#include "shared/Outcome.h"
 
 // A finance document as the editor `FormDetailFinance` holds it: the texts of its fields, one
 // per column of `Finance` and named after it, plus the computed ones (`PUHT`i, `TTC`i,
@@ -70,13 +71,12 @@ struct ContexteEnregistrement {
     QDateTime maintenant;
 };
 
-struct ResultatEnregistrement {
-    bool ecrit = false;    // the row is stored
+// `ok`: the row is stored; `message`: what to tell the user when nothing was stored.
+struct ResultatEnregistrement : Outcome {
     bool nouveau = false;  // it was a new document: its event was written, trigger 5 fired
     bool mise_a_niveau_refusee = false;
     qint32 num = 0;
     qint32 numEvenement = 0;
-    QString message;       // what to tell the user when nothing was stored
 };
 
 // Writes the document (a new row when `Num` is empty, else its row), as the button "Valider"

@@ -169,13 +169,13 @@ ResultatRequete ExecuterRequete(const QString& titre, const QString& requete, co
     ResultatRequete r;
     if (!estSelectionSeule(sql)) {
         AfficherMessage(kNonAutorisee, 0);
-        r.erreur = kNonAutorisee;
+        r.errorText = kNonAutorisee;
         return r;
     }
     QString erreur;
     Database db = connexionLectureSeule(&erreur);
     if (!db) {
-        r.erreur = erreur;
+        r.errorText = erreur;
         return r;
     }
     return imprimerRequeteSur(QStringLiteral("Reporting. ") + texteHtml(titre), sql, db);

@@ -250,14 +250,14 @@ ResultatRequete imprimerRequeteSur(const QString& titreDemande, const QString& r
         db.clearError();
         rs = db.openRecordset(sql, {}, ReadOnly);
         if (!rs.isOpen())
-            res.erreur = db.lastError().description;
+            res.errorText = db.lastError().description;
     } else {
-        res.erreur = QStringLiteral("Base de données inaccessible");
+        res.errorText = QStringLiteral("Base de données inaccessible");
     }
-    res.executee = rs.isOpen();
+    res.ok = rs.isOpen();
     page.ouvrir();
 
-    if (res.executee) {
+    if (res.ok) {
         const int nb = rs.fieldCount();
         std::vector<Genre> genres(nb);
         std::vector<Somme> sommes(nb);
@@ -339,7 +339,7 @@ ResultatRequete imprimerRequeteSur(const QString& titreDemande, const QString& r
         }
         ecrireLigneEdition(page);
     }
-    page.ecrire(QStringLiteral("<br>") + texteHtml(res.erreur));
+    page.ecrire(QStringLiteral("<br>") + texteHtml(res.errorText));
     page.fermer();
     if (titre.toUpper().contains(QLatin1String("REPORTING")))
         return res;

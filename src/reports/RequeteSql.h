@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "database/Database.h"
+#include "shared/Outcome.h"
 #include "PagesResultat.h"
 
 // Reading the statements users write or keep in the saved-report list: a small tokenizer
@@ -50,9 +51,9 @@ Database connexionLectureSeule(QString* erreur = nullptr);
 namespace orv::reports {
 
 // What a query list page came to.
-struct ResultatRequete {
-    bool executee = false;   // the statement ran
-    QString erreur;          // the database's text when it did not
+// `ok`: the statement ran; `errorText`: the database's text when it did not (or why it was
+// not run).
+struct ResultatRequete : Outcome {
     int enregistrements = 0; // records read
     bool chargee = false;    // the page was loaded for its preview
     PlanPage plan;           // where the rows lie in the page file (the window's parts)

@@ -14,26 +14,21 @@ ModemPort& ModemPort::instance()
     return *port;
 }
 
-bool ModemPort::open(const QString& device)
+Outcome ModemPort::open(const QString& device)
 {
     if (port_.isOpen())
-        return true;
-    error_.clear();
-    if (device.isEmpty()) {
-        error_ = QStringLiteral("Aucun port série n'est désigné");
-        return false;
-    }
+        return Outcome::success();
+    if (device.isEmpty())
+        return Outcome::refusal(QStringLiteral("Aucun port série n'est désigné"));
     port_.setPortName(device);
-    if (!port_.open(QIODevice::ReadWrite)) {
-        error_ = port_.errorString();
-        return false;
-    }
+    if (!port_.open(QIODevice::ReadWrite))
+        return Outcome::failure({}, {}, 0, port_.errorString());
     port_.setBaudRate(QSerialPort::Baud9600);
     port_.setDataBits(QSerialPort::Data8);
     port_.setParity(QSerialPort::NoParity);
     port_.setStopBits(QSerialPort::OneStop);
     port_.setFlowControl(QSerialPort::NoFlowControl);
-    return true;
+    return Outcome::success();
 }
 
 bool ModemPort::isOpen() const { return port_.isOpen(); }
@@ -46,20 +41,16 @@ void ModemPort::close()
 
 QString ModemPort::device() const { return port_.portName(); }
 
-bool ModemPort::write(const QString& text)
+Outcome ModemPort::write(const QString& text)
 {
-    if (!port_.isOpen()) {
-        error_ = QStringLiteral("Le port série n'est pas ouvert");
-        return false;
-    }
+    if (!port_.isOpen())
+        return Outcome::refusal(QStringLiteral("Le port série n'est pas ouvert"));
     const QByteArray bytes = text.toLatin1();
-    if (port_.write(bytes) != bytes.size()) {
-        error_ = port_.errorString();
-        return false;
-    }
+    if (port_.write(bytes) != bytes.size())
+        return Outcome::failure({}, {}, 0, port_.errorString());
     // Sent now: the answer is read right after, before the event loop runs again.
     port_.waitForBytesWritten(100);
-    return true;
+    return Outcome::success();
 }
 
 void ModemPort::pull()
@@ -101,13 +92,13 @@ bool openModemPort()
 {
     if (modem().isOpen())
         return true;
-    return modem().open(modemDevice(state().setting(keys::PortCOM)));
+    return modem().open(modemDevice(state().setting(keys::PortCOM))).ok;
 }
 
 bool CommandeModem(const QString& commande)
 {
     ModemPort& port = modem();
-    if (!port.write(commande + QStringLiteral("\r\n")))
+    if (!port.write(commande + QStringLiteral("\r\n")).ok)
         return false;
     processPendingEvents();
     QString answer = port.readAll();

@@ -2,6 +2,8 @@
 #include <QSerialPort>
 #include <QString>
 
+#include "shared/Outcome.h"
+
 // The modem on a serial port, spoken to with Hayes (AT) commands: one port for the whole
 // program, shared by dialing on the fixed line and by caller identification. The port stays
 // open for the run once opened; dialing through the desktop's dialer closes it.
@@ -12,15 +14,15 @@ public:
     static ModemPort& instance();
 
     // Opens `device` (9600 bauds, 8 bits, no parity, 1 stop bit). A port that is open
-    // already stays open on its device, whatever is asked.
-    bool open(const QString& device);
+    // already stays open on its device, whatever is asked. A failure says why: in French when
+    // no port is named, else the serial port's own text in `errorText`.
+    Outcome open(const QString& device);
     bool isOpen() const;
     void close();
     QString device() const;
-    QString lastError() const { return error_; }
 
-    // Writes the text as it stands. False when the port is closed or the write fails.
-    bool write(const QString& text);
+    // Writes the text as it stands. Fails when the port is closed or the write fails.
+    Outcome write(const QString& text);
     // Everything received since the last read; reading empties the receive buffer.
     QString readAll();
     // Number of characters waiting to be read.
@@ -31,7 +33,6 @@ private:
     void pull();
 
     QSerialPort port_;
-    QString error_;
 };
 
 inline ModemPort& modem() { return ModemPort::instance(); }

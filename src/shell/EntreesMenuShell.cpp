@@ -12,18 +12,27 @@ EntreeEnregistree noter(EntreeMenu e, SeamSite ou = SeamSite::current())
 QList<EntreeEnregistree> entreesDuShell()
 {
     return {
-        noter({8, Groupe::IntegrationFilDeLEau, 10, QStringLiteral("Analyse des E-mails reçus"), 0,
-               Action::pageParametres(10), HorsModeSynchro}),
-        noter({10, Groupe::ParametrageSysteme, 10, QStringLiteral("Paramètres et préférences"), -1,
-               Action::pageParametres(0)}),
-        noter({12, Groupe::ParametrageSysteme, 20, QStringLiteral("Gestion des utilisateurs et habilitations"), 11,
-               Action::pageParametres(18), HorsModeSynchro}),
-        noter({13, Groupe::ParametrageSysteme, 30, QStringLiteral("Mise en réseau - Passage mode collaboratif"), -1,
-               Action::pageParametres(8)}),
-        noter({2, Groupe::ParametrageSysteme, 40, QStringLiteral("Accès distant par internet"), 12,
-               Action::de(Action::AccesDistant)}),
-        noter({14, Groupe::APropos, 10, QStringLiteral("Aide en ligne"), -1, Action::de(Action::Aide)}),
-        noter({19, Groupe::APropos, 20, QStringLiteral("A propos de Orvelle"), -1, Action::pageParametres(11)}),
+        noter(EntreeMenu(QStringLiteral("analyse-emails"), Groupe::IntegrationFilDeLEau, QStringLiteral("Analyse des E-mails reçus"),
+                         0, Action::pageParametres(10), HorsModeSynchro)
+                  .avecNumero(8)),
+        noter(EntreeMenu(QStringLiteral("parametres"), Groupe::ParametrageSysteme, QStringLiteral("Paramètres et préférences"), -1,
+                         Action::pageParametres(0))
+                  .avecNumero(10)),
+        noter(EntreeMenu(QStringLiteral("utilisateurs"), Groupe::ParametrageSysteme,
+                         QStringLiteral("Gestion des utilisateurs et habilitations"), 11, Action::pageParametres(18),
+                         HorsModeSynchro)
+                  .avecNumero(12)),
+        noter(EntreeMenu(QStringLiteral("mise-en-reseau"), Groupe::ParametrageSysteme,
+                         QStringLiteral("Mise en réseau - Passage mode collaboratif"), -1, Action::pageParametres(8))
+                  .avecNumero(13)),
+        noter(EntreeMenu(QStringLiteral("acces-distant"), Groupe::ParametrageSysteme, QStringLiteral("Accès distant par internet"), 12,
+                         Action::de(Action::AccesDistant))
+                  .avecNumero(2)),
+        noter(EntreeMenu(QStringLiteral("aide"), Groupe::APropos, QStringLiteral("Aide en ligne"), -1, Action::de(Action::Aide))
+                  .avecNumero(14)),
+        noter(EntreeMenu(QStringLiteral("a-propos"), Groupe::APropos, QStringLiteral("A propos de Orvelle"), -1,
+                         Action::pageParametres(11))
+                  .avecNumero(19)),
     };
 }
 

@@ -1,5 +1,7 @@
 #include "shell/EntreesPanneaux.h"
 
+#include "shell/OrdreEntrees.h"
+
 #include <algorithm>
 
 namespace orv::panneaux {
@@ -15,7 +17,7 @@ QList<EntreePanneauEnregistree>& registre()
 QString lieu(const EntreePanneauEnregistree& e)
 {
     return QStringLiteral("entrée %1 « %2 » du panneau %3 (%4:%5)")
-        .arg(e.entree.numero)
+        .arg(e.entree.id)
         .arg(e.entree.legende)
         .arg(e.entree.panneau)
         .arg(e.fichier)
@@ -29,13 +31,22 @@ void enregistrerEntreePanneau(EntreePanneau e, SeamSite ou)
     QList<EntreePanneauEnregistree>& liste = registre();
     const QString fichier = QString::fromUtf8(ou.file_name());
     const int ligne = int(ou.line());
-    // A module installed again replaces its entry; a second place claiming the same number is
-    // kept beside it so that the checks name both.
+    // A module installed again replaces its entry, keeping its place and number; a second
+    // place claiming the same id is kept beside it so that the checks name both.
     for (EntreePanneauEnregistree& r : liste)
-        if (r.entree.numero == e.numero && r.fichier == fichier && r.ligne == ligne) {
+        if (r.entree.id == e.id && r.fichier == fichier && r.ligne == ligne) {
+            if (e.numero < 0)
+                e.numero = r.entree.numero;
             r.entree = std::move(e);
             return;
         }
+    if (e.numero < 0) {
+        // Above the numbers the labels have always had, so that none is ever taken from them.
+        int plus = 99;
+        for (const EntreePanneauEnregistree& r : liste)
+            plus = std::max(plus, r.entree.numero);
+        e.numero = plus + 1;
+    }
     liste.append({std::move(e), fichier, ligne});
 }
 
@@ -56,11 +67,16 @@ QList<EntreePanneauEnregistree> entreesPanneauxEnregistrees()
 
 QList<EntreePanneau> entreesPanneau(int panneau)
 {
-    QList<EntreePanneau> r;
+    QList<EntreePanneau> du;
+    QList<PlaceEntree> places;
     for (const EntreePanneauEnregistree& e : registre())
-        if (e.entree.panneau == panneau)
-            r.append(e.entree);
-    std::stable_sort(r.begin(), r.end(), [](const EntreePanneau& a, const EntreePanneau& b) { return a.rang < b.rang; });
+        if (e.entree.panneau == panneau) {
+            du.append(e.entree);
+            places.append({e.entree.id, e.entree.placeApres, e.entree.placeAvant});
+        }
+    QList<EntreePanneau> r;
+    for (qsizetype i : ordreEntrees(places))
+        r.append(du[i]);
     return r;
 }
 
@@ -96,8 +112,8 @@ QStringList defautsEntreesPanneauxDe(const QString& dossier, const Registres& r)
             continue;
         const EntreePanneau& e = k.entree;
         const QString ici = lieu(k);
-        if (e.numero < 0)
-            defauts << ici + QStringLiteral(" : sans numéro");
+        if (e.id.trimmed().isEmpty())
+            defauts << ici + QStringLiteral(" : sans identifiant");
         if (!panneauAEntrees(e.panneau))
             defauts << ici + QStringLiteral(" : le panneau %1 ne prend pas d'entrées (0, 1, 2, 4 ou 5)").arg(e.panneau);
         if (e.legende.trimmed().isEmpty())
@@ -106,13 +122,15 @@ QStringList defautsEntreesPanneauxDe(const QString& dossier, const Registres& r)
             if (j == i)
                 continue;
             const EntreePanneau& autre = liste[j].entree;
+            if (autre.id == e.id)
+                defauts << ici + QStringLiteral(" : identifiant « %1 » aussi pris par ").arg(e.id) + lieu(liste[j]);
             if (autre.numero == e.numero)
                 defauts << ici + QStringLiteral(" : numéro aussi pris par ") + lieu(liste[j]);
             if (autre.legende == e.legende)
                 defauts << ici + QStringLiteral(" : légende aussi prise par ") + lieu(liste[j]);
-            if (autre.panneau == e.panneau && autre.rang == e.rang)
-                defauts << ici + QStringLiteral(" : place %1 du panneau aussi prise par ").arg(e.rang) + lieu(liste[j]);
         }
+        if (!e.placeApres.isEmpty() && !e.placeAvant.isEmpty())
+            defauts << ici + QStringLiteral(" : placée à la fois après « %1 » et avant « %2 »").arg(e.placeApres, e.placeAvant);
         if (!e.agir && e.fenetre.isEmpty() && e.ecran < 0)
             defauts << ici + QStringLiteral(" : ne fait rien");
         if (!e.fenetre.isEmpty() && !(r.fenetre && r.fenetre(e.fenetre)))

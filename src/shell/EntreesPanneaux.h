@@ -9,9 +9,10 @@
 // The entries of the navigation icons' drop-down panels (FormPopMenu) without their window.
 // Each entry is registered by the module that owns what it opens, usually in the same call
 // as its window (`enregistrerFenetre(nom, ouvrir, EntreePanneau)` of ui/Navigation.h): its
-// number (the label Menu<n>), its panel, its place there, caption, what it opens and when it
-// is greyed. The panels' lists, the entries' states and their clicks are derived from the
-// registrations, and `defautsEntreesPanneauxDe` names every registration that is wrong.
+// id (the name it is asked by), its panel, caption, what it opens and when it is greyed. A
+// panel draws its entries in the order of registration, unless one names the entry it
+// follows or precedes. The panels' lists, the entries' states and their clicks are derived
+// from the registrations, and `defautsEntreesPanneauxDe` names every registration that is wrong.
 namespace orv::panneaux {
 
 // What the panel does around an entry's action, combined with |.
@@ -23,12 +24,12 @@ enum Condition : unsigned {
     CouvrirHorsEcranSocietes = 1u << 1,
 };
 
-// One entry of a panel, as its module registers it: its number, panel, place and caption,
-// then what it does, each `avec…` giving one part:
-//   EntreePanneau(4, 1, 10, QStringLiteral("Calendrier hebdomadaire")).avecEcran(1).avecConditions(Couvrir)
+// One entry of a panel, as its module registers it: its id, panel and caption, then what it
+// does, each `avec…` giving one part:
+//   EntreePanneau(QStringLiteral("calendrier"), 1, QStringLiteral("Calendrier hebdomadaire")).avecEcran(1).avecConditions(Couvrir)
 struct EntreePanneau {
-    EntreePanneau(int numero_, int panneau_, int rang_, QString legende_)
-        : numero(numero_), panneau(panneau_), rang(rang_), legende(std::move(legende_))
+    EntreePanneau(QString id_, int panneau_, QString legende_)
+        : id(std::move(id_)), panneau(panneau_), legende(std::move(legende_))
     {
     }
     EntreePanneau() = default;
@@ -37,10 +38,15 @@ struct EntreePanneau {
     EntreePanneau& avecConditions(unsigned c) { conditions = c; return *this; }
     EntreePanneau& avecFenetre(QString nom) { fenetre = std::move(nom); return *this; }
     EntreePanneau& avecEcran(int icone) { ecran = icone; return *this; }
+    // The entries whose label is addressed by its number keep it; a new entry is given one.
+    EntreePanneau& avecNumero(int n) { numero = n; return *this; }
+    // Drawn right after (or before) that entry of its panel, rather than in registration order.
+    EntreePanneau& apres(QString autre) { placeApres = std::move(autre); return *this; }
+    EntreePanneau& avant(QString autre) { placeAvant = std::move(autre); return *this; }
 
-    int numero = -1;  // Menu index, unique among the panels' entries
-    int panneau = -1; // the icon whose panel holds it (0–5; panel 3 is the web search only)
-    int rang = 0;     // place in its panel, from the top
+    QString id;        // unique among the panels' entries
+    int numero = -1;   // Menu index, unique among the panels' entries; -1: one is given
+    int panneau = -1;  // the icon whose panel holds it (0–5; panel 3 is the web search only)
     QString legende;
     // Empty: brings `ecran` forward (when set), then opens `fenetre` (when set).
     std::function<void()> agir;
@@ -49,9 +55,11 @@ struct EntreePanneau {
     unsigned conditions = Toujours;
     QString fenetre;  // the window it opens; enregistrerFenetre fills it
     int ecran = -1;   // the main screen it brings forward, -1 none
+    QString placeApres, placeAvant;
 };
 
 // Registers (or replaces, from the same place) an entry; the place is noted for the checks.
+// An entry without a number is given the next one above every number in use.
 void enregistrerEntreePanneau(EntreePanneau e, SeamSite ou = SeamSite::current());
 // Removes the last entry registered under that number.
 void retirerEntreePanneau(int numero);
@@ -62,7 +70,7 @@ struct EntreePanneauEnregistree {
     int ligne = 0;
 };
 QList<EntreePanneauEnregistree> entreesPanneauxEnregistrees();
-// The entries of one panel, by place.
+// The entries of one panel, in their order.
 QList<EntreePanneau> entreesPanneau(int panneau);
 std::optional<EntreePanneau> entreePanneau(int numero);
 // Whether a panel shows entries (panel 3 holds the company web search instead).
@@ -76,9 +84,10 @@ struct Registres {
 bool disponible(const EntreePanneau& e, const Registres& r);
 
 // Everything wrong with the entries registered by files under `dossier` ("src/agenda/"; all
-// when empty), one French line each naming the entry and where it was registered: a number
-// or caption taken twice, a place taken twice in a panel, a panel that takes no entries, an
-// entry that does nothing, a window that nobody registered, an unknown screen.
+// when empty), one French line each naming the entry and where it was registered: an id,
+// number or caption taken twice, a panel that takes no entries, an entry that does nothing,
+// a window that nobody registered, an unknown screen, an entry placed both after and before
+// another.
 QStringList defautsEntreesPanneauxDe(const QString& dossier, const Registres& r);
 
 }

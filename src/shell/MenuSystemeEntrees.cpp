@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 
+#include "shell/OrdreEntrees.h"
 #include "users/Rights.h"
 #include "shell/FormAssistImportFields.h"
 
@@ -58,8 +59,7 @@ const EntreeEnregistree* enregistree(int numero)
 QString lieu(const EntreeEnregistree& e)
 {
     return QStringLiteral("entrée %1 « %2 » (%3:%4)")
-        .arg(e.entree.numero)
-        .arg(e.entree.legende, e.fichier)
+        .arg(e.entree.id, e.entree.legende, e.fichier)
         .arg(e.ligne);
 }
 
@@ -70,13 +70,24 @@ void enregistrerEntree(EntreeMenu e, SeamSite ou)
     QList<EntreeEnregistree>& liste = registre();
     const QString fichier = QString::fromUtf8(ou.file_name());
     const int ligne = int(ou.line());
-    // A module installed again replaces its entry; a second place claiming the same number is
-    // kept beside it so that the checks name both.
+    // A module installed again replaces its entry, keeping its place and number; a second
+    // place claiming the same id is kept beside it so that the checks name both.
     for (EntreeEnregistree& r : liste)
-        if (r.entree.numero == e.numero && r.fichier == fichier && r.ligne == ligne) {
+        if (r.entree.id == e.id && r.fichier == fichier && r.ligne == ligne) {
+            if (e.numero < 0)
+                e.numero = r.entree.numero;
             r.entree = std::move(e);
             return;
         }
+    if (e.numero < 0) {
+        // Above the numbers the labels have always had, so that none is ever taken from them.
+        int plus = 99;
+        for (const Entete& h : entetes())
+            plus = std::max(plus, h.numero);
+        for (const EntreeEnregistree& r : liste)
+            plus = std::max(plus, r.entree.numero);
+        e.numero = plus + 1;
+    }
     liste.append({std::move(e), fichier, ligne});
 }
 
@@ -97,16 +108,18 @@ QList<EntreeEnregistree> entreesEnregistrees()
 
 QList<Entree> entrees()
 {
-    QList<EntreeEnregistree> tries = registre();
-    std::stable_sort(tries.begin(), tries.end(), [](const EntreeEnregistree& a, const EntreeEnregistree& b) {
-        return a.entree.rang < b.entree.rang;
-    });
     QList<Entree> r;
     for (const Entete& h : entetes()) {
         r.append({h.numero, QString::fromUtf8(h.legende), true, -1});
-        for (const EntreeEnregistree& e : tries)
-            if (e.entree.groupe == h.groupe)
-                r.append({e.entree.numero, e.entree.legende, false, e.entree.droit});
+        QList<const EntreeMenu*> groupe;
+        QList<PlaceEntree> places;
+        for (const EntreeEnregistree& e : registre())
+            if (e.entree.groupe == h.groupe) {
+                groupe.append(&e.entree);
+                places.append({e.entree.id, e.entree.placeApres, e.entree.placeAvant});
+            }
+        for (qsizetype i : ordreEntrees(places))
+            r.append({groupe[i]->numero, groupe[i]->legende, false, groupe[i]->droit});
     }
     return r;
 }
@@ -151,8 +164,8 @@ QStringList defautsEntreesDe(const QString& dossier, const std::function<bool(co
             continue;
         const EntreeMenu& e = k.entree;
         const QString ici = lieu(k);
-        if (e.numero < 0)
-            defauts << ici + QStringLiteral(" : sans numéro");
+        if (e.id.trimmed().isEmpty())
+            defauts << ici + QStringLiteral(" : sans identifiant");
         if (entete(e.numero))
             defauts << ici + QStringLiteral(" : numéro déjà pris par un en-tête");
         if (e.legende.trimmed().isEmpty())
@@ -164,13 +177,15 @@ QStringList defautsEntreesDe(const QString& dossier, const std::function<bool(co
             if (j == i)
                 continue;
             const EntreeMenu& autre = liste[j].entree;
+            if (autre.id == e.id)
+                defauts << ici + QStringLiteral(" : identifiant « %1 » aussi pris par ").arg(e.id) + lieu(liste[j]);
             if (autre.numero == e.numero)
                 defauts << ici + QStringLiteral(" : numéro aussi pris par ") + lieu(liste[j]);
             if (autre.legende == e.legende)
                 defauts << ici + QStringLiteral(" : légende aussi prise par ") + lieu(liste[j]);
-            if (autre.groupe == e.groupe && autre.rang == e.rang)
-                defauts << ici + QStringLiteral(" : place %1 du groupe aussi prise par ").arg(e.rang) + lieu(liste[j]);
         }
+        if (!e.placeApres.isEmpty() && !e.placeAvant.isEmpty())
+            defauts << ici + QStringLiteral(" : placée à la fois après « %1 » et avant « %2 »").arg(e.placeApres, e.placeAvant);
         if (e.droit < -1 || e.droit >= nbDroits)
             defauts << ici + QStringLiteral(" : droit %1 inconnu (0 à %2)").arg(e.droit).arg(nbDroits - 1);
         switch (e.action.sorte) {

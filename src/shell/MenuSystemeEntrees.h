@@ -13,10 +13,11 @@
 //
 // The menu keeps only its groups (the bold headers, in order). Each entry under them is
 // registered by the module that owns what it opens, with the window's own registration
-// (`enregistrerFenetre(nom, ouvrir, EntreeMenu)` of ui/Navigation.h): its number (the
-// label TexteMenu<n>), group, place in the group, caption, right, action and conditions.
-// The list, the states and the actions are all derived from those registrations, and
-// `defautsEntrees` names every registration that is wrong.
+// (`enregistrerFenetre(nom, ouvrir, EntreeMenu)` of ui/Navigation.h): its id (the name it is
+// asked by), group, caption, right, action and conditions. An entry is drawn in its group in
+// the order of registration, unless it names the entry it follows or precedes. The list, the
+// states and the actions are all derived from those registrations, and `defautsEntrees`
+// names every registration that is wrong.
 namespace orv::menusys {
 
 // The headers, in the menu's order.
@@ -59,23 +60,31 @@ enum Condition : unsigned {
 
 // One entry under a header, as its module registers it.
 struct EntreeMenu {
-    EntreeMenu(int numero_, Groupe groupe_, int rang_, QString legende_, int droit_ = -1, Action action_ = {},
+    EntreeMenu(QString id_, Groupe groupe_, QString legende_, int droit_ = -1, Action action_ = {},
                unsigned conditions_ = Toujours)
-        : numero(numero_), groupe(groupe_), rang(rang_), legende(std::move(legende_)), droit(droit_),
+        : id(std::move(id_)), groupe(groupe_), legende(std::move(legende_)), droit(droit_),
           action(std::move(action_)), conditions(conditions_)
     {
     }
-    int numero;     // TexteMenu index, unique among entries and headers
+    // The entries whose label is addressed by its number keep it; a new entry is given one.
+    EntreeMenu& avecNumero(int n) { numero = n; return *this; }
+    // Drawn right after (or before) that entry of its group, rather than in registration order.
+    EntreeMenu& apres(QString autre) { placeApres = std::move(autre); return *this; }
+    EntreeMenu& avant(QString autre) { placeAvant = std::move(autre); return *this; }
+
+    QString id;       // unique among the entries
+    int numero = -1;  // TexteMenu index, unique among entries and headers; -1: one is given
     Groupe groupe;
-    int rang;       // place in its group, from the top
     QString legende;
     int droit;      // right needed, -1 none
     Action action;  // left empty by enregistrerFenetre: opens the window it registers
     unsigned conditions;
+    QString placeApres, placeAvant;
 };
 
 // Registers (or replaces, from the same place) an entry; the place is noted so the checks
-// and a reader can tell who declared it.
+// and a reader can tell who declared it. An entry without a number is given the next one
+// above every number in use.
 void enregistrerEntree(EntreeMenu e, SeamSite ou = SeamSite::current());
 // Removes the last entry registered under that number (an earlier one claiming it stays).
 void retirerEntree(int numero);
@@ -98,7 +107,7 @@ struct Entree {
     bool entete;      // bold header
     int droit;        // right needed, -1 none
 };
-// From top to bottom: each group's header, then its registered entries by place.
+// From top to bottom: each group's header, then its registered entries in their order.
 QList<Entree> entrees();
 
 // What the enabled states depend on.
@@ -115,9 +124,9 @@ QMap<int, bool> etats(const Contexte& c);
 Action action(int numero);
 
 // Everything wrong with the registered entries, one French line each naming the entry and
-// where it was registered: a number or caption taken twice, a place taken twice in a group,
-// an unknown right, an entry that does nothing, a window that nobody registered
-// (`fenetrePresente` answers for the window registry).
+// where it was registered: an id, number or caption taken twice, an unknown right, an entry
+// that does nothing, a window that nobody registered (`fenetrePresente` answers for the
+// window registry), an entry placed both after and before another.
 QStringList defautsEntrees(const std::function<bool(const QString&)>& fenetrePresente);
 // The same, only for the entries registered by files under `dossier` ("src/reports/").
 QStringList defautsEntreesDe(const QString& dossier, const std::function<bool(const QString&)>& fenetrePresente);

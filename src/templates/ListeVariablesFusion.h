@@ -10,7 +10,7 @@ namespace orv {
 
 class MergeText;
 
-// The 266 tokens in their fixed order, each followed by "|" (3,455 characters).
+// The tokens in their fixed order, the candidate's taken from its variables, each followed by "|".
 QStringView ListeVariablesFusion();
 
 // The tokens of the list, in order (the list split at "|", the empty last piece left out).

@@ -9,7 +9,7 @@
 // the variables of candidates, vacancies and cross data are offered only with CV access.
 namespace orv {
 
-// The 276 lines of the master list, in order.
+// The lines of the master list, in order: its fixed groups and the candidate's variables.
 const QStringList& listeMaitreVariables();
 // The 82 lines the editor shows before any search when the candidate table cannot be read.
 const QStringList& listeVariablesInitiale();

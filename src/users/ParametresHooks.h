@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+#include "shared/Outcome.h"
+
 // What the settings window FormParametres asks of the modules above `users`: the word index
 // of the CVs, the lists and labels of the open screens, the mail, FTP and calendar operations
 // and the maintenance operations of the import module. src/app/main.cpp fills them; a
@@ -41,15 +43,11 @@ struct ParametresHooks {
     std::function<void(bool actifs)> menusCandidatSynchro;
 
     // ---- Mail, FTP, Outlook ----
-    // The send test: one message through the SMTP account as the settings hold it. `envoye`
-    // only when the server accepted it; otherwise `raison` says why (the server's own words
+    // The send test: one message through the SMTP account as the settings hold it. `ok`
+    // only when the server accepted it; otherwise `message` says why (the server's own words
     // when it gave some).
-    struct EnvoiTest {
-        bool envoye = false;
-        QString raison;
-    };
-    std::function<EnvoiTest(const QString& de, const QString& a, const QString& sujet, const QString& texte,
-                            const QString& html)>
+    std::function<Outcome(const QString& de, const QString& a, const QString& sujet, const QString& texte,
+                          const QString& html)>
         testerEnvoi;
     // Uploads a picture; its public address, or the local path when the upload failed.
     std::function<QString(const QString& cheminLocal)> envoyerImageFtp;

@@ -158,14 +158,14 @@ void testEnvoi(EditionParametres& e)
     const Sablier sablier(e.sablier);
     e.setTexte(ut("Text1"), ut("Envoi d'un message de test à ") + moi + ut(" par ") + st.setting(keys::SMTP) + u':'
                                 + readSettingText(keys::PorSMTP) + kTestsCrLf);
-    const ParametresHooks::EnvoiTest r = tester(moi, moi, ut("Email de test Orv5"), ut("Contenu email test Orv5"),
-                                                ut("<html>Contenu email test Orv5</html>"));
+    const Outcome r = tester(moi, moi, ut("Email de test Orv5"), ut("Contenu email test Orv5"),
+                             ut("<html>Contenu email test Orv5</html>"));
     // Only a message the server took is reported sent; a failure always carries its reason.
-    if (r.envoye)
+    if (r.ok)
         ajouterText1(e, ut("Message envoyé"));
     else
         ajouterText1(e, ut("Echec de l'envoi : ")
-                            + (r.raison.isEmpty() ? ut("le serveur n'a pas accepté le message") : r.raison));
+                            + (r.message.isEmpty() ? ut("le serveur n'a pas accepté le message") : r.message));
 }
 
 QString baliseLogo(const QString& adresse)

@@ -105,7 +105,7 @@ ResultatFTP EnvoyerFichierFTP(const ParametresFTP& p, const QString& cheminLocal
     const double secondes = std::max<qint64>(chrono.elapsed(), 1) / 1000.0;
     const double koParSeconde = std::nearbyint(octets / secondes / 1024.0 * 100.0) / 100.0;
     ftp.disconnect();
-    r.envoye = true;
+    r.ok = true;
     r.journal = QString::number(octets) + QStringLiteral(" Octets envoyés\r\n") + QLocale().toString(koParSeconde)
                 + QStringLiteral(" Ko/sec\r\n");
     r.message = publication_ftp::MessageEnLigne + cible.nom;

@@ -5,6 +5,7 @@
 // command line some agencies give as their address, started only in its safe form.
 
 #include "database/Database.h"
+#include "shared/Outcome.h"
 
 #include <QDateTime>
 #include <QList>
@@ -51,10 +52,9 @@ struct ParametresFTP {
     QString certificatsAC;  // extra certificate authorities (PEM file), for a private CA
 };
 
-struct ResultatFTP {
-    bool envoye = false;
+// `ok`: the file is on the server; `message`: a box to show, or empty.
+struct ResultatFTP : Outcome {
     QString journal;  // appended to the window's log, or replacing it on success
-    QString message;  // a box to show, or empty
 };
 
 // While the file goes up: the bytes sent so far and the rate since the transfer began, in

@@ -9,5 +9,5 @@ using namespace orv;
 // the calendar screen and the agenda's windows.
 TEST(EntreesPanneaux, TheAgendaBringsItsCalendarPanelEntries)
 {
-    test::verifierEntreesPanneaux(QStringLiteral("agenda"), [] { agenda::installAgendaWindows(); }, {4, 5, 15});
+    test::verifierEntreesPanneaux(QStringLiteral("agenda"), [] { agenda::installAgendaWindows(); }, {"calendrier", "creer-evenement", "evenements-jour"});
 }

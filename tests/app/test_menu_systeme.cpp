@@ -1,3 +1,4 @@
+#include <QHash>
 #include <QSet>
 #include <tuple>
 #include <gtest/gtest.h>
@@ -36,33 +37,47 @@ Contexte toutPermis()
 
 }
 
+// Each case greys exactly the entries whose right or condition it takes away, read from the
+// entries' own registrations: a new entry needs no count here, the whole menu's listing below
+// pins what each entry asks.
 TEST(MenuSysteme, EnabledStates)
 {
     test::composer();
-    EXPECT_EQ(entrees().size(), 21);
+    const QList<EntreeEnregistree> registrees = entreesEnregistrees();
+    EXPECT_EQ(etats(toutPermis()).size(), entrees().size()) << "a line of the menu without its state";
     EXPECT_TRUE(desactivees(etats(toutPermis())).isEmpty());
 
+    const auto droit13 = [](const EntreeMenu& e) { return e.droit == 13; };
+    const auto ecran = [](const EntreeMenu& e) { return (e.conditions & EcranCandidatsLisible) != 0; };
     struct Cas {
         const char* nom;
         std::function<void(Contexte&)> regler;
-        QSet<int> attendu;
+        std::function<bool(const EntreeMenu&)> grisee;
     } cas[] = {
-        {"sans droit 13", [](Contexte& c) { c.aDroit = [](int d) { return d != 13; }; }, {23, 21, 0}},
-        {"sans aucun droit", [](Contexte& c) { c.aDroit = [](int) { return false; }; }, {23, 1, 21, 0, 8, 16, 7, 4, 12, 2}},
-        {"écran candidats fermé", [](Contexte& c) { c.ecranCandidatsVisible = false; }, {23, 21, 4}},
-        {"base illisible", [](Contexte& c) { c.baseAccessible = [] { return false; }; }, {23, 21, 4}},
+        {"sans droit 13", [](Contexte& c) { c.aDroit = [](int d) { return d != 13; }; }, droit13},
+        {"sans aucun droit", [](Contexte& c) { c.aDroit = [](int) { return false; }; },
+         [](const EntreeMenu& e) { return e.droit >= 0; }},
+        {"écran candidats fermé", [](Contexte& c) { c.ecranCandidatsVisible = false; }, ecran},
+        {"base illisible", [](Contexte& c) { c.baseAccessible = [] { return false; }; }, ecran},
         {"base illisible en mode rapide (pas de sonde)",
          [](Contexte& c) {
              c.modeRapide = true;
              c.baseAccessible = [] { return false; };
          },
-         {}},
-        {"mode synchronisé", [](Contexte& c) { c.modeSynchro = true; }, {1, 21, 0, 12, 4, 8}},
+         nullptr},
+        {"mode synchronisé", [](Contexte& c) { c.modeSynchro = true; },
+         [](const EntreeMenu& e) { return (e.conditions & HorsModeSynchro) != 0; }},
     };
     for (const Cas& k : cas) {
+        QSet<int> attendu;
+        for (const EntreeEnregistree& r : registrees)
+            if (k.grisee && k.grisee(r.entree))
+                attendu.insert(r.entree.numero);
+        // A case that greys nothing in the program's menu no longer tests its condition.
+        EXPECT_EQ(attendu.isEmpty(), !k.grisee) << k.nom;
         Contexte c = toutPermis();
         k.regler(c);
-        EXPECT_EQ(desactivees(etats(c)), k.attendu) << k.nom;
+        EXPECT_EQ(desactivees(etats(c)), attendu) << k.nom;
     }
 }
 
@@ -87,44 +102,65 @@ TEST(MenuSysteme, Actions)
     EXPECT_EQ(action(2).sorte, Action::AccesDistant);
 }
 
-// The menu the program draws, line by line: number, caption, header or entry, right. Every
-// module's registration is sound in the whole composition as in its own tests.
+// The menu the program draws, line by line: number, caption, header or entry, right and the
+// conditions that grey it beyond its right. This is the one deliberate pin of the menu: an
+// entry added, moved or given another right or condition changes this listing on purpose.
+// Every module's registration is sound in the whole composition as in its own tests.
 TEST(MenuSysteme, TheWholeMenuInOrderAndEveryRegistrationSound)
 {
     test::composer();
-    const QList<Entree> attendu = {
-        {25, QStringLiteral("Import - Reprise des données"), true, -1},
-        {23, QStringLiteral("Création reprise de CV"), false, 13},
-        {1, QStringLiteral("Création reprise de sociétés ou contacts"), false, 0},
-        {21, QStringLiteral("Reprise d'une base Orvelle V4"), false, 13},
-        {0, QStringLiteral("Reprise d'une base Lumacontact / Orvelle"), false, 13},
-        {5, QStringLiteral("Import - Intégration au fil de l'eau"), true, -1},
-        {8, QStringLiteral("Analyse des E-mails reçus"), false, 0},
-        {15, QStringLiteral("Export et rapport des données"), true, -1},
-        {16, QStringLiteral("Edition de rapports et export des données"), false, 5},
-        {9, QStringLiteral("Paramètrage fonctionnel"), true, -1},
-        {18, QStringLiteral("Processus automatiques"), false, -1},
-        {7, QStringLiteral("Personnalisation des modèles de documents"), false, 8},
-        {4, QStringLiteral("Référentiel de données"), false, 0},
-        {22, QStringLiteral("Paramétrage système, habilitations"), true, -1},
-        {10, QStringLiteral("Paramètres et préférences"), false, -1},
-        {12, QStringLiteral("Gestion des utilisateurs et habilitations"), false, 11},
-        {13, QStringLiteral("Mise en réseau - Passage mode collaboratif"), false, -1},
-        {2, QStringLiteral("Accès distant par internet"), false, 12},
-        {20, QStringLiteral("A propos"), true, -1},
-        {14, QStringLiteral("Aide en ligne"), false, -1},
-        {19, QStringLiteral("A propos de Orvelle"), false, -1},
+    constexpr unsigned E = EcranCandidatsLisible, H = HorsModeSynchro, T = Toujours;
+    const struct Ligne {
+        int numero;
+        const char* legende;
+        bool entete;
+        int droit;
+        unsigned conditions;
+    } attendu[] = {
+        {25, "Import - Reprise des données", true, -1, T},
+        {23, "Création reprise de CV", false, 13, E},
+        {1, "Création reprise de sociétés ou contacts", false, 0, H},
+        {21, "Reprise d'une base Orvelle V4", false, 13, E | H},
+        {0, "Reprise d'une base Lumacontact / Orvelle", false, 13, H},
+        {5, "Import - Intégration au fil de l'eau", true, -1, T},
+        {8, "Analyse des E-mails reçus", false, 0, H},
+        {15, "Export et rapport des données", true, -1, T},
+        {16, "Edition de rapports et export des données", false, 5, T},
+        {9, "Paramètrage fonctionnel", true, -1, T},
+        {18, "Processus automatiques", false, -1, T},
+        {7, "Personnalisation des modèles de documents", false, 8, T},
+        {4, "Référentiel de données", false, 0, E | H},
+        {22, "Paramétrage système, habilitations", true, -1, T},
+        {10, "Paramètres et préférences", false, -1, T},
+        {12, "Gestion des utilisateurs et habilitations", false, 11, H},
+        {13, "Mise en réseau - Passage mode collaboratif", false, -1, T},
+        {2, "Accès distant par internet", false, 12, T},
+        {20, "A propos", true, -1, T},
+        {14, "Aide en ligne", false, -1, T},
+        {19, "A propos de Orvelle", false, -1, T},
     };
-    const QList<Entree> lu = entrees();
-    ASSERT_EQ(lu.size(), attendu.size());
-    for (qsizetype i = 0; i < lu.size(); ++i) {
-        EXPECT_EQ(lu[i].numero, attendu[i].numero) << i;
-        EXPECT_EQ(lu[i].legende, attendu[i].legende) << i;
-        EXPECT_EQ(lu[i].entete, attendu[i].entete) << i;
-        EXPECT_EQ(lu[i].droit, attendu[i].droit) << i;
-    }
+    // The registrations' faults first: each names the entry and the file and line that made it.
     for (const QString& d : defautsEntreesMenu())
         ADD_FAILURE() << d.toStdString();
+    QHash<int, unsigned> conditions;
+    for (const EntreeEnregistree& r : entreesEnregistrees())
+        conditions.insert(r.entree.numero, r.entree.conditions);
+    const auto ligne = [](int numero, const QString& legende, bool entete, int droit, unsigned c) {
+        return QStringLiteral("%1%2 « %3 » droit %4%5%6")
+            .arg(entete ? QStringLiteral("# ") : QString())
+            .arg(numero)
+            .arg(legende)
+            .arg(droit)
+            .arg((c & EcranCandidatsLisible) ? QStringLiteral(", écran des candidats lisible") : QString(),
+                 (c & HorsModeSynchro) ? QStringLiteral(", hors mode synchronisé") : QString())
+            .toStdString();
+    };
+    std::string voulu, lu;
+    for (const Ligne& l : attendu)
+        voulu += ligne(l.numero, QString::fromUtf8(l.legende), l.entete, l.droit, l.conditions) + '\n';
+    for (const Entree& e : entrees())
+        lu += ligne(e.numero, e.legende, e.entete, e.droit, conditions.value(e.numero, Toujours)) + '\n';
+    EXPECT_EQ(lu, voulu) << "the system menu, line by line";
 }
 
 // The icons' panels as the composition registers them, entry by entry: number, caption, what

@@ -8,5 +8,5 @@ using namespace orv;
 // "Courrier postal", "Phoning" and "Mailing" come with the campaigns screen.
 TEST(EntreesPanneaux, TheCampaignScreenBringsItsPanelEntries)
 {
-    test::verifierEntreesPanneaux(QStringLiteral("campaigns"), [] { campagnes::installFormMailing(); }, {6, 8, 9});
+    test::verifierEntreesPanneaux(QStringLiteral("campaigns"), [] { campagnes::installFormMailing(); }, {"courrier", "phoning", "mailing"});
 }

@@ -1,9 +1,12 @@
 // The candidate columns' one table and the lists read from it: each list keeps the columns,
 // order and names the card, the search, the grouping menu and the saves have always shown,
-// and no two columns claim one place in a list.
+// and no two columns claim one place in a list; the windows that write (the edit window, the
+// card's panel) have a box for each column they place and write back what is typed in it.
 #include "DbTestSupport.h"
+#include "EcranCandidatsTest.h"
 #include "EssaisColonnesCV.h"
 #include "TestEnv.h"
+#include "WindowInput.h"
 
 #include "candidates/card/ChampsCV.h"
 #include "candidates/card/EditionCV.h"
@@ -12,7 +15,9 @@
 #include "candidates/list/FiltresListeCV.h"
 #include "database/ColonnesCV.h"
 #include "database/Schema.h"
+#include "candidates/card/ui/FicheCVWidget.h"
 #include "candidates/card/ui/FormModifCV.h"
+#include "candidates/ui/FormCV.h"
 #include "shared/Clock.h"
 #include "shared/ProgramState.h"
 
@@ -20,7 +25,9 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QMap>
 #include <QSet>
+#include <QTest>
 
 #include "QtPrint.h"
 
@@ -237,3 +244,82 @@ TEST(ColonnesCV, SavesCutToTheWidthsTheyHaveAlwaysKept)
     for (const auto& c : coupes)
         EXPECT_EQ(cv::coupeSaisie(*cv::colonneCV(QString::fromLatin1(c.colonne))), c.coupe) << c.colonne;
 }
+
+// --- The card's boxes are written by its panel or shown only -------------------------------
+
+namespace {
+
+class CarteColonnes : public EditionColonnes {
+protected:
+    void SetUp() override
+    {
+        EditionColonnes::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        form = test::ecranCandidats([this] { return db; });
+    }
+    void TearDown() override
+    {
+        form.reset();
+        EditionColonnes::TearDown();
+    }
+    std::unique_ptr<FormCV> form;
+};
+
+}
+
+// Every column with a place among the card's "Autres informations" has its box there, and
+// what a person types in it is written by the panel's save when the card is left and shown
+// again; a column declared shown only gets a box that takes no typing, and keeps its stored
+// value. A box no save writes would silently lose what was typed: it fails here by name.
+TEST_P(CarteColonnes, EveryCardBoxIsWrittenByThePanelOrShownOnly)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (RaisonSociale, Categorie) values ('PARTICULIER A B', 'CANDIDATS')")));
+    const qint64 numSoc = dernier(QStringLiteral("Societes"));
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into CV (NumSoc, Nom, Prenom, Sexe, Situation, Fonction, DateIntegration, "
+                                          "ContenuCV) values (?, 'B', 'A', 'M', 'C', 'Comptable', ?, 'Comptable|||||||| texte')"),
+                           {numSoc, QDateTime(QDate(2024, 5, 6), QTime(0, 0))}));
+    const qint64 num = dernier(QStringLiteral("CV"));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    FicheCVWidget* carte = ficheCV();
+    ASSERT_NE(carte, nullptr);
+    carte->AfficherItem(num);
+
+    QMap<QString, QString> montres;  // the shown-only boxes as first shown
+    QStringList saisies;
+    for (const cv::ColonneLibellee& l : cv::colonnesSelon(&cv::ColonneCV::carte)) {
+        const std::string nom = l.nom.toStdString();
+        QLineEdit* e = carte->champ(l.nom);
+        if (!e) {
+            ADD_FAILURE() << "the card has no box for " << nom;
+            continue;
+        }
+        if (cv::colonneCV(l.nom)->boite == cv::Boite::Affichee) {
+            EXPECT_TRUE(e->isReadOnly()) << nom << " is shown only, yet its box takes typing";
+            montres.insert(l.nom, e->text());
+            continue;
+        }
+        EXPECT_FALSE(e->isReadOnly()) << nom;
+        const test::EssaiColonneCV* t = test::essaiColonneCV(l.nom);
+        if (!t) {
+            ADD_FAILURE() << "the card's box " << nom << " has no line in kEssaisColonnesCV";
+            continue;
+        }
+        e->selectAll();
+        input::keyClicks(e, QString::fromUtf8(t->saisi));
+        saisies << l.nom;
+    }
+    // Leaving the card saves its panel; the card shown again reads the row.
+    carte->testerChangement();
+    carte->AfficherItem(num);
+    for (const QString& nom : saisies)
+        EXPECT_EQ(carte->champ(nom)->text(), test::afficheAttendu(*test::essaiColonneCV(nom)))
+            << "what was typed in the card's box " << nom.toStdString()
+            << " is not saved: give its column a panneau place, or its boite Affichee";
+    for (auto it = montres.cbegin(); it != montres.cend(); ++it)
+        EXPECT_EQ(carte->champ(it.key())->text(), it.value()) << it.key().toStdString();
+    EXPECT_EQ(montres.value(QStringLiteral("Fonction")), QStringLiteral("Comptable"));
+}
+
+ORV_BOTH_ENGINES(CarteColonnes);

@@ -2,6 +2,7 @@
 // of the tree shows the page's CV on the card (nothing stored), the import link creates
 // the candidate and shows it. With ORV_SCREENSHOT_DIR set it draws the card (cvweb-*.png).
 #include "DbTestSupport.h"
+#include "EcranCandidatsTest.h"
 #include "WindowInput.h"
 #include "TestEnv.h"
 
@@ -98,11 +99,7 @@ protected:
                 }
                 return r;
             });
-        form = std::make_unique<FormCV>();
-        form->liste().setBase([this] { return db; });
-        form->souris().base = [this] { return db; };
-        form->setMenusModaux(false);
-        form->resize(1600, 1000);
+        form = test::ecranCandidats([this] { return db; });
     }
     void TearDown() override
     {

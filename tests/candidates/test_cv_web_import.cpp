@@ -79,7 +79,7 @@ protected:
                 r.ok = true;
                 r.octets = pages.value(a);
             } else {
-                r.erreur = QStringLiteral("404");
+                r.message = QStringLiteral("404");
             }
             return r;
         };

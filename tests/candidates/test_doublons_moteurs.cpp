@@ -44,11 +44,7 @@ TEST_P(DoublonsMoteurs, NamesMatchAlikeOnBothEngines)
     AssistImport& a = assistImport();
     a.reset();
     for (const Cas& c : cas) {
-        a.ViderChampsCV();
-        a.setChamp(QStringLiteral("Nom"), QString::fromUtf8(c.nom));
-        a.setChamp(QStringLiteral("Prenom"), QString::fromUtf8(c.prenom));
-        a.setChamp(QStringLiteral("CP"), QString::fromUtf8(c.cp));
-        const DoublonTrouve d = a.RechercherDoublon(db);
+        const DoublonTrouve d = AssistImport::RechercherDoublon(db, {QString::fromUtf8(c.nom), QString::fromUtf8(c.prenom), QString::fromUtf8(c.cp), QString()});
         EXPECT_FALSE(d.erreur) << c.nom << " " << db.lastError().description.toStdString();
         EXPECT_EQ(d.trouve, c.trouve) << c.nom << " " << c.prenom;
     }
@@ -235,12 +231,7 @@ TEST_P(PremierDoublon, TheLowestNumberedMatchIsKept)
     a.reset();
     for (const auto& c : cas) {
         SCOPED_TRACE(std::string(c.nom) + " " + c.prenom + " " + c.cp + " " + c.email);
-        a.ViderChampsCV();
-        a.setChamp(QStringLiteral("Nom"), QString::fromUtf8(c.nom));
-        a.setChamp(QStringLiteral("Prenom"), QString::fromUtf8(c.prenom));
-        a.setChamp(QStringLiteral("CP"), QString::fromUtf8(c.cp));
-        a.setChamp(QStringLiteral("Email"), QString::fromUtf8(c.email));
-        const DoublonTrouve d = a.RechercherDoublon(db);
+        const DoublonTrouve d = AssistImport::RechercherDoublon(db, {QString::fromUtf8(c.nom), QString::fromUtf8(c.prenom), QString::fromUtf8(c.cp), QString::fromUtf8(c.email)});
         EXPECT_FALSE(d.erreur) << db.lastError().description.toStdString();
         EXPECT_EQ(d.trouve, c.attendu != 0);
         EXPECT_EQ(d.num, c.attendu);
@@ -332,12 +323,7 @@ TEST_P(ClesDoublons, TheKeysFindWhatReadingEveryRowFinds)
     auto chercher = [&] {
         QList<qint64> trouves;
         for (const auto& c : cas) {
-            a.ViderChampsCV();
-            a.setChamp(QStringLiteral("Nom"), QString::fromUtf8(c.nom));
-            a.setChamp(QStringLiteral("Prenom"), QString::fromUtf8(c.prenom));
-            a.setChamp(QStringLiteral("CP"), QString::fromUtf8(c.cp));
-            a.setChamp(QStringLiteral("Email"), QString::fromUtf8(c.email));
-            const DoublonTrouve d = a.RechercherDoublon(db);
+            const DoublonTrouve d = AssistImport::RechercherDoublon(db, {QString::fromUtf8(c.nom), QString::fromUtf8(c.prenom), QString::fromUtf8(c.cp), QString::fromUtf8(c.email)});
             EXPECT_FALSE(d.erreur) << c.nom << " " << c.email << " " << db.lastError().description.toStdString();
             trouves << d.num;
         }

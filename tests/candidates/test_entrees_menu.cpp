@@ -15,7 +15,7 @@ TEST(EntreesMenu, TheCvImportAssistantBringsItsSystemMenuEntries)
     // The assistant's install also answers the windowless import: put back what was there.
     ImportHandler avant = setImportHandler({});
     setImportHandler(avant);
-    test::verifierEntreesMenu(QStringLiteral("candidates"), [] { installImportAssistant(); }, {23, 21});
+    test::verifierEntreesMenu(QStringLiteral("candidates"), [] { installImportAssistant(); }, {"reprise-cv", "reprise-v4"});
     setImportHandler(avant);
 }
 
@@ -29,7 +29,7 @@ TEST(EntreesPanneaux, TheCandidateScreenAndTheAssistantBringTheirPanelEntries)
     test::verifierEntreesPanneaux(QStringLiteral("candidates"), [] {
         installImportAssistant();
         installFormCV();
-    }, {19, 21, 22, 23});
+    }, {"integrer-cv", "cv-aujourdhui", "cv-5-jours", "derniers-cv"});
     setImportHandler(avant);
     shellServices() = services;
 }

@@ -485,7 +485,7 @@ TEST_P(FicheBase, EveryPanelColumnIsWrittenAndReadBack)
     const QString integration = fiche.champ(QStringLiteral("DateIntegration"));
     QStringList essayees;
     for (const cv::ColonneCV& c : cv::colonnesCV()) {
-        if (c.panneau <= 0 || c.panneauSansEcriture)
+        if (c.panneau <= 0 || c.boite == cv::Boite::Affichee)
             continue;
         const QString nom = QString::fromLatin1(c.nom);
         const test::EssaiColonneCV* e = test::essaiColonneCV(nom);

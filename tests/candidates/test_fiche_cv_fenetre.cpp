@@ -3,6 +3,7 @@
 // and the education slider, the deletion entry, and the CV view in the browser (a CV's own
 // markup shown as text). With ORV_SCREENSHOT_DIR set it draws the card (fichecv.png).
 #include "DbTestSupport.h"
+#include "EcranCandidatsTest.h"
 #include "WindowInput.h"
 #include "TestEnv.h"
 
@@ -55,11 +56,7 @@ protected:
         t.createIfMissing = true;
         db = Database::sqlite(t);
         ASSERT_TRUE(db.open());
-        form = std::make_unique<FormCV>();
-        form->liste().setBase([this] { return db; });
-        form->souris().base = [this] { return db; };
-        form->setMenusModaux(false);
-        form->resize(1600, 1000);
+        form = test::ecranCandidats([this] { return db; });
     }
     void TearDown() override
     {

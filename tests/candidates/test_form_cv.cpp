@@ -2,6 +2,7 @@
 // drop onto a status group, the menus a right click prepares and the large group's question.
 // With ORV_SCREENSHOT_DIR set it also draws the screen with a grouped tree (formcv.png).
 #include "DbTestSupport.h"
+#include "EcranCandidatsTest.h"
 #include "WindowInput.h"
 #include "TestEnv.h"
 
@@ -45,11 +46,7 @@ protected:
         t.createIfMissing = true;
         db = Database::sqlite(t);
         ASSERT_TRUE(db.open());
-        form = std::make_unique<FormCV>();
-        form->liste().setBase([this] { return db; });
-        form->souris().base = [this] { return db; };
-        form->setMenusModaux(false);
-        form->resize(1400, 800);
+        form = test::ecranCandidats([this] { return db; }, QSize(1400, 800));
     }
     void TearDown() override
     {

@@ -155,13 +155,7 @@ TEST_F(AnalyseTest, DuplicateSearchIgnoresAccentsAndCaseAndTakesNamesAsData)
         {"MOREAU", "Hélène", "69001", "", false},
     };
     for (const Cas& c : cas) {
-        AssistImport& a = assistImport();
-        a.ViderChampsCV();
-        a.setChamp(QStringLiteral("Nom"), QString::fromUtf8(c.nom));
-        a.setChamp(QStringLiteral("Prenom"), QString::fromUtf8(c.prenom));
-        a.setChamp(QStringLiteral("CP"), QString::fromUtf8(c.cp));
-        a.setChamp(QStringLiteral("Email"), QString::fromUtf8(c.email));
-        const DoublonTrouve d = a.RechercherDoublon(db);
+        const DoublonTrouve d = AssistImport::RechercherDoublon(db, {QString::fromUtf8(c.nom), QString::fromUtf8(c.prenom), QString::fromUtf8(c.cp), QString::fromUtf8(c.email)});
         EXPECT_FALSE(d.erreur) << c.nom;
         EXPECT_EQ(d.trouve, c.trouve) << c.nom << " " << c.prenom << " " << c.cp << " " << c.email;
     }
@@ -172,11 +166,7 @@ TEST_F(AnalyseTest, DuplicateByEmailPrefersTheCandidateCompany)
     ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (Num, RaisonSociale, Categorie) values (1, 'ACME', 'CLIENTS'), (2, 'PARTICULIER X', 'CANDIDATS')"), {}, StatementForm::Native));
     ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (Num, NumSoc, Email) values (10, 1, 'Jo@Mail.fr'), (20, 2, 'jo@mail.fr')"), {}, StatementForm::Native));
     ASSERT_TRUE(db.execute(QStringLiteral("insert into CV (Num, Nom, NumSoc, NumContact) values (100, 'A', 1, 10), (200, 'B', 2, 20)"), {}, StatementForm::Native));
-    AssistImport& a = assistImport();
-    a.ViderChampsCV();
-    a.setChamp(QStringLiteral("Nom"), QStringLiteral("DUPONT"));
-    a.setChamp(QStringLiteral("Email"), QStringLiteral("jo@mail.fr"));
-    const DoublonTrouve d = a.RechercherDoublon(db);
+    const DoublonTrouve d = AssistImport::RechercherDoublon(db, {QStringLiteral("DUPONT"), QString(), QString(), QStringLiteral("jo@mail.fr")});
     ASSERT_TRUE(d.trouve);
     EXPECT_EQ(d.num, 200);
 }
@@ -244,11 +234,11 @@ TEST_F(AnalyseTest, TheRecordReturnedIsTheCandidateWrittenAndTheProvenanceIsTheC
     EXPECT_EQ(cree.num, compter(QStringLiteral("select Num from CV")));
     EXPECT_EQ(cree.numSoc, compter(QStringLiteral("select NumSoc from CV")));
     EXPECT_EQ(cree.numContact, compter(QStringLiteral("select NumContact from CV")));
-    EXPECT_EQ(cree.champs.value(QStringLiteral("Nom")), QStringLiteral("MORVAN"));
+    EXPECT_EQ(cree.nom, QStringLiteral("MORVAN"));
     // The boxes as the row was written from them: the folder's status and the source's origin.
-    EXPECT_EQ(cree.champs.value(QStringLiteral("StatutCV")), texte(QStringLiteral("select StatutCV from CV")));
-    EXPECT_TRUE(cree.champs.value(QStringLiteral("StatutCV")).endsWith(QStringLiteral(" LOT7")));
-    EXPECT_EQ(cree.champs.value(QStringLiteral("OrigineCV")), QStringLiteral("Local"));
+    EXPECT_EQ(cree.statutCV, texte(QStringLiteral("select StatutCV from CV")));
+    EXPECT_TRUE(cree.statutCV.endsWith(QStringLiteral(" LOT7")));
+    EXPECT_EQ(cree.origineCV, QStringLiteral("Local"));
     EXPECT_EQ(assistImport().SourceChoisie, SourceFichiers) << "the window's choice is not the caller's";
 
     // Refused texts: the status alone, no number of the candidate before.
@@ -292,4 +282,82 @@ TEST_F(AnalyseTest, TheRecordReturnedIsTheCandidateWrittenAndTheProvenanceIsTheC
     ASSERT_EQ(m.message, statut::Cree);
     EXPECT_EQ(texte(QStringLiteral("select NomFichier from CV where Num = ?"), {m.num}), QStringLiteral("ContenuMail12.txt"));
     EXPECT_FALSE(QFileInfo::exists(QDir(chemin).filePath(QStringLiteral("PJ/S%1/morvan.txt").arg(m.numSoc))));
+}
+
+// An analysis is a function of its text and its provenance: two back to back, each with its
+// own program around it, each give their own candidate; nothing of the first (its typed
+// identity, its user, its data folder) reaches the second, and the program's fields are the
+// callers' to publish.
+TEST_F(AnalyseTest, EachAnalysisTakesOnlyItsOwnProvenanceAndLeavesNoTrace)
+{
+    state().setField(QStringLiteral("Principale.NumSoc"), 77);
+    const QString autreDossier = test::freshFolder(QStringLiteral("autre"));
+
+    const QString texteA = texteCV(QStringLiteral("Anne"), QStringLiteral("MORVAN"), QStringLiteral("anne.morvan@orange.fr"),
+                                   QStringLiteral("35000 Rennes"));
+    ProvenanceCV a = ProvenanceCV::fichier(ecrire(QStringLiteral("morvan.txt"), texteA));
+    a.source = SourceSaisieManuelle;
+    a.contexte.utilisateur = QStringLiteral("Bruno Petit");
+    a.contexte.utilisateurCV = QStringLiteral("Service Ouest");
+    a.contexte.dossierDonnees = autreDossier;
+    a.contexte.saisie = IdentiteSaisie{QStringLiteral("LEGRAND"), QStringLiteral("Marc"), QStringLiteral("marc@legrand.fr"),
+                                       QStringLiteral("29200")};
+    QStringList etapesA;
+    a.contexte.etape = [&](const QString& e) { etapesA << e; };
+
+    const QString texteB = texteCV(QStringLiteral("Paul"), QStringLiteral("LEBRUN"), QStringLiteral("paul.lebrun@free.fr"),
+                                   QStringLiteral("44000 Nantes"));
+    ProvenanceCV b = ProvenanceCV::fichier(ecrire(QStringLiteral("lebrun.txt"), texteB));
+    b.contexte.utilisateur = b.contexte.utilisateurCV = QStringLiteral("Chloé Roux");
+    b.contexte.etape = {};  // a caller that shows no progress
+
+    const CandidatAnalyse ra = assistImport().AnalyseCV(texteA, a);
+    const CandidatAnalyse rb = assistImport().AnalyseCV(texteB, b);
+    ASSERT_EQ(ra.message, statut::Cree);
+    ASSERT_EQ(rb.message, statut::Cree);
+    ASSERT_NE(ra.num, rb.num);
+
+    struct Attendu {
+        const CandidatAnalyse& r;
+        const char *nom, *prenom, *email, *utilisateurCV, *utilisateurEvt;
+        QString dossier;
+        const char* fichier;
+    } attendus[] = {
+        {ra, "LEGRAND", "Marc", "marc@legrand.fr", "Service Ouest", "Bruno Petit", autreDossier, "morvan.txt"},
+        {rb, "LEBRUN", "Paul", "paul.lebrun@free.fr", "Chloé Roux", "Chloé Roux", chemin, "lebrun.txt"},
+    };
+    for (const Attendu& c : attendus) {
+        SCOPED_TRACE(c.nom);
+        EXPECT_EQ(c.r.nom, QString::fromUtf8(c.nom));
+        EXPECT_EQ(c.r.prenom, QString::fromUtf8(c.prenom));
+        EXPECT_EQ(c.r.utilisateur, QString::fromUtf8(c.utilisateurCV));
+        EXPECT_EQ(texte(QStringLiteral("select Nom from CV where Num = ?"), {c.r.num}), QString::fromUtf8(c.nom));
+        EXPECT_EQ(texte(QStringLiteral("select Utilisateur from CV where Num = ?"), {c.r.num}),
+                  QString::fromUtf8(c.utilisateurCV));
+        EXPECT_EQ(texte(QStringLiteral("select Email from Contacts where Num = ?"), {c.r.numContact}),
+                  QString::fromUtf8(c.email));
+        EXPECT_EQ(texte(QStringLiteral("select Utilisateur from Evenements where NumSoc = ?"), {c.r.numSoc}),
+                  QString::fromUtf8(c.utilisateurEvt));
+        EXPECT_TRUE(QFileInfo::exists(QDir(c.dossier).filePath(QStringLiteral("PJ/S%1/%2").arg(c.r.numSoc).arg(QString::fromUtf8(c.fichier)))));
+        EXPECT_TRUE(c.r.creationTentee);
+        EXPECT_EQ(c.r.numSocVu, c.r.numSoc);
+        EXPECT_EQ(c.r.numCVVu, c.r.num);
+        EXPECT_EQ(c.r.etape, QStringLiteral("Intégration terminé"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(QDir(chemin).filePath(QStringLiteral("PJ/S%1").arg(ra.numSoc))));
+    EXPECT_TRUE(etapesA.contains(QStringLiteral("Création CV")));
+    EXPECT_EQ(etapesA.last(), QStringLiteral("Intégration terminé"));
+
+    // The engine published nothing: the windows' fields and the assistant's label and flag are
+    // as they were until a caller publishes the record.
+    EXPECT_EQ(state().fieldText(QStringLiteral("Principale.NumSoc")), QStringLiteral("77"));
+    EXPECT_EQ(state().fieldText(QStringLiteral("FormMessagerie.numsocMail")), QString());
+    EXPECT_EQ(assistImport().Label1(), QString());
+    EXPECT_FALSE(assistImport().CVCree);
+    publierAnalyse(rb);
+    EXPECT_EQ(state().fieldText(QStringLiteral("Principale.NumSoc")), QString::number(rb.numSoc));
+    EXPECT_EQ(state().fieldText(QStringLiteral("Principale.NumCV")), QString::number(rb.num));
+    EXPECT_EQ(state().fieldText(QStringLiteral("FormMessagerie.numsocMail")), QString::number(rb.numSoc));
+    EXPECT_EQ(state().fieldText(QStringLiteral("FormAssistImport.Nom")), QStringLiteral("LEBRUN"));
+    EXPECT_TRUE(assistImport().CVCree);
 }

@@ -130,13 +130,13 @@ TEST_F(FichiersKO, AForcedFileIsDeletedOnlyOnceKeptWithTheCandidate)
         affiche = n;
         nomAffiche = db.scalar(QStringLiteral("select NomFichier from CV where Num = ?"), {n}).toString();
     });
-    ASSERT_GT(r.num, 0) << r.statut.toStdString();
+    ASSERT_GT(r.num, 0) << r.message.toStdString();
     EXPECT_EQ(affiche, r.num);
     // The candidate names its file, as one an intake made does, before the card shows it.
     EXPECT_EQ(nomAffiche, QStringLiteral("(NCV)cv.txt"));
-    EXPECT_TRUE(r.stocke);
+    EXPECT_TRUE(r.ok);
     ASSERT_FALSE(ok.shown.isEmpty());
-    EXPECT_EQ(ok.shown.last().texte, r.statut);
+    EXPECT_EQ(ok.shown.last().texte, r.message);
     const qint64 soc = db.scalar(QStringLiteral("select NumSoc from CV where Num = ?"), {r.num}).toLongLong();
     EXPECT_TRUE(QFile::exists(state().Chemin + QStringLiteral("/PJ/S%1/(NCV)cv.txt").arg(soc)));
     EXPECT_FALSE(QFile::exists(chemin));
@@ -151,8 +151,8 @@ TEST_F(FichiersKO, AFileThatCannotBeKeptStaysWithItsNode)
     ASSERT_TRUE(EcrireFichier(state().Chemin + QStringLiteral("/PJ/S%1").arg(prochainSoc), QStringLiteral("x"), 0));
     MessageRecorder ok(ReponseOk);
     const ResultatForcer r = forcerCreation(chemin, QStringLiteral("ko1"), arbre, {});
-    ASSERT_GT(r.num, 0) << r.statut.toStdString();
-    EXPECT_FALSE(r.stocke);
+    ASSERT_GT(r.num, 0) << r.message.toStdString();
+    EXPECT_FALSE(r.ok);
     EXPECT_TRUE(QFile::exists(chemin));
     EXPECT_TRUE(arbre.contains(QStringLiteral("ko1")));
 }

@@ -104,14 +104,14 @@ TEST_P(Suppression, OneCandidateSoftlyThenForGood)
     {
         MessageRecorder non(ReponseNon);
         const ResultatSuppression r = MenuSupprimerCand(db, {QString::number(c.num), QString(), QStringLiteral("DURAND Jean")});
-        EXPECT_FALSE(r.fait);
+        EXPECT_FALSE(r.ok);
         ASSERT_EQ(non.shown.size(), 1);
         EXPECT_EQ(non.shown[0].texte, QuestionUn);
         EXPECT_EQ(statut(c), QStringLiteral("A traiter"));
     }
     MessageRecorder oui(ReponseOui);
     ResultatSuppression r = MenuSupprimerCand(db, {QString::number(c.num), QString(), QStringLiteral("DURAND Jean")});
-    EXPECT_TRUE(r.fait && r.viderCarte);
+    EXPECT_TRUE(r.ok && r.viderCarte);
     EXPECT_EQ(r.noeudsRetires, QList<qint64>{c.num});
     EXPECT_EQ(statut(c), CVSupprimes);
     EXPECT_EQ(compter(QStringLiteral("select count(*) from CVAO where NumCV = ?"), {c.num}), 0);
@@ -124,7 +124,7 @@ TEST_P(Suppression, OneCandidateSoftlyThenForGood)
 
     // Deleted again: purged, with its folder, its index entry and one record in the log.
     r = MenuSupprimerCand(db, {QString::number(c.num), QString(), QString()});
-    EXPECT_TRUE(r.fait);
+    EXPECT_TRUE(r.ok);
     EXPECT_EQ(oui.shown.last().texte, QuestionPurgeUn);
     EXPECT_EQ(lignesDe(c), 0);
     EXPECT_FALSE(QFileInfo::exists(dossier(c.soc)));
@@ -148,7 +148,7 @@ TEST_P(Suppression, ASelectionIsDecidedCandidateByCandidate)
         // "Non" to the second question: nothing at all changes.
         int reponses = 0;
         setMessageHandler([&](const QString&, int) { return ++reponses == 1 ? ReponseOui : ReponseNon; });
-        EXPECT_FALSE(MenuSupprimerCand(db, {QString::number(supprime.num), selection, QString()}).fait);
+        EXPECT_FALSE(MenuSupprimerCand(db, {QString::number(supprime.num), selection, QString()}).ok);
         setMessageHandler({});
         EXPECT_EQ(reponses, 2);
         EXPECT_EQ(statut(vivant), QStringLiteral("A traiter"));
@@ -156,7 +156,7 @@ TEST_P(Suppression, ASelectionIsDecidedCandidateByCandidate)
     }
     MessageRecorder oui(ReponseOui);
     const ResultatSuppression r = MenuSupprimerCand(db, {QString::number(supprime.num), selection, QString()});
-    EXPECT_TRUE(r.fait && r.reconstruire && r.viderSelection);
+    EXPECT_TRUE(r.ok && r.reconstruire && r.viderSelection);
     ASSERT_EQ(oui.shown.size(), 2);
     EXPECT_EQ(oui.shown[0].texte, QuestionSelection);
     EXPECT_EQ(oui.shown[1].texte, QuestionPurgeSelection);
@@ -174,7 +174,7 @@ TEST_P(Suppression, NoCandidateOnTheCardAndHostileSelections)
 {
     MessageRecorder oui(ReponseOui);
     const Cand c = candidat(QStringLiteral("DURAND"), QStringLiteral("A traiter"));
-    EXPECT_FALSE(MenuSupprimerCand(db, {QString(), QStringLiteral("%1 ").arg(c.num), QString()}).fait);
+    EXPECT_FALSE(MenuSupprimerCand(db, {QString(), QStringLiteral("%1 ").arg(c.num), QString()}).ok);
     ASSERT_EQ(oui.shown.size(), 1);
     EXPECT_EQ(oui.shown[0].texte, MessageErreur);
     EXPECT_EQ(statut(c), QStringLiteral("A traiter"));
@@ -188,7 +188,7 @@ TEST_P(Suppression, APurgeFailingMidwayLeavesTheBaseUnchanged)
     // A table the purge must empty is missing: the statements before it are undone.
     ASSERT_TRUE(db.execute(QStringLiteral("DROP TABLE Finance"), {}, StatementForm::Native));
     MessageRecorder oui(ReponseOui);
-    EXPECT_FALSE(MenuSupprimerCand(db, {QString::number(c.num), QString(), QString()}).fait);
+    EXPECT_FALSE(MenuSupprimerCand(db, {QString::number(c.num), QString(), QString()}).ok);
     EXPECT_EQ(oui.shown.last().texte, MessageEchec);
     EXPECT_EQ(compter(QStringLiteral("select count(*) from CV where Num = ?"), {c.num}), 1);
     EXPECT_EQ(compter(QStringLiteral("select count(*) from Evenements where NumSoc = ?"), {c.soc}), 1);
@@ -234,20 +234,20 @@ TEST_P(Suppression, StatusGroups)
     {
         state().Droits = QStringLiteral("1;0;1");
         MessageRecorder oui(ReponseOui);
-        EXPECT_FALSE(MenuSupprimerCat(db, QStringLiteral("Vu l'an passé")).fait);
+        EXPECT_FALSE(MenuSupprimerCat(db, QStringLiteral("Vu l'an passé")).ok);
         EXPECT_TRUE(oui.shown.isEmpty());
         state().Droits = QStringList(18, QStringLiteral("1")).join(u';');
     }
     MessageRecorder oui(ReponseOui);
     ResultatSuppression r = MenuSupprimerCat(db, QStringLiteral("Vu l'an passé"));
-    EXPECT_TRUE(r.fait && r.reconstruire);
+    EXPECT_TRUE(r.ok && r.reconstruire);
     EXPECT_EQ(statut(a), CVSupprimes);
     EXPECT_EQ(statut(b), QStringLiteral("A traiter"));
     // The group's vacancy links stay.
     EXPECT_EQ(compter(QStringLiteral("select count(*) from CVAO where NumCV = ?"), {a.num}), 1);
 
     r = MenuSupprimerCat(db, CVSupprimes);
-    EXPECT_TRUE(r.fait);
+    EXPECT_TRUE(r.ok);
     EXPECT_EQ(lignesDe(x) + lignesDe(y) + lignesDe(a), 0);
     EXPECT_EQ(lignesDe(b), 6);
     EXPECT_FALSE(QFileInfo::exists(dossier(x.soc)));

@@ -1,7 +1,7 @@
 #pragma once
 // A module's system menu and panel entries, checked in that module's own tests: its installer
 // is run, what it registered under src/<module>/ must be sound (each entry's window
-// registered, its number, caption and place its own, its right known), and what it added is
+// registered, its id, number and caption its own, its right known), and what it added is
 // taken away again so the program's other tests meet the registries as they left them.
 #include <QSet>
 #include <gtest/gtest.h>
@@ -53,31 +53,31 @@ private:
     QSet<int> ecrans_, menu_, panneaux_;
 };
 
-// The numbers of the entries registered by files under `dossier`, sorted.
+// The ids of the entries registered by files under `dossier`, sorted.
 template <typename Enregistrees>
-QList<int> numerosDe(const Enregistrees& liste, const QString& dossier)
+QStringList idsDe(const Enregistrees& liste, const QString& dossier)
 {
-    QList<int> r;
+    QStringList r;
     for (const auto& e : liste)
         if (e.fichier.contains(dossier))
-            r.append(e.entree.numero);
-    std::sort(r.begin(), r.end());
+            r.append(e.entree.id);
+    r.sort();
     return r;
 }
 
-inline QList<int> tries(QList<int> l)
+inline QStringList tries(QStringList l)
 {
-    std::sort(l.begin(), l.end());
+    l.sort();
     return l;
 }
 
 inline void verifierEntreesMenu(const QString& module, const std::function<void()>& installer,
-                                const QList<int>& attendues)
+                                const QStringList& attendues)
 {
     const RegistresRemis remis;
     installer();
     const QString dossier = QStringLiteral("src/%1/").arg(module);
-    EXPECT_EQ(numerosDe(menusys::entreesEnregistrees(), dossier), tries(attendues))
+    EXPECT_EQ(idsDe(menusys::entreesEnregistrees(), dossier), tries(attendues))
         << "the system menu entries registered by " << dossier.toStdString();
     for (const QString& d : defautsEntreesMenu(dossier))
         ADD_FAILURE() << d.toStdString();
@@ -85,12 +85,12 @@ inline void verifierEntreesMenu(const QString& module, const std::function<void(
 
 // The same for the entries of the icons' drop-down panels.
 inline void verifierEntreesPanneaux(const QString& module, const std::function<void()>& installer,
-                                    const QList<int>& attendues)
+                                    const QStringList& attendues)
 {
     const RegistresRemis remis;
     installer();
     const QString dossier = QStringLiteral("src/%1/").arg(module);
-    EXPECT_EQ(numerosDe(panneaux::entreesPanneauxEnregistrees(), dossier), tries(attendues))
+    EXPECT_EQ(idsDe(panneaux::entreesPanneauxEnregistrees(), dossier), tries(attendues))
         << "the panel entries registered by " << dossier.toStdString();
     for (const QString& d : defautsEntreesPanneaux(dossier))
         ADD_FAILURE() << d.toStdString();

@@ -1,7 +1,9 @@
 // What the company card writes: its save with the country rule, number and date fields and
 // the process triggers; the quick finance entry and its list; the quick event entry and the
-// registration to a collective event; the purge; its documents and links. Both engines.
+// registration to a collective event; the purge; its documents and links; the card window's
+// box for every column its save writes. Both engines.
 #include "DbTestSupport.h"
+#include "EcranSocietesTest.h"
 #include "TestEnv.h"
 
 #include "companies/AffichageSociete.h"
@@ -10,6 +12,7 @@
 #include "companies/EnregistrementSociete.h"
 #include "companies/FinanceSociete.h"
 #include "companies/SaisieSociete.h"
+#include "companies/ui/FormProspect.h"
 #include "database/ColonnesSociete.h"
 #include "database/SharedDatabase.h"
 #include "database/StoredFiles.h"
@@ -26,6 +29,10 @@
 #include <QDir>
 #include <QDesktopServices>
 #include <QFile>
+#include <QLineEdit>
+#include <QMap>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QUrl>
 
 using namespace orv;
@@ -293,7 +300,7 @@ TEST_P(CarteEcritures, QuickFinanceEntry)
         const finance_soc::ResultatFinance r = finance_soc::ValiderFinance(
             db, {num, QStringLiteral("BETA"), QString::fromUtf8(c.type), QString::fromUtf8(c.ht), QString::fromUtf8(c.ttc)});
         EXPECT_EQ(r.message, QString::fromUtf8(c.message));
-        if (!r.ecrit) {
+        if (!r.ok) {
             EXPECT_EQ(nb(QStringLiteral("select count(*) from Finance")), avant);
             continue;
         }
@@ -798,6 +805,108 @@ TEST_P(CarteEcritures, NameOfAnyScriptIsStoredWhole)
 }
 
 ORV_BOTH_ENGINES(CarteEcritures);
+
+// The company card's window on both engines: its boxes against the declared columns.
+class CarteFenetre : public CarteEcritures {
+protected:
+    void SetUp() override
+    {
+        CarteEcritures::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        FormProspect::setAnimations(false);
+        form = test::ecranSocietes();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    }
+    void TearDown() override
+    {
+        delete form;
+        form = nullptr;
+        FormProspect::setAnimations(true);
+        CarteEcritures::TearDown();
+    }
+    QString texteBoite(const QString& nom) const
+    {
+        QWidget* w = form->controle(nom);
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            return e->text();
+        auto* t = qobject_cast<QPlainTextEdit*>(w);
+        return t ? t->toPlainText() : QString();
+    }
+    FormProspect* form = nullptr;
+};
+
+// Every column the companies' table gives a save place has its box on the company card, named
+// after it (or is declared held without one): what is typed in each box is written by the
+// card's save and shown in it again. A column declared without its box fails here by name.
+TEST_P(CarteFenetre, EveryColumnTheCardSavesHasItsBoxAndIsWrittenFromIt)
+{
+    const qint32 n = societe();
+    form->AfficherItem(n);
+    // The save lent the window's boxes, as the screen lends them.
+    SauvegardeCarte s;
+    s.lireChamps = [this] { return form->champsCarte(); };
+    s.ecrireChamps = [this](const ChampsCarte& m) { form->ecrireChampsCarte(m); };
+    s.renommerNoeud = [](const QString&, const QString&) {};
+    s.categorieChoisie = [] { return QStringLiteral("PROSPECTS"); };
+    s.base = [this] { return db; };
+    s.societeAffichee(QStringLiteral("ALPHA"), QString());
+    s.retenirChamps(form->champsCarte());
+
+    QMap<QString, QString> tapes;
+    for (const societe::Colonne& col : societe::colonnes()) {
+        if (col.edition <= 0 || col.boite == cv::Boite::Aucune)
+            continue;
+        const QString nom = QString::fromLatin1(col.nom);
+        QWidget* w = form->controle(nom);
+        auto* ligne = qobject_cast<QLineEdit*>(w);
+        auto* texte = qobject_cast<QPlainTextEdit*>(w);
+        if (!ligne && !texte) {
+            ADD_FAILURE() << "the company card (ui/FormProspectDisposition.cpp) has no box for the column " << col.nom;
+            continue;
+        }
+        QString v = col.kind == ColumnKind::Integer    ? QString::number(1000 + col.edition)
+                    : col.kind == ColumnKind::DateTime ? QStringLiteral("%1/11/2020").arg(col.edition)
+                                                       : nom + QStringLiteral(" é");
+        // The country rule leaves a postcode and a country it knows alone.
+        if (nom == QLatin1String("CP"))
+            v = QStringLiteral("75008");
+        else if (nom == QLatin1String("Pays"))
+            v = QStringLiteral("FRANCE");
+        if (ligne)
+            ligne->setText(v);
+        else
+            texte->setPlainText(v);
+        tapes.insert(nom, v);
+    }
+    s.etat.FicheModifiee = true;
+    MessageRecorder boites;
+    ASSERT_TRUE(s.EnregistrerSociete()) << boites.shown.value(boites.shown.size() - 1).texte.toStdString();
+
+    form->AfficherItem(n);
+    for (auto it = tapes.cbegin(); it != tapes.cend(); ++it) {
+        const societe::Colonne& col = *societe::colonne(it.key());
+        const QVariant stocke = colonne("Societes", it.key(), n);
+        const QString montre = texteBoite(it.key());
+        switch (col.kind) {
+        case ColumnKind::Integer:
+            EXPECT_EQ(stocke.toLongLong(), it.value().toLongLong()) << col.nom << " is not written from its box";
+            EXPECT_EQ(montre.toLongLong(), stocke.toLongLong()) << col.nom;
+            break;
+        case ColumnKind::DateTime:
+            EXPECT_EQ(stocke.toDate(), readEventDate(it.value())) << col.nom << " is not written from its box";
+            EXPECT_EQ(readEventDate(montre), stocke.toDate()) << col.nom << " shown as " << montre.toStdString();
+            break;
+        default:
+            EXPECT_EQ(stocke.toString().toLower(), couperTexte(it.value(), cv::coupeSaisie(col)).toLower())
+                << col.nom << " is not written from its box";
+            EXPECT_EQ(montre, stocke.toString()) << col.nom;
+            break;
+        }
+    }
+}
+
+ORV_BOTH_ENGINES(CarteFenetre);
 
 }
 

@@ -5,6 +5,7 @@
 // never when they are programs; "Liste des tâches", "Nouveau", the count label and the hidden
 // purge. An embedded base in the sandbox.
 #include "FenetresLaissees.h"
+#include "EcranSocietesTest.h"
 #include "TestEnv.h"
 #include "WindowInput.h"
 
@@ -108,11 +109,7 @@ protected:
         for (const char* nom : {"MARTIN", "DURAND"})
             db.execute(QStringLiteral("insert into Contacts (NumSoc, Prenom, Nom) values (?, 'Anne', ?)"), {alpha, QString::fromLatin1(nom)});
 
-        form = new FormProspect();
-        form->setMenusModaux(false);
-        form->panneau()->setMenusModaux(false);
-        form->resize(1600, 1000);
-        form->show();
+        form = test::ecranSocietes();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
         form->Form_Load();
         QApplication::processEvents();

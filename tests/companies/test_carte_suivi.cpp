@@ -354,9 +354,8 @@ TEST_P(SuiviBase, ReadsTheCompanyRowsWithItsSearch)
     const qint64 autre = evenement(8, jour(4, 6), QStringLiteral("Autre société chez l'éditeur"));
 
     OptionsSuivi o;
-    bool ok = false;
-    ResultatSuivi r = InitSuivi(db, 7, o, &ok);
-    EXPECT_TRUE(ok);
+    ResultatSuivi r = InitSuivi(db, 7, o);
+    EXPECT_TRUE(r.ok);
     EXPECT_EQ(cles(r, GenreNoeud::Evenement).size(), 22);
     o.anteChrono = true;
     r = InitSuivi(db, 7, o);

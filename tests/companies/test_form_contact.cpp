@@ -6,8 +6,10 @@
 #include "TestEnv.h"
 
 #include "companies/FenetresSocietes.h"
+#include "companies/FicheContact.h"
 #include "companies/ui/FormContact.h"
 #include "companies/SuiviContact.h"
+#include "database/ColonnesContact.h"
 #include "candidates/card/CrochetsCarteCV.h"
 #include "events/EventViews.h"
 #include "shared/ui/KeyedTree.h"
@@ -38,6 +40,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -751,6 +754,65 @@ TEST_P(FormContactTest, Screenshots)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FormContactTest, ::testing::Values(Engine::SQLite), test::engineParamName);
+
+// The card's boxes against the contacts' declared columns, on both engines.
+class CarteContactColonnes : public FormContactTest {};
+
+// A text as the base and the card both hold it, whatever case or spacing a rule gave it.
+QString simplifie(const QString& t) { return t.toLower().remove(u' '); }
+
+// Every column the contacts' table gives a save place has its box on the card, named after it
+// (or is declared held without one): what is typed in each box is saved by "Valider" and shown
+// again when the card opens. A column declared without its box fails here by name.
+TEST_P(CarteContactColonnes, EveryColumnTheCardSavesHasItsBoxAndIsWrittenFromIt)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Nom) values (?, 'ROY')"), {soc}));
+    const qint32 n = qint32(db.lastInsertId());
+    FormContact* f = ouvrir(QString::number(n));
+    ASSERT_TRUE(f);
+    // Values each field's rules keep as typed, but for case and spaces.
+    const QMap<QString, QString> essais{{QStringLiteral("Telephone"), QStringLiteral("0144556677")},
+                                        {QStringLiteral("Mobile"), QStringLiteral("0639981234")},
+                                        {QStringLiteral("Email"), QStringLiteral("elise.roy@alpha.fr")}};
+    QMap<QString, QString> tapes;
+    for (const contact::Colonne& col : contact::colonnes()) {
+        if (col.edition <= 0 || col.boite == cv::Boite::Aucune)
+            continue;
+        const QString nom = QString::fromLatin1(col.nom);
+        QLineEdit* e = f->champ(nom);
+        if (!e) {
+            ADD_FAILURE() << "the contact card (ui/FormContact) has no box for the column " << col.nom;
+            continue;
+        }
+        const QString texte = essais.value(nom, nom + QStringLiteral(" é"));
+        e->setText(texte);
+        tapes.insert(nom, texte);
+    }
+    input::mouseClick(f->BoutonOrv2(), Qt::LeftButton);
+    QApplication::processEvents();
+    QMap<QString, QString> stockes;
+    for (auto it = tapes.cbegin(); it != tapes.cend(); ++it) {
+        const QString stocke =
+            db.scalar(QStringLiteral("select %1 from Contacts where Num = ?").arg(it.key()), {n}).toString();
+        EXPECT_EQ(simplifie(stocke), simplifie(it.value())) << "the box " << it.key().toStdString() << " is not saved";
+        stockes.insert(it.key(), stocke);
+    }
+    if (FormContact* g = formContact()) {
+        g->close();
+        QApplication::processEvents();
+        delete g;
+    }
+    f = ouvrir(QString::number(n));
+    ASSERT_TRUE(f);
+    // Shown again as the card's load shows a stored value (the phones in their display form).
+    for (auto it = stockes.cbegin(); it != stockes.cend(); ++it) {
+        const bool telephone = it.key() == QLatin1String("Telephone") || it.key() == QLatin1String("Mobile");
+        EXPECT_EQ(f->champ(it.key())->text(), telephone ? regleTelephone(it.value()) : it.value())
+            << it.key().toStdString() << " shown again";
+    }
+}
+
+ORV_BOTH_ENGINES(CarteContactColonnes);
 
 }
 

@@ -2,6 +2,7 @@
 // its summary, map and cards; pointing at and pressing the cards; the tabs; the pickers;
 // the layout at two window sizes. Screenshots under a virtual X server with
 // ORV_SCREENSHOT_DIR (screenshots.sh).
+#include "EcranSocietesTest.h"
 #include "TestEnv.h"
 #include "WindowInput.h"
 
@@ -79,11 +80,7 @@ protected:
                        {dupont, QString::fromUtf8(n[0]), QString::fromUtf8(n[1]), QString::fromUtf8(n[2])});
         lausanne = societe(QStringLiteral("Helvetia SA"), QStringLiteral("PROSPECTS"), QStringLiteral("1200"),
                            QStringLiteral("Japon"));
-        form = new FormProspect();
-        form->setMenusModaux(false);
-        form->panneau()->setMenusModaux(false);
-        form->resize(1600, 1000);
-        form->show();
+        form = test::ecranSocietes();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
         form->Form_Load();
         QApplication::processEvents();

@@ -172,9 +172,9 @@ TEST_P(Imports, SimplifiedEntryCreatesTheCompanyItsContactAndEvent)
     s.Categorie = categories_import::CreationManuelle;
     s.TexteAction = QStringLiteral("collé");
     const ResultatSaisie r = EnregistrerSaisieSimplifiee(db, s);
-    ASSERT_TRUE(r.ok) << r.resultat.toStdString();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_TRUE(r.cree);
-    EXPECT_EQ(r.resultat, QStringLiteral("Création effectuée"));
+    EXPECT_EQ(r.message, QStringLiteral("Création effectuée"));
     EXPECT_EQ(s.Nom, QStringLiteral("D'ARC"));
     EXPECT_EQ(s.Prenom, QStringLiteral("Jeanne"));
     Recordset rs = db.openRecordset(QStringLiteral("select * from Societes where Num = ?"), {r.numSoc});
@@ -214,7 +214,7 @@ TEST_P(Imports, SimplifiedEntryOfAKnownCompanyAddsOnlyWhatIsMissing)
     ASSERT_TRUE(r.ok);
     EXPECT_FALSE(r.cree);
     EXPECT_EQ(r.numSoc, num);
-    EXPECT_EQ(r.resultat, QStringLiteral("Mise à jour effectuée."));
+    EXPECT_EQ(r.message, QStringLiteral("Mise à jour effectuée."));
     EXPECT_EQ(compter(QStringLiteral("select count(*) from Contacts")), 1) << "same e-mail, case aside";
     EXPECT_EQ(compter(QStringLiteral("select count(*) from Evenements")), 0);
     EXPECT_EQ(compter(QStringLiteral("select count(*) from Societes")), 1);
@@ -271,7 +271,7 @@ TEST_P(Imports, AFailingStepOfTheEntryWritesNothingAndSaysSo)
     const ResultatSaisie r = EnregistrerSaisieSimplifiee(db, s);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.numSoc, 0);
-    EXPECT_TRUE(r.resultat.startsWith(QStringLiteral("Enregistrement impossible"))) << r.resultat.toStdString();
+    EXPECT_TRUE(r.message.startsWith(QStringLiteral("Enregistrement impossible"))) << r.message.toStdString();
     EXPECT_EQ(compter(QStringLiteral("select count(*) from Societes")), 0);
     EXPECT_EQ(compter(QStringLiteral("select count(*) from Contacts")), 0);
 }
@@ -294,7 +294,7 @@ TEST_P(Imports, ABaseWithoutTheSearchTextColumnGetsIt)
     SaisieSimplifiee s;
     s.RaisonSociale = QStringLiteral("ACME");
     const ResultatSaisie r = EnregistrerSaisieSimplifiee(db, s);
-    ASSERT_TRUE(r.ok) << r.resultat.toStdString();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(texte(QStringLiteral("select Remarques from Societes")), QStringLiteral("ACME"));
 }
 
@@ -311,7 +311,7 @@ TEST_P(Imports, PastedListMakesOneCompanyPerDomainAndCountsWhatItAdds)
     const ResultatListeEmails r = ImporterListeEmails(db, colle, QStringLiteral("Prospects été"), suivi);
     // ACME (new), the second ACME contact, MARC PETIT (new), the contact of BATIPLUS.
     EXPECT_EQ(r.integres, 4);
-    EXPECT_EQ(r.resultat, QStringLiteral("traitement terminé 4 Contacts intégrés"));
+    EXPECT_EQ(r.message, QStringLiteral("traitement terminé 4 Contacts intégrés"));
     EXPECT_EQ(vues.size(), 6);
     EXPECT_EQ(compter(QStringLiteral("select count(*) from Societes")), 3);
 
@@ -352,7 +352,7 @@ TEST_P(Imports, PastedListTooLongAsksForTheRest)
     QString colle = QStringLiteral("a@acme.fr ");
     colle += QString(TailleMaxListeEmails, QLatin1Char(' '));
     const ResultatListeEmails r = ImporterListeEmails(db, colle, QString());
-    EXPECT_EQ(r.resultat, QStringLiteral("traitement terminé 1 Contacts intégrés MAIS toute la page n'a pas pu être analysée "
+    EXPECT_EQ(r.message, QStringLiteral("traitement terminé 1 Contacts intégrés MAIS toute la page n'a pas pu être analysée "
                                          "en raison de sa taille. Veuillez soumettre à nouveau la fin de votre document."));
 }
 

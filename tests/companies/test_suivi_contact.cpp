@@ -114,7 +114,7 @@ TEST_P(SuiviContactTest, TreeOfTheContactsEvents)
     MemoryTreeNodes arbre;
     arbre.add(QString(), QStringLiteral("ancien"), QStringLiteral("reste d'un autre contact"));
     const ResultatSuivi r = InitSuiviContact(db, arbre, contexte(QStringLiteral("ROY"), QStringLiteral("Anne")));
-    EXPECT_TRUE(r.lu);
+    EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.evenements, 4);
     const QString k1 = QStringLiteral("s%1").arg(e1), k2 = QStringLiteral("s%1").arg(e2);
     const QString k3 = QStringLiteral("s%1").arg(e3), k4 = QStringLiteral("s%1").arg(e4);

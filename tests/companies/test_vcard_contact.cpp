@@ -107,7 +107,7 @@ TEST_P(VCardContactTest, ImportsTheShapesAddressBooksWrite)
     for (const auto& c : cas) {
         SCOPED_TRACE(c.nom);
         const ResultatImportVCard r = importerFichierVCard(db, fichier(c.octets));
-        ASSERT_TRUE(r.ok) << r.erreur.toStdString();
+        ASSERT_TRUE(r.ok) << r.errorText.toStdString();
         ASSERT_TRUE(r.cree);
         EXPECT_TRUE(r.societeCreee);
         const Attendu& a = c.a;
@@ -141,7 +141,7 @@ TEST_P(VCardContactTest, AFileOfSeveralCardsImportsThemAllAndCountsThem)
                             "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Alice Durand\r\nEMAIL:alice@alpha.fr\r\nEND:VCARD\r\n");
     QList<int> suivi;
     const ResultatImportVCard r = importerFichierVCard(db, fichier(carnet), [&](int n) { suivi << n; });
-    ASSERT_TRUE(r.ok) << r.erreur.toStdString();
+    ASSERT_TRUE(r.ok) << r.errorText.toStdString();
     EXPECT_EQ(r.cartes, 5);
     EXPECT_EQ(r.crees, 3);
     EXPECT_EQ(r.connus, 1);
@@ -264,7 +264,7 @@ TEST_P(VCardContactTest, ExportRoundTrip)
     ASSERT_TRUE(db.execute(QStringLiteral("delete from Contacts")));
     ASSERT_TRUE(db.execute(QStringLiteral("delete from Societes")));
     const ResultatImportVCard r = importerFichierVCard(db, chemin);
-    ASSERT_TRUE(r.cree) << r.erreur.toStdString();
+    ASSERT_TRUE(r.cree) << r.errorText.toStdString();
     EXPECT_EQ(col(QStringLiteral("Contacts"), QStringLiteral("Nom"), r.numContact), QStringLiteral("LEFÈVRE"));
     EXPECT_EQ(col(QStringLiteral("Contacts"), QStringLiteral("Prenom"), r.numContact), QStringLiteral("Hélène"));
     EXPECT_EQ(col(QStringLiteral("Contacts"), QStringLiteral("Fonction"), r.numContact), fonction.left(50));
@@ -366,7 +366,7 @@ TEST_P(VCardContactTest, CardsOfOneFileFindTheBaseAndEachOther)
     for (const auto& c : cas)
         carnet += "BEGIN:VCARD\nVERSION:3.0\n" + QByteArray(c.carte) + "\nEND:VCARD\n";
     const ResultatImportVCard r = importerFichierVCard(db, fichier(carnet));
-    ASSERT_TRUE(r.ok) << r.erreur.toStdString();
+    ASSERT_TRUE(r.ok) << r.errorText.toStdString();
     int crees = 0;
     for (const auto& c : cas)
         crees += c.cree ? 1 : 0;
@@ -424,7 +424,7 @@ TEST_P(VCardContactTest, ACardMatchingSeveralRowsOfTheBaseTakesTheSameOne)
         SCOPED_TRACE(c.carte);
         const ResultatImportVCard r =
             importerFichierVCard(db, fichier("BEGIN:VCARD\nVERSION:3.0\n" + QByteArray(c.carte) + "\nEND:VCARD\n"));
-        ASSERT_TRUE(r.ok) << r.erreur.toStdString();
+        ASSERT_TRUE(r.ok) << r.errorText.toStdString();
         EXPECT_EQ(r.numSoc, soc[c.societe]);
         if (c.contact >= 0) {
             EXPECT_EQ(r.numContact, con[c.contact]);
@@ -495,7 +495,7 @@ TEST_P(VCardContactTest, AKillDuringAnImportLeavesWholeCardsAndTheNextImportTake
         avant = contacts;
     }
     const ResultatImportVCard r = importerFichierVCard(db, chemin);
-    ASSERT_TRUE(r.ok) << r.erreur.toStdString();
+    ASSERT_TRUE(r.ok) << r.errorText.toStdString();
     EXPECT_EQ(r.crees + r.connus, kCartes);
     EXPECT_EQ(nb(QStringLiteral("Contacts")), kCartes);
     EXPECT_EQ(nb(QStringLiteral("Societes")), kCartes / 3);

@@ -65,9 +65,11 @@ TEST_F(CorpusTest, EveryFieldOfEveryCv)
                   NombreChampsCV);
 
         state().reset();
-        if (attendu.contains(QStringLiteral("NomFichier")))
-            assistantVisible(attendu.value(QStringLiteral("NomFichier")));
-        const QStringList champs = ExtraireIdentiteCV(texte).split(QLatin1Char('|'));
+        // A CV the import assistant shows under a file name gets that name as its hint.
+        const std::optional<QString> fichier = attendu.contains(QStringLiteral("NomFichier"))
+                                                   ? std::optional<QString>(attendu.value(QStringLiteral("NomFichier")))
+                                                   : std::nullopt;
+        const QStringList champs = ExtraireIdentiteCV(texte, {}, fichier).split(QLatin1Char('|'));
         ASSERT_EQ(champs.size(), NombreChampsCV);
         for (int k = 0; k < NombreChampsCV; ++k) {
             const QString cle = QString::fromLatin1(kChamps[k]);

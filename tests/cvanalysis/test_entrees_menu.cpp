@@ -8,5 +8,5 @@ using namespace orv;
 // "Référentiel de données" comes with the dictionary editor.
 TEST(EntreesMenu, TheDictionaryEditorBringsItsSystemMenuEntry)
 {
-    test::verifierEntreesMenu(QStringLiteral("cvanalysis"), [] { installFormReferentiels(); }, {4});
+    test::verifierEntreesMenu(QStringLiteral("cvanalysis"), [] { installFormReferentiels(); }, {"referentiels"});
 }

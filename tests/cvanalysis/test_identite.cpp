@@ -23,9 +23,10 @@ struct Fiche {
     QString operator[](ChampCV c) const { return champs.value(static_cast<int>(c)); }
 };
 
-Fiche analyser(const QString& texte)
+// `fichierAffiche`: the file name the import assistant shows, given while it is on screen.
+Fiche analyser(const QString& texte, const std::optional<QString>& fichierAffiche = std::nullopt)
 {
-    const QString r = ExtraireIdentiteCV(texte);
+    const QString r = ExtraireIdentiteCV(texte, {}, fichierAffiche);
     Fiche f{r.split(QLatin1Char('|'))};
     EXPECT_EQ(f.champs.size(), NombreChampsCV) << r.toStdString();
     return f;
@@ -86,14 +87,16 @@ TEST_F(IdentiteTest, InvalidEmailStillGivesTheNameHint)
 
 TEST_F(IdentiteTest, FileNameOfTheImportWindowIsTheHint)
 {
-    assistantVisible(u8("Morel Xavia CV.doc"));
-    const Fiche f = analyser(cv({"XAVIA MOREL", "Technicien réseaux"}));
+    const Fiche f = analyser(cv({"XAVIA MOREL", "Technicien réseaux"}), u8("Morel Xavia CV.doc"));
     EXPECT_EQ(f[C::Nom], u8("MOREL"));
     EXPECT_EQ(f[C::Prenom], u8("Xavia"));
+    // The hint is its caller's: the window's published fields are not read.
+    assistantVisible(u8("Morel Xavia CV.doc"));
+    EXPECT_EQ(analyser(cv({"XAVIA MOREL", "Technicien réseaux"}))[C::Nom], u8("XAVIA"));
 
     // A hint from an e-mail that holds "ISTE" is kept: the file name does not replace it.
-    assistantVisible(u8("Dossier 2024.pdf"));
-    const Fiche g = analyser(cv({"XAVIA MOREL", "xavia.morel.artiste@free.fr", "Technicien réseaux"}));
+    const Fiche g = analyser(cv({"XAVIA MOREL", "xavia.morel.artiste@free.fr", "Technicien réseaux"}),
+                             u8("Dossier 2024.pdf"));
     EXPECT_EQ(g[C::Nom], u8("MOREL"));
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "database/SharedDatabase.h"
+#include "database/DateText.h"
 #include "database/SqlDate.h"
 #include "platform/Paths.h"
 #include "shared/Clock.h"
@@ -89,4 +90,46 @@ TEST_F(SqlDate, RegionalReading)
     };
     for (const Case& c : cases)
         EXPECT_EQ(readRegionalDateTime(QString::fromUtf8(c.text)), c.expected) << c.text;
+}
+
+// A statement's literal is rewritten only when all of it is a date; a stored value is read as
+// far as it makes one, for the engine's date functions. One table over both readings.
+TEST(DateText, ALiteralIsADateOnlyWhenWholeAStoredValueAsFarAsItGoes)
+{
+    struct Cas {
+        const char* texte;
+        const char* litteral;  // read as a literal, month first; "" when no date
+        const char* stocke;    // read as a stored value, day first
+    };
+    const Cas cas[] = {
+        {"2024-03-15 10:20:30", "2024-03-15 10:20:30", "2024-03-15 10:20:30"},
+        {" 15/03/2024 ", "2024-03-15 00:00:00", "2024-03-15 00:00:00"},
+        {"03/04/2024", "2024-03-04 00:00:00", "2024-04-03 00:00:00"},  // each in its order
+        {"15.03.24 9:05", "2024-03-15 09:05:00", "2024-03-15 09:05:00"}, // month first gives none
+        {"01-02-85", "1985-01-02 00:00:00", "1985-02-01 00:00:00"},
+        {"2024-03-15T10:20:30.125", "2024-03-15 10:20:30", "2024-03-15 10:20:30"},
+        {"2024-03-15 10:20:30+02:00", "", "2024-03-15 10:20:30"},
+        {"2024-03-15 10:20:30.", "", "2024-03-15 10:20:30"},
+        {"15/03/202410:20", "", "2024-03-15 10:20:00"},
+        {"2024-03-0015", "", "2024-03-15 00:00:00"},
+        {"15/03/024", "", "0024-03-15 00:00:00"},
+        {"2024-03-15T", "", "2024-03-15 00:00:00"},
+        {"2024-03-15 24:00", "", ""},
+        {"2024-03-15 10:", "", ""},
+        {"2024/03-15", "", ""},
+        {"31/02/2024", "", ""},
+        {"mars 2024", "", ""},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.texte);
+        for (const auto& [lecture, attendu] : {std::pair{DateRead::Literal, c.litteral}, std::pair{DateRead::Stored, c.stocke}}) {
+            QDate d;
+            QTime t;
+            const SlashOrder ordre = lecture == DateRead::Literal ? SlashOrder::MonthFirst : SlashOrder::DayFirst;
+            const bool lu = parseDateText(QString::fromUtf8(c.texte), ordre, d, t, lecture);
+            EXPECT_EQ(lu ? QDateTime(d, t).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QString(),
+                      QString::fromUtf8(attendu))
+                << (lecture == DateRead::Literal ? "literal" : "stored");
+        }
+    }
 }

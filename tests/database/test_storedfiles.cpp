@@ -7,6 +7,7 @@
 
 #include "TestEnv.h"
 #include "database/SharedDatabase.h"
+#include "database/AjoutDocuments.h"
 #include "database/StoredFiles.h"
 #include "platform/Paths.h"
 #include "shared/MessageBox.h"
@@ -298,4 +299,69 @@ TEST(StoredFilesMode, SourceStaysWhenTheRowCannotBeSaved)
     EXPECT_EQ(box.shown[0].texte, QStringLiteral("Problème lors de la remontée de ce fichier."));
     db.close();
     state().reset();
+}
+
+// The file store of a candidate's and of a company's documents: the same walk, where only a
+// name already in the folder differs (the candidate's is replaced, the company's kept).
+TEST(DocumentsDossier, ANameAlreadyThereIsReplacedOrNumberedAndAFileOfTheFolderIsNotCopiedOntoItself)
+{
+    struct Cas {
+        NomDejaPris regle;
+        QStringList noms;                  // the names answered
+        QList<std::pair<const char*, QByteArray>> contenus;  // the folder afterwards
+    };
+    const Cas cas[] = {
+        {NomDejaPris::Remplacer,
+         {QStringLiteral("devis.pdf"), QStringLiteral("devis.pdf"), QStringLiteral("a_b.txt"), QStringLiteral("ancien.txt")},
+         {{"devis.pdf", "deux"}, {"a_b.txt", "trois"}, {"ancien.txt", "déjà là"}}},
+        {NomDejaPris::Numeroter,
+         {QStringLiteral("devis.pdf"), QStringLiteral("devis(1).pdf"), QStringLiteral("a_b.txt")},
+         {{"devis.pdf", "un"}, {"devis(1).pdf", "deux"}, {"a_b.txt", "trois"}, {"ancien.txt", "déjà là"}}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.regle == NomDejaPris::Remplacer ? "remplacer" : "numéroter");
+        const QString un = test::freshFolder(QStringLiteral("un")), deux = test::freshFolder(QStringLiteral("deux"));
+        const QString dossier = test::freshFolder(QStringLiteral("PJ"));
+        auto ecrire = [](const QString& chemin, const QByteArray& octets) {
+            QFile f(chemin);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(octets);
+            return chemin;
+        };
+        int demandes = 0;
+        const QStringList noms = ajouterDocuments(
+            12,
+            {ecrire(un + QStringLiteral("/devis.pdf"), "un"), un + QStringLiteral("/manquant.doc"), un,
+             ecrire(deux + QStringLiteral("/devis.pdf"), "deux"), ecrire(un + QStringLiteral("/a:b.txt"), "trois"),
+             ecrire(dossier + QStringLiteral("/ancien.txt"), "déjà là")},
+            false,
+            [&] {
+                ++demandes;
+                return dossier;
+            },
+            c.regle);
+        EXPECT_EQ(noms, c.noms);
+        EXPECT_EQ(demandes, 1) << "the folder is asked for once";
+        QStringList attendus;
+        for (const auto& [nom, contenu] : c.contenus) {
+            attendus << QString::fromUtf8(nom);
+            EXPECT_EQ(test::readAll(dossier + QLatin1Char('/') + QString::fromUtf8(nom)), contenu) << nom;
+        }
+        attendus.sort();
+        EXPECT_EQ(QDir(dossier).entryList(QDir::Files, QDir::Name), attendus) << "no temporary copy left";
+    }
+    int demandes = 0;
+    const auto dossierImpossible = [&] {
+        ++demandes;
+        return QString();
+    };
+    EXPECT_TRUE(ajouterDocuments(0, {test::freshFolder(QStringLiteral("x"))}, false, dossierImpossible, NomDejaPris::Remplacer)
+                    .isEmpty());
+    const QString seul = test::freshFolder(QStringLiteral("seul")) + QStringLiteral("/cv.pdf");
+    QFile f(seul);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_TRUE(ajouterDocuments(0, {seul}, false, dossierImpossible, NomDejaPris::Remplacer).isEmpty()) << "no number";
+    EXPECT_TRUE(ajouterDocuments(3, {seul, seul}, false, dossierImpossible, NomDejaPris::Numeroter).isEmpty());
+    EXPECT_EQ(demandes, 1) << "a folder that cannot be made ends the copies";
 }

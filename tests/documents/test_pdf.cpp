@@ -198,18 +198,19 @@ TEST_F(DocTest, TheLayoutModeFollowsTheEditWindowOrTheSetting)
     state().setField(QStringLiteral("ModePDFCourant"), 2);
     EXPECT_TRUE(LecturePDF(pdf).contains(QStringLiteral("argument -Ooriginal\r\n")));
 
-    // The candidate edit window's own mode counts while it is on screen.
+    // The mode its caller gives (the candidate edit window's own while it is on screen) wins,
+    // and no window's state is read: an edit window's published mode changes nothing.
     state().setField(QStringLiteral("ModePDFCourant"), 1);
+    EXPECT_TRUE(LecturePDF(pdf, nullptr, -1).contains(QStringLiteral("argument -Ooriginal\r\n")));
     state().setField(QStringLiteral("FormModifCV.Visible"), true);
     state().setField(QStringLiteral("FormModifCV.AnalMode"), -1);
-    EXPECT_TRUE(LecturePDF(pdf).contains(QStringLiteral("argument -Ooriginal\r\n")));
+    EXPECT_TRUE(LecturePDF(pdf).contains(QStringLiteral("argument -Osmart\r\n")));
 
     // Mode 0: the command of the setting when there is one, else the extractor.
-    state().setField(QStringLiteral("FormModifCV.AnalMode"), 0);
-    EXPECT_TRUE(LecturePDF(pdf).contains(QStringLiteral("argument -Ooriginal\r\n")));
+    EXPECT_TRUE(LecturePDF(pdf, nullptr, 0).contains(QStringLiteral("argument -Ooriginal\r\n")));
     state().setSetting(QStringLiteral("CommandeExtracteurPDF"),
                        QStringLiteral("\"") + extractor.folder() + QStringLiteral("/pdftexter\" --ancien"));
-    EXPECT_TRUE(LecturePDF(pdf).contains(QStringLiteral("argument --ancien\r\nargument cv.pdf\r\nargument cv.txt\r\nUne")));
+    EXPECT_TRUE(LecturePDF(pdf, nullptr, 0).contains(QStringLiteral("argument --ancien\r\nargument cv.pdf\r\nargument cv.txt\r\nUne")));
 }
 
 TEST_F(DocTest, AnExtractionThatHangsIsKilledAndTheNextCallGetsItsOwnText)

@@ -144,7 +144,7 @@ bool GoogleFake::connect()
     QTimer::singleShot(20000, &loop, &QEventLoop::quit);
     browse(google::consentAddress(QStringLiteral("recruteur@example.fr"), loopback.redirectUri()));
     loop.exec();
-    return google::getAuthToken(false);
+    return google::getAuthToken(false).ok;
 }
 
 }

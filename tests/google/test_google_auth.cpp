@@ -121,7 +121,7 @@ TEST(GoogleAuth, RefreshAndRefusals)
     fake.expireTokens();
     setTokenExpiry(Clock::now());  // the expiry moment itself counts as expired
     EXPECT_FALSE(isTokenValid());
-    EXPECT_TRUE(checkAuth());
+    EXPECT_TRUE(checkAuth().ok);
     EXPECT_NE(accessToken(), firstAccess);
     EXPECT_EQ(refreshToken(), refresh);
 
@@ -129,20 +129,20 @@ TEST(GoogleAuth, RefreshAndRefusals)
     fake.revokeTokens();
     setTokenExpiry(QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
     googleAuth().authRequired = false;
-    EXPECT_FALSE(getAuthToken(true));
+    EXPECT_FALSE(getAuthToken(true).ok);
     EXPECT_TRUE(googleAuth().authRequired);
-    EXPECT_FALSE(checkAuth());
+    EXPECT_FALSE(checkAuth().ok);
     EXPECT_TRUE(googleAuth().authRequired);
 
     // A code grant without a code fails at the endpoint.
     googleAuth() = GoogleAuthState();
-    EXPECT_FALSE(getAuthToken(false));
+    EXPECT_FALSE(getAuthToken(false).ok);
     EXPECT_TRUE(googleAuth().authRequired);
 
     // checkAuth without a token sends nothing.
     clearAuth();
     const qsizetype before = fake.log().size();
-    EXPECT_FALSE(checkAuth());
+    EXPECT_FALSE(checkAuth().ok);
     EXPECT_EQ(fake.log().size(), before);
 }
 
@@ -157,7 +157,7 @@ TEST(GoogleAuth, NoSecretInTheLogs)
     fake.fault({{"match", "/token"}, {"status", 400},
                 {"body", QStringLiteral("{\"error\": \"invalid_grant\", \"refresh_token\": \"%1\", \"client_secret\": \"%2\"}")
                              .arg(refresh, qEnvironmentVariable("ORV_TEST_GCAL_CLIENT_SECRET"))}});
-    EXPECT_FALSE(getAuthToken(true));
+    EXPECT_FALSE(getAuthToken(true).ok);
     fake.fault({{"match", "calendarList"}, {"drop", true}});
     CalendarListReq();
     GCalEvent e;

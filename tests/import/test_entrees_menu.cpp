@@ -8,5 +8,5 @@ using namespace orv;
 // "Intégrer un fichier de contacts" comes with the CSV import window.
 TEST(EntreesPanneaux, TheCsvImportWindowBringsItsCompanyPanelEntry)
 {
-    test::verifierEntreesPanneaux(QStringLiteral("import"), [] { import::installFormRepriseCSV(); }, {0});
+    test::verifierEntreesPanneaux(QStringLiteral("import"), [] { import::installFormRepriseCSV(); }, {"integrer-contacts"});
 }

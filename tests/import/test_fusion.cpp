@@ -87,7 +87,7 @@ TEST_P(FusionBase, TheKeptCompanyReceivesEverythingOfTheOther)
 
     // Option 2: company 1 keeps its identity.
     const ResultatFusion r = fusionner(db, QStringLiteral("Societes"), n(s1), n(s2), false);
-    ASSERT_TRUE(r.fait) << r.message.toStdString();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(r.societeGardee, s1);
     for (const char* table : {"Evenements", "Finance", "AO", "Contacts"}) {
         EXPECT_EQ(compte(QStringLiteral("select count(*) from %1 where NumSoc = ?").arg(QLatin1String(table)), {s1}), 2) << table;
@@ -120,13 +120,13 @@ TEST_P(FusionBase, MergedCandidatesKeepTheSecondWithOptionOne)
     fichierFus(soc1, QStringLiteral("cv.pdf"), "un");
 
     const TextesFusion t = configfusion(db, QStringLiteral("CV"), n(cv1), n(cv2));
-    ASSERT_TRUE(t.accepte);
+    ASSERT_TRUE(t.ok);
     EXPECT_EQ(t.titre, QStringLiteral("Fusion de Candidats"));
     EXPECT_EQ(t.label2, QStringLiteral("Candidat1 : Dupont Jean ; Comptable ; Créé le : 06/05/2025 09:30:00"));
     EXPECT_TRUE(t.label3.startsWith(QStringLiteral("Candidat2 : ")));
 
     const ResultatFusion r = fusionner(db, QStringLiteral("CV"), n(cv1), n(cv2), true);
-    ASSERT_TRUE(r.fait) << r.message.toStdString();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(r.cvGarde, cv2);
     EXPECT_EQ(r.societeGardee, soc2);
     EXPECT_EQ(compte(QStringLiteral("select count(*) from CV where Num = ?"), {cv1}), 0);
@@ -149,7 +149,7 @@ TEST_P(FusionBase, TwoCandidatesOnOneCompanyRowKeepIt)
     suiviFus(soc, cv1);
     fichierFus(soc, QStringLiteral("cv.pdf"), "un");
     const ResultatFusion r = fusionner(db, QStringLiteral("CV"), n(cv1), n(cv2), true);
-    ASSERT_TRUE(r.fait);
+    ASSERT_TRUE(r.ok);
     EXPECT_EQ(compte(QStringLiteral("select count(*) from Societes where Num = ?"), {soc}), 1);
     EXPECT_EQ(compte(QStringLiteral("select count(*) from Contacts where NumSoc = ?"), {soc}), 1);
     EXPECT_EQ(compte(QStringLiteral("select count(*) from CV where Num = ?"), {cv1}), 0);
@@ -169,10 +169,10 @@ TEST_P(FusionBase, PairsThatAreNotTwoRecordsAreRefusedUntouched)
     for (const auto& c : cas) {
         for (const QString& table : {QStringLiteral("Societes"), QStringLiteral("CV")}) {
             const TextesFusion t = configfusion(db, table, c.num1, c.num2);
-            EXPECT_FALSE(t.accepte);
+            EXPECT_FALSE(t.ok);
             EXPECT_EQ(t.message, kMessageFusionDeuxEntites);
             const ResultatFusion r = fusionner(db, table, c.num1, c.num2, true);
-            EXPECT_FALSE(r.fait) << c.num1.toStdString() << " / " << c.num2.toStdString();
+            EXPECT_FALSE(r.ok) << c.num1.toStdString() << " / " << c.num2.toStdString();
             EXPECT_EQ(r.message, kMessageFusionDeuxEntites);
         }
     }
@@ -185,7 +185,7 @@ TEST_P(FusionBase, ACompanyPairShowsItsLinesWithEmptyFieldsLeftOut)
     const qint64 s1 = societeFus(QStringLiteral("ACME"), QVariant(), QVariant());
     const qint64 s2 = societeFus(QStringLiteral("ACME SA"));
     const TextesFusion t = configfusion(db, QStringLiteral("Societes"), n(s1), n(s2));
-    ASSERT_TRUE(t.accepte);
+    ASSERT_TRUE(t.ok);
     EXPECT_EQ(t.titre, QStringLiteral("Fusion de Sociétés"));
     EXPECT_EQ(t.label1, QStringLiteral("Sociétés sélectionnées : "));
     EXPECT_EQ(t.label2, QStringLiteral("Société1 : ACME ;   ; Créé le : 01/02/2024"));
@@ -211,7 +211,7 @@ TEST_P(FusionBase, AMergeThatFailsHalfwayChangesNothing)
 
     const ResultatFusion r = fusionner(db, QStringLiteral("Societes"), n(s1), n(s2), false);
     db.execute(QStringLiteral("drop trigger refusFusion"), {}, StatementForm::Native);
-    EXPECT_FALSE(r.fait);
+    EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message, kMessageFusionEchec);
     for (const char* table : {"Evenements", "Finance", "AO", "Contacts"})
         EXPECT_EQ(compte(QStringLiteral("select count(*) from %1 where NumSoc = ?").arg(QLatin1String(table)), {s2}), 1) << table;
@@ -228,7 +228,7 @@ TEST_P(FusionBase, DocumentsKeptInTheBaseFollowTheMerge)
     const qint64 s2 = societeFus(QStringLiteral("ACME SA"));
     suiviFus(s1);
     suiviFus(s2);
-    ASSERT_TRUE(fusionner(db, QStringLiteral("Societes"), n(s1), n(s2), true).fait);
+    ASSERT_TRUE(fusionner(db, QStringLiteral("Societes"), n(s1), n(s2), true).ok);
     EXPECT_EQ(compte(QStringLiteral("select count(*) from Documents where NumSoc = ?"), {s2}), 2);
     EXPECT_FALSE(QDir(dossierFus(s2)).exists());
 }
@@ -263,13 +263,13 @@ TEST_P(FusionBase, TheWindowStateRefusesOrMergesAndRefreshesTheScreens)
     EXPECT_EQ(e.textes().titre, QStringLiteral("Fusion de Candidats"));
     // The first direction is chosen when the window loads: candidate 2 stays.
     EXPECT_TRUE(e.option1);
-    EXPECT_TRUE(e.valider(db).fait);
+    EXPECT_TRUE(e.valider(db).ok);
     EXPECT_EQ(listes, 1);
     EXPECT_EQ(montres, QList<qint64>{cv2});
     EXPECT_EQ(compte(QStringLiteral("select count(*) from CV")), 1);
 
     // Valider on a pair deleted meanwhile: told, nothing refreshed.
-    EXPECT_FALSE(e.valider(db).fait);
+    EXPECT_FALSE(e.valider(db).ok);
     EXPECT_EQ(messages.size(), 2);
     EXPECT_EQ(listes, 1);
 

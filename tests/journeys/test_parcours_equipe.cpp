@@ -153,7 +153,7 @@ TEST_P(Equipe, TheConflictQuestionNamesEveryPanelFieldByItsCaption)
     QList<std::pair<QString, QVariant>> valeurs;
     for (const QString& c : cv::colonnesSelon(&cv::ColonneCV::panneau)) {
         const cv::ColonneCV* col = cv::colonneCV(c);
-        if (col->panneauSansEcriture)
+        if (col->boite == cv::Boite::Affichee)
             continue;
         colonnes << c;
         valeurs.append({c, col->kind == ColumnKind::Integer ? QVariant(61000) : QVariant(QStringLiteral("Autre %1").arg(c))});

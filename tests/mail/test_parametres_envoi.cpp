@@ -38,10 +38,7 @@ protected:
         st.setSetting(QStringLiteral("MotDePasseOut"), envSmtp("ORV_TEST_SMTP_PASSWORD"));
         st.setSetting(QStringLiteral("CDOAuth"), QStringLiteral("1"));
         parametresHooks().testerEnvoi = [](const QString& de, const QString& a, const QString& sujet, const QString&,
-                                           const QString& html) {
-            const EnvoiTestSMTP t = TesterEnvoiSMTP(de, a, sujet, html);
-            return ParametresHooks::EnvoiTest{t.envoye, t.raison};
-        };
+                                           const QString& html) { return TesterEnvoiSMTP(de, a, sujet, html); };
     }
     void TearDown() override
     {

@@ -8,5 +8,5 @@ using namespace orv;
 // "Processus automatiques" comes with the process editor.
 TEST(EntreesMenu, TheProcessEditorBringsItsSystemMenuEntry)
 {
-    test::verifierEntreesMenu(QStringLiteral("processes"), [] { installFormProcessus(); }, {18});
+    test::verifierEntreesMenu(QStringLiteral("processes"), [] { installFormProcessus(); }, {"processus"});
 }

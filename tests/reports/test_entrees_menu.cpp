@@ -13,7 +13,7 @@ using namespace orv;
 // "Edition de rapports et export des données" comes with the report window.
 TEST(EntreesMenu, TheReportWindowBringsItsSystemMenuEntry)
 {
-    test::verifierEntreesMenu(QStringLiteral("reports"), [] { reports::installFormReporting(); }, {16});
+    test::verifierEntreesMenu(QStringLiteral("reports"), [] { reports::installFormReporting(); }, {"rapports"});
 }
 
 // The statistics screen, the report window and the calendar panel's two prints.
@@ -24,7 +24,7 @@ TEST(EntreesPanneaux, TheReportsBringTheirPanelEntries)
     test::verifierEntreesPanneaux(QStringLiteral("reports"), [] {
         reports::installPrintedReports();
         installFormStats();
-    }, {11, 12, 16, 17});
+    }, {"statistiques", "reporting", "imprimer-jour", "imprimer-semaine"});
     reportHooks() = avant;
     FormCV::crochets() = carte;
 }

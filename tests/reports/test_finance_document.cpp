@@ -39,7 +39,7 @@ TEST_P(FinanceDocument, NewInvoiceIsNumberedWithItsEventJournalAndTriggerOnce)
     ASSERT_TRUE(db.execute(QStringLiteral("Insert into Finance (NumSoc, TypeDocument, Numero) values (?, 'Avoir', 41)"), {acme}));
     Champs c = facture();
     const auto r = enregistrer(c);
-    ASSERT_TRUE(r.ecrit) << r.message.toStdString();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_TRUE(r.nouveau);
     EXPECT_EQ(c.value(QStringLiteral("Numero")), QStringLiteral("42"));
     EXPECT_EQ(c.value(QStringLiteral("Num")), QString::number(r.num));
@@ -62,7 +62,7 @@ TEST_P(FinanceDocument, NewInvoiceIsNumberedWithItsEventJournalAndTriggerOnce)
     // Saved again: one "M" line, no event, no trigger, its number kept.
     c[QStringLiteral("Reference")] = QStringLiteral("BC-7");
     const auto r2 = enregistrer(c);
-    ASSERT_TRUE(r2.ecrit);
+    ASSERT_TRUE(r2.ok);
     EXPECT_FALSE(r2.nouveau);
     EXPECT_EQ(r2.num, r.num);
     EXPECT_EQ(colonne(r.num, QStringLiteral("Reference")).toString(), QStringLiteral("BC-7"));
@@ -91,7 +91,7 @@ TEST_P(FinanceDocument, WhichDocumentsAreNumbered)
         Champs c = facture(QString::fromUtf8(k.type));
         c[QStringLiteral("Numero")] = QString::fromUtf8(k.numeroSaisi);
         const auto r = enregistrer(c);
-        ASSERT_TRUE(r.ecrit) << k.type;
+        ASSERT_TRUE(r.ok) << k.type;
         EXPECT_EQ(colonne(r.num, QStringLiteral("Numero")).toInt(), k.attendu) << k.type << " " << k.numeroSaisi;
     }
     // A stored invoice saved with its number emptied is not numbered again.
@@ -99,7 +99,7 @@ TEST_P(FinanceDocument, WhichDocumentsAreNumbered)
     Champs c = facture();
     c[QStringLiteral("Num")] = QString::number(num);
     c[QStringLiteral("Numero")] = QString();
-    ASSERT_TRUE(enregistrer(c).ecrit);
+    ASSERT_TRUE(enregistrer(c).ok);
     EXPECT_EQ(colonne(num, QStringLiteral("Numero")).toInt(), 0);
 }
 
@@ -107,12 +107,12 @@ TEST_P(FinanceDocument, AnExistingDocumentKeepsItsCompany)
 {
     Champs c = facture();
     const auto r = enregistrer(c);
-    ASSERT_TRUE(r.ecrit);
+    ASSERT_TRUE(r.ok);
     // The card now shows another company; the document is saved again from the editor.
     const qint32 autre = static_cast<qint32>(societe(QStringLiteral("Beta")));
     montrerSociete(autre, QStringLiteral("Beta"));
     c[QStringLiteral("Etat")] = QStringLiteral("Réglé");
-    ASSERT_TRUE(enregistrer(c).ecrit);
+    ASSERT_TRUE(enregistrer(c).ok);
     EXPECT_EQ(colonne(r.num, QStringLiteral("NumSoc")).toInt(), acme);
     EXPECT_EQ(c.value(QStringLiteral("NumSoc")), QString::number(acme));
     EXPECT_EQ(colonne(r.num, QStringLiteral("Etat")).toString(), QStringLiteral("Réglé"));
@@ -127,7 +127,7 @@ TEST_P(FinanceDocument, TextsAreCutToWhatTheColumnHolds)
     c[QStringLiteral("Reference")] = QStringLiteral("O'Brien; --");
     c[QStringLiteral("DateReglement")] = QString();
     const auto r = enregistrer(c);
-    ASSERT_TRUE(r.ecrit) << r.message.toStdString();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(colonne(r.num, QStringLiteral("Objet")).toString(), long300.left(250));
     EXPECT_EQ(colonne(r.num, QStringLiteral("Conditions")).toString(), long300.left(250));
     EXPECT_EQ(colonne(r.num, QStringLiteral("Reference")).toString(), QStringLiteral("O'Brien; --"));
@@ -139,7 +139,7 @@ TEST_P(FinanceDocument, AFailedSaveStoresNothingAndSaysWhy)
     Champs c = facture();
     c[QStringLiteral("TotalTTC")] = QStringLiteral("99999999999999999");
     const auto r = enregistrer(c);
-    EXPECT_FALSE(r.ecrit);
+    EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.message.contains(QStringLiteral("TotalTTC"))) << r.message.toStdString();
     EXPECT_TRUE(c.value(QStringLiteral("Num")).isEmpty());
     EXPECT_EQ(compte(QStringLiteral("Select count(*) from Finance")), 0);
@@ -174,7 +174,7 @@ TEST_P(FinanceDocument, AnOlderBaseIsUpgradedOnlyWithTheUsersAgreement)
         MessageRecorder non(ReponseNon);
         Champs c = facture();
         const auto r = enregistrer(c);
-        EXPECT_FALSE(r.ecrit);
+        EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.mise_a_niveau_refusee);
         ASSERT_EQ(non.shown.size(), 1);
         EXPECT_TRUE(non.shown[0].texte.startsWith(QStringLiteral("Afin de prendre en compte L'objet")));
@@ -185,14 +185,14 @@ TEST_P(FinanceDocument, AnOlderBaseIsUpgradedOnlyWithTheUsersAgreement)
         // A quote without subject or number asks nothing.
         MessageRecorder rien(ReponseNon);
         Champs c = facture(QStringLiteral("Devis"));
-        ASSERT_TRUE(enregistrer(c).ecrit);
+        ASSERT_TRUE(enregistrer(c).ok);
         EXPECT_TRUE(rien.shown.isEmpty());
     }
     MessageRecorder oui(ReponseOui);
     Champs c = facture();
     c[QStringLiteral("Objet")] = QStringLiteral("Mission d'audit");
     const auto r = enregistrer(c);
-    ASSERT_TRUE(r.ecrit) << r.message.toStdString();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(oui.shown.size(), 1);
     EXPECT_EQ(colonne(r.num, QStringLiteral("Numero")).toInt(), 1);
     EXPECT_EQ(colonne(r.num, QStringLiteral("Objet")).toString(), QStringLiteral("Mission d'audit"));
@@ -206,7 +206,7 @@ TEST_P(FinanceDocument, LoadingShowsWhatTheEditorShows)
     c[QStringLiteral("Quantite2")] = QStringLiteral("0");
     c[QStringLiteral("MontantRegle")] = QStringLiteral("0");
     const auto r = enregistrer(c);
-    ASSERT_TRUE(r.ecrit);
+    ASSERT_TRUE(r.ok);
     const finance::DocumentLu d = finance::LireFinance(db, r.num);
     ASSERT_TRUE(d.trouve);
     EXPECT_EQ(d.champs.value(QStringLiteral("Montant1")), QStringLiteral("1000,10"));
@@ -229,7 +229,7 @@ TEST_P(FinanceDocument, InvoiceFromAQuoteAndCreditNoteFromAnInvoice)
     Champs devis = facture(QStringLiteral("Bon de commande"));
     devis[QStringLiteral("Etat")] = QStringLiteral("Annulée");
     const auto rd = enregistrer(devis);
-    ASSERT_TRUE(rd.ecrit);
+    ASSERT_TRUE(rd.ok);
     ASSERT_TRUE(finance::MarquerAccepte(db, rd.num)) << db.lastError().description.toStdString();
     EXPECT_EQ(colonne(rd.num, QStringLiteral("Etat")).toString(), QStringLiteral("Accepté"));
     EXPECT_FALSE(finance::MarquerAccepte(db, 0));
@@ -240,7 +240,7 @@ TEST_P(FinanceDocument, InvoiceFromAQuoteAndCreditNoteFromAnInvoice)
     EXPECT_EQ(f.value(QStringLiteral("TypeDocument")), QStringLiteral("Facture"));
     EXPECT_TRUE(f.value(QStringLiteral("Etat")).isEmpty());
     const auto rf = enregistrer(f);
-    ASSERT_TRUE(rf.ecrit);
+    ASSERT_TRUE(rf.ok);
     EXPECT_NE(rf.num, rd.num);
     EXPECT_EQ(colonne(rf.num, QStringLiteral("Numero")).toInt(), 1);
     EXPECT_EQ(colonne(rf.num, QStringLiteral("DateCreation")).toDateTime().date(), QDate(2026, 12, 17));
@@ -252,7 +252,7 @@ TEST_P(FinanceDocument, InvoiceFromAQuoteAndCreditNoteFromAnInvoice)
     Champs a = f;
     finance::PreparerAvoir(a, QDate(2026, 12, 18));
     const auto ra = enregistrer(a);
-    ASSERT_TRUE(ra.ecrit);
+    ASSERT_TRUE(ra.ok);
     EXPECT_EQ(colonne(ra.num, QStringLiteral("TypeDocument")).toString(), QStringLiteral("Avoir"));
     EXPECT_EQ(colonne(ra.num, QStringLiteral("Numero")).toInt(), 0);
     EXPECT_EQ(colonne(ra.num, QStringLiteral("Conditions")).toString(),
@@ -269,10 +269,10 @@ TEST_P(FinanceDocument, ANewProposalIsAnnouncedInTheSharedNotices)
 {
     const QString notices = QDir(state().Chemin).filePath(QStringLiteral("Luma.dat"));
     Champs f = facture();
-    ASSERT_TRUE(enregistrer(f).ecrit);
+    ASSERT_TRUE(enregistrer(f).ok);
     EXPECT_FALSE(QFile::exists(notices) && QString::fromLatin1(test::readAll(notices)).contains(QStringLiteral("proposition")));
     Champs b = facture(QStringLiteral("Bon de commande"));
-    ASSERT_TRUE(enregistrer(b).ecrit);
+    ASSERT_TRUE(enregistrer(b).ok);
     EXPECT_TRUE(QString::fromLatin1(test::readAll(notices)).contains(QStringLiteral("Nouvelle proposition commerciale (ACME)")));
 }
 

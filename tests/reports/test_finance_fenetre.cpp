@@ -68,7 +68,7 @@ protected:
                           {QStringLiteral("TotalTTC"), total},
                           {QStringLiteral("Devise"), QStringLiteral("EUR")}};
         const auto r = finance::EnregistrerFinance(db, c, contexte());
-        EXPECT_TRUE(r.ecrit);
+        EXPECT_TRUE(r.ok);
         declenchements.clear();
         return r.num;
     }

@@ -76,7 +76,7 @@ protected:
                           {QStringLiteral("TotalTTC"), QString::number(prix * 12 / 10)},
                           {QStringLiteral("Devise"), QStringLiteral("EUR")}};
         const auto r = finance::EnregistrerFinance(db, c, contexte());
-        EXPECT_TRUE(r.ecrit);
+        EXPECT_TRUE(r.ok);
         montrerSociete(acme, QStringLiteral("ACME"));
         return r.num;
     }

@@ -66,7 +66,7 @@ TEST_P(PagesReport, PartsOfFiveHundredAtTheBoundaries)
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.lignes);
         const ResultatRequete r = ecrire(c.lignes);
-        ASSERT_TRUE(r.executee) << r.erreur.toStdString();
+        ASSERT_TRUE(r.ok) << r.errorText.toStdString();
         ASSERT_EQ(r.enregistrements, c.lignes);
         const QByteArray entiere = test::readAll(cheminPageRapport());
         const PagesResultat pages(entiere, r.plan);

@@ -287,8 +287,8 @@ TEST_P(RequeteReport, ReportingTitleOnlyWritesAndErrorsReachThePage)
     EXPECT_TRUE(pageText().contains(QLatin1String("Nombre d'occurrences : 0")));
 
     const ResultatRequete r = imprimerRequeteSur(QStringLiteral("REPORTING x"), QStringLiteral("Select Nimporte from TableAbsente"), Database());
-    EXPECT_FALSE(r.executee);
-    EXPECT_FALSE(r.erreur.isEmpty());
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.errorText.isEmpty());
     const QStringList l = pageLines();
     ASSERT_EQ(l.size(), 1);
     EXPECT_TRUE(l[0].startsWith(QStringLiteral("<br>")));

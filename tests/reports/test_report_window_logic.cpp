@@ -158,7 +158,7 @@ TEST_P(ReportWindowLogic, UserStatementsNeverChangeTheBase)
 
     // A saved line run from the tree, unchecked: refused, the row stays.
     const ResultatRequete r = ExecuterRequete(QStringLiteral("Piège"), QStringLiteral("Delete from Societes"), QString());
-    EXPECT_FALSE(r.executee);
+    EXPECT_FALSE(r.ok);
     // Even a statement that passes the checks cannot write on the read-only connection.
     Database lecture = connexionLectureSeule();
     ASSERT_TRUE(lecture);
@@ -168,7 +168,7 @@ TEST_P(ReportWindowLogic, UserStatementsNeverChangeTheBase)
     EXPECT_EQ(db.scalar(QStringLiteral("Select count(*) from Societes")).toInt(), 1);
 
     const ResultatRequete ok = ExecuterRequete(QStringLiteral("Toutes <b>"), QStringLiteral("select RaisonSociale from societes"), QString());
-    EXPECT_TRUE(ok.executee);
+    EXPECT_TRUE(ok.ok);
     EXPECT_EQ(ok.enregistrements, 1);
     EXPECT_TRUE(recorder->pages.isEmpty());  // a "Reporting." page is only written
     EXPECT_TRUE(pageText().contains(QLatin1String("<b>Reporting. Toutes &lt;b&gt;</b><hr>")));

@@ -7,6 +7,7 @@
 #include "shared/ui/KeyedTree.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -223,4 +224,24 @@ TEST_F(ArbreGestes, HitTestInTwipsFindsTheNodeDrawnThere)
     const QPoint p = at("s3");
     EXPECT_EQ(arbre.cleA(pixelsToTwips(p.x()), pixelsToTwips(p.y())), QStringLiteral("s3"));
     EXPECT_EQ(arbre.cleA(pixelsToTwips(150), pixelsToTwips(390)), QString());
+}
+
+TEST(ImagesArbre, EachListedPositionHasItsColourAndShapeAndTheOthersAreGreyDiscs)
+{
+    const QColor bleu(90, 120, 200), violet(153, 0, 119), gris(120, 120, 120);
+    const QList<QIcon> images = flatTreeImages(6, {{2, bleu}, {5, violet, true}});
+    ASSERT_EQ(images.size(), 6);
+    struct Cas {
+        int position;
+        QColor centre;
+        bool boite;
+    };
+    for (const Cas& c : {Cas{1, gris, false}, Cas{2, bleu, false}, Cas{3, gris, false}, Cas{5, violet, true}, Cas{6, gris, false}}) {
+        SCOPED_TRACE(c.position);
+        const QImage im = images[c.position - 1].pixmap(16, 16).toImage();
+        EXPECT_EQ(im.pixelColor(8, 8).rgb(), c.centre.rgb());
+        // A box reaches the left edge where a disc leaves the corner empty.
+        EXPECT_EQ(im.pixelColor(2, 8).alpha() == 255, c.boite);
+        EXPECT_EQ(im.pixelColor(8, 1).alpha(), 0);
+    }
 }

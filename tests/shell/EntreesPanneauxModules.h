@@ -1,6 +1,6 @@
 #pragma once
 // The panel entries the modules above the shell register, as stand-ins for the shell's own
-// tests: their numbers, panels, places, captions and covers, each opening its module's window
+// tests: their ids, numbers, panels, places, captions and covers, each opening its module's window
 // or screen by name (a test registers a window of its own under that name when it needs
 // one); the prints and the template manager open stand-in names.
 #include "shell/EntreesPanneaux.h"
@@ -24,35 +24,43 @@ inline void enregistrerEntreesPanneauxDesModules()
 {
     using panneaux::EntreePanneau;
     const struct {
-        int numero, panneau, rang;
+        const char* id;
+        int numero, panneau;
         const char* legende;
         QString fenetre;
         int ecran;
         unsigned conditions;
+        const char* apres;  // the entry it is drawn after or before, as its module names it
+        const char* avant = nullptr;
     } entrees[] = {
-        {0, 0, 10, "Intégrer un fichier de contacts", fenetre::RepriseCSV, 0, panneaux::Toujours},
-        {3, 0, 40, "Autres sources d'intégration", fenetre::AssistImportSoc, -1, panneaux::Toujours},
-        {4, 1, 10, "Calendrier hebdomadaire", {}, 1, panneaux::Couvrir},
-        {5, 1, 20, "Créer un évènement", fenetre::Action, -1, panneaux::Toujours},
-        {15, 1, 40, "Evènements de la journée", fenetre::JourCalendrier, -1, panneaux::Toujours},
-        {16, 1, 50, "Imprimer actions du jour", QStringLiteral("Essai16"), -1, panneaux::Toujours},
-        {17, 1, 60, "Imprimer actions semaine", QStringLiteral("Essai17"), -1, panneaux::Toujours},
-        {6, 2, 10, "Courrier postal", fenetre::CampagneCourrier, -1, panneaux::Toujours},
-        {8, 2, 20, "Phoning", fenetre::CampagnePhoning, -1, panneaux::Toujours},
-        {9, 2, 30, "Mailing", fenetre::CampagneMailing, -1, panneaux::Couvrir},
-        {11, 4, 10, "Statistiques graphiques ", {}, 4, panneaux::Couvrir},
-        {12, 4, 20, "Reporting personnalisable", fenetre::Reporting, -1, panneaux::Toujours},
-        {19, 5, 20, "Intégrer de nouveaux CV", fenetre::AssistImport, -1, panneaux::Toujours},
-        {20, 5, 30, "Personnaliser les modèles", QStringLiteral("Essai20"), -1, panneaux::Toujours},
-        {21, 5, 40, "CV intégrés aujourd'hui", fenetre::CVJour1, -1, panneaux::Toujours},
-        {22, 5, 50, "CV intégrés 5 derniers jours", fenetre::CVJour5, -1, panneaux::Toujours},
-        {23, 5, 60, "Derniers CV consultés", fenetre::DerniersCV, -1, panneaux::Toujours},
+        {"integrer-contacts", 0, 0, "Intégrer un fichier de contacts", fenetre::RepriseCSV, 0, panneaux::Toujours, nullptr,
+         "creer-societe"},
+        {"autres-sources", 3, 0, "Autres sources d'intégration", fenetre::AssistImportSoc, -1, panneaux::Toujours, "creer-contact"},
+        {"calendrier", 4, 1, "Calendrier hebdomadaire", {}, 1, panneaux::Couvrir, nullptr},
+        {"creer-evenement", 5, 1, "Créer un évènement", fenetre::Action, -1, panneaux::Toujours, nullptr},
+        {"evenements-jour", 15, 1, "Evènements de la journée", fenetre::JourCalendrier, -1, panneaux::Toujours, nullptr},
+        {"imprimer-jour", 16, 1, "Imprimer actions du jour", QStringLiteral("Essai16"), -1, panneaux::Toujours, nullptr},
+        {"imprimer-semaine", 17, 1, "Imprimer actions semaine", QStringLiteral("Essai17"), -1, panneaux::Toujours, nullptr},
+        {"courrier", 6, 2, "Courrier postal", fenetre::CampagneCourrier, -1, panneaux::Toujours, nullptr},
+        {"phoning", 8, 2, "Phoning", fenetre::CampagnePhoning, -1, panneaux::Toujours, nullptr},
+        {"mailing", 9, 2, "Mailing", fenetre::CampagneMailing, -1, panneaux::Couvrir, nullptr},
+        {"statistiques", 11, 4, "Statistiques graphiques ", {}, 4, panneaux::Couvrir, nullptr},
+        {"reporting", 12, 4, "Reporting personnalisable", fenetre::Reporting, -1, panneaux::Toujours, nullptr},
+        {"integrer-cv", 19, 5, "Intégrer de nouveaux CV", fenetre::AssistImport, -1, panneaux::Toujours, nullptr},
+        {"personnaliser-modeles", 20, 5, "Personnaliser les modèles", QStringLiteral("Essai20"), -1, panneaux::Toujours, "integrer-cv"},
+        {"cv-aujourdhui", 21, 5, "CV intégrés aujourd'hui", fenetre::CVJour1, -1, panneaux::Toujours, nullptr},
+        {"cv-5-jours", 22, 5, "CV intégrés 5 derniers jours", fenetre::CVJour5, -1, panneaux::Toujours, nullptr},
+        {"derniers-cv", 23, 5, "Derniers CV consultés", fenetre::DerniersCV, -1, panneaux::Toujours, nullptr},
     };
-    for (const auto& e : entrees)
-        panneaux::enregistrerEntreePanneau(EntreePanneau(e.numero, e.panneau, e.rang, QString::fromUtf8(e.legende))
-                                               .avecFenetre(e.fenetre)
-                                               .avecEcran(e.ecran)
-                                               .avecConditions(e.conditions));
+    for (const auto& e : entrees) {
+        EntreePanneau p(QString::fromUtf8(e.id), e.panneau, QString::fromUtf8(e.legende));
+        p.avecNumero(e.numero).avecFenetre(e.fenetre).avecEcran(e.ecran).avecConditions(e.conditions);
+        if (e.apres)
+            p.apres(QString::fromUtf8(e.apres));
+        if (e.avant)
+            p.avant(QString::fromUtf8(e.avant));
+        panneaux::enregistrerEntreePanneau(p);
+    }
 }
 
 inline void retirerEntreesPanneauxDesModules()

@@ -32,12 +32,19 @@ TEST(EntreesPanneaux, ListsStatesAndClicksComeFromTheRegistrations)
     EXPECT_EQ(legendes(5), (QStringList{QStringLiteral("Intégration auto. par e-mail"), QStringLiteral("Anniversaires du jour")}));
     EXPECT_TRUE(defautsEntreesPanneaux().isEmpty()) << defautsEntreesPanneaux().join('\n').toStdString();
 
-    // Registered out of order, they take their places; the state follows what they open.
+    // An entry comes last in its panel, or right after or before the entry it names; the
+    // state follows what they open.
     QStringList faits;
-    enregistrerEntreePanneau(EntreePanneau(91, 5, 65, QStringLiteral("Seconde")).avecFenetre(QStringLiteral("FormEssai")));
-    enregistrerEntreePanneau(EntreePanneau(90, 5, 5, QStringLiteral("Première")).avecEcran(4));
+    enregistrerEntreePanneau(EntreePanneau(QStringLiteral("derniere"), 5, QStringLiteral("Dernière")).avecNumero(93).avecEcran(4));
+    enregistrerEntreePanneau(EntreePanneau(QStringLiteral("seconde"), 5, QStringLiteral("Seconde"))
+                                 .avecNumero(91)
+                                 .apres(QStringLiteral("integration-email"))
+                                 .avecFenetre(QStringLiteral("FormEssai")));
+    enregistrerEntreePanneau(
+        EntreePanneau(QStringLiteral("premiere"), 5, QStringLiteral("Première")).avecNumero(90).avant(QStringLiteral("integration-email")).avecEcran(4));
     EXPECT_EQ(legendes(5), (QStringList{QStringLiteral("Première"), QStringLiteral("Intégration auto. par e-mail"),
-                                        QStringLiteral("Seconde"), QStringLiteral("Anniversaires du jour")}));
+                                        QStringLiteral("Seconde"), QStringLiteral("Anniversaires du jour"),
+                                        QStringLiteral("Dernière")}));
     struct Cas {
         const char* nom;
         bool fenetre, ecran;
@@ -62,12 +69,13 @@ TEST(EntreesPanneaux, ListsStatesAndClicksComeFromTheRegistrations)
     // A click without an action of its own brings the screen forward, then opens the window.
     enregistrerFenetre(QStringLiteral("FormEssai"), [&] { faits << QStringLiteral("fenêtre"); });
     enregistrerEcran(4, {[&](QWidget*) { faits << QStringLiteral("écran"); }, {}});
-    enregistrerEntreePanneau(EntreePanneau(92, 2, 90, QStringLiteral("Les deux")).avecEcran(4).avecFenetre(QStringLiteral("FormEssai")));
+    enregistrerEntreePanneau(
+        EntreePanneau(QStringLiteral("les-deux"), 2, QStringLiteral("Les deux")).avecNumero(92).avecEcran(4).avecFenetre(QStringLiteral("FormEssai")));
     agirEntreePanneau(*entreePanneau(92));
     agirEntreePanneau(*entreePanneau(18));
     EXPECT_EQ(faits, (QStringList{QStringLiteral("écran"), QStringLiteral("fenêtre"), QStringLiteral("page 10")}));
 
-    for (int n : {90, 91, 92})
+    for (int n : {90, 91, 92, 93})
         retirerEntreePanneau(n);
     enregistrerFenetre(QStringLiteral("FormEssai"), {});
     enregistrerEcran(4, {});
@@ -80,31 +88,35 @@ TEST(EntreesPanneaux, ChecksNameEveryWrongRegistration)
 {
     enregistrerEntreesPanneauxShell();
     enregistrerFenetre(QStringLiteral("FormEssai"), [] {});
-    const auto essai = [](int numero, int panneau, int rang, const QString& legende) {
-        return EntreePanneau(numero, panneau, rang, legende).avecFenetre(QStringLiteral("FormEssai"));
+    const auto essai = [](const char* id, int numero, int panneau, const QString& legende) {
+        return EntreePanneau(QString::fromUtf8(id), panneau, legende).avecNumero(numero).avecFenetre(QStringLiteral("FormEssai"));
     };
+    const auto simple = [] { return EntreePanneau(QStringLiteral("essai"), 2, QStringLiteral("Essai")).avecNumero(90); };
     struct Cas {
         const char* nom;
         EntreePanneau entree;
         QString defaut;
     } cas[] = {
-        {"juste", essai(90, 2, 90, QStringLiteral("Essai")), {}},
-        {"juste, une action à elle", EntreePanneau(90, 2, 90, QStringLiteral("Essai")).avecAction([] {}), {}},
-        {"numéro d'une autre entrée", essai(24, 2, 90, QStringLiteral("Essai")),
-         QStringLiteral("numéro aussi pris par entrée 24 « Anniversaires du jour » du panneau 5")},
-        {"sans numéro", essai(-1, 2, 90, QStringLiteral("Essai")), QStringLiteral("sans numéro")},
-        {"sans légende", essai(90, 2, 90, QStringLiteral(" ")), QStringLiteral("sans légende")},
-        {"légende d'une autre entrée", essai(90, 2, 90, QStringLiteral("Créer un contact")),
-         QStringLiteral("légende aussi prise par entrée 2")},
-        {"place prise dans le panneau", essai(90, 0, 50, QStringLiteral("Essai")),
-         QStringLiteral("place 50 du panneau aussi prise par entrée 10")},
-        {"panneau de la recherche web", essai(90, 3, 90, QStringLiteral("Essai")),
+        {"juste", essai("essai", 90, 2, QStringLiteral("Essai")), {}},
+        {"juste, une action à elle", simple().avecAction([] {}), {}},
+        {"juste, après une entrée d'un autre panneau", essai("essai", 90, 2, QStringLiteral("Essai")).apres(QStringLiteral("creer-contact")), {}},
+        {"numéro d'une autre entrée", essai("essai", 24, 2, QStringLiteral("Essai")),
+         QStringLiteral("numéro aussi pris par entrée anniversaires « Anniversaires du jour » du panneau 5")},
+        {"identifiant d'une autre entrée", essai("anniversaires", 90, 2, QStringLiteral("Essai")),
+         QStringLiteral("identifiant « anniversaires » aussi pris par entrée anniversaires « Anniversaires du jour »")},
+        {"sans identifiant", essai(" ", 90, 2, QStringLiteral("Essai")), QStringLiteral("sans identifiant")},
+        {"sans légende", essai("essai", 90, 2, QStringLiteral(" ")), QStringLiteral("sans légende")},
+        {"légende d'une autre entrée", essai("essai", 90, 2, QStringLiteral("Créer un contact")),
+         QStringLiteral("légende aussi prise par entrée creer-contact")},
+        {"placée après et avant", essai("essai", 90, 0, QStringLiteral("Essai")).apres(QStringLiteral("creer-contact")).avant(QStringLiteral("creer-societe")),
+         QStringLiteral("placée à la fois après « creer-contact » et avant « creer-societe »")},
+        {"panneau de la recherche web", essai("essai", 90, 3, QStringLiteral("Essai")),
          QStringLiteral("le panneau 3 ne prend pas d'entrées")},
-        {"panneau inconnu", essai(90, 6, 90, QStringLiteral("Essai")), QStringLiteral("le panneau 6 ne prend pas d'entrées")},
-        {"ne fait rien", EntreePanneau(90, 2, 90, QStringLiteral("Essai")), QStringLiteral("ne fait rien")},
-        {"fenêtre absente", EntreePanneau(90, 2, 90, QStringLiteral("Essai")).avecFenetre(QStringLiteral("FormAbsente")),
+        {"panneau inconnu", essai("essai", 90, 6, QStringLiteral("Essai")), QStringLiteral("le panneau 6 ne prend pas d'entrées")},
+        {"ne fait rien", simple(), QStringLiteral("ne fait rien")},
+        {"fenêtre absente", simple().avecFenetre(QStringLiteral("FormAbsente")),
          QStringLiteral("la fenêtre « FormAbsente » n'est pas enregistrée")},
-        {"écran inconnu", EntreePanneau(90, 2, 90, QStringLiteral("Essai")).avecEcran(6), QStringLiteral("écran 6 inconnu")},
+        {"écran inconnu", simple().avecEcran(6), QStringLiteral("écran 6 inconnu")},
     };
     for (const Cas& k : cas) {
         enregistrerEntreePanneau(k.entree);
@@ -122,6 +134,22 @@ TEST(EntreesPanneaux, ChecksNameEveryWrongRegistration)
     }
     // Taking the last registration of a number away leaves the shell's own.
     EXPECT_TRUE(defautsEntreesPanneaux().isEmpty());
+    // An entry left without a number is given one no label has ever had, and keeps it when
+    // registered again from the same place.
+    QList<int> donnes;
+    for (int fois = 0; fois < 2; ++fois)
+        for (const char* id : {"sans-numero-1", "sans-numero-2"}) {
+            enregistrerEntreePanneau(EntreePanneau(QString::fromUtf8(id), 2, QString::fromUtf8(id)).avecAction([] {}));
+            for (const EntreePanneauEnregistree& r : entreesPanneauxEnregistrees())
+                if (r.entree.id == QString::fromUtf8(id))
+                    donnes << r.entree.numero;
+        }
+    EXPECT_GE(donnes[0], 100);
+    EXPECT_EQ(donnes[1], donnes[0] + 1);
+    EXPECT_EQ(donnes.mid(2), donnes.mid(0, 2));
+    EXPECT_TRUE(defautsEntreesPanneaux().isEmpty()) << defautsEntreesPanneaux().join('\n').toStdString();
+    for (int n : donnes.mid(0, 2))
+        retirerEntreePanneau(n);
     ASSERT_TRUE(entreePanneau(24));
     EXPECT_EQ(entreePanneau(24)->legende, QStringLiteral("Anniversaires du jour"));
     enregistrerFenetre(QStringLiteral("FormEssai"), {});

@@ -40,7 +40,8 @@ TEST(MenuSysteme, WhereTheCvImportRuns)
 }
 
 // The menu is its headers and what the modules register under them: the shell alone gives its
-// own entries; a module's entry takes its place in its group and brings its state and action.
+// own entries; a module's entry comes last in its group, or beside the entry it names, and
+// brings its state and action.
 TEST(MenuSysteme, ListStatesAndActionsComeFromTheRegistrations)
 {
     auto legendes = [] {
@@ -67,18 +68,26 @@ TEST(MenuSysteme, ListStatesAndActionsComeFromTheRegistrations)
                     }));
     EXPECT_TRUE(defautsEntrees([](const QString&) { return false; }).isEmpty());
 
-    // Registered out of order, they are drawn by their place in their group.
-    enregistrerEntree({91, Groupe::ParametrageSysteme, 35, QStringLiteral("Deuxième"), 3,
-                       Action{Action::Fenetre, 0, QStringLiteral("FormEssai"), 0}, HorsModeSynchro});
-    enregistrerEntree({90, Groupe::ParametrageSysteme, 5, QStringLiteral("Première"), -1, Action::importCV(4),
-                       EcranCandidatsLisible});
+    // A new entry comes last in its group; one naming another of its group is drawn beside it.
+    enregistrerEntree(EntreeMenu(QStringLiteral("derniere"), Groupe::ParametrageSysteme, QStringLiteral("Dernière"), -1,
+                                 Action{Action::Fenetre, 0, QStringLiteral("FormEssai"), 0})
+                          .avecNumero(92));
+    enregistrerEntree(EntreeMenu(QStringLiteral("deuxieme"), Groupe::ParametrageSysteme, QStringLiteral("Deuxième"), 3,
+                                 Action{Action::Fenetre, 0, QStringLiteral("FormEssai"), 0}, HorsModeSynchro)
+                          .avecNumero(91)
+                          .apres(QStringLiteral("mise-en-reseau")));
+    enregistrerEntree(EntreeMenu(QStringLiteral("premiere"), Groupe::ParametrageSysteme, QStringLiteral("Première"), -1,
+                                 Action::importCV(4), EcranCandidatsLisible)
+                          .avecNumero(90)
+                          .avant(QStringLiteral("parametres")));
     const QStringList avec = legendes();
     const qsizetype h = avec.indexOf(QStringLiteral("# Paramétrage système, habilitations"));
-    EXPECT_EQ(avec.mid(h, 6), (QStringList{QStringLiteral("# Paramétrage système, habilitations"),
+    EXPECT_EQ(avec.mid(h, 8), (QStringList{QStringLiteral("# Paramétrage système, habilitations"),
                                            QStringLiteral("Première"), QStringLiteral("Paramètres et préférences"),
                                            QStringLiteral("Gestion des utilisateurs et habilitations"),
                                            QStringLiteral("Mise en réseau - Passage mode collaboratif"),
-                                           QStringLiteral("Deuxième")}));
+                                           QStringLiteral("Deuxième"), QStringLiteral("Accès distant par internet"),
+                                           QStringLiteral("Dernière")}));
     EXPECT_EQ(action(91).fenetre, QStringLiteral("FormEssai"));
     EXPECT_EQ(action(90).option, 4);
 
@@ -102,6 +111,7 @@ TEST(MenuSysteme, ListStatesAndActionsComeFromTheRegistrations)
     }
     retirerEntree(90);
     retirerEntree(91);
+    retirerEntree(92);
     EXPECT_EQ(legendes(), seul);
 }
 
@@ -109,30 +119,34 @@ TEST(MenuSysteme, ListStatesAndActionsComeFromTheRegistrations)
 TEST(MenuSysteme, ChecksNameEveryWrongRegistration)
 {
     const Action fenetreEssai{Action::Fenetre, 0, QStringLiteral("FormEssai"), 0};
+    const auto essai = [&](const char* id, int numero, Groupe groupe, const QString& legende, Action action) {
+        return EntreeMenu(QString::fromUtf8(id), groupe, legende, 5, std::move(action)).avecNumero(numero);
+    };
+    const Groupe g = Groupe::ExportRapports;
+    const QString e = QStringLiteral("Essai");
     struct Cas {
         const char* nom;
         EntreeMenu entree;
         QString defaut;
     } cas[] = {
-        {"juste", {90, Groupe::ExportRapports, 10, QStringLiteral("Essai"), 5, fenetreEssai}, {}},
-        {"numéro d'une autre entrée", {12, Groupe::ExportRapports, 10, QStringLiteral("Essai"), 5, fenetreEssai},
-         QStringLiteral("entrée 12 « Essai » (")},
-        {"numéro d'un en-tête", {25, Groupe::ExportRapports, 10, QStringLiteral("Essai"), 5, fenetreEssai},
-         QStringLiteral("numéro déjà pris par un en-tête")},
-        {"sans légende", {90, Groupe::ExportRapports, 10, QString(), 5, fenetreEssai},
-         QStringLiteral("sans légende")},
-        {"légende d'une autre entrée", {90, Groupe::ExportRapports, 10, QStringLiteral("Aide en ligne"), 5, fenetreEssai},
-         QStringLiteral("légende aussi prise par entrée 14")},
-        {"place prise dans le groupe", {90, Groupe::APropos, 10, QStringLiteral("Essai"), 5, fenetreEssai},
-         QStringLiteral("place 10 du groupe aussi prise par entrée 14")},
-        {"droit inconnu", {90, Groupe::ExportRapports, 10, QStringLiteral("Essai"), 18, fenetreEssai},
+        {"juste", essai("essai", 90, g, e, fenetreEssai), {}},
+        {"juste, après une entrée d'un autre groupe", essai("essai", 90, g, e, fenetreEssai).apres(QStringLiteral("aide")), {}},
+        {"numéro d'une autre entrée", essai("essai", 12, g, e, fenetreEssai), QStringLiteral("numéro aussi pris par entrée utilisateurs")},
+        {"numéro d'un en-tête", essai("essai", 25, g, e, fenetreEssai), QStringLiteral("numéro déjà pris par un en-tête")},
+        {"identifiant d'une autre entrée", essai("aide", 90, g, e, fenetreEssai),
+         QStringLiteral("identifiant « aide » aussi pris par entrée aide « Aide en ligne »")},
+        {"sans identifiant", essai("", 90, g, e, fenetreEssai), QStringLiteral("sans identifiant")},
+        {"sans légende", essai("essai", 90, g, QString(), fenetreEssai), QStringLiteral("sans légende")},
+        {"légende d'une autre entrée", essai("essai", 90, g, QStringLiteral("Aide en ligne"), fenetreEssai),
+         QStringLiteral("légende aussi prise par entrée aide")},
+        {"placée après et avant", essai("essai", 90, Groupe::APropos, e, fenetreEssai).apres(QStringLiteral("aide")).avant(QStringLiteral("a-propos")),
+         QStringLiteral("placée à la fois après « aide » et avant « a-propos »")},
+        {"droit inconnu", EntreeMenu(QStringLiteral("essai"), g, e, 18, fenetreEssai).avecNumero(90),
          QStringLiteral("droit 18 inconnu (0 à 17)")},
-        {"ne fait rien", {90, Groupe::ExportRapports, 10, QStringLiteral("Essai"), 5},
-         QStringLiteral("ne fait rien")},
-        {"fenêtre absente",
-         {90, Groupe::ExportRapports, 10, QStringLiteral("Essai"), 5, Action{Action::Fenetre, 0, QStringLiteral("FormAbsente"), 0}},
+        {"ne fait rien", essai("essai", 90, g, e, {}), QStringLiteral("ne fait rien")},
+        {"fenêtre absente", essai("essai", 90, g, e, Action{Action::Fenetre, 0, QStringLiteral("FormAbsente"), 0}),
          QStringLiteral("la fenêtre « FormAbsente » n'est pas enregistrée")},
-        {"import sans assistant", {90, Groupe::ExportRapports, 10, QStringLiteral("Essai"), 5, Action::importCV(0)},
+        {"import sans assistant", essai("essai", 90, g, e, Action::importCV(0)),
          QStringLiteral("l'assistant « FormAssistImport » n'est pas enregistré")},
     };
     const auto presente = [](const QString& nom) { return nom == QStringLiteral("FormEssai"); };
@@ -151,5 +165,21 @@ TEST(MenuSysteme, ChecksNameEveryWrongRegistration)
     // Taking the last registration of a number away leaves the shell's own.
     EXPECT_TRUE(defautsEntrees(presente).isEmpty());
     EXPECT_EQ(action(12).page, 18);
+    // An entry left without a number is given one no label has ever had, and keeps it when
+    // registered again from the same place.
+    QList<int> donnes;
+    for (int fois = 0; fois < 2; ++fois)
+        for (const char* id : {"sans-numero-1", "sans-numero-2"}) {
+            enregistrerEntree(EntreeMenu(QString::fromUtf8(id), g, QString::fromUtf8(id), -1, fenetreEssai));
+            for (const EntreeEnregistree& r : entreesEnregistrees())
+                if (r.entree.id == QString::fromUtf8(id))
+                    donnes << r.entree.numero;
+        }
+    EXPECT_GE(donnes[0], 100);
+    EXPECT_EQ(donnes[1], donnes[0] + 1);
+    EXPECT_EQ(donnes.mid(2), donnes.mid(0, 2));
+    EXPECT_TRUE(defautsEntrees(presente).isEmpty()) << defautsEntrees(presente).join('\n').toStdString();
+    for (int n : donnes.mid(0, 2))
+        retirerEntree(n);
 }
 

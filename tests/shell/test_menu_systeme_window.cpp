@@ -33,16 +33,23 @@ protected:
         // the synchronisation window and the dictionary editor are not there.
         using namespace menusys;
         enregistrerFenetre(fenetre::Reporting, [this] { ++reporting; },
-                           {16, Groupe::ExportRapports, 10, QStringLiteral("Edition de rapports et export des données"), 5});
+                           EntreeMenu(QStringLiteral("rapports"), Groupe::ExportRapports,
+                                      QStringLiteral("Edition de rapports et export des données"), 5)
+                               .avecNumero(16));
         enregistrerFenetre(fenetre::AssistImport, [this] { ++assistant; },
-                           {23, Groupe::ImportReprise, 10, QStringLiteral("Création reprise de CV"), 13, Action::importCV(0),
-                            EcranCandidatsLisible});
-        enregistrerEntree({21, Groupe::ImportReprise, 30, QStringLiteral("Reprise d'une base Orvelle V4"), 13,
-                           Action::importCV(4), EcranCandidatsLisible | HorsModeSynchro});
-        enregistrerEntree({0, Groupe::ImportReprise, 40, QStringLiteral("Reprise d'une base Lumacontact / Orvelle"), 13,
-                           Action{Action::Fenetre, 0, fenetre::Synchronisation, 0}, HorsModeSynchro});
-        enregistrerEntree({4, Groupe::ParametrageFonctionnel, 30, QStringLiteral("Référentiel de données"), 0,
-                           Action{Action::Fenetre, 0, fenetre::Referentiels, 0}, EcranCandidatsLisible | HorsModeSynchro});
+                           EntreeMenu(QStringLiteral("reprise-cv"), Groupe::ImportReprise, QStringLiteral("Création reprise de CV"),
+                                      13, Action::importCV(0), EcranCandidatsLisible)
+                               .avecNumero(23));
+        enregistrerEntree(EntreeMenu(QStringLiteral("reprise-v4"), Groupe::ImportReprise, QStringLiteral("Reprise d'une base Orvelle V4"),
+                                     13, Action::importCV(4), EcranCandidatsLisible | HorsModeSynchro)
+                              .avecNumero(21));
+        enregistrerEntree(EntreeMenu(QStringLiteral("reprise-lumacontact"), Groupe::ImportReprise,
+                                     QStringLiteral("Reprise d'une base Lumacontact / Orvelle"), 13,
+                                     Action{Action::Fenetre, 0, fenetre::Synchronisation, 0}, HorsModeSynchro)
+                              .avecNumero(0));
+        enregistrerEntree(EntreeMenu(QStringLiteral("referentiels"), Groupe::ParametrageFonctionnel, QStringLiteral("Référentiel de données"),
+                                     0, Action{Action::Fenetre, 0, fenetre::Referentiels, 0}, EcranCandidatsLisible | HorsModeSynchro)
+                              .avecNumero(4));
         shellServices().afficherParam = [this](int p) { pages.append(p); };
         messages = setMessageHandler([this](const QString& t, int) {
             dits.append(t);

@@ -8,6 +8,7 @@
 #include "templates/ImagesModeles.h"
 #include "templates/ModelesManager.h"
 #include "templates/TablesModeles.h"
+#include "templates/VariablesCandidat.h"
 #include "templates/VariablesModeles.h"
 
 #include <QDir>
@@ -89,7 +90,9 @@ TEST(TablesModeles, SmsCounterFormsAndFileNames)
 TEST(VariablesModeles, MasterAndDesignListsHaveTheirShape)
 {
     const QStringList& m = listeMaitreVariables();
-    EXPECT_EQ(m.size(), 276);
+    // The fixed groups' lines around the candidate's variables, which come from the CV row's
+    // columns and the few others (test_variables_candidat checks them one by one).
+    EXPECT_EQ(m.size() - variablesCandidat().size(), 221);
     EXPECT_EQ(m.first(), QStringLiteral("     MISE EN PAGE"));
     EXPECT_EQ(listeVariablesInitiale().size(), 82);
     EXPECT_TRUE(listeVariablesInitiale().contains(QStringLiteral("\tORGANIGRAMME")));

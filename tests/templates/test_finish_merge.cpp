@@ -3,6 +3,7 @@
 #include "templates/ListeVariablesFusion.h"
 #include "templates/MergeText.h"
 #include "templates/MergeValues.h"
+#include "templates/VariablesCandidat.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -15,10 +16,18 @@ using namespace orv;
 
 TEST(ListeVariablesFusion, HoldsTheFixedListOfTokens)
 {
-    EXPECT_EQ(ListeVariablesFusion().size(), 3455);
+    // The fixed groups around the candidate's tokens, which come from the CV row's columns and
+    // the few others (test_variables_candidat checks them one by one).
+    qsizetype jetonsCandidat = 0, caracteresCandidat = 0;
+    for (const VariableCandidat& v : variablesCandidat())
+        if (!v.jetonFusion.isEmpty()) {
+            ++jetonsCandidat;
+            caracteresCandidat += v.jetonFusion.size() + 1;
+        }
+    EXPECT_EQ(ListeVariablesFusion().size() - caracteresCandidat, 2747);
     EXPECT_TRUE(ListeVariablesFusion().endsWith(u'|'));
     const QStringList& tokens = mergeTokens();
-    ASSERT_EQ(tokens.size(), 266);
+    ASSERT_EQ(tokens.size() - jetonsCandidat, 212);
     EXPECT_EQ(tokens.first(), QStringLiteral("#-SautDePage-#"));
     EXPECT_EQ(tokens.last(), QStringLiteral("#Sociétéstransports#"));
     int accented = 0;

@@ -132,7 +132,7 @@ TEST_F(EnvoiFTP, FileReachesItsFolderAndName)
         p.repFTP = QString::fromUtf8(c.rep);
         p.html = c.html;
         const ResultatFTP r = EnvoyerFichierFTP(p, local);
-        EXPECT_TRUE(r.envoye) << c.rep << " " << r.journal.toStdString();
+        EXPECT_TRUE(r.ok) << c.rep << " " << r.journal.toStdString();
         EXPECT_TRUE(r.journal.startsWith(QString::number(contenu.size()) + QStringLiteral(" Octets envoyés\r\n")))
             << r.journal.toStdString();
         EXPECT_TRUE(r.message.startsWith(QStringLiteral("Le fichier des annonces est en ligne :")));
@@ -158,7 +158,7 @@ TEST_F(EnvoiFTP, ProgressIsReportedBeforeTheEnd)
         octets << o;
         debitMax = std::max(debitMax, d);
     });
-    ASSERT_TRUE(r.envoye) << r.journal.toStdString();
+    ASSERT_TRUE(r.ok) << r.journal.toStdString();
     ASSERT_FALSE(octets.isEmpty());
     EXPECT_TRUE(std::any_of(octets.begin(), octets.end(), [&](qint64 o) { return o > 0 && o < gros.size(); }))
         << "no report while the file was on its way";
@@ -175,20 +175,20 @@ TEST_F(EnvoiFTP, RefusalsInTheServersWords)
     ParametresFTP vide = p;
     vide.motDePasse.clear();
     ResultatFTP r = EnvoyerFichierFTP(vide, local);
-    EXPECT_FALSE(r.envoye);
+    EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message, QStringLiteral("Veuillez d'abord saisir les paramètres de publication"));
     // A wrong password.
     ParametresFTP faux = p;
     faux.motDePasse = QStringLiteral("mauvais-secret-42");
     r = EnvoyerFichierFTP(faux, local);
-    EXPECT_FALSE(r.envoye);
+    EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.journal.trimmed().isEmpty());
     EXPECT_TRUE(r.message.isEmpty());
     EXPECT_FALSE(r.journal.contains(QStringLiteral("mauvais-secret-42")));
     // A folder that does not exist.
     p.repFTP = QStringLiteral("nulle-part");
     r = EnvoyerFichierFTP(p, local);
-    EXPECT_FALSE(r.envoye);
+    EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.journal.trimmed().isEmpty());
     EXPECT_EQ(surServeur(QStringLiteral("nulle-part/annonces-orv.html")), QByteArray("(absent)"));
     EXPECT_FALSE(journauxContiennent(p.motDePasse));

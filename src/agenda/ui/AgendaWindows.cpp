@@ -95,10 +95,11 @@ void installAgendaWindows()
     });
 
     enregistrerFenetre(fields::FormAction::Window, [] { nouvelleFormAction(); },
-                       panneaux::EntreePanneau(5, 1, 20, QStringLiteral("Créer un évènement")));
+                       panneaux::EntreePanneau(QStringLiteral("creer-evenement"), 1, QStringLiteral("Créer un évènement")).avecNumero(5));
     enregistrerFenetre(fields::FormListeActions::Window, [] { ouvrirFormListeActions(); });
     enregistrerFenetre(fields::FormJourCalendrier::Window, [] { ouvrirFormJourCalendrier(Clock::today()); },
-                       panneaux::EntreePanneau(15, 1, 40, QStringLiteral("Evènements de la journée")));
+                       panneaux::EntreePanneau(QStringLiteral("evenements-jour"), 1, QStringLiteral("Evènements de la journée"))
+                           .avecNumero(15));
 
     registerCommandStep(ModeCommande::Interactif, etape_interactive::ListesLibres + 5,
                         QStringLiteral("FormListeActions"), [] {

@@ -838,7 +838,8 @@ void installFormNewCal()
     };
     ecran.decharger = [] { delete instanceNewCal().data(); };
     enregistrerEcran(1, ecran);
-    panneaux::enregistrerEntreePanneau(panneaux::EntreePanneau(4, 1, 10, QStringLiteral("Calendrier hebdomadaire"))
+    panneaux::enregistrerEntreePanneau(panneaux::EntreePanneau(QStringLiteral("calendrier"), 1, QStringLiteral("Calendrier hebdomadaire"))
+                                           .avecNumero(4)
                                            .avecEcran(1)
                                            .avecConditions(panneaux::Couvrir));
 

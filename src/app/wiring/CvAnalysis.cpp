@@ -19,8 +19,12 @@ namespace orv {
 void wireCvAnalysis()
 {
     installFormReferentiels();
-    installSeam(mergeWindows().formaterCVHtml, [](const QString& texte, bool modeVue) { return FormaterCVHtml(texte, modeVue); });
-    installSeam(mergeWindows().formaterSectionHtml, [](const QString& texte) { return FormaterSectionHtml(texte); });
+    // A merge's CV takes its look from the windows open as it runs.
+    installSeam(mergeWindows().formaterCVHtml, [](const QString& texte, bool modeVue) {
+        return FormaterCVHtml(texte, modeVue, ContexteRenduCV::programme());
+    });
+    installSeam(mergeWindows().formaterSectionHtml,
+                [](const QString& texte) { return FormaterSectionHtml(texte, ContexteRenduCV::programme().modele); });
     // The word index of the CVs a synchronisation copies, and of a CV the settings rewrite.
     installSeam(synchroHooks().indexerCV, [](Database& db, const QString& texte, qint64 num) { MajLexique(db, texte, num); });
     // A server base made by an earlier version kept no word index there: it gets one, once,

@@ -128,10 +128,7 @@ void wireMail()
     // The settings' send test goes to the SMTP server of the account page whatever the send
     // mode: only a server's acceptance proves the settings, a desktop client proves nothing.
     installSeam(parametresHooks().testerEnvoi, [](const QString& de, const QString& a, const QString& sujet, const QString&,
-                                       const QString& html) {
-        const EnvoiTestSMTP t = TesterEnvoiSMTP(de, a, sujet, html);
-        return ParametresHooks::EnvoiTest{t.envoye, t.raison};
-    });
+                                       const QString& html) { return TesterEnvoiSMTP(de, a, sujet, html); });
 }
 
 }

@@ -89,7 +89,10 @@ void wireShell()
             pageAccueil().fermer();
     });
     // The mailbox's retrieval in fast mode: a copy of the program in one of its command modes.
-    installSeam(crochetsMessagerie().demarrerCopie, [](const QStringList& arguments) { return platform::startSelf(arguments); });
+    installSeam(crochetsMessagerie().demarrerCopie, [](const QStringList& arguments) {
+        const platform::LaunchResult r = platform::startSelf(arguments);
+        return r.started ? Outcome::success() : Outcome::failure({}, {}, 0, r.error);
+    });
     // The desktop the calls go through: a softphone seen by its process, and the "tel:",
     // "callto:" and "skype:" addresses handed to the desktop's own handler.
     installSeam(telephonyHooksToInstall().softphoneRunning, [] { return softphoneParProcessus(); });

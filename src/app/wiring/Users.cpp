@@ -42,8 +42,11 @@ void wireUsers()
     // The database module lies below the window registry: its window and its system menu
     // entry are registered here.
     enregistrerFenetre(fenetre::Synchronisation, [] { ouvrirFormSynchronisation(); },
-                       {0, menusys::Groupe::ImportReprise, 40, QStringLiteral("Reprise d'une base Lumacontact / Orvelle"),
-                        13, {}, menusys::HorsModeSynchro});
+                       menusys::EntreeMenu(QStringLiteral("reprise-lumacontact"), menusys::Groupe::ImportReprise,
+                                           QStringLiteral("Reprise d'une base Lumacontact / Orvelle"), 13, {},
+                                           menusys::HorsModeSynchro)
+                           .avecNumero(0)
+                           .apres(QStringLiteral("reprise-v4")));
     // The free drop-down lists: their editor, and the lists loaded at the interactive start.
     installFormListeFree();
     registerCommandStep(ModeCommande::Interactif, etape_interactive::ListesLibres, QStringLiteral("chargerlistefree"),

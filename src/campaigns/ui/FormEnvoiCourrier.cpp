@@ -12,13 +12,11 @@
 #include "shared/ProgramState.h"
 #include "shared/settings/KeysPublication.h"
 #include "shared/Twips.h"
-#include "shared/ui/FramedPanels.h"
 #include "templates/PagesEditeur.h"
 #include "templates/RemplacerTout.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -27,7 +25,6 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace orv::campagnes {
@@ -63,32 +60,14 @@ QLabel* action(const QString& titre, const QString& description, QWidget* parent
 }
 }  // namespace
 
-FormEnvoiCourrier::FormEnvoiCourrier(QWidget* parent) : QWidget(parent, Qt::Window)
+FormEnvoiCourrier::FormEnvoiCourrier(QWidget* parent) : FenetreLettre(QStringLiteral("FormEnvoiCourrier"), {1, 2}, parent)
 {
-    setObjectName(QStringLiteral("FormEnvoiCourrier"));
-    setWindowTitle(QStringLiteral("Courrier postal - Documents"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    auto* g = new QGridLayout(this);
-    auto* cadre1 = new NouveauCadre(this);
-    auto* v1 = new QVBoxLayout(cadre1);
-    v1->setContentsMargins(8, 4, 10, 10);
-    auto* l2 = new QLabel(QStringLiteral("Modèles de courriers"), cadre1);
-    l2->setStyleSheet(QStringLiteral("font-weight: bold; color: #203060; background: transparent;"));
-    v1->addWidget(l2);
-    ListeModeles_ = new QListWidget(cadre1);
-    ListeModeles_->setObjectName(QStringLiteral("ListeModeles"));
-    v1->addWidget(ListeModeles_, 1);
-    auto* cadre2 = new NouveauCadre(this);
-    auto* v2 = new QVBoxLayout(cadre2);
-    v2->setContentsMargins(8, 4, 10, 10);
-    auto* l1 = new QLabel(QStringLiteral("Action"), cadre2);
-    l1->setStyleSheet(QStringLiteral("font-weight: bold; color: #203060; background: transparent;"));
-    v2->addWidget(l1);
+    QWidget* cadre2 = cadreActions();
     QLabel* d4 = action(QStringLiteral("Imprimer"), QStringLiteral("Impression locale avec aperçu"), cadre2, &Imprimer_);
     QLabel* d5 = action(QStringLiteral("Ouvrir ds Word"), QStringLiteral("Modifier dans votre traitement de texte"), cadre2,
                         &Envoyer_);
     QLabel* d7 = action(QStringLiteral("Associer en PJ"), QStringLiteral("Enregistre le document."), cadre2, &ConvertirPDF_);
-    v2->addStretch(1);
+    actions()->addStretch(1);
     for (QLabel* l : {Imprimer_, Envoyer_, ConvertirPDF_, d4, d5, d7})
         l->installEventFilter(this);
     Imprimer_->setProperty("action", 1);
@@ -99,12 +78,13 @@ FormEnvoiCourrier::FormEnvoiCourrier(QWidget* parent) : QWidget(parent, Qt::Wind
     d7->setProperty("action", 3);
     HTMLED_ = new platform::HtmlView(platform::HtmlView::Mode::Editor, this);
     HTMLED_->setObjectName(QStringLiteral("HTMLED"));
-    g->addWidget(cadre1, 0, 0);
+    QGridLayout* g = grille();
+    g->addWidget(cadreModeles(), 0, 0);
     g->addWidget(cadre2, 1, 0);
     g->addWidget(HTMLED_, 0, 1, 2, 1);
     g->setColumnMinimumWidth(0, twipsToPixels(2835));
     g->setColumnStretch(1, 1);
-    connect(ListeModeles_, &QListWidget::itemClicked, this, &FormEnvoiCourrier::chargerModele);
+    connect(ListeModeles(), &QListWidget::itemClicked, this, &FormEnvoiCourrier::chargerModele);
     // The form page shows the letter once it is loaded; pictures only from the allowed places.
     connect(HTMLED_, &platform::HtmlView::loadFinished, this, [this](bool ok) {
         if (!ok || !HTMLED_->url().toLocalFile().endsWith(QLatin1String("/DHTML.html")))
@@ -117,49 +97,13 @@ FormEnvoiCourrier::FormEnvoiCourrier(QWidget* parent) : QWidget(parent, Qt::Wind
     dossierPages_ = installerPagesEditeur(state().CheminInitial.isEmpty() ? platform::programFolder()
                                                                           : state().CheminInitial);
     afficherPage(QStringLiteral("<html></html>"));
-    QWidget* principale = QApplication::activeWindow();
-    const TailleTwips t = principale ? tailleFenetreCourrier(int(pixelsToTwips(principale->width())),
-                                                             int(pixelsToTwips(principale->height())))
-                                     : TailleTwips{20000, 13000};
-    resize(twipsToPixels(t.largeur), twipsToPixels(t.hauteur));
-    if (principale && principale != this)
-        move(principale->geometry().center() - rect().center());
+    dimensionner();
     ChargerListeModeles();
 }
 
 FormEnvoiCourrier::~FormEnvoiCourrier() = default;
 
-FormEnvoiCourrier* ouvrirFormEnvoiCourrier()
-{
-    FormEnvoiCourrier* f = instanceCourrier();
-    if (!f) {
-        f = new FormEnvoiCourrier;
-        instanceCourrier() = f;
-    }
-    f->show();
-    f->raise();
-    return f;
-}
-
-void FormEnvoiCourrier::ChargerListeModeles()
-{
-    ListeModeles_->clear();
-    Database db = OuvrirBase();
-    Recordset rs = db ? db.openRecordset(QStringLiteral("select NomModele from Modeles where TypeModele = '1' or "
-                                                        "TypeModele = '2' order by NomModele"),
-                                         {}, ReadOnly)
-                      : Recordset();
-    while (rs.isOpen() && !rs.Eof()) {
-        ListeModeles_->addItem(rs.text(QStringLiteral("NomModele")));
-        rs.MoveNext();
-    }
-    QApplication::processEvents();
-}
-
-QString FormEnvoiCourrier::modeleSelectionne() const
-{
-    return ListeModeles_->currentItem() ? ListeModeles_->currentItem()->text() : QString();
-}
+FormEnvoiCourrier* ouvrirFormEnvoiCourrier() { return ouvrirFenetreLettre(instanceCourrier()); }
 
 void FormEnvoiCourrier::afficherPage(const QString& contenu)
 {
@@ -187,22 +131,11 @@ void FormEnvoiCourrier::chargerModele()
 
 std::optional<QString> FormEnvoiCourrier::LireContenuEditeur()
 {
-    if (HTMLED_->isLoading() && !HTMLED_->waitForLoad(5000))
-        return std::nullopt;
-    auto valeur = std::make_shared<std::optional<QString>>();
-    QEventLoop boucle;
-    QPointer<QEventLoop> garde(&boucle);
-    HTMLED_->runScript(QStringLiteral("ChargerContenu(); document.getElementById('contenu').value"),
-                       [valeur, garde](const QVariant& v) {
-                           *valeur = v.toString();
-                           if (garde)
-                               garde->quit();
-                       });
     // A page that never answers costs five seconds, not the window.
-    QTimer::singleShot(5000, &boucle, &QEventLoop::quit);
-    if (!valeur->has_value())
-        boucle.exec();
-    return *valeur;
+    bool lu = false;
+    const QVariant v =
+        HTMLED_->runScriptAndWait(QStringLiteral("ChargerContenu(); document.getElementById('contenu').value"), 5000, &lu);
+    return lu ? std::optional<QString>(v.toString()) : std::nullopt;
 }
 
 bool FormEnvoiCourrier::PreparerFichierImpression()
@@ -228,8 +161,7 @@ void FormEnvoiCourrier::imprimer()
         AfficherMessage(MessageImprimanteAbsente, 0);
     if (issue != PrintOutcome::Printed)
         return;
-    const QString modele = modeleSelectionne().isEmpty() && ListeModeles_->count() > 0 ? ListeModeles_->item(0)->text()
-                                                                                       : modeleSelectionne();
+    const QString modele = modeleImprime();
     callCompanyScreen(companyScreen().journaliserTexte,
                       texteJournalCourrier(state().fieldText(fields::FormProspect::NomContact),
                                            state().fieldText(fields::FormProspect::RaisonSociale), modele));

@@ -1,9 +1,9 @@
 #pragma once
-#include <QWidget>
 #include <optional>
 
+#include "campaigns/ui/FenetreLettre.h"
+
 class QLabel;
-class QListWidget;
 
 namespace orv::platform {
 class HtmlView;
@@ -15,14 +15,12 @@ class HtmlView;
 // company's documents. Registered under "FormEnvoiCourrier"; no window opens it.
 namespace orv::campagnes {
 
-class FormEnvoiCourrier : public QWidget {
+class FormEnvoiCourrier : public FenetreLettre {
     Q_OBJECT
 public:
     explicit FormEnvoiCourrier(QWidget* parent = nullptr);
     ~FormEnvoiCourrier() override;
 
-
-    QListWidget* ListeModeles() const { return ListeModeles_; }
     QLabel* Imprimer() const { return Imprimer_; }
     QLabel* Envoyer() const { return Envoyer_; }
     QLabel* ConvertirPDF() const { return ConvertirPDF_; }
@@ -32,20 +30,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void ChargerListeModeles();
     void chargerModele();
     void afficherPage(const QString& contenu);
     // The print file from the page; false (the user told) when it cannot be written.
     bool PreparerFichierImpression();
     std::optional<QString> LireContenuEditeur();
-    QString modeleSelectionne() const;
     void imprimer();
     void ouvrirDansWord();
     void sauvegarder();
 
     QString dossierPages_;
     QString contenu_;  // the letter the page shows
-    QListWidget* ListeModeles_ = nullptr;
     platform::HtmlView* HTMLED_ = nullptr;
     QLabel* Imprimer_ = nullptr;
     QLabel* Envoyer_ = nullptr;

@@ -13,7 +13,6 @@
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/Twips.h"
-#include "shared/ui/FramedPanels.h"
 #include "templates/ui/FormPrintPreview.h"
 
 #include <QApplication>
@@ -54,34 +53,18 @@ QLabel* ligneAction(QWidget* parent, const QString& titre, const QString& detail
 FormEnvoiCourrier2* formEnvoiCourrier2() { return instanceCourrier2(); }
 
 FormEnvoiCourrier2::FormEnvoiCourrier2(QWidget* parent)
-    : QWidget(parent, Qt::Window), tx_(std::make_unique<platform::TextControl>()),
-      brouillon_(std::make_unique<platform::TextControl>()), scratch_(std::make_unique<platform::TextControl>())
+    : FenetreLettre(QStringLiteral("FormEnvoiCourrier2"), {1, 2, 4, 5}, parent),
+      tx_(std::make_unique<platform::TextControl>()), brouillon_(std::make_unique<platform::TextControl>()),
+      scratch_(std::make_unique<platform::TextControl>())
 {
-    setObjectName(QStringLiteral("FormEnvoiCourrier2"));
-    setWindowTitle(QStringLiteral("Courrier postal - Documents"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    auto* g = new QGridLayout(this);
-    auto* cadre1 = new NouveauCadre(this);
-    auto* v1 = new QVBoxLayout(cadre1);
-    v1->setContentsMargins(8, 4, 10, 10);
-    auto* l2 = new QLabel(QStringLiteral("Modèles de courriers"), cadre1);
-    l2->setStyleSheet(QStringLiteral("font-weight: bold; color: #203060; background: transparent;"));
-    v1->addWidget(l2);
-    ListeModeles_ = new QListWidget(cadre1);
-    v1->addWidget(ListeModeles_, 1);
-    auto* cadre2 = new NouveauCadre(this);
-    auto* v2 = new QVBoxLayout(cadre2);
-    v2->setContentsMargins(8, 4, 10, 10);
-    auto* l1 = new QLabel(QStringLiteral("Action"), cadre2);
-    l1->setStyleSheet(QStringLiteral("font-weight: bold; color: #203060; background: transparent;"));
-    v2->addWidget(l1);
+    QWidget* cadre2 = cadreActions();
     Imprimer_ = ligneAction(cadre2, QStringLiteral("Imprimer"), QStringLiteral("Impression locale avec aperçu"));
     Envoyer_ = ligneAction(cadre2, QStringLiteral("Ouvrir dans Word"), QStringLiteral("Modifier dans votre traitement de texte"));
     ConvertirPDF_ = ligneAction(cadre2, QStringLiteral("Associer en PJ"), QStringLiteral("Enregistre le document au format PDF."),
                                 &Label7_);
     lblSendByMail_ = ligneAction(cadre2, QStringLiteral("Envoyer par email"),
                                  QStringLiteral("Envoie le document par email au format PDF"), &lblSendDetail_);
-    v2->addStretch(1);
+    actions()->addStretch(1);
     for (QLabel* l : {Imprimer_, Envoyer_, ConvertirPDF_, lblSendByMail_})
         l->installEventFilter(this);
 
@@ -117,24 +100,19 @@ FormEnvoiCourrier2::FormEnvoiCourrier2(QWidget* parent)
     droite->addWidget(TbTX_);
     droite->addLayout(haut);
     droite->addWidget(chrome_, 1);
-    g->addWidget(cadre1, 0, 0, 2, 1);
+    QGridLayout* g = grille();
+    g->addWidget(cadreModeles(), 0, 0, 2, 1);
     g->addWidget(cadre2, 2, 0);
     g->addLayout(droite, 0, 1, 3, 1);
     g->setColumnMinimumWidth(0, twipsToPixels(2835));
     g->setColumnStretch(1, 1);
     g->setRowStretch(1, 1);
-    connect(ListeModeles_, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
+    connect(ListeModeles(), &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
         source_.nomModele = it ? it->text() : QString();
         ChargerModele();
     });
 
-    QWidget* principale = QApplication::activeWindow();
-    const TailleTwips t = principale ? tailleFenetreCourrier(int(pixelsToTwips(principale->width())),
-                                                             int(pixelsToTwips(principale->height())))
-                                     : TailleTwips{20000, 13000};
-    resize(twipsToPixels(t.largeur), twipsToPixels(t.hauteur));
-    if (principale && principale != this)
-        move(principale->geometry().center() - rect().center());
+    dimensionner();
     construireCommandes();
     ChargerListeModeles();
     ActualiserBarreOutils();
@@ -145,32 +123,7 @@ FormEnvoiCourrier2::~FormEnvoiCourrier2()
     vue_->setControl(nullptr);
 }
 
-FormEnvoiCourrier2* ouvrirFormEnvoiCourrier2()
-{
-    FormEnvoiCourrier2* f = instanceCourrier2();
-    if (!f) {
-        f = new FormEnvoiCourrier2;
-        instanceCourrier2() = f;
-    }
-    f->show();
-    f->raise();
-    return f;
-}
-
-void FormEnvoiCourrier2::ChargerListeModeles()
-{
-    ListeModeles_->clear();
-    Database db = OuvrirBase();
-    Recordset rs = db ? db.openRecordset(QStringLiteral("select NomModele from Modeles where TypeModele = '1' or TypeModele "
-                                                        "= '2' or TypeModele = '4' or TypeModele = '5' order by NomModele"),
-                                         {}, ReadOnly)
-                      : Recordset();
-    while (rs.isOpen() && !rs.Eof()) {
-        ListeModeles_->addItem(rs.text(QStringLiteral("NomModele")));
-        rs.MoveNext();
-    }
-    QApplication::processEvents();
-}
+FormEnvoiCourrier2* ouvrirFormEnvoiCourrier2() { return ouvrirFenetreLettre(instanceCourrier2()); }
 
 void FormEnvoiCourrier2::GenerateDoc(qint32 pNumSoc, qint32 pNumContact, qint32 pNumCv, const QString& pNomModele,
                                      qint32, const QString& pNomFichier, const QString& pContenuHTML)
@@ -266,10 +219,7 @@ QString FormEnvoiCourrier2::envoyerParEmail()
 
 void FormEnvoiCourrier2::imprimer()
 {
-    QString nom = ListeModeles_->currentItem() ? ListeModeles_->currentItem()->text() : QString();
-    if (nom.isEmpty() && ListeModeles_->count() > 0)
-        nom = ListeModeles_->item(0)->text();
-    FormPrintPreview::instance()->ShowPreview(*tx_, nom, source_.numSoc);
+    FormPrintPreview::instance()->ShowPreview(*tx_, modeleImprime(), source_.numSoc);
 }
 
 bool FormEnvoiCourrier2::eventFilter(QObject* watched, QEvent* event)

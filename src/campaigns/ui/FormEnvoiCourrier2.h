@@ -1,15 +1,14 @@
 #pragma once
 #include <QKeySequence>
-#include <QWidget>
 #include <functional>
 #include <memory>
 
 #include "campaigns/DocumentCourrier.h"
+#include "campaigns/ui/FenetreLettre.h"
 
 class QAction;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QMenu;
 class QPrinter;
 class QToolBar;
@@ -26,7 +25,7 @@ class TextEditorChrome;
 // or mailed as a PDF attachment. Registered under "FormEnvoiCourrier2"; no window opens it.
 namespace orv::campagnes {
 
-class FormEnvoiCourrier2 : public QWidget {
+class FormEnvoiCourrier2 : public FenetreLettre {
     Q_OBJECT
 public:
     explicit FormEnvoiCourrier2(QWidget* parent = nullptr);
@@ -66,7 +65,6 @@ public:
     QAction* action(const QString& nom) const;
     QMenu* menuAffiche() const { return menuAffiche_; }
 
-    QListWidget* ListeModeles() const { return ListeModeles_; }
     QLineEdit* txtNomFichier() const { return txtNomFichier_; }
     QLabel* lblNomModele() const { return lblNomModele_; }
     QLabel* MEF() const { return MEF_; }
@@ -80,7 +78,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void ChargerListeModeles();
     void ChargerModele();
     void imprimer();
     void construireCommandes();
@@ -106,7 +103,6 @@ private:
     std::unique_ptr<platform::TextControl> tx_, brouillon_, scratch_;
     platform::TextEditorChrome* chrome_ = nullptr;
     platform::TextControlView* vue_ = nullptr;
-    QListWidget* ListeModeles_ = nullptr;
     QLineEdit* txtNomFichier_ = nullptr;
     QLabel* lblNomModele_ = nullptr;
     QLabel* lblSwitchHtml_ = nullptr;

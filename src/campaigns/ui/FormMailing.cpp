@@ -939,7 +939,7 @@ void FormMailing::executerCampagne(bool lettresAEnregistrer)
             if (!essai && surImprimante) {
                 pagePrinter().endRun();
             } else if (!essai) {
-                lettres = r.refusees ? QStringList() : r.cles;
+                lettres = r.ok ? r.cles : QStringList();
                 faireEnUne([&] {
                     pdf = pagePrinter().endRun();
                     return !pdf.isEmpty();
@@ -1227,13 +1227,14 @@ void installFormMailing()
     const struct {
         const QString& nom;
         void (FormMailing::*demarrer)();
-        int numero, rang;
+        const char* id;
+        int numero;
         const char* legende;
         unsigned conditions;
     } kinds[] = {
-        {fenetre::CampagneCourrier, &FormMailing::TypeAdr, 6, 10, "Courrier postal", panneaux::Toujours},
-        {fenetre::CampagnePhoning, &FormMailing::TypePhone, 8, 20, "Phoning", panneaux::Toujours},
-        {fenetre::CampagneMailing, &FormMailing::TypeMail, 9, 30, "Mailing", panneaux::Couvrir},
+        {fenetre::CampagneCourrier, &FormMailing::TypeAdr, "courrier", 6, "Courrier postal", panneaux::Toujours},
+        {fenetre::CampagnePhoning, &FormMailing::TypePhone, "phoning", 8, "Phoning", panneaux::Toujours},
+        {fenetre::CampagneMailing, &FormMailing::TypeMail, "mailing", 9, "Mailing", panneaux::Couvrir},
     };
     for (const auto& k : kinds) {
         const QString nom = k.nom;
@@ -1246,7 +1247,8 @@ void installFormMailing()
                     p->setEcranEnCours(2);
                 (f->*demarrer)();
             },
-            panneaux::EntreePanneau(k.numero, 2, k.rang, QString::fromUtf8(k.legende))
+            panneaux::EntreePanneau(QString::fromUtf8(k.id), 2, QString::fromUtf8(k.legende))
+                .avecNumero(k.numero)
                 .avecAction([nom] {
                     ouvrirFenetre(nom);
                     state().setField(fields::Principale::EcranEnCours, QStringLiteral("2"));

@@ -120,7 +120,7 @@ ValeursColonnes colonnesAutresInfos(const FicheCV& fiche, const std::function<QS
     ValeursColonnes c;
     for (const QString& nom : fiche_cv::champsPanneau()) {
         const cv::ColonneCV& col = *cv::colonneCV(nom);
-        if (col.panneauSansEcriture)
+        if (col.boite == cv::Boite::Affichee)
             continue;
         if (nom == QLatin1String("Pretentions")) {
             // The claim: a text still showing the display form stands for the stored claim.

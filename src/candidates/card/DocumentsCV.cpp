@@ -1,13 +1,12 @@
 #include "candidates/card/DocumentsCV.h"
 
 #include "candidates/card/OutilsCV.h"
+#include "database/AjoutDocuments.h"
 #include "database/StoredFiles.h"
 #include "platform/Launcher.h"
-#include "platform/SafeName.h"
 #include "shared/Files.h"
 #include "shared/MessageBox.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace orv::documents_cv {
@@ -55,41 +54,8 @@ LienCV lireLien(const QUrl& adresse)
 
 QStringList ajouterFichiers(qint32 numSoc, const QStringList& chemins, bool fichiersEnBase)
 {
-    QStringList ajoutes;
-    if (numSoc <= 0)
-        return ajoutes;
-    QString dossier;
-    for (const QString& chemin : chemins) {
-        const QFileInfo fi(chemin);
-        if (!fi.isFile())
-            continue;
-        if (fichiersEnBase) {
-            if (AjoutFicODBC(numSoc, fi.absoluteFilePath(), 0))
-                ajoutes << fi.fileName();
-            continue;
-        }
-        if (dossier.isEmpty())
-            dossier = outils_cv::creerDossierCandidat(numSoc);
-        if (dossier.isEmpty())
-            break;
-        const QString nom = platform::safeFileName(fi.fileName());
-        const QString cible = dossier + QLatin1Char('/') + nom;
-        if (QFileInfo(cible).absoluteFilePath() == fi.absoluteFilePath()) {
-            ajoutes << nom;
-            continue;
-        }
-        // Replaces a file of that name through a temporary copy, so a failed copy keeps it.
-        const QString temp = cible + QStringLiteral(".orvtmp");
-        QFile::remove(temp);
-        if (!QFile::copy(fi.absoluteFilePath(), temp))
-            continue;
-        QFile::remove(cible);
-        if (QFile::rename(temp, cible))
-            ajoutes << nom;
-        else
-            QFile::remove(temp);
-    }
-    return ajoutes;
+    return ajouterDocuments(numSoc, chemins, fichiersEnBase, [numSoc] { return outils_cv::creerDossierCandidat(numSoc); },
+                            NomDejaPris::Remplacer);
 }
 
 QString questionDepot(const QStringList& chemins, const QString& prenom, const QString& nom)

@@ -16,6 +16,7 @@
 #include "cvanalysis/SectionsCV.h"
 #include "cvanalysis/SiteEmploi.h"
 #include "cvanalysis/TermesCV.h"
+#include "cvanalysis/TexteAnalyse.h"
 #include "database/JournalSynchro.h"
 #include "database/SharedDatabase.h"
 #include "database/StoredFiles.h"
@@ -24,12 +25,14 @@
 #include "documents/Pays.h"
 #include "shared/Clock.h"
 #include "shared/Files.h"
+#include "shared/Helpers.h"
 #include "shared/Logs.h"
 #include "shared/Phone.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/settings/KeysCandidats.h"
 #include "shared/TextForms.h"
+#include "shell/FormAssistImportFields.h"
 #include "templates/CandidateTexts.h"
 #include "users/Rights.h"
 
@@ -293,8 +296,9 @@ bool EditionCV::charger(Database& db, qint64 num)
     // The analysis result of the CV text as received.
     const QString recu = sections_[8];
     champs_[QStringLiteral("LangueDoc")] = LangueTexte(recu);
-    const bool lettre = EstLettreMotivation(recu, QString());
-    if (!lettre && EstCV(recu, QString()))
+    const TexteAnalyse analyse(recu);
+    const bool lettre = EstLettreMotivation(analyse, QString());
+    if (!lettre && EstCV(analyse, QString()))
         champs_[QStringLiteral("TypeDoc")] = QStringLiteral("CV");
     else if (lettre)
         champs_[QStringLiteral("TypeDoc")] = QStringLiteral("LM");
@@ -390,7 +394,9 @@ bool EditionCV::AnalAlt_Click(QString& message)
         message = QStringLiteral("Pas de CV original disponible");
         return false;
     }
-    sections_[8] = lectureFic(chemin);
+    // On screen, the window reads the file in its own mode; without it, in the program's.
+    sections_[8] = lectureFic(chemin, FormVisible(fields::FormModifCV::Window) ? std::optional<int>(AnalMode)
+                                                                                 : std::nullopt);
     return true;
 }
 
@@ -458,7 +464,12 @@ bool EditionCV::reanalyser(bool garderSaisies)
     else if (!titre.isEmpty() && (fonction.isEmpty() || fonction.contains(titre, Qt::CaseInsensitive)))
         champs_[QStringLiteral("Fonction")] = titre.toUpper();
 
-    const QStringList f = ExtraireIdentiteCV(lignes).split(u'|');
+    // The import assistant's file name helps the reading while that window is on screen.
+    const std::optional<QString> fichierAffiche =
+        FormVisible(fields::FormAssistImport::Window)
+            ? std::optional<QString>(state().fieldText(fields::FormAssistImport::NomFichier))
+            : std::nullopt;
+    const QStringList f = ExtraireIdentiteCV(lignes, {}, fichierAffiche).split(u'|');
     // Position in the identity record -> field; the first four keep a value the user typed
     // unless it contains the analysed one. "???" is the parser's "no name found".
     const char* const noms[] = {"Nom", "Prenom", "Adresse1", "Adresse2", "CP", "Ville", "CPays",
@@ -540,11 +551,13 @@ ResultatEnregistrement EditionCV::creer(Database& db)
         AssistImport& a = assistImport();
         ProvenanceCV provenance;
         provenance.source = SourceSaisieManuelle;
-        for (const char* c : {"Nom", "Prenom", "Email", "CP"})
-            state().setField(QStringLiteral("FormModifCV.") + QString::fromLatin1(c),
-                             champs_.value(QString::fromLatin1(c)));
+        // While the window is on screen, the identity typed in its boxes wins over the text's.
+        if (FormVisible(fields::FormModifCV::Window))
+            provenance.contexte.saisie =
+                IdentiteSaisie{champs_.value(QStringLiteral("Nom")), champs_.value(QStringLiteral("Prenom")),
+                               champs_.value(QStringLiteral("Email")), champs_.value(QStringLiteral("CP"))};
         // The analysis reads the text as the live analysis did.
-        const CandidatAnalyse candidat = a.AnalyseCV(texteAnalysable(sections_[8]), provenance);
+        const CandidatAnalyse candidat = publierAnalyse(a.AnalyseCV(texteAnalysable(sections_[8]), provenance));
         const QString& s = candidat.message;
         if (s == statut::Cree) {
             const qint64 num = candidat.num;
@@ -561,13 +574,13 @@ ResultatEnregistrement EditionCV::creer(Database& db)
                 return Outcome::refusal(QStringLiteral("Problème de création du CV : ") + db.lastError().description);
             champs_[QStringLiteral("NumSoc")] = QString::number(candidat.numSoc);
             numContactCV_ = candidat.numContact;
-            sexeInitial_ = candidat.champs.value(QStringLiteral("Sexe"));
+            sexeInitial_ = candidat.sexe;
             const ResultatEnregistrement r = mettreAJour(db);
             return r.ok ? ResultatEnregistrement(Outcome::success()) : r;
         }
         // The base's refusal keeps its error; the analysis logged it, so no label goes with it.
         if (s.isEmpty())
-            return Outcome::failure(QStringLiteral("Problème de création du CV : ") + a.Label1(), QString(),
+            return Outcome::failure(QStringLiteral("Problème de création du CV : ") + candidat.etape, QString(),
                                     candidat.errorNumber, candidat.errorText);
         return Outcome::refusal(QStringLiteral("Non intégré : ") + s);
     }

@@ -232,8 +232,8 @@ ResultatSuppression MenuSupprimerCand(Database& db, const DemandeSuppression& d)
         return r;
     const bool okDouces = supprimer(db, douces, un);
     const bool okPurges = purger(db, purges, false, true);
-    r.fait = (okDouces && !douces.isEmpty()) || (okPurges && !purges.isEmpty());
-    if (!r.fait)
+    r.ok = (okDouces && !douces.isEmpty()) || (okPurges && !purges.isEmpty());
+    if (!r.ok)
         return r;
     r.viderCarte = true;
     ViderCacheCV();
@@ -268,7 +268,7 @@ ResultatSuppression MenuSupprimerCat(Database& db, const QString& groupe)
         if (!purger(db, cs, true, false))
             return r;
     }
-    r.fait = true;
+    r.ok = true;
     r.reconstruire = true;
     JournalActivite(QStringLiteral("Suppression catégorie : ") + groupe);
     ViderCacheCV();

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "database/Database.h"
+#include "shared/Outcome.h"
 
 // Deleting candidates from the candidate screen, in two stages: a soft deletion gives the
 // candidate the status "CV supprimés" (and from the candidate's menu takes it out of the
@@ -39,8 +40,8 @@ struct DemandeSuppression {
 };
 
 // What the screen does afterwards.
-struct ResultatSuppression {
-    bool fait = false;             // rows changed
+// `ok`: rows changed.
+struct ResultatSuppression : Outcome {
     bool viderCarte = false;       // clear the card and the view
     QList<qint64> noeudsRetires;   // single candidate: its node goes, the count drops by one
     bool reconstruire = false;     // rebuild the tree (selection, group)

@@ -176,9 +176,9 @@ QString pageVueHtml(const QString& texteCV, const QString& modele, qint64 numSoc
     } else if (!photo.isEmpty()) {
         page = QStringLiteral("<HTML><IMG style=\"WIDTH: 100px\" align=right SRC=\"")
                + QString::fromLatin1(QUrl::fromLocalFile(photo).toEncoded()) + QStringLiteral("\"><FONT color=0 size=2 face=Arial>")
-               + FormaterCVHtml(texteCV, true) + QStringLiteral("</HTML>     ");
+               + FormaterCVHtml(texteCV, true, ContexteRenduCV::programme()) + QStringLiteral("</HTML>     ");
     } else {
-        page = QStringLiteral("<HTML><FONT color=0 size=2 face=Arial>") + FormaterCVHtml(texteCV, true)
+        page = QStringLiteral("<HTML><FONT color=0 size=2 face=Arial>") + FormaterCVHtml(texteCV, true, ContexteRenduCV::programme())
                + QStringLiteral("</HTML>     ");
     }
     static const QRegularExpression ouvre(QStringLiteral("<HTML>"), QRegularExpression::CaseInsensitiveOption);

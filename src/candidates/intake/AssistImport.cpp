@@ -11,7 +11,6 @@
 #include "candidates/intake/Secteurs.h"
 #include "database/ColonnesCV.h"
 #include "cvanalysis/CvRecord.h"
-#include "cvanalysis/FormModifCVFields.h"
 #include "cvanalysis/IdentiteCV.h"
 #include "cvanalysis/Lexique.h"
 #include "cvanalysis/ScoreCV.h"
@@ -32,14 +31,10 @@
 #include "shared/Clock.h"
 #include "shared/EcrituresRefusees.h"
 #include "shared/Files.h"
-#include "shared/FormMessagerieFields.h"
-#include "shared/Helpers.h"
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/Phone.h"
-#include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
-#include "shared/settings/KeysCandidats.h"
 #include "shared/TextForms.h"
 #include "shared/Yield.h"
 #include "shell/FormAssistImportFields.h"
@@ -167,9 +162,9 @@ bool insererEvenement(Database& db, qint64 numSoc, const QDateTime& date,
                       {numSoc, date, creation, utilisateur, detail});
 }
 
-void debug(const QString& cle, const QString& valeur)
+void debug(bool journal, const QString& cle, const QString& valeur)
 {
-    if (state().DebugMode == 1)
+    if (journal)
         JournaliserDebug(kLabelAnalyse, cle, valeur);
 }
 
@@ -207,7 +202,7 @@ constexpr int kAttenteIdentiteSecondes = 60;
 // arrival, never created twice. On the embedded base the write transaction is taken before
 // the search, so a second writer waits for the first to end and then sees its rows; on a
 // server, named locks on the person's e-mail and names come first, then the transaction.
-class AssistImport::Ecriture {
+class Ecriture {
 public:
     Ecriture(Database& db, const QStringList& identites)
         : db_(db), verrou_(db, identites, kAttenteIdentiteSecondes)
@@ -238,6 +233,64 @@ private:
     Database db_;
     VerrouServeur verrou_;
     bool ouverte_ = false;
+};
+
+// One analysis: what it read and wrote lives here, from its call to its return.
+class AssistImport::Analyse {
+public:
+    Analyse(const Database& base, const ProvenanceCV& provenance) : base_(base), prov_(provenance) {}
+    CandidatAnalyse executer(const TexteAnalyse& texte);
+
+private:
+    // The text the writing steps work on, its header put first, and whether it reads as a
+    // covering letter: read once for every step that asks.
+    struct Travail {
+        TexteAnalyse texte;
+        bool lettre = false;
+    };
+    Database base();
+    void setLabel1(const QString& texte);
+    void viderChamps();
+    QString analyser(const TexteAnalyse& texte);
+    std::optional<QString> refuserTexte(const TexteAnalyse& texte);
+    QString lireIdentite(const QString& travail);
+    QString dateDuCV(const QString& dateDuTexte) const;
+    void champsDuTexte(const TexteAnalyse& travail);
+    void completerChamps();
+    QString integrer(const TexteAnalyse& texte, const TexteAnalyse& travail);
+    QString mettreAJour(Database& db, Ecriture& ecriture, const DoublonTrouve& d, const Travail& travail);
+    QString doublon(Ecriture& ecriture, const DoublonTrouve& d);
+    bool ajouterLettre(Database& db, qint64 numSoc, const QDateTime& dateEvt, const QDateTime& now,
+                       const QString& travail);
+    bool reecrireCV(Database& db, const DoublonTrouve& d, qint64 numSoc, const QDateTime& dateCV,
+                    const QDateTime& now);
+    QString placerMiseAJour(Database& db, qint64 numSoc, bool majOk, const QDateTime& now, QString resultat);
+    QString creer(Database& db, Ecriture& ecriture, const TexteAnalyse& texte, const Travail& travail);
+    QHash<QString, QString> boitesCreation(const TexteAnalyse& texte) const;
+    void evenementCreation(Database& db, qint64 numSoc, const Travail& travail);
+    // The CV file's copy into the candidate's folder, written and on its way to the disk (none
+    // where the files are kept in the base, or without a file).
+    std::unique_ptr<platform::DurableCopy> commencerCopieCV(const QString& dossier, qint64 numSoc);
+    // `copieCV`: the CV file's copy begun before, finished here in place of a copy.
+    bool classerDocuments(qint64 numSoc, QStringList& copies, platform::DurableCopy* copieCV = nullptr);
+    QString finCommune(const QString& statut);
+    bool mettreDeCote(const QString& dossier, const QString& prefixe);
+    bool placerFichier(Database& db, qint64 numSoc, bool& copieEchouee);
+    QString dossierCandidat(qint64 numSoc) const
+    {
+        return QDir(prov_.contexte.dossierDonnees).filePath(QStringLiteral("PJ/S") + QString::number(numSoc));
+    }
+
+    Database base_;                   // the engine's base; null: the shared one
+    const ProvenanceCV& prov_;
+    QHash<QString, QString> champs_;  // the field record, by box name
+    QHash<QString, QString> ecrits_;  // the boxes a creation wrote its rows from
+    Outcome echecBase_;               // why the base did not take the analysis
+    QString label_;                   // the step under way
+    qint64 numSocVu_ = 0;             // the candidate reached, found or created
+    qint64 numCVVu_ = 0;
+    bool creationTentee_ = false;
+    std::optional<QString> fichierLu_;  // the file name the identity reading started from
 };
 
 // ---------------------------------------------------------------- helpers
@@ -411,9 +464,6 @@ AssistImport& AssistImport::instance()
 
 void AssistImport::reset()
 {
-    champs_.clear();
-    prov_ = ProvenanceCV();
-    ecrits_.clear();
     SourceChoisie = 0;
     CVCree = false;
     Interruption = false;
@@ -441,10 +491,27 @@ CandidatAnalyse AssistImport::IntegrerCV(const QString& chemin, bool fichierComm
     state().setField(fields::FormAssistImport::Visible, false);
     ProvenanceCV p = ProvenanceCV::fichier(chemin);
     p.fichierCommande = fichierCommande;
-    return AnalyseCV(lectureFic(chemin), p);
+    return publierAnalyse(AnalyseCV(lectureFic(chemin), p));
 }
 
-void AssistImport::ViderChampsCV()
+CandidatAnalyse AssistImport::AnalyseCV(const QString& texte, const ProvenanceCV& provenance)
+{
+    return AnalyseCV(TexteAnalyse(texte), provenance);
+}
+
+CandidatAnalyse AssistImport::AnalyseCV(const TexteAnalyse& texte, const ProvenanceCV& provenance)
+{
+    return Analyse(base_, provenance).executer(texte);
+}
+
+void AssistImport::Analyse::setLabel1(const QString& texte)
+{
+    label_ = texte;
+    if (prov_.contexte.etape)
+        prov_.contexte.etape(texte);
+}
+
+void AssistImport::Analyse::viderChamps()
 {
     for (const cv::ColonneCV& c : cv::colonnesCV())
         champs_.insert(QString::fromLatin1(c.nom), QString());
@@ -452,7 +519,7 @@ void AssistImport::ViderChampsCV()
         champs_.insert(QString::fromLatin1(b), QString());
 }
 
-Database AssistImport::base()
+Database AssistImport::Analyse::base()
 {
     if (!base_.isNull())
         return base_;
@@ -463,7 +530,7 @@ Database AssistImport::base()
 
 void AssistImport::setAvantIndexation(std::function<void()> f) { avantIndexation() = std::move(f); }
 
-bool AssistImport::mettreDeCote(const QString& dossier, const QString& prefixe)
+bool AssistImport::Analyse::mettreDeCote(const QString& dossier, const QString& prefixe)
 {
     const QFileInfo source(prov_.chemin);
     if (prov_.chemin.isEmpty() || !source.isFile() || !source.isReadable())
@@ -477,41 +544,46 @@ bool AssistImport::mettreDeCote(const QString& dossier, const QString& prefixe)
     return false;
 }
 
-CandidatAnalyse AssistImport::AnalyseCV(const QString& texte, const ProvenanceCV& provenance)
+CandidatAnalyse AssistImport::Analyse::executer(const TexteAnalyse& texte)
 {
-    prov_ = provenance;
-    ecrits_.clear();
-    echecBase_ = Outcome();
     const QString s = analyser(texte);
     CandidatAnalyse r;
     if (s.isEmpty())
         static_cast<Outcome&>(r) = echecBase_;
     else
         static_cast<Outcome&>(r) = statut::avecEvenement(s) ? Outcome::success(s) : Outcome::refusal(s);
-    for (const QString& b : {QStringLiteral("Nom"), QStringLiteral("Prenom"), QStringLiteral("Num"),
-                             QStringLiteral("NumSoc")})
-        state().setField(QStringLiteral("FormAssistImport.") + b, champs_.value(b));
-    r.champs = champs_;
-    // The new rows' own values (status, origin, user, file name), their numbers as assigned.
-    for (auto it = ecrits_.cbegin(); it != ecrits_.cend(); ++it)
-        if (!it.key().startsWith(QStringLiteral("Num")))
-            r.champs.insert(it.key(), it.value());
-    // Numbers only of a candidate the base holds: a refused text keeps the boxes of the one before.
+    // The new rows' own values (status, origin, user, file name) where a creation wrote them.
+    auto ecrit = [&](const char* boite) {
+        const QString b = QString::fromLatin1(boite);
+        return ecrits_.contains(b) ? ecrits_.value(b) : champs_.value(b);
+    };
+    r.nom = ecrit("Nom");
+    r.prenom = ecrit("Prenom");
+    r.sexe = ecrit("Sexe");
+    r.statutCV = ecrit("StatutCV");
+    r.origineCV = ecrit("OrigineCV");
+    r.utilisateur = ecrit("Utilisateur");
+    r.nomFichier = ecrit("NomFichier");
+    r.etape = label_;
+    r.fichierLu = fichierLu_;
+    r.creationTentee = creationTentee_;
+    r.numSocVu = numSocVu_;
+    r.numCVVu = numCVVu_;
+    // Numbers only of a candidate the base holds.
     if (r.ok) {
         r.num = champs_.value(QStringLiteral("Num")).toLongLong();
         r.numSoc = champs_.value(QStringLiteral("NumSoc")).toLongLong();
         r.numContact = champs_.value(QStringLiteral("NumContact")).toLongLong();
     }
-    prov_ = ProvenanceCV();
-    echecBase_ = Outcome();
     return r;
 }
 
-QString AssistImport::analyser(const QString& texte)
+QString AssistImport::Analyse::analyser(const TexteAnalyse& analyse)
 {
-    if (const std::optional<QString> refus = refuserTexte(texte))
+    const QString& texte = analyse.texte();
+    if (const std::optional<QString> refus = refuserTexte(analyse))
         return *refus;
-    ViderChampsCV();
+    viderChamps();
     QString travail = intake::texteDeTravail(texte);
     const bool vmail = !prov_.fichierMail.isEmpty();
     champs_[QStringLiteral("NomFichier")] = vmail ? nomSeul(prov_.fichierMail) : prov_.nomInitial;
@@ -520,7 +592,8 @@ QString AssistImport::analyser(const QString& texte)
         travail = intake::reconstruireLinkedIn(travail);
     const QString dateDuTexte = lireIdentite(travail);
     champs_[QStringLiteral("DateModification")] = dateDuCV(dateDuTexte);
-    champsDuTexte(travail);
+    const TexteAnalyse analyseTravail = analyse.pour(travail);
+    champsDuTexte(analyseTravail);
     if (!linkedIn)
         travail = enteteEnTete(travail, champs_.value(QStringLiteral("Nom")), champs_.value(QStringLiteral("Prenom")));
     const QString contenu = DecouperSections(travail);
@@ -540,17 +613,17 @@ QString AssistImport::analyser(const QString& texte)
     if (champs_.value(QStringLiteral("Nom")).isEmpty()
         && champs_.value(QStringLiteral("Prenom")).isEmpty() && !prov_.rattrapage) {
         setLabel1(QStringLiteral("Contenu illisible"));
-        return finCommune(QString(), false);
+        return finCommune(QString());
     }
     completerChamps();
-    return integrer(texte, travail);
+    return integrer(analyse, analyseTravail.pour(travail));
 }
 
 // A text too short, or neither a CV nor a letter, is set aside with its status.
-std::optional<QString> AssistImport::refuserTexte(const QString& texte)
+std::optional<QString> AssistImport::Analyse::refuserTexte(const TexteAnalyse& texte)
 {
     const bool rattrapage = prov_.rattrapage;
-    const bool sansArgument = state().Commande.isEmpty();
+    const bool sansArgument = prov_.contexte.commande.isEmpty();
     if (!rattrapage && texte.size() <= 5) {
         mettreDeCote(QStringLiteral("Illisibles"), QStringLiteral("(ILL)"));
         JournalActivite(QStringLiteral("Ignoré, illisible (") + prov_.chemin + u')');
@@ -571,11 +644,11 @@ std::optional<QString> AssistImport::refuserTexte(const QString& texte)
 
 // The identity fields from the text's identity record; the edit window's typed values win.
 // Gives the date the record found in the text.
-QString AssistImport::lireIdentite(const QString& travail)
+QString AssistImport::Analyse::lireIdentite(const QString& travail)
 {
-    state().setField(fields::FormAssistImport::NomFichier,
-                     champs_.value(QStringLiteral("NomFichier")));
-    const QString record = ExtraireIdentiteCV(travail);
+    fichierLu_ = champs_.value(QStringLiteral("NomFichier"));
+    const QString record =
+        ExtraireIdentiteCV(travail, {}, prov_.contexte.assistantAffiche ? fichierLu_ : std::nullopt);
     auto fld = [&](ChampCV c) { return champCV(record, c); };
     champs_[QStringLiteral("Nom")] = fld(ChampCV::Nom).toUpper();
     champs_[QStringLiteral("Prenom")] = NomPropre(fld(ChampCV::Prenom));
@@ -595,17 +668,18 @@ QString AssistImport::lireIdentite(const QString& travail)
     champs_[QStringLiteral("NbEnfants")] = fld(ChampCV::NbEnfants);
     champs_[QStringLiteral("DateNaissance")] = fld(ChampCV::DateNaissance);
     champs_[QStringLiteral("LieuNaissance")] = fld(ChampCV::LieuNaissance);
-    if (FormVisible(fields::FormModifCV::Window)) {
-        for (const QString& b : {QStringLiteral("Nom"), QStringLiteral("Prenom"),
-                                 QStringLiteral("Email"), QStringLiteral("CP")})
-            champs_[b] = state().fieldText(QStringLiteral("FormModifCV.") + b);
+    if (const std::optional<IdentiteSaisie>& saisie = prov_.contexte.saisie) {
+        champs_[QStringLiteral("Nom")] = saisie->nom;
+        champs_[QStringLiteral("Prenom")] = saisie->prenom;
+        champs_[QStringLiteral("Email")] = saisie->email;
+        champs_[QStringLiteral("CP")] = saisie->cp;
     }
     return fld(ChampCV::DateModification);
 }
 
 // The file's last write, except one of today older than 0.02 day: then the date the text
 // gave.
-QString AssistImport::dateDuCV(const QString& dateDuTexte) const
+QString AssistImport::Analyse::dateDuCV(const QString& dateDuTexte) const
 {
     QString dateCV = dateDuTexte;
     if (!prov_.chemin.isEmpty()) {
@@ -623,21 +697,20 @@ QString AssistImport::dateDuCV(const QString& dateDuTexte) const
 }
 
 // Origin, status, sectors and education level.
-void AssistImport::champsDuTexte(const QString& travail)
+void AssistImport::Analyse::champsDuTexte(const TexteAnalyse& analyse)
 {
+    const QString& travail = analyse.texte();
     champs_[QStringLiteral("DateIntegration")] = dateTexte(Clock::today());
     QString origine = QStringLiteral("Local (") + prov_.chemin.left(2) + u')';
-    // The search form is made once for the job board and the sectors.
-    const QString forme = NormaliserMajuscules(travail);
-    const QString site = DetecterSiteEmploiForme(forme);
+    const QString site = DetecterSiteEmploi(analyse);
     if (!site.isEmpty())
         origine = site;
     champs_[QStringLiteral("OrigineCV")] = origine;
     champs_[QStringLiteral("StatutCV")] = QStringLiteral("Brouillon");
     champs_[QStringLiteral("StatutJuridique")] =
         travail.contains(QStringLiteral("reelance")) ? QStringLiteral("Indépendant") : QString();
-    champs_[QStringLiteral("Utilisateur")] = state().Utilisateur;
-    const SecteursCV sect = CalculSecteursForme(forme, travail.size());
+    champs_[QStringLiteral("Utilisateur")] = prov_.contexte.utilisateur;
+    const SecteursCV sect = CalculSecteurs(analyse);
     champs_[QStringLiteral("Secteur1")] = sect.Secteur1;
     champs_[QStringLiteral("Secteur2")] = sect.Secteur2;
     champs_[QStringLiteral("Pourcent1")] = sect.Pourcent1;
@@ -646,7 +719,7 @@ void AssistImport::champsDuTexte(const QString& travail)
 }
 
 // The job title's default and the years of experience from the birth date.
-void AssistImport::completerChamps()
+void AssistImport::Analyse::completerChamps()
 {
     if (champs_.value(QStringLiteral("Fonction")).isEmpty())
         champs_[QStringLiteral("Fonction")] = QStringLiteral("Fonction non définie");
@@ -662,7 +735,7 @@ void AssistImport::completerChamps()
 
 // The duplicate search under the write lock, then the update of the one found or the
 // creation of a new candidate.
-QString AssistImport::integrer(const QString& texte, const QString& travail)
+QString AssistImport::Analyse::integrer(const TexteAnalyse& texte, const TexteAnalyse& travail)
 {
     setLabel1(QStringLiteral("Verification existence"));
     processPendingEvents();
@@ -670,7 +743,7 @@ QString AssistImport::integrer(const QString& texte, const QString& travail)
     if (db.isNull() || !db.isOpen()) {
         JournalActivite(QStringLiteral("Erreur Intégration - base inaccessible(") + prov_.chemin + u')');
         mettreDeCote(QStringLiteral("ErreurInt"), QString());
-        return finCommune(QString(), false);
+        return finCommune(QString());
     }
     // The person, by the keys the duplicate search reads: the e-mail, and the two names in
     // either order.
@@ -689,9 +762,10 @@ QString AssistImport::integrer(const QString& texte, const QString& travail)
         noterBaseRefusee(db, db.lastError());
         echecBase_ = baseFailure(QString(), QString(), db.lastError());
         mettreDeCote(QStringLiteral("ErreurInt"), QString());
-        return finCommune(QString(), false);
+        return finCommune(QString());
     }
-    const DoublonTrouve d = RechercherDoublon(db);
+    const DoublonTrouve d = RechercherDoublon(db, {champs_.value(QStringLiteral("Nom")), champs_.value(QStringLiteral("Prenom")),
+                                                   champs_.value(QStringLiteral("CP")), champs_.value(QStringLiteral("Email"))});
     if (d.erreur) {
         // Never take an earlier analysis's rows for this candidate.
         JournalActivite(QStringLiteral("Erreur Intégration - recherche doublon(") + prov_.chemin
@@ -699,7 +773,7 @@ QString AssistImport::integrer(const QString& texte, const QString& travail)
         echecBase_ = baseFailure(QString(), QString(), db.lastError());
         ecriture.annuler();
         mettreDeCote(QStringLiteral("ErreurInt"), QString());
-        return finCommune(QString(), false);
+        return finCommune(QString());
     }
     const Travail t{travail, EstLettreMotivation(travail, QString())};
     if (d.trouve)
@@ -709,14 +783,14 @@ QString AssistImport::integrer(const QString& texte, const QString& travail)
 
 // ---------------------------------------------------------------- duplicate search
 
-DoublonTrouve AssistImport::RechercherDoublon(Database& db)
+DoublonTrouve AssistImport::RechercherDoublon(Database& db, const IdentiteRecherchee& identite)
 {
     DoublonTrouve r;
     // The keys in the forms the rows keep them, so that what was stored cut is found again.
-    const QString email = emailContactStocke(champs_.value(QStringLiteral("Email")));
-    const QString nom = nomStocke(champs_.value(QStringLiteral("Nom")));
-    const QString prenom = prenomStocke(champs_.value(QStringLiteral("Prenom")));
-    const QString cp = champs_.value(QStringLiteral("CP"));
+    const QString email = emailContactStocke(identite.email);
+    const QString nom = nomStocke(identite.nom);
+    const QString prenom = prenomStocke(identite.prenom);
+    const QString cp = identite.cp;
     const QString s = SansAccents(nom.toLower());
 
     using Lignes = QList<QHash<QString, QVariant>>;
@@ -918,28 +992,28 @@ bool cvPlusRecent(const DoublonTrouve& d, const QDateTime& dateCV, const QString
 }
 }
 
-QString AssistImport::mettreAJour(Database& db, Ecriture& ecriture, const DoublonTrouve& d, const Travail& t)
+QString AssistImport::Analyse::mettreAJour(Database& db, Ecriture& ecriture, const DoublonTrouve& d, const Travail& t)
 {
     const qint64 numSoc = texteLigne(d.ligne, QStringLiteral("NumSoc")).toLongLong();
     champs_[QStringLiteral("NumSoc")] = QString::number(numSoc);
-    state().setField(fields::Principale::NumSoc, numSoc);
-    state().setField(fields::Principale::NumCV, d.num);
+    numSocVu_ = numSoc;
+    numCVVu_ = d.num;
     const QString nom = champs_.value(QStringLiteral("Nom"));
     const QString prenom = champs_.value(QStringLiteral("Prenom"));
     const bool vmail = !prov_.fichierMail.isEmpty();
-    const bool majOk = prov_.majAutorisee ? *prov_.majAutorisee : state().settingInt(keys::CVMAJOK) != 0;
+    const bool majOk = prov_.majAutorisee.value_or(prov_.contexte.majCVAutorisee);
 
     // A covering letter already recorded.
-    const QString& travail = t.texte;
+    const QString& travail = t.texte.texte();
     const bool lettre = t.lettre;
     if (lettre) {
         const QVariant n = db.scalar(QStringLiteral("Select count(*) from Evenements where NumSoc = ? "
                                                     "and Detail like ?"),
                                      {numSoc, QStringLiteral("*Ajout lettre de motivation*")});
         if (n.toInt() > 0) {
-            debug(QStringLiteral("MAJ CV"), QStringLiteral("Lettre Existante"));
+            debug(prov_.contexte.journalDebug, QStringLiteral("MAJ CV"), QStringLiteral("Lettre Existante"));
             ecriture.annuler();
-            return finCommune(statut::LettrePresente, true);
+            return finCommune(statut::LettrePresente);
         }
     }
     const QDateTime dateCV = intake::dateDeChamp(champs_.value(QStringLiteral("DateModification")));
@@ -955,7 +1029,7 @@ QString AssistImport::mettreAJour(Database& db, Ecriture& ecriture, const Doublo
         if (!vmail)
             ok = ajouterLettre(db, numSoc, dateCV.isValid() ? dateCV : now, now, travail);
     } else {
-        debug(QStringLiteral("Est CV"), QString());
+        debug(prov_.contexte.journalDebug, QStringLiteral("Est CV"), QString());
         if (majOk) {
             ok = reecrireCV(db, d, numSoc, dateCV, now);
             ecrit = true;
@@ -978,7 +1052,7 @@ QString AssistImport::mettreAJour(Database& db, Ecriture& ecriture, const Doublo
         mettreDeCote(QStringLiteral("ErreurInt"), QString());
         setLabel1(QStringLiteral("Erreur Intégration"));
         champs_[QStringLiteral("Num")].clear();
-        return finCommune(QString(), false);
+        return finCommune(QString());
     }
     if (ecrit) {
         NoterModificationSynchro(QStringLiteral("CV"), qint32(d.num), QStringLiteral("M"));
@@ -991,7 +1065,7 @@ QString AssistImport::mettreAJour(Database& db, Ecriture& ecriture, const Doublo
 
 // The CV found is as recent: nothing is written, the file is set aside when the candidate
 // came in more than six days ago.
-QString AssistImport::doublon(Ecriture& ecriture, const DoublonTrouve& d)
+QString AssistImport::Analyse::doublon(Ecriture& ecriture, const DoublonTrouve& d)
 {
     const QString nom = champs_.value(QStringLiteral("Nom"));
     const QString prenom = champs_.value(QStringLiteral("Prenom"));
@@ -1006,14 +1080,14 @@ QString AssistImport::doublon(Ecriture& ecriture, const DoublonTrouve& d)
                           : statut::DejaPresent;
     JournalActivite(QStringLiteral("Doublon : ") + prenom + u' ' + nom + u'(' + prov_.chemin + u')');
     setLabel1(QStringLiteral("Doublon"));
-    if (state().Commande == u"Import" && FormVisible(fields::FormModifCV::Window))
+    if (prov_.contexte.commande == u"Import" && prov_.contexte.saisie)
         AfficherMessage(QStringLiteral("CV déjà présent dans la base"), 0);
-    return finCommune(s, true);
+    return finCommune(s);
 }
 
 // A newer covering letter: its text as an event of its own date (once), and the note of its
 // arrival.
-bool AssistImport::ajouterLettre(Database& db, qint64 numSoc, const QDateTime& dateEvt, const QDateTime& now,
+bool AssistImport::Analyse::ajouterLettre(Database& db, qint64 numSoc, const QDateTime& dateEvt, const QDateTime& now,
                                  const QString& travail)
 {
     bool ok = true;
@@ -1025,7 +1099,7 @@ bool AssistImport::ajouterLettre(Database& db, qint64 numSoc, const QDateTime& d
         {numSoc, dateEvt, detail.left(100)});
     if (n.toInt() == 0)
         ok = insererEvenement(db, numSoc, dateEvt, dateEvt, QStringLiteral("Systeme"), detail);
-    ok = ok && insererEvenement(db, numSoc, now, now, state().Utilisateur,
+    ok = ok && insererEvenement(db, numSoc, now, now, prov_.contexte.utilisateur,
                                 QStringLiteral("Ajout lettre de motivation (")
                                     + nomSeul(prov_.chemin) + u')');
     return ok;
@@ -1033,11 +1107,11 @@ bool AssistImport::ajouterLettre(Database& db, qint64 numSoc, const QDateTime& d
 
 // A newer CV rewrites the row found, keeping its integration date, status and mobility and
 // its names, title, user and origin.
-bool AssistImport::reecrireCV(Database& db, const DoublonTrouve& d, qint64 numSoc, const QDateTime& dateCV,
+bool AssistImport::Analyse::reecrireCV(Database& db, const DoublonTrouve& d, qint64 numSoc, const QDateTime& dateCV,
                               const QDateTime& now)
 {
-    debug(QStringLiteral("AutorisationMAJ"), QStringLiteral("1"));
-    debug(QStringLiteral("Début MAJCV"), QString::number(d.num));
+    debug(prov_.contexte.journalDebug, QStringLiteral("AutorisationMAJ"), QStringLiteral("1"));
+    debug(prov_.contexte.journalDebug, QStringLiteral("Début MAJCV"), QString::number(d.num));
     champs_[QStringLiteral("Num")] = QString::number(d.num);
     for (const char* c : {"DateIntegration", "StatutCV", "Mobilite"}) {
         const QString v = texteLigne(d.ligne, QString::fromLatin1(c));
@@ -1082,7 +1156,7 @@ bool AssistImport::reecrireCV(Database& db, const DoublonTrouve& d, qint64 numSo
 
 // The file goes to the candidate's documents; without the right to update, a file placed
 // is an update the user may take.
-QString AssistImport::placerMiseAJour(Database& db, qint64 numSoc, bool majOk, const QDateTime& now,
+QString AssistImport::Analyse::placerMiseAJour(Database& db, qint64 numSoc, bool majOk, const QDateTime& now,
                                       QString resultat)
 {
     bool copieEchouee = false;
@@ -1103,16 +1177,16 @@ QString AssistImport::placerMiseAJour(Database& db, qint64 numSoc, bool majOk, c
     } else {
         setLabel1(QStringLiteral("MAJ Effectuée"));
     }
-    return finCommune(resultat, true);
+    return finCommune(resultat);
 }
 
-bool AssistImport::placerFichier(Database& db, qint64 numSoc, bool& copieEchouee)
+bool AssistImport::Analyse::placerFichier(Database& db, qint64 numSoc, bool& copieEchouee)
 {
     Q_UNUSED(db);
-    const QString dossier = QDir(state().Chemin).filePath(QStringLiteral("PJ/S") + QString::number(numSoc));
+    const QString dossier = dossierCandidat(numSoc);
     if (!EstFichiersODBC())
         QDir().mkpath(dossier);
-    if (prov_.chemin.isEmpty() || !QFileInfo(prov_.chemin).isFile() || FormVisible(fields::FormModifCV::Window))
+    if (prov_.chemin.isEmpty() || !QFileInfo(prov_.chemin).isFile() || prov_.contexte.saisie)
         return false;
     if (EstFichiersODBC()) {
         AjoutFicODBC(qint32(numSoc), prov_.chemin, 0);
@@ -1122,10 +1196,10 @@ bool AssistImport::placerFichier(Database& db, qint64 numSoc, bool& copieEchouee
     QString nom = vmail ? nomSeul(prov_.fichierMail) : nomSeul(prov_.chemin);
     QString destination = QDir(dossier).filePath(nomSeul(prov_.chemin));
     champs_[QStringLiteral("NomFichier")] = nom;
-    debug(QStringLiteral("XCopy-source-maj"), prov_.chemin);
+    debug(prov_.contexte.journalDebug, QStringLiteral("XCopy-source-maj"), prov_.chemin);
     if (QFileInfo::exists(destination)) {
         if (FichiersIdentiques(prov_.chemin, destination, true)) {
-            debug(QStringLiteral("Contenus identiques - Skip"), QString());
+            debug(prov_.contexte.journalDebug, QStringLiteral("Contenus identiques - Skip"), QString());
             return false;
         }
         const qsizetype point = nom.lastIndexOf(u'.');
@@ -1139,12 +1213,12 @@ bool AssistImport::placerFichier(Database& db, qint64 numSoc, bool& copieEchouee
         destination = QDir(dossier).filePath(base + ext);
         champs_[QStringLiteral("NomFichier")] = base + ext;
     }
-    debug(QStringLiteral("XCopy-DEST-maj"), destination);
+    debug(prov_.contexte.journalDebug, QStringLiteral("XCopy-DEST-maj"), destination);
     if (!CopierFichierProgression(prov_.chemin, destination)) {
         // A file that could not be copied is never counted as stored.
         copieEchouee = true;
-        noterCopieManquee(QDir(state().Chemin).filePath(QStringLiteral("PJ")), QFileInfo(prov_.chemin).size());
-        if (lignesResultat < 20 && !vmail && !ecritureRefusee().manqueDePlace())
+        noterCopieManquee(QDir(prov_.contexte.dossierDonnees).filePath(QStringLiteral("PJ")), QFileInfo(prov_.chemin).size());
+        if (prov_.contexte.lignesResultat < 20 && !vmail && !ecritureRefusee().manqueDePlace())
             AfficherMessage(QStringLiteral("Problème de recopie du fichier dans les documents joints. "
                                            "Vérifier que le fichier n'est pas en cours d'utilisation"),
                             0);
@@ -1220,12 +1294,12 @@ bool insererContact(Database& db, const QHash<QString, QString>& b, qint64 numSo
 }
 }
 
-QString AssistImport::creer(Database& db, Ecriture& ecriture, const QString& texte, const Travail& t)
+QString AssistImport::Analyse::creer(Database& db, Ecriture& ecriture, const TexteAnalyse& texte, const Travail& t)
 {
-    CVCree = true;
+    creationTentee_ = true;
     setLabel1(QStringLiteral("Création CV"));
     processPendingEvents();
-    debug(QStringLiteral("Nouveau CV"), QString());
+    debug(prov_.contexte.journalDebug, QStringLiteral("Nouveau CV"), QString());
     const QString nom = champs_.value(QStringLiteral("Nom"));
     const QString prenom = champs_.value(QStringLiteral("Prenom"));
     const QHash<QString, QString> b = boitesCreation(texte);
@@ -1241,12 +1315,12 @@ QString AssistImport::creer(Database& db, Ecriture& ecriture, const QString& tex
         echecBase_ = baseFailure(QString(), e.description.isEmpty() ? QString() : kLabelCreation, e);
         echecBase_.log();
         mettreDeCote(QStringLiteral("ErreurInt"), QString());
-        if (state().Commande.isEmpty())
+        if (prov_.contexte.commande.isEmpty())
             setLabel1(QStringLiteral("Erreur Intégration"));
         champs_[QStringLiteral("Num")].clear();
         champs_[QStringLiteral("NumSoc")].clear();
         champs_[QStringLiteral("NumContact")].clear();
-        return finCommune(QString(), false);
+        return finCommune(QString());
     };
 
     // A CV row that cannot be saved stops the creation: nothing may be linked to it.
@@ -1256,7 +1330,7 @@ QString AssistImport::creer(Database& db, Ecriture& ecriture, const QString& tex
     if (!cleObtenue(numCV))
         return echec(QStringLiteral("Erreur Intégration - Erreur création CV(") + prov_.chemin + u')');
     champs_[QStringLiteral("Num")] = QString::number(numCV);
-    debug(QStringLiteral("CV"), QString::number(numCV));
+    debug(prov_.contexte.journalDebug, QStringLiteral("CV"), QString::number(numCV));
 
     if (!insererSociete(db, b, nom, prenom))
         return echec(QStringLiteral("Erreur Intégration - Erreur création Société(") + prov_.chemin + u')');
@@ -1264,7 +1338,7 @@ QString AssistImport::creer(Database& db, Ecriture& ecriture, const QString& tex
     if (!cleObtenue(numSoc))
         return echec(QStringLiteral("Erreur Intégration - Erreur création Société(") + prov_.chemin + u')');
     champs_[QStringLiteral("NumSoc")] = QString::number(numSoc);
-    debug(QStringLiteral("NumSoc"), QString::number(numSoc));
+    debug(prov_.contexte.journalDebug, QStringLiteral("NumSoc"), QString::number(numSoc));
 
     setLabel1(QStringLiteral("Création contact correspondant"));
     processPendingEvents();
@@ -1290,7 +1364,7 @@ QString AssistImport::creer(Database& db, Ecriture& ecriture, const QString& tex
     // The CV file's copy is written before the words go in, and its wait for the disk runs
     // meanwhile (a few milliseconds a CV on a busy disk); it has its name only once on the disk.
     QStringList copies;
-    const QString dossier = QDir(state().Chemin).filePath(QStringLiteral("PJ/S") + QString::number(numSoc));
+    const QString dossier = dossierCandidat(numSoc);
     const bool dossierNeuf = !EstFichiersODBC() && !QFileInfo::exists(dossier);
     std::unique_ptr<platform::DurableCopy> copieCV = commencerCopieCV(dossier, numSoc);
     auto oterCopies = [&] {
@@ -1319,17 +1393,17 @@ QString AssistImport::creer(Database& db, Ecriture& ecriture, const QString& tex
         return echec(QStringLiteral("Erreur Intégration - Erreur MAJ CV(") + prov_.chemin
                      + QStringLiteral(") Err:") + description);
     }
-    state().setField(fields::Principale::NumCV, numCV);
-    state().setField(fields::Principale::NumSoc, numSoc);
+    numCVVu_ = numCV;
+    numSocVu_ = numSoc;
 
     setLabel1(QStringLiteral("Intégration terminé"));
     JournalActivite(QStringLiteral("Création ") + prenom + u' ' + nom + u'(' + prov_.chemin + u')');
-    return finCommune(statut::Cree, true);
+    return finCommune(statut::Cree);
 }
 
 // The boxes of a new CV row: the analysis's, with the status of the folder it came from, its
 // origin by source and the user or the user's department.
-QHash<QString, QString> AssistImport::boitesCreation(const QString& texte) const
+QHash<QString, QString> AssistImport::Analyse::boitesCreation(const TexteAnalyse& texte) const
 {
     QHash<QString, QString> b = champs_;
     if (prov_.source == SourceDossier)
@@ -1346,29 +1420,26 @@ QHash<QString, QString> AssistImport::boitesCreation(const QString& texte) const
         b[QStringLiteral("StatutCV")] = prov_.statutCreation;
     if (!prov_.origineCreation.isEmpty())
         b[QStringLiteral("OrigineCV")] = prov_.origineCreation;
-    if (state().settingInt(keys::ServicepourCV) == 1 && !state().MonService.isEmpty())
-        b[QStringLiteral("Utilisateur")] = state().MonService;
-    else
-        b[QStringLiteral("Utilisateur")] = state().Utilisateur;
+    b[QStringLiteral("Utilisateur")] = prov_.contexte.utilisateurCV;
     return b;
 }
 
-void AssistImport::evenementCreation(Database& db, qint64 numSoc, const Travail& t)
+void AssistImport::Analyse::evenementCreation(Database& db, qint64 numSoc, const Travail& t)
 {
     const QDateTime now = Clock::now();
     if (t.lettre) {
         insererEvenement(db, numSoc, now, now, QStringLiteral("Systeme"),
-                         QStringLiteral("Création contact par analyse Lettre") + kCrLf + t.texte);
+                         QStringLiteral("Création contact par analyse Lettre") + kCrLf + t.texte.texte());
     } else {
         const QString origine = prov_.chemin.isEmpty()
                                     ? QStringLiteral("Copier/coller ou Internet")
                                     : (QFileInfo::exists(prov_.chemin) ? nomSeul(prov_.chemin) : QString());
-        insererEvenement(db, numSoc, now, now, state().Utilisateur,
+        insererEvenement(db, numSoc, now, now, prov_.contexte.utilisateur,
                          QStringLiteral("Création candidat par analyse CV (") + origine + u')');
     }
 }
 
-std::unique_ptr<platform::DurableCopy> AssistImport::commencerCopieCV(const QString& dossier, qint64 numSoc)
+std::unique_ptr<platform::DurableCopy> AssistImport::Analyse::commencerCopieCV(const QString& dossier, qint64 numSoc)
 {
     if (EstFichiersODBC() || prov_.chemin.isEmpty() || !QFileInfo(prov_.chemin).isFile() || numSoc <= 0)
         return nullptr;
@@ -1377,31 +1448,31 @@ std::unique_ptr<platform::DurableCopy> AssistImport::commencerCopieCV(const QStr
                                                    [] { processPendingEvents(); });
 }
 
-bool AssistImport::classerDocuments(qint64 numSoc, QStringList& copies, platform::DurableCopy* copieCV)
+bool AssistImport::Analyse::classerDocuments(qint64 numSoc, QStringList& copies, platform::DurableCopy* copieCV)
 {
-    const QString dossier = QDir(state().Chemin).filePath(QStringLiteral("PJ/S") + QString::number(numSoc));
+    const QString dossier = dossierCandidat(numSoc);
     const bool odbc = EstFichiersODBC();
     bool copieEchouee = false;
     if (odbc) {
         if (!prov_.chemin.isEmpty() && QFileInfo(prov_.chemin).isFile())
             AjoutFicODBC(qint32(numSoc), prov_.chemin, 0);
     } else {
-        debug(QStringLiteral("mkdir"), dossier);
+        debug(prov_.contexte.journalDebug, QStringLiteral("mkdir"), dossier);
         if (!QDir().mkpath(dossier))
             JournalActivite(QStringLiteral("Err Création rep. ") + dossier
                             + QStringLiteral(" Err = dossier impossible à créer"));
         if (!prov_.chemin.isEmpty() && QFileInfo(prov_.chemin).isFile() && numSoc > 0) {
             const QString dest = QDir(dossier).filePath(nomSeul(prov_.chemin));
-            debug(QStringLiteral("XCopy-source"), prov_.chemin);
-            debug(QStringLiteral("XCopy-DEST"), dest);
+            debug(prov_.contexte.journalDebug, QStringLiteral("XCopy-source"), prov_.chemin);
+            debug(prov_.contexte.journalDebug, QStringLiteral("XCopy-DEST"), dest);
             if (copieCV ? copieCV->finish() : CopierFichierProgression(prov_.chemin, dest)) {
                 copies << dest;
             } else {
                 copieEchouee = true;
-                noterCopieManquee(QDir(state().Chemin).filePath(QStringLiteral("PJ")), QFileInfo(prov_.chemin).size());
+                noterCopieManquee(QDir(prov_.contexte.dossierDonnees).filePath(QStringLiteral("PJ")), QFileInfo(prov_.chemin).size());
                 JournalActivite(QStringLiteral("Err copie fic. ") + prov_.chemin
                                 + QStringLiteral(" Err = copie impossible"));
-                if (lignesResultat < 20 && !ecritureRefusee().manqueDePlace())
+                if (prov_.contexte.lignesResultat < 20 && !ecritureRefusee().manqueDePlace())
                     AfficherMessage(QStringLiteral("Problème de recopie du fichier dans les documents "
                                                    "joints. Vérifier que le fichier n'est pas en cours "
                                                    "d'utilisation"),
@@ -1453,24 +1524,19 @@ AssistImport::GarderBaseOuverte::~GarderBaseOuverte()
     if (--passesBaseOuverte > 0 || !baseAFermer)
         return;
     baseAFermer = false;
-    if (!state().fieldOn(fields::FormMessagerie::reanalPJ))
-        BaseCommune().close();
+    BaseCommune().close();
 }
 
-QString AssistImport::finCommune(const QString& s, bool candidat)
+QString AssistImport::Analyse::finCommune(const QString& s)
 {
     // The shared base is closed unless the mailbox re-analyses its attachments, or a pass
     // keeps it for its next file.
-    if (base_.isNull() && !state().fieldOn(fields::FormMessagerie::reanalPJ)) {
+    if (base_.isNull() && !prov_.contexte.baseGardeeOuverte) {
         if (passesBaseOuverte > 0)
             baseAFermer = true;
         else
             BaseCommune().close();
     }
-    // The mailbox files its message under this number: never under an earlier candidate.
-    state().setField(fields::FormMessagerie::numsocMail,
-                     candidat && !s.isEmpty() ? state().fieldText(fields::Principale::NumSoc)
-                                              : QString());
     return s;
 }
 

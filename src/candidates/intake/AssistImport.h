@@ -9,20 +9,24 @@
 #include <memory>
 #include <optional>
 
+#include "cvanalysis/TexteAnalyse.h"
 #include "database/Database.h"
 #include "shared/Outcome.h"
 
 // The CV integration engine of the import assistant: one CV text (or covering letter) in,
 // a candidate created or updated, its record out. Every intake goes through AnalyseCV: files,
 // folder trees, e-mail attachments, the mailbox's message text, web profiles, the command
-// line, the candidate edit window. Each says where its text came from (`ProvenanceCV`); the
-// engine reads none of that from the program state.
+// line, the candidate edit window. Each says where its text came from (`ProvenanceCV`) and in
+// what program it runs (`ContexteAnalyse`, which it carries); the engine reads neither from
+// the program state, and keeps nothing of one analysis for the next.
 //
-// The engine keeps the assistant's window-level values (the field record `FrameCV`, the source
-// the window chose, the created flag) and publishes what other windows read as fields of the
-// program state: "FormAssistImport.Label1", "FormAssistImport.Num", "FormAssistImport.NumSoc",
-// "FormAssistImport.Nom", "FormAssistImport.Prenom", "Principale.NumSoc", "Principale.NumCV"
-// and "FormMessagerie.numsocMail".
+// What other windows read of an analysis comes back in `CandidatAnalyse`; the callers publish
+// it (`publierAnalyse`, beside `ContexteAnalyse::programme()` in `ContexteAnalyse.cpp`, the
+// engine's one meeting with the program state): "FormAssistImport.NomFichier", "FormAssistImport.Num",
+// "FormAssistImport.NumSoc", "FormAssistImport.Nom", "FormAssistImport.Prenom",
+// "Principale.NumSoc", "Principale.NumCV" and "FormMessagerie.numsocMail". The engine keeps
+// only the assistant's window-level values (the source the window chose, its label, the
+// created flag), which no analysis reads.
 namespace orv {
 
 namespace platform {
@@ -60,6 +64,36 @@ enum SourceCV : int {
     SourceDossier = 7,
 };
 
+// The identity typed in the candidate edit window: it wins over the one the text gives.
+struct IdentiteSaisie {
+    QString nom, prenom, email, cp;
+};
+
+// The program an analysis runs in, as its caller sees it: who integrates, where the candidates'
+// documents go, the command the copy was started with, what the windows around it show.
+// `ContexteAnalyse::programme()` takes it from the running program; a provenance carries it.
+struct ContexteAnalyse {
+    QString utilisateur;    // the user the events are written under
+    QString utilisateurCV;  // the user of a new CV row: the user's department when the setting says so
+    QString dossierDonnees;  // the data folder, which holds the candidates' documents ("PJ/S<n>")
+    bool journalDebug = false;  // the debug journal is on
+    QString commande;        // the command the copy was started with; empty: a person's copy
+    bool majCVAutorisee = false;  // a newer CV may rewrite the one found (the setting "CVMAJOK")
+    // The mailbox re-analyses its attachments: the shared base stays open after the analysis.
+    bool baseGardeeOuverte = false;
+    // The lines of the assistant's result list: with fewer than 20, a failed copy is told in a box.
+    int lignesResultat = 0;
+    // The import assistant is on screen: the file name it shows helps the identity reading.
+    bool assistantAffiche = false;
+    // The CV comes from the edit window: its typed identity wins, an update files no copy, and a
+    // duplicate is told in a box to the copy started by "Import".
+    std::optional<IdentiteSaisie> saisie;
+    // Each step's caption as the analysis starts it, for a window that shows the progress.
+    std::function<void(const QString&)> etape;
+
+    static ContexteAnalyse programme();
+};
+
 // Where the text of one analysis came from.
 struct ProvenanceCV {
     // The file read: set aside when refused, copied to the candidate's documents, its date
@@ -74,7 +108,7 @@ struct ProvenanceCV {
     // A re-analysis: a short text, or one that reads as neither CV nor letter, is taken all
     // the same, and a text without a name too.
     bool rattrapage = false;
-    // Whether a newer CV may rewrite the one found; unset, the setting "CVMAJOK" says.
+    // Whether a newer CV may rewrite the one found; unset, the context's `majCVAutorisee` says.
     std::optional<bool> majAutorisee;
     // The assistant's source it came through (the folder source files the CV under its
     // folder's name, each source gives its origin).
@@ -86,6 +120,8 @@ struct ProvenanceCV {
     // them cannot leave one without the other. Empty: the analysis's own.
     QString statutCreation;
     QString origineCreation;
+    // The program around the analysis; by default the running program's, as the provenance is made.
+    ContexteAnalyse contexte = ContexteAnalyse::programme();
 
     // A file read whole, its name as the start of the identity reading.
     static ProvenanceCV fichier(const QString& chemin);
@@ -100,7 +136,29 @@ struct CandidatAnalyse : Outcome {
     qint64 num = 0;       // the CV row written (created or rewritten); 0 when none was
     qint64 numSoc = 0;    // the candidate's company, created or found; 0 without a candidate
     qint64 numContact = 0;  // the contact row created; 0 otherwise
-    QHash<QString, QString> champs;  // the field record, as the new rows were written from it
+    // The candidate the analysis reached, found again or created, even when its update then
+    // failed: the main window's current candidate. 0: none.
+    qint64 numSocVu = 0;
+    qint64 numCVVu = 0;
+    // The identity read (empty for a text refused before it was read), and what the new rows
+    // were written with: their status, origin, user and file name (the analysed ones otherwise).
+    QString nom;
+    QString prenom;
+    QString sexe;
+    QString statutCV;
+    QString origineCV;
+    QString utilisateur;
+    QString nomFichier;
+    QString etape;          // the last step's caption
+    // The file name the identity reading started from, which the assistant shows; unset for a
+    // text refused before it was read.
+    std::optional<QString> fichierLu;
+    bool creationTentee = false;  // a new candidate's rows were begun, whether the base kept them or not
+};
+
+// The keys a duplicate is searched by, as the analysis read them.
+struct IdentiteRecherchee {
+    QString nom, prenom, cp, email;
 };
 
 // The outcome of a duplicate search.
@@ -119,20 +177,15 @@ public:
     // The base the engine writes to; a null object means the shared one (OuvrirBase).
     void setDatabase(const Database& db) { base_ = db; }
 
-    // Reads and integrates one file.
+    // Reads and integrates one file, and publishes the record as every caller does.
     CandidatAnalyse IntegrerCV(const QString& chemin, bool fichierCommande = false);
     // The engine itself. Never fails towards its caller: the status says what happened.
     CandidatAnalyse AnalyseCV(const QString& texte, const ProvenanceCV& provenance);
+    // The same on a text whose checks its caller ran already: their forms are not made again.
+    CandidatAnalyse AnalyseCV(const TexteAnalyse& texte, const ProvenanceCV& provenance);
 
-    // Empties every box of the field record.
-    void ViderChampsCV();
-
-    // Boxes of the field record and of the CV choice frame (Nom, Prenom, CP), by name.
-    QString champ(const QString& nom) const { return champs_.value(nom); }
-    void setChamp(const QString& nom, const QString& valeur) { champs_.insert(nom, valeur); }
-    const QHash<QString, QString>& champs() const { return champs_; }
-
-    // Window-level values: the source the assistant's first page chose.
+    // Window-level values: the source the assistant's first page chose, its label, and whether
+    // a candidate was created since the window last looked. No analysis reads them.
     int SourceChoisie = 0;
     bool CVCree = false;
     bool Interruption = false;
@@ -140,8 +193,8 @@ public:
     QString Label1() const { return label_; }
     void setLabel1(const QString& texte);
 
-    // Duplicate search on the analysed boxes (exposed for tests).
-    DoublonTrouve RechercherDoublon(Database& db);
+    // Duplicate search on the analysed keys (exposed for tests).
+    static DoublonTrouve RechercherDoublon(Database& db, const IdentiteRecherchee& identite);
 
     // Back to a freshly loaded window.
     void reset();
@@ -163,49 +216,19 @@ public:
     static void setAvantIndexation(std::function<void()> f);
 
 private:
-    class Ecriture;
-    // The text the writing steps work on, its header put first, and whether it reads as a
-    // covering letter: read once for every step that asks.
-    struct Travail {
-        QString texte;
-        bool lettre = false;
-    };
-    Database base();
-    QString analyser(const QString& texte);
-    std::optional<QString> refuserTexte(const QString& texte);
-    QString lireIdentite(const QString& travail);
-    QString dateDuCV(const QString& dateDuTexte) const;
-    void champsDuTexte(const QString& travail);
-    void completerChamps();
-    QString integrer(const QString& texte, const QString& travail);
-    QString mettreAJour(Database& db, Ecriture& ecriture, const DoublonTrouve& d, const Travail& travail);
-    QString doublon(Ecriture& ecriture, const DoublonTrouve& d);
-    bool ajouterLettre(Database& db, qint64 numSoc, const QDateTime& dateEvt, const QDateTime& now,
-                       const QString& travail);
-    bool reecrireCV(Database& db, const DoublonTrouve& d, qint64 numSoc, const QDateTime& dateCV,
-                    const QDateTime& now);
-    QString placerMiseAJour(Database& db, qint64 numSoc, bool majOk, const QDateTime& now, QString resultat);
-    QString creer(Database& db, Ecriture& ecriture, const QString& texte, const Travail& travail);
-    QHash<QString, QString> boitesCreation(const QString& texte) const;
-    void evenementCreation(Database& db, qint64 numSoc, const Travail& travail);
-    // The CV file's copy into the candidate's folder, written and on its way to the disk (none
-    // where the files are kept in the base, or without a file).
-    std::unique_ptr<platform::DurableCopy> commencerCopieCV(const QString& dossier, qint64 numSoc);
-    // `copieCV`: the CV file's copy begun before, finished here in place of a copy.
-    bool classerDocuments(qint64 numSoc, QStringList& copies, platform::DurableCopy* copieCV = nullptr);
-    QString finCommune(const QString& statut, bool candidat);
-    bool mettreDeCote(const QString& dossier, const QString& prefixe);
-    bool placerFichier(Database& db, qint64 numSoc, bool& copieEchouee);
-
-    QHash<QString, QString> champs_;
-    QHash<QString, QString> ecrits_;  // the boxes a creation wrote its rows from
-    Outcome echecBase_;               // why the base did not take the analysis under way
-    ProvenanceCV prov_;               // the analysis under way's
+    // One analysis under way: its field record, its provenance, its steps. Made for each call
+    // and gone with it.
+    class Analyse;
     QString label_;
     Database base_;
 };
 
 inline AssistImport& assistImport() { return AssistImport::instance(); }
+
+// Publishes what the windows read of an analysis, as each caller does once it returns: the
+// assistant's boxes and file name, the main window's current candidate, the number the mailbox files its
+// message under (never an earlier candidate's), the assistant's created flag. Gives the record.
+const CandidatAnalyse& publierAnalyse(const CandidatAnalyse& r);
 
 // Helpers of the engine, pure and tested on their own.
 namespace intake {

@@ -48,19 +48,19 @@ ResultatForcer forcerCreation(const QString& chemin, const QString& cleKO, TreeN
     const QString texte = lectureFic(chemin);
     ProvenanceCV provenance;
     provenance.rattrapage = true;
-    const CandidatAnalyse candidat = a.AnalyseCV(texte, provenance);
-    r.statut = candidat.message;
+    const CandidatAnalyse candidat = publierAnalyse(a.AnalyseCV(texte, provenance));
+    r.message = candidat.message;
     const qint64 num = candidat.num;
-    if (num > 0 && !r.statut.contains(QStringLiteral("Ignoré"))) {
+    if (num > 0 && !r.message.contains(QStringLiteral("Ignoré"))) {
         r.num = num;
         Database db = OuvrirBase();
         qint64 numSoc = candidat.numSoc;
         if (numSoc <= 0 && db)
             numSoc = db.scalar(QStringLiteral("Select NumSoc from CV where Num = ?"), {num}).toLongLong();
-        r.stocke = garderAvecCandidat(chemin, numSoc);
+        r.ok = garderAvecCandidat(chemin, numSoc);
         // The candidate's row names the file kept with it, as an intake does: the card then
         // opens it. A file that could not be kept stays in its folder, and its node with it.
-        if (r.stocke) {
+        if (r.ok) {
             const QString nom = QFileInfo(chemin).fileName();
             if (db && !db.execute(QStringLiteral("Update CV set NomFichier = ? where Num = ?"), {nom, num}))
                 JournaliserErreur(QStringLiteral("forcerCreation"), int(db.lastError().number),
@@ -72,7 +72,7 @@ ResultatForcer forcerCreation(const QString& chemin, const QString& cleKO, TreeN
         if (afficherItem)
             afficherItem(num);
     }
-    AfficherMessage(r.statut, 0);
+    AfficherMessage(r.message, 0);
     return r;
 }
 

@@ -2,16 +2,17 @@
 #include <QString>
 #include <functional>
 
+#include "shared/Outcome.h"
 #include "shared/TreeNodes.h"
 
 // The CV files the intake set aside ("Illisibles", "ErreurInt" of the private temporary
 // folder), listed under two roots of the candidate tree: forced into a candidate, or deleted.
 namespace orv {
 
-struct ResultatForcer {
-    QString statut;       // the analysis result, shown to the user
+// `message`: the analysis result, shown to the user; `ok`: the file is kept with the
+// candidate (copied or stored).
+struct ResultatForcer : Outcome {
     qint64 num = 0;       // the candidate's CV number, 0 when none came out
-    bool stocke = false;  // the file is kept with the candidate (copied or stored)
 };
 
 // "Forcer la création": analyses the file with the forced flag; when a candidate comes out,

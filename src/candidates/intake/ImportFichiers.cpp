@@ -108,28 +108,28 @@ int PasseImport::executer()
     const int n = int(lignes_.size());
     for (int i = 0; i < n; ++i) {
         const QString chemin = lignes_[i];
-        a.setChamp(QStringLiteral("Nom"), QString());
-        a.setChamp(QStringLiteral("Prenom"), QString());
         const QFileInfo fi(chemin);
+        a.lignesResultat = int(lignes_.size());
         ProvenanceCV provenance;
         provenance.chemin = chemin;
         provenance.nomInitial = fi.exists() ? fi.fileName() : QString();
         provenance.source = a.SourceChoisie;
-        a.lignesResultat = int(lignes_.size());
         oublierEcrituresRefusees();
         QString s;
+        CandidatAnalyse r;  // the names of the file's line: none for a file not analysed
         if (synchro) {
             s = differer(chemin, fileDifferee);
         } else {
             const QString texte = lectureFic(chemin);
-            if (!ecritureRefusee())  // a text the disk had no room for is not analysed
-                s = a.AnalyseCV(texte, provenance).message;
+            if (!ecritureRefusee()) {  // a text the disk had no room for is not analysed
+                r = publierAnalyse(a.AnalyseCV(texte, provenance));
+                s = r.message;
+            }
         }
         // A disk that refuses writes refuses them for the next files too: the pass stops there,
         // and the file's line says why rather than calling it unreadable.
         if (const EcritureRefusee e = ecritureRefusee()) {
-            lignes_[i] = intake::ligneResultat(chemin, a.champ(QStringLiteral("Nom")),
-                                               a.champ(QStringLiteral("Prenom")), messageEcritureRefusee(e));
+            lignes_[i] = intake::ligneResultat(chemin, r.nom, r.prenom, messageEcritureRefusee(e));
             ++faits;
             if (apresFichier)
                 apresFichier(i, int(lignes_.size()));
@@ -140,8 +140,7 @@ int PasseImport::executer()
                                                    "puis intégrez de nouveau les fichiers restants."));
             break;
         }
-        lignes_[i] = intake::ligneResultat(chemin, a.champ(QStringLiteral("Nom")),
-                                           a.champ(QStringLiteral("Prenom")), s + noteTexteCoupe(chemin));
+        lignes_[i] = intake::ligneResultat(chemin, r.nom, r.prenom, s + noteTexteCoupe(chemin));
         ++faits;
         if (apresFichier)
             apresFichier(i, int(lignes_.size()));

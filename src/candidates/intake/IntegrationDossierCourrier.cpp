@@ -9,6 +9,7 @@
 #include "candidates/intake/IntegrationEmail.h"
 #include "cvanalysis/ScoreCV.h"
 #include "cvanalysis/SiteEmploi.h"
+#include "cvanalysis/TexteAnalyse.h"
 #include "database/SharedDatabase.h"
 #include "documents/LectureCoupee.h"
 #include "documents/LectureFic.h"
@@ -208,17 +209,15 @@ QStringList passeDossierCourrier(const platform::MaildirStore& store, const QStr
             if (o.ligne)
                 o.ligne(QFileInfo(chemin).fileName().leftJustified(30, QLatin1Char(' '), true)
                             + QStringLiteral("Analyse en cours"), false);
-            a.setChamp(QStringLiteral("Nom"), QString());
-            a.setChamp(QStringLiteral("Prenom"), QString());
-            const QString contenu = chemin.isEmpty() ? QString() : lectureFic(chemin);
-            if (!(contenu.isEmpty() && !o.queDesCV)) {
+            const TexteAnalyse contenu(chemin.isEmpty() ? QString() : lectureFic(chemin));
+            if (!(contenu.texte().isEmpty() && !o.queDesCV)) {
                 if (!o.queDesCV && !EstCV(contenu, chemin) && !EstLettreMotivation(contenu, chemin)) {
                     JournalActivite(QStringLiteral("Ignoré : ") + chemin + QStringLiteral(" : Ni CV ni lettre"));
                     const QString illisibles = QDir(temp).filePath(QStringLiteral("Illisibles"));
                     QDir().mkpath(illisibles);
                     QFile::copy(chemin, QDir(illisibles).filePath(QStringLiteral("(NCV)") + QFileInfo(chemin).fileName()));
                 } else {
-                    candidat = a.AnalyseCV(contenu, provenance);
+                    candidat = publierAnalyse(a.AnalyseCV(contenu, provenance));
                     s = candidat.message;
                     if (statut::avecEvenement(s)) {
                         Database base = OuvrirBase();

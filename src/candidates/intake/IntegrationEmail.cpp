@@ -9,6 +9,7 @@
 #include "candidates/intake/EmlsIntrouvables.h"
 #include "candidates/intake/FileDifferee.h"
 #include "cvanalysis/ScoreCV.h"
+#include "cvanalysis/TexteAnalyse.h"
 #include "database/LexiqueMessages.h"
 #include "database/SharedDatabase.h"
 #include "database/StoredFiles.h"
@@ -101,7 +102,7 @@ QString traiterPiece(const QString& chemin, const QString& nom, const QString& c
     provenance.chemin = provenance.nomInitial = chemin;
     provenance.statutCreation = TypeCandidature(classification);
     JournaliserDebug(kDebugEmail, QStringLiteral("Traitement-Fichier"), QStringLiteral("Debut"));
-    const QString texte = lectureFic(chemin);
+    const TexteAnalyse texte(lectureFic(chemin));
     // A text the disk had no room for is no unreadable CV: the caller keeps the application.
     if (ecritureRefusee())
         return QString();
@@ -110,7 +111,7 @@ QString traiterPiece(const QString& chemin, const QString& nom, const QString& c
     if (!EstCV(texte, chemin) && !EstLettreMotivation(texte, chemin)) {
         s = QStringLiteral("Ni CV ni Lettre");
     } else {
-        candidat = a.AnalyseCV(texte, provenance);
+        candidat = publierAnalyse(a.AnalyseCV(texte, provenance));
         s = candidat.message;
     }
     JournaliserDebug(kDebugEmail, QStringLiteral("Res"), s);
@@ -401,7 +402,7 @@ bool IntegrationCVpourSynchro(const std::function<bool(const QString&)>& supprim
         provenance.chemin = provenance.nomInitial = chemin;
         const QString texte = lectureFic(chemin);
         // A text the disk had no room for is not the CV's fault: it is not analysed at all.
-        const QString s = ecritureRefusee() ? QString() : assistImport().AnalyseCV(texte, provenance).message;
+        const QString s = ecritureRefusee() ? QString() : publierAnalyse(assistImport().AnalyseCV(texte, provenance)).message;
         // The file leaves the queue only once its candidate or its set-aside copy is written.
         // An empty status is an analysis the base could not take: the file is the only copy of
         // that CV, so it waits for the next run; when the disk refused a write, so do the others.

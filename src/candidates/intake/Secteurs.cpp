@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cvanalysis/PhraseSet.h"
-#include "shared/TextForms.h"
+#include "cvanalysis/TexteAnalyse.h"
 
 namespace orv {
 
@@ -96,17 +96,17 @@ SecteursCV CalculSecteurs(const QString& texte)
 {
     if (texte.size() <= 100)
         return {};
-    return CalculSecteursForme(NormaliserMajuscules(texte), texte.size());
+    return CalculSecteurs(TexteAnalyse(texte));
 }
 
-SecteursCV CalculSecteursForme(const QString& forme, qsizetype taille)
+SecteursCV CalculSecteurs(const TexteAnalyse& texte)
 {
     SecteursCV r;
-    if (taille <= 100)
+    if (texte.size() <= 100)
         return r;
     int premier = 0, second = 0, troisieme = 0;
     const Secteurs& s = secteurs();
-    const cvtext::PhraseSet::Found trouves = s.recherche->scan(forme);
+    const cvtext::PhraseSet::Found trouves = s.recherche->scan(texte.formeRecherche());
     for (const Ligne& l : s.lignes) {
         int score = 0;
         for (const qsizetype m : l.motifs)

@@ -6,6 +6,8 @@
 // assistant by the number of their keywords found in the text.
 namespace orv {
 
+class TexteAnalyse;
+
 struct SecteursCV {
     QString Secteur1;
     QString Secteur2;
@@ -16,8 +18,7 @@ struct SecteursCV {
 // Keywords are matched whole (a blank on both sides) in the upper-case search form of the
 // text; a text of 100 characters or fewer scores nothing.
 SecteursCV CalculSecteurs(const QString& texte);
-// The same on the search form (`NormaliserMajuscules`) of a text of `taille` characters the
-// caller already made.
-SecteursCV CalculSecteursForme(const QString& forme, qsizetype taille);
+// The same on a text whose search form the job board reads too.
+SecteursCV CalculSecteurs(const TexteAnalyse& texte);
 
 }

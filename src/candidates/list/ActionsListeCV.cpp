@@ -123,11 +123,12 @@ ResultatRequete executerRequeteSaisie(const QString& sql, Database& db)
     JournalActivite(QStringLiteral("Requête saisie : ") + sql);
     if (db && db.execute(sql)) {
         r.issue = IssueRequete::Executee;
+        r.ok = true;
         return r;
     }
     r.issue = IssueRequete::Erreur;
-    r.erreur = db ? db.lastError().description : QStringLiteral("Base de données inaccessible");
-    AfficherMessage(r.erreur, 0);
+    r.errorText = db ? db.lastError().description : QStringLiteral("Base de données inaccessible");
+    AfficherMessage(r.errorText, 0);
     return r;
 }
 

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "database/Database.h"
+#include "shared/Outcome.h"
 #include "shared/TreeNodes.h"
 
 // The actions on the whole candidate list, without the window: the statements of the CSV
@@ -44,9 +45,9 @@ QString destinatairesListe(const TreeNodes& arbre);
 // confirming it; every statement run is written to the activity log.
 inline constexpr int DroitRequete = 11;
 enum class IssueRequete { Vide, Refusee, Annulee, Executee, Erreur };
-struct ResultatRequete {
+// `ok`: the statement ran; `errorText`: the database's description when it failed.
+struct ResultatRequete : Outcome {
     IssueRequete issue = IssueRequete::Vide;
-    QString erreur;  // the database's description
 };
 // Asks the confirmation through AfficherMessage, runs the text unchanged, shows the
 // database's error; the shared object is closed afterwards by the caller's database.

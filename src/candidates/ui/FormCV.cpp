@@ -29,7 +29,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -48,39 +47,21 @@ namespace {
 
 QPointer<FormCV> g_form;
 
-// Pictures of the tree's image list, by position: what each position stands for, drawn
-// small and flat.
+// Pictures of the tree's image list, by position: what each position stands for.
 QList<QIcon> imagesListe()
 {
-    QList<QIcon> out;
-    for (int i = 1; i <= 22; ++i) {
-        QPixmap p(16, 16);
-        p.fill(Qt::transparent);
-        QPainter g(&p);
-        g.setRenderHint(QPainter::Antialiasing);
-        QColor c(120, 120, 120);
-        switch (i) {
-        case 2: c = QColor(90, 120, 200); break;     // candidate
-        case 6: c = QColor(85, 119, 221); break;     // group
-        case 11: c = QColor(240, 190, 40); break;    // one star
-        case 12: c = QColor(250, 140, 0); break;     // two stars
-        case 16: c = QColor(221, 119, 85); break;    // salaried
-        case 18: c = QColor(153, 0, 119); break;     // Internet
-        case 19: c = QColor(153, 0, 119); break;     // web result
-        case 20: c = QColor(230, 40, 40); break;     // set-aside files
-        case 21: c = QColor(40, 160, 60); break;     // placed in a vacancy group
-        case 22: c = QColor(120, 200, 120); break;   // "Pressentis"
-        default: break;
-        }
-        g.setBrush(c);
-        g.setPen(Qt::NoPen);
-        if (i == 6 || i == 16 || i == 18 || i == 20)
-            g.drawRoundedRect(QRectF(1, 3, 14, 10), 2, 2);
-        else
-            g.drawEllipse(QRectF(3, 3, 10, 10));
-        out << QIcon(p);
-    }
-    return out;
+    return flatTreeImages(22, {
+                                  {2, QColor(90, 120, 200)},          // candidate
+                                  {6, QColor(85, 119, 221), true},    // group
+                                  {11, QColor(240, 190, 40)},         // one star
+                                  {12, QColor(250, 140, 0)},          // two stars
+                                  {16, QColor(221, 119, 85), true},   // salaried
+                                  {18, QColor(153, 0, 119), true},    // Internet
+                                  {19, QColor(153, 0, 119)},          // web result
+                                  {20, QColor(230, 40, 40), true},    // set-aside files
+                                  {21, QColor(40, 160, 60)},          // placed in a vacancy group
+                                  {22, QColor(120, 200, 120)},        // "Pressentis"
+                              });
 }
 
 QAction* entree(QMenu* m, const QString& texte, bool actif = true)
@@ -725,11 +706,11 @@ void installFormCV()
     enregistrerEcran(5, ecran);
     // The candidates panel's lists, on the screen once it is made.
     enregistrerFenetre(fenetre::CVJour1, [] { if (formCV()) formCV()->ShowCVJour1(); },
-                       panneaux::EntreePanneau(21, 5, 40, QStringLiteral("CV intégrés aujourd'hui")));
+                       panneaux::EntreePanneau(QStringLiteral("cv-aujourdhui"), 5, QStringLiteral("CV intégrés aujourd'hui")).avecNumero(21));
     enregistrerFenetre(fenetre::CVJour5, [] { if (formCV()) formCV()->ShowCVJour5(); },
-                       panneaux::EntreePanneau(22, 5, 50, QStringLiteral("CV intégrés 5 derniers jours")));
+                       panneaux::EntreePanneau(QStringLiteral("cv-5-jours"), 5, QStringLiteral("CV intégrés 5 derniers jours")).avecNumero(22));
     enregistrerFenetre(fenetre::DerniersCV, [] { if (formCV()) formCV()->MenuDerniersCV_Click(); },
-                       panneaux::EntreePanneau(23, 5, 60, QStringLiteral("Derniers CV consultés")));
+                       panneaux::EntreePanneau(QStringLiteral("derniers-cv"), 5, QStringLiteral("Derniers CV consultés")).avecNumero(23));
     installSeam(shellServices().rafraichirCandidats, [](const QString& filtre) {
         if (FormCV* f = formCV()) {
             f->liste().etat().Filtre = filtre;

@@ -77,12 +77,12 @@ ReponseWeb TransfertInternet::transferer(const QString& url, qint64 maxOctets)
 {
     ReponseWeb r;
     if (!adresseWebAdmise(url)) {
-        r.erreur = QStringLiteral("Adresse non prise en charge : seules les adresses http et https sont lues.");
+        r.message = QStringLiteral("Adresse non prise en charge : seules les adresses http et https sont lues.");
         return r;
     }
     // Window events run during the transfer: a second click must not start a second one.
     if (enCours_) {
-        r.erreur = QStringLiteral("Un téléchargement est déjà en cours.");
+        r.message = QStringLiteral("Un téléchargement est déjà en cours.");
         return r;
     }
     enCours_ = true;
@@ -109,19 +109,19 @@ ReponseWeb TransfertInternet::transferer(const QString& url, qint64 maxOctets)
     r.statut = h.statut;
     r.octets = h.corps;
     if (annule) {
-        r.erreur = QStringLiteral("Téléchargement annulé.");
+        r.message = QStringLiteral("Téléchargement annulé.");
         r.octets.clear();
         r.statut = 0;
         return r;
     }
     if (!h.transfere) {
-        r.erreur = QStringLiteral("Page inaccessible : ") + h.erreur;
+        r.message = QStringLiteral("Page inaccessible : ") + h.erreur;
         r.octets.clear();
         return r;
     }
     r.texte = texteDePage(r.octets, echange->entete("Content-Type"));
     if (h.statut < 200 || h.statut > 299) {
-        r.erreur = QStringLiteral("Page inaccessible : réponse %1 du serveur.").arg(h.statut);
+        r.message = QStringLiteral("Page inaccessible : réponse %1 du serveur.").arg(h.statut);
         return r;
     }
     r.ok = true;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/NetTransfer.h"
+#include "shared/Outcome.h"
 
 // The program's one channel for web pages (the main window's Internet transfer control):
 // the web CV and job-offer searches, the web CV view and the imports fetch through it. One
@@ -18,12 +19,11 @@
 namespace orv {
 
 // What one fetch gave.
-struct ReponseWeb {
-    bool ok = false;      // a 2xx answer came back whole
+// `ok`: a 2xx answer came back whole; `message`: why it failed, in French, empty when ok.
+struct ReponseWeb : Outcome {
     int statut = 0;       // the HTTP status, 0 when no answer
     QByteArray octets;    // the body as received (capped)
     QString texte;        // the body as text (charset of the answer, else UTF-8 or Windows-1252)
-    QString erreur;       // why it failed, in French, empty when ok
 };
 
 using RecupererPage = std::function<ReponseWeb(const QString& url)>;

@@ -100,7 +100,7 @@ namespace {
 ReponseWeb refus(const QString& erreur)
 {
     ReponseWeb r;
-    r.erreur = erreur;
+    r.message = erreur;
     return r;
 }
 
@@ -137,7 +137,7 @@ bool ModCVWeb::LirePageCV(const QString& cle, FicheCV& fiche, QString* erreur)
     const ReponseWeb r = chargerPage(AdressePageCV);
     if (!r.ok) {
         if (erreur)
-            *erreur = r.erreur;
+            *erreur = r.message;
         return false;
     }
     const QString page = r.texte.isEmpty() ? texteDePage(r.octets) : r.texte;
@@ -247,7 +247,7 @@ qint64 ModCVWeb::ImporterCVWeb(const QString& prenom, const QString& nom, const 
     TexteCVWeb = RemplacerEntitesCV(TexteCVWeb);
     ProvenanceCV provenance;
     provenance.rattrapage = true;
-    const CandidatAnalyse candidat = assistant.AnalyseCV(TexteCVWeb, provenance);
+    const CandidatAnalyse candidat = publierAnalyse(assistant.AnalyseCV(TexteCVWeb, provenance));
     const QString statut = candidat.message;
     // An update of a known candidate or an ignored text adds nothing of the web page.
     if (!statut.startsWith(statut::Cree))

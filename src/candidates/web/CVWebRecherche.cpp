@@ -335,7 +335,7 @@ QString RechercherCVWeb(TreeNodes& ListeCV, const QString& texte, const QString&
                 pageTexte = rep.texte;
                 ++reponses;
             } else if (raison.isEmpty()) {
-                raison = rep.erreur.isEmpty() ? QStringLiteral("pas de réponse") : rep.erreur;
+                raison = rep.message.isEmpty() ? QStringLiteral("pas de réponse") : rep.message;
             }
         }
         if (ctx.pompe)

@@ -128,7 +128,7 @@ void CadreFinance::ValiderFinance_Click()
     TypeDocument_->setText(r.typeDocument);
     if (!r.message.isEmpty())
         AfficherMessage(r.message, 0);
-    if (!r.ecrit)
+    if (!r.ok)
         return;
     InitFinance();
     callView(eventViews().rebuildCompanyFollowUp);

@@ -602,7 +602,7 @@ void FormAssistImportSoc::suivantListeEmails()
     if (!garde)
         return;
     Receptacle_->clear();
-    Resultat_->setText(r.resultat);
+    Resultat_->setText(r.message);
     Info_->setText(QStringLiteral("Traitement terminé"));
     afficherResultat(860);
 }
@@ -658,10 +658,10 @@ void FormAssistImportSoc::suivantSaisie()
     SaisieSimplifiee s = saisie();
     Database db = OuvrirBase();
     const ResultatSaisie r = EnregistrerSaisieSimplifiee(db, s);
-    Resultat_->setText(r.resultat);
+    Resultat_->setText(r.message);
     if (!r.ok) {
         // Nothing was written: the entry stays for another try.
-        AfficherMessage(r.resultat + QStringLiteral(" !"), 0);
+        AfficherMessage(r.message + QStringLiteral(" !"), 0);
         return;
     }
     NumSocSaisie = r.numSoc;
@@ -756,10 +756,16 @@ FormAssistImportSoc* ouvrirAnalyseMails()
 void installFormAssistImportSoc()
 {
     enregistrerFenetre(kFenetre, [] { amenerAssistImportSoc(); },
-                       {1, menusys::Groupe::ImportReprise, 20, QStringLiteral("Création reprise de sociétés ou contacts"),
-                        0, {}, menusys::HorsModeSynchro});
+                       menusys::EntreeMenu(QStringLiteral("reprise-societes"), menusys::Groupe::ImportReprise,
+                                           QStringLiteral("Création reprise de sociétés ou contacts"), 0, {},
+                                           menusys::HorsModeSynchro)
+                           .avecNumero(1)
+                           .apres(QStringLiteral("reprise-cv")));
     panneaux::enregistrerEntreePanneau(
-        panneaux::EntreePanneau(3, 0, 40, QStringLiteral("Autres sources d'intégration")).avecFenetre(kFenetre));
+        panneaux::EntreePanneau(QStringLiteral("autres-sources"), 0, QStringLiteral("Autres sources d'intégration"))
+            .avecNumero(3)
+            .apres(QStringLiteral("creer-contact"))
+            .avecFenetre(kFenetre));
 }
 
 }

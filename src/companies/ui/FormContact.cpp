@@ -61,7 +61,15 @@ namespace {
 namespace FPC = fields::FormProspect;
 
 const QString& kFenetreContact = fenetre::Contact;
-const char* const kChamps[] = {"Titre", "Nom", "Prenom", "Fonction", "Service", "Telephone", "Mobile", "Email", "Remarques"};
+
+// The card's fields in their boxes, each bound by its column's name; with `seulsChanges`, a box
+// already showing its field is left as it is (its cursor and selection stay).
+void remplirBoites(const FormContact& f, ChampsContact c, bool seulsChanges)
+{
+    for (const QString& nom : boitesContact())
+        if (QLineEdit* e = f.champ(nom); e && (!seulsChanges || e->text() != *champContact(c, nom)))
+            e->setText(*champContact(c, nom));
+}
 
 QPointer<FormContact>& instanceContact()
 {
@@ -427,9 +435,7 @@ void FormContact::charger(const QString& num, const QString& numSoc)
     const ChampsContact& c = r.champs;
     numSoc_ = c.NumSoc;
     publier(QStringLiteral("NumSoc"), numSoc_);
-    const QString valeurs[] = {c.Titre, c.Nom, c.Prenom, c.Fonction, c.Service, c.Telephone, c.Mobile, c.Email, c.Remarques};
-    for (int i = 0; i < 9; ++i)
-        champ(QString::fromLatin1(kChamps[i]))->setText(valeurs[i]);
+    remplirBoites(*this, c, false);
     remarquesAcceptees_ = r.remarquesAcceptees;
     if (r.trouve) {
         chargees_.retenir(num.trimmed().toLongLong(), colonnesContact(champsCarte()));
@@ -484,15 +490,9 @@ ChampsContact FormContact::champsCarte() const
     ChampsContact c;
     c.Num = num_;
     c.NumSoc = numSoc_;
-    c.Titre = champ(QStringLiteral("Titre"))->text();
-    c.Nom = champ(QStringLiteral("Nom"))->text();
-    c.Prenom = champ(QStringLiteral("Prenom"))->text();
-    c.Fonction = champ(QStringLiteral("Fonction"))->text();
-    c.Service = champ(QStringLiteral("Service"))->text();
-    c.Telephone = champ(QStringLiteral("Telephone"))->text();
-    c.Mobile = champ(QStringLiteral("Mobile"))->text();
-    c.Email = champ(QStringLiteral("Email"))->text();
-    c.Remarques = champ(QStringLiteral("Remarques"))->text();
+    for (const QString& nom : boitesContact())
+        if (QLineEdit* e = champ(nom))
+            *champContact(c, nom) = e->text();
     return c;
 }
 
@@ -513,10 +513,7 @@ void FormContact::BoutonOrv2_Click()
     const ResultatEnregistrement r = enregistrerContact(db, c, ctx);
     // The card shows what the save made of its fields: the name's case, and a field whose
     // other workstation's value the user took.
-    const QString valeurs[] = {c.Titre, c.Nom, c.Prenom, c.Fonction, c.Service, c.Telephone, c.Mobile, c.Email, c.Remarques};
-    for (int i = 0; i < 9; ++i)
-        if (QLineEdit* e = champ(QString::fromLatin1(kChamps[i])); e->text() != valeurs[i])
-            e->setText(valeurs[i]);
+    remplirBoites(*this, c, true);
     if (!r.ok)
         return;  // told by the save; the card stays to be saved again
     if (!r.raisonSocialeCarte.isEmpty())

@@ -51,17 +51,11 @@ QList<QIcon> imagesSocietes()
 {
     QList<QIcon> out;
     for (int i = 1; i <= 10; ++i) {
-        QPixmap p(16, 16);
-        p.fill(Qt::transparent);
+        const bool groupe = i == 6 || i == 7 || i == 9;
+        QPixmap p = flatTreePicture(groupe ? QColor(85, 119, 221) : QColor(90, 120, 200), groupe);
         QPainter g(&p);
         g.setRenderHint(QPainter::Antialiasing);
         g.setPen(Qt::NoPen);
-        const bool groupe = i == 6 || i == 7 || i == 9;
-        g.setBrush(groupe ? QColor(85, 119, 221) : QColor(90, 120, 200));
-        if (groupe)
-            g.drawRoundedRect(QRectF(1, 3, 14, 10), 2, 2);
-        else
-            g.drawEllipse(QRectF(3, 3, 10, 10));
         // A red dot for a pending action, a yellow one for an e-mail.
         if (i == 5 || i == 7 || i == 10) {
             g.setBrush(QColor(220, 40, 40));
@@ -71,6 +65,7 @@ QList<QIcon> imagesSocietes()
             g.setBrush(QColor(240, 190, 40));
             g.drawEllipse(QRectF(0, 9, 7, 7));
         }
+        g.end();
         out << QIcon(p);
     }
     return out;

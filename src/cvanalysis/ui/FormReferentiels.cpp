@@ -844,8 +844,10 @@ void FormReferentiels::SelectionFamille(const QString& famille, const QString& m
 void installFormReferentiels()
 {
     enregistrerFenetre(fenetre::Referentiels, [] { FormReferentiels::afficher(); },
-                       {4, menusys::Groupe::ParametrageFonctionnel, 30, QStringLiteral("Référentiel de données"),
-                        0, {}, menusys::EcranCandidatsLisible | menusys::HorsModeSynchro});
+                       menusys::EntreeMenu(QStringLiteral("referentiels"), menusys::Groupe::ParametrageFonctionnel,
+                                           QStringLiteral("Référentiel de données"), 0, {},
+                                           menusys::EcranCandidatsLisible | menusys::HorsModeSynchro)
+                           .avecNumero(4));
 }
 
 }

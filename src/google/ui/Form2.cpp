@@ -43,12 +43,13 @@ Form2::Form2(QWidget* parent) : QDialog(parent), m_loopback(new OAuthLoopback(th
     // connected, and a refused exchange is told here with its reason.
     connect(m_loopback, &OAuthLoopback::codeReceived, this, [this](const QString& code) {
         Message->setText(QStringLiteral("Connexion au compte Google en cours…"));
-        if (exchangeConsentCode(code)) {
+        const Outcome echange = exchangeConsentCode(code);
+        if (echange.ok) {
             accept();
             return;
         }
         m_loopback->close();
-        Message->setText(QStringLiteral("La connexion à Google a échoué : ") + googleAuth().failure
+        Message->setText(QStringLiteral("La connexion à Google a échoué : ") + echange.message
                          + QStringLiteral(".\n\nCliquez sur « Réessayer » pour recommencer."));
     });
     connect(m_loopback, &OAuthLoopback::refused, this, [this](const QString& why) {

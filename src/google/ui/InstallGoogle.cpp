@@ -13,6 +13,18 @@
 
 namespace orv::google {
 
+namespace {
+
+// The settings window asks why its connection failed only after its next seam (the consent),
+// so the check's reason waits here between the two calls.
+QString& raisonConnexion()
+{
+    static QString raison;
+    return raison;
+}
+
+}
+
 void installGoogle()
 {
     installSeam(agenda::calendarHooks().syncEvents, [] { syncEvents(); });
@@ -25,8 +37,7 @@ void installGoogle()
     });
     installSeam(h.googleInitialiser, [] {
         googleAuth().codeExchanged = false;
-        googleAuth().failure.clear();
-        initGoogleServices();
+        raisonConnexion() = initGoogleServices().message;
         GoogleConnexion c;
         c.consentementRequis = googleAuth().authRequired;
         c.connecte = googleAuth().authOk;
@@ -51,7 +62,7 @@ void installGoogle()
     installSeam(h.googleRaisonEchec, [] {
         // A failure the consent window told already is not told twice.
         const GoogleAuthState& a = googleAuth();
-        return a.codeExchanged ? QString() : a.failure;
+        return a.codeExchanged ? QString() : raisonConnexion();
     });
     installSeam(h.googleListeAgendas, [] {
         const std::optional<GoogleAnswer> r = CalendarListReq();

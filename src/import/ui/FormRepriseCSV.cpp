@@ -545,7 +545,10 @@ void installFormRepriseCSV()
 {
     // The companies panel's entry brings the company screen forward first.
     enregistrerFenetre(kFenetreRepriseCSV, [] { amenerRepriseCSV(); },
-                       panneaux::EntreePanneau(0, 0, 10, QStringLiteral("Intégrer un fichier de contacts")).avecEcran(0));
+                       panneaux::EntreePanneau(QStringLiteral("integrer-contacts"), 0, QStringLiteral("Intégrer un fichier de contacts"))
+                           .avecNumero(0)
+                           .avant(QStringLiteral("creer-societe"))
+                           .avecEcran(0));
     static QPointer<QObject> activation;
     if (!activation && qApp) {
         activation = new ActivationPrincipaleRepriseCSV(qApp);

@@ -35,7 +35,6 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -674,28 +673,8 @@ void FormEnvoiMail2::BtnPjCand_Click()
 
 QVariant FormEnvoiMail2::executer(const QString& script, bool* ok)
 {
-    *ok = false;
-    if (CKEditor->isLoading() && !CKEditor->waitForLoad(5000))
-        return QVariant();
-    struct Reponse {
-        QVariant valeur;
-        bool recue = false;
-    };
-    auto reponse = std::make_shared<Reponse>();
-    QEventLoop boucle;
-    QPointer<QEventLoop> garde(&boucle);
-    CKEditor->runScript(script, [reponse, garde](const QVariant& v) {
-        reponse->valeur = v;
-        reponse->recue = true;
-        if (garde)
-            garde->quit();
-    });
     // A page that never answers costs five seconds, not the window.
-    QTimer::singleShot(5000, &boucle, &QEventLoop::quit);
-    if (!reponse->recue)
-        boucle.exec();
-    *ok = reponse->recue;
-    return reponse->valeur;
+    return CKEditor->runScriptAndWait(script, 5000, ok);
 }
 
 void FormEnvoiMail2::SetEditorHtml(const QString& contenu)
@@ -991,8 +970,8 @@ void FormEnvoiMail2::EnvoyerMessage()
     }
     if (r.issue != composition::Issue::Envoye) {
         // The window stays with the message as written; the user learns why it did not leave.
-        if (r.issue == composition::Issue::Echec && !r.raison.isEmpty())
-            AfficherMessage(composition::MessageEchecEnvoi + r.raison, 0);
+        if (r.issue == composition::Issue::Echec && !r.errorText.isEmpty())
+            AfficherMessage(composition::MessageEchecEnvoi + r.errorText, 0);
         return;
     }
     NumSoc->setText(c.NumSoc);

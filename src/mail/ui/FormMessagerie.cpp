@@ -744,11 +744,11 @@ void FormMessagerie::relever()
         }
         AfficherInfo(QStringLiteral("Exécution des processus"));
         const QStringList arguments{QStringLiteral("Auto")};
-        const platform::LaunchResult r = crochetsMessagerie().demarrerCopie
-                                             ? crochetsMessagerie().demarrerCopie(arguments)
-                                             : platform::LaunchResult{false, 0, QStringLiteral("no program copy starter")};
-        if (!r.started) {
-            JournaliserErreur(QStringLiteral("FormMessagerie.Relever"), 0, r.error);
+        const Outcome r = crochetsMessagerie().demarrerCopie
+                              ? crochetsMessagerie().demarrerCopie(arguments)
+                              : Outcome::failure({}, {}, 0, QStringLiteral("no program copy starter"));
+        if (!r.ok) {
+            JournaliserErreur(QStringLiteral("FormMessagerie.Relever"), 0, r.errorText);
             AfficherInfo(QString());
             return;
         }

@@ -4,8 +4,8 @@
 #include <QWidget>
 #include <functional>
 
-#include "platform/Launcher.h"
 #include "mail/EtatMessagerie.h"
+#include "shared/Outcome.h"
 
 class QCheckBox;
 class QLabel;
@@ -39,8 +39,8 @@ struct CrochetsMessagerie {
     // The compose window filled for a reply or a forward.
     std::function<void(const ReponseMail& reponse)> composer;
     // The background copy of the fast mode's retrieval: a copy of the program started with
-    // these arguments.
-    std::function<platform::LaunchResult(const QStringList& arguments)> demarrerCopie;
+    // these arguments (a failure's `errorText` says why, for the log).
+    std::function<Outcome(const QStringList& arguments)> demarrerCopie;
 
     void seams(SeamList& l) const;
 };

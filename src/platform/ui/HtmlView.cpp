@@ -479,6 +479,33 @@ void HtmlView::runScript(const QString& script, std::function<void(const QVarian
                            });
 }
 
+QVariant HtmlView::runScriptAndWait(const QString& script, int timeoutMs, bool* answered)
+{
+    if (answered)
+        *answered = false;
+    if (isLoading() && !waitForLoad(timeoutMs))
+        return QVariant();
+    struct Answer {
+        QVariant value;
+        bool received = false;
+    };
+    auto answer = std::make_shared<Answer>();
+    QEventLoop loop;
+    QPointer<QEventLoop> guard(&loop);
+    runScript(script, [answer, guard](const QVariant& v) {
+        answer->value = v;
+        answer->received = true;
+        if (guard)
+            guard->quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (!answer->received)
+        loop.exec();
+    if (answered)
+        *answered = answer->received;
+    return answer->value;
+}
+
 void HtmlView::exposeObject(const QString& name, QObject* object)
 {
     if (d->mode != Mode::Editor)

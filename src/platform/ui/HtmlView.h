@@ -72,6 +72,11 @@ public:
     // Editor pages only: runs a script of the program in the page, the result (a number,
     // text, list or map) through the callback, which may be empty.
     void runScript(const QString& script, std::function<void(const QVariant&)> done = {});
+    // Editor pages only: runs a script once the page is loaded and waits (running the event
+    // loop) for its result. A page still loading or silent after `timeoutMs` gives an
+    // invalid value and *answered false, so an editor that never answers costs the wait and
+    // not the window; a result that comes later is dropped.
+    QVariant runScriptAndWait(const QString& script, int timeoutMs, bool* answered = nullptr);
     // Editor pages only: makes `object` reachable from the page's scripts as
     // channel.objects.<name> (its properties, signals and invokable methods).
     void exposeObject(const QString& name, QObject* object);

@@ -472,7 +472,10 @@ void ouvrirFormProcessus()
 void installFormProcessus()
 {
     enregistrerFenetre(fenetre::Processus, [] { ouvrirFormProcessus(); },
-                       {18, menusys::Groupe::ParametrageFonctionnel, 10, QStringLiteral("Processus automatiques")});
+                       menusys::EntreeMenu(QStringLiteral("processus"), menusys::Groupe::ParametrageFonctionnel,
+                                           QStringLiteral("Processus automatiques"))
+                           .avecNumero(18)
+                           .avant(QStringLiteral("modeles")));
 }
 
 }

@@ -570,7 +570,7 @@ bool FormDetailFinance::EnregistrerFinance()
     ctx.utilisateur = state().Utilisateur;
     ctx.maintenant = Clock::now();
     const finance::ResultatEnregistrement r = finance::EnregistrerFinance(db, c, ctx);
-    if (!r.ecrit) {
+    if (!r.ok) {
         if (!r.message.isEmpty())
             AfficherMessage(r.message, 0);
         return false;

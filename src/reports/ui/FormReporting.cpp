@@ -428,7 +428,7 @@ void FormReporting::ExecuterRequete()
     Param->setText(parametreExecution(LParam->text(), Param->text()));
     const ResultatRequete r = reports::ExecuterRequete(TitreReq->text(), Requete->toPlainText(), Param->text());
     QApplication::restoreOverrideCursor();
-    if (!r.executee && r.erreur == QStringLiteral("Requête non autorisée"))
+    if (!r.ok && r.errorText == QStringLiteral("Requête non autorisée"))
         return;
     QByteArray page;
     if (r.enregistrements > kLignesParPartie) {
@@ -603,10 +603,14 @@ bool FormReporting::eventFilter(QObject* watched, QEvent* event)
 void installFormReporting()
 {
     enregistrerFenetre(fenetre::Reporting, [] { FormReporting::ouvrir(); },
-                       {16, menusys::Groupe::ExportRapports, 10, QStringLiteral("Edition de rapports et export des données"),
-                        5});
+                       menusys::EntreeMenu(QStringLiteral("rapports"), menusys::Groupe::ExportRapports,
+                                           QStringLiteral("Edition de rapports et export des données"), 5)
+                           .avecNumero(16));
     panneaux::enregistrerEntreePanneau(
-        panneaux::EntreePanneau(12, 4, 20, QStringLiteral("Reporting personnalisable")).avecFenetre(fenetre::Reporting));
+        panneaux::EntreePanneau(QStringLiteral("reporting"), 4, QStringLiteral("Reporting personnalisable"))
+            .avecNumero(12)
+            .apres(QStringLiteral("statistiques"))
+            .avecFenetre(fenetre::Reporting));
 }
 
 }

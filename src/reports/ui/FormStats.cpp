@@ -943,7 +943,8 @@ void installFormStats()
         }
     };
     enregistrerEcran(4, ecran);
-    panneaux::enregistrerEntreePanneau(panneaux::EntreePanneau(11, 4, 10, QStringLiteral("Statistiques graphiques "))
+    panneaux::enregistrerEntreePanneau(panneaux::EntreePanneau(QStringLiteral("statistiques"), 4, QStringLiteral("Statistiques graphiques "))
+                                           .avecNumero(11)
                                            .avecEcran(4)
                                            .avecConditions(panneaux::Couvrir));
     installSeam(stats::dechargeurStatistiques(), ecran.decharger);

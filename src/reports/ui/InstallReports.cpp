@@ -23,10 +23,12 @@ void installPrintedReports()
         };
     };
     const auto imprimable = [] { return bool(reportHooks().ImprimerActions); };
-    panneaux::enregistrerEntreePanneau(panneaux::EntreePanneau(16, 1, 50, QStringLiteral("Imprimer actions du jour"))
+    panneaux::enregistrerEntreePanneau(panneaux::EntreePanneau(QStringLiteral("imprimer-jour"), 1, QStringLiteral("Imprimer actions du jour"))
+                                           .avecNumero(16)
                                            .avecAction(imprimer(0))
                                            .avecEtat(imprimable));
-    panneaux::enregistrerEntreePanneau(panneaux::EntreePanneau(17, 1, 60, QStringLiteral("Imprimer actions semaine"))
+    panneaux::enregistrerEntreePanneau(panneaux::EntreePanneau(QStringLiteral("imprimer-semaine"), 1, QStringLiteral("Imprimer actions semaine"))
+                                           .avecNumero(17)
                                            .avecAction(imprimer(panneaux::kPeriodeSemaine))
                                            .avecEtat(imprimable));
     installSeam(h.ImprimerDossierSociete, [](qint32 n) { ImprimerDossierSociete(n); });

@@ -7,9 +7,42 @@
 #include <QFont>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QSet>
 
 namespace orv {
+
+QPixmap flatTreePicture(const QColor& colour, bool box)
+{
+    QPixmap p(16, 16);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setBrush(colour);
+    g.setPen(Qt::NoPen);
+    if (box)
+        g.drawRoundedRect(QRectF(1, 3, 14, 10), 2, 2);
+    else
+        g.drawEllipse(QRectF(3, 3, 10, 10));
+    return p;
+}
+
+QList<QIcon> flatTreeImages(int count, std::initializer_list<FlatTreeImage> drawn)
+{
+    QList<QIcon> out;
+    for (int i = 1; i <= count; ++i) {
+        QColor colour(120, 120, 120);
+        bool box = false;
+        for (const FlatTreeImage& d : drawn)
+            if (d.position == i) {
+                colour = d.colour;
+                box = d.box;
+            }
+        out << QIcon(flatTreePicture(colour, box));
+    }
+    return out;
+}
 
 namespace {
 

@@ -1,9 +1,11 @@
 #pragma once
+#include <QColor>
 #include <QIcon>
 #include <QList>
 #include <QPoint>
 #include <QTreeWidget>
 #include <QHash>
+#include <initializer_list>
 #include <vector>
 
 #include "shared/TreeNodes.h"
@@ -21,6 +23,17 @@ class QAction;
 //     a plain click, a right click and a drag alike.
 // Items keep their key and picture index in the roles of the tree cache (TreeCacheWidget).
 namespace orv {
+
+// One picture of a tree's image list, drawn small and flat (16 pixels): a disc, or a rounded
+// box for the nodes that stand for more than one thing (a group, a placement, a web source).
+struct FlatTreeImage {
+    int position;  // 1-based, as nodes name their picture
+    QColor colour;
+    bool box = false;
+};
+QPixmap flatTreePicture(const QColor& colour, bool box);
+// Pictures 1 to `count`: grey discs, but for the positions listed.
+QList<QIcon> flatTreeImages(int count, std::initializer_list<FlatTreeImage> drawn);
 
 class KeyedTree : public QTreeWidget, public TreeNodes {
     Q_OBJECT

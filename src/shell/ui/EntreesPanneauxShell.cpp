@@ -17,9 +17,10 @@ namespace {
 using panneaux::EntreePanneau;
 
 // A settings page, opened by the settings window below the shell.
-EntreePanneau pageParametres(int numero, int panneau, int rang, const char* legende, int page)
+EntreePanneau pageParametres(const char* id, int numero, int panneau, const char* legende, int page)
 {
-    return EntreePanneau(numero, panneau, rang, QString::fromUtf8(legende))
+    return EntreePanneau(QString::fromUtf8(id), panneau, QString::fromUtf8(legende))
+        .avecNumero(numero)
         .avecAction([page] {
             if (shellServices().afficherParam)
                 shellServices().afficherParam(page);
@@ -28,9 +29,10 @@ EntreePanneau pageParametres(int numero, int panneau, int rang, const char* lege
 }
 
 // The company screen showing the companies that answer a filter.
-EntreePanneau filtreSocietes(int numero, int rang, const char* legende, const QString& filtre)
+EntreePanneau filtreSocietes(const char* id, int numero, const char* legende, const QString& filtre)
 {
-    return EntreePanneau(numero, 0, rang, QString::fromUtf8(legende))
+    return EntreePanneau(QString::fromUtf8(id), 0, QString::fromUtf8(legende))
+        .avecNumero(numero)
         .avecAction([filtre] {
             amenerEcran(0);
             if (FormVisible(fenetre::ListeActions))
@@ -52,11 +54,13 @@ void enregistrerEntreesPanneauxShell()
         if (shellServices().saisieRapideSociete)
             shellServices().saisieRapideSociete(QString());
     };
-    enregistrerEntreePanneau(EntreePanneau(1, 0, 20, QStringLiteral("Créer une société"))
+    enregistrerEntreePanneau(EntreePanneau(QStringLiteral("creer-societe"), 0, QStringLiteral("Créer une société"))
+                                 .avecNumero(1)
                                  .avecAction(saisieSociete)
                                  .avecEtat([] { return bool(shellServices().saisieRapideSociete); }));
     // A company on the card gets a new contact; without one, the manual company entry.
-    enregistrerEntreePanneau(EntreePanneau(2, 0, 30, QStringLiteral("Créer un contact"))
+    enregistrerEntreePanneau(EntreePanneau(QStringLiteral("creer-contact"), 0, QStringLiteral("Créer un contact"))
+                                 .avecNumero(2)
                                  .avecAction([saisieSociete] {
                                      const qint64 num = state().fieldText(fields::FormProspect::Num).toLongLong();
                                      if (num > 0 && fenetreEnregistree(fenetre::Contact)) {
@@ -70,12 +74,16 @@ void enregistrerEntreesPanneauxShell()
                                  .avecEtat([] {
                                      return bool(shellServices().saisieRapideSociete) || fenetreEnregistree(fenetre::Contact);
                                  }));
-    enregistrerEntreePanneau(pageParametres(10, 0, 50, "Intégration au fil de l'eau", 10));
-    enregistrerEntreePanneau(filtreSocietes(13, 60, "Derniers messages reçus", panneaux::kFiltreMessages));
-    enregistrerEntreePanneau(filtreSocietes(14, 70, "Derniers appels reçus", panneaux::kFiltreAppels));
-    enregistrerEntreePanneau(pageParametres(7, 1, 30, "Autres options ...", 7));
-    enregistrerEntreePanneau(pageParametres(18, 5, 10, "Intégration auto. par e-mail", 10));
-    enregistrerEntreePanneau(EntreePanneau(24, 5, 70, QStringLiteral("Anniversaires du jour"))
+    enregistrerEntreePanneau(pageParametres("integration-fil-eau", 10, 0, "Intégration au fil de l'eau", 10));
+    enregistrerEntreePanneau(filtreSocietes("derniers-messages", 13, "Derniers messages reçus", panneaux::kFiltreMessages));
+    enregistrerEntreePanneau(filtreSocietes("derniers-appels", 14, "Derniers appels reçus", panneaux::kFiltreAppels));
+    // Beside the entries of the modules that own the rest of their panels.
+    enregistrerEntreePanneau(pageParametres("autres-options", 7, 1, "Autres options ...", 7).apres(QStringLiteral("creer-evenement")));
+    enregistrerEntreePanneau(
+        pageParametres("integration-email", 18, 5, "Intégration auto. par e-mail", 10).avant(QStringLiteral("integrer-cv")));
+    enregistrerEntreePanneau(EntreePanneau(QStringLiteral("anniversaires"), 5, QStringLiteral("Anniversaires du jour"))
+                                 .avecNumero(24)
+                                 .apres(QStringLiteral("derniers-cv"))
                                  .avecAction([] {
                                      if (shellServices().rafraichirCandidats)
                                          shellServices().rafraichirCandidats(panneaux::kFiltreAnniversaires);

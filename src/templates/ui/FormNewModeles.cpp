@@ -36,7 +36,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -56,7 +55,6 @@
 #include <QStackedWidget>
 #include <QTextCursor>
 #include <QTextTable>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -913,30 +911,8 @@ void FormNewModeles::insererImageUrl()
 
 QVariant FormNewModeles::executer(const QString& script, bool* ok)
 {
-    if (ok)
-        *ok = false;
-    if (CKEditor->isLoading() && !CKEditor->waitForLoad(5000))
-        return QVariant();
-    struct Reponse {
-        QVariant valeur;
-        bool recue = false;
-    };
-    auto reponse = std::make_shared<Reponse>();
-    QEventLoop boucle;
-    QPointer<QEventLoop> garde(&boucle);
-    CKEditor->runScript(script, [reponse, garde](const QVariant& v) {
-        reponse->valeur = v;
-        reponse->recue = true;
-        if (garde)
-            garde->quit();
-    });
     // The page answers later; a page that never answers costs five seconds, not the window.
-    QTimer::singleShot(5000, &boucle, &QEventLoop::quit);
-    if (!reponse->recue)
-        boucle.exec();
-    if (ok)
-        *ok = reponse->recue;
-    return reponse->valeur;
+    return CKEditor->runScriptAndWait(script, 5000, ok);
 }
 
 void FormNewModeles::CkSetHtml(const QString& html)
@@ -1204,9 +1180,13 @@ void installFormNewModeles()
         w->Nouveau_Click();
         w->DisposerEditeurs();
     });
-    menusys::enregistrerEntree({7, menusys::Groupe::ParametrageFonctionnel, 20, QStringLiteral("Personnalisation des modèles de documents"),
-     8, menusys::Action::de(menusys::Action::GestionModeles)});
-    panneaux::enregistrerEntreePanneau(panneaux::EntreePanneau(20, 5, 30, QStringLiteral("Personnaliser les modèles"))
+    menusys::enregistrerEntree(menusys::EntreeMenu(QStringLiteral("modeles"), menusys::Groupe::ParametrageFonctionnel,
+                                                   QStringLiteral("Personnalisation des modèles de documents"), 8,
+                                                   menusys::Action::de(menusys::Action::GestionModeles))
+                                   .avecNumero(7));
+    panneaux::enregistrerEntreePanneau(panneaux::EntreePanneau(QStringLiteral("personnaliser-modeles"), 5, QStringLiteral("Personnaliser les modèles"))
+                                           .avecNumero(20)
+                                           .apres(QStringLiteral("integrer-cv"))
                                            .avecAction([] { OuvrirGestionModeles(); }));
     // A document written for the user is named in the footer, then handed to the desktop;
     // when nothing opens it the user is told where it lies.

@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,38 +31,21 @@ namespace {
 
 QPointer<CadreAO> g_cadre;
 
-// Pictures of the tree's image list by position, drawn small and flat: vacancy (2), group
-// (6), one and two stars (11, 12), candidate in a group (15), placement (16), highlighted
-// candidate (17), job board (18).
+// Pictures of the tree's image list by position: vacancy (2), group (6), one and two stars
+// (11, 12), candidate in a group (15), placement (16), highlighted candidate (17), job board
+// (18).
 QList<QIcon> imagesAO()
 {
-    QList<QIcon> out;
-    for (int i = 1; i <= 22; ++i) {
-        QPixmap p(16, 16);
-        p.fill(Qt::transparent);
-        QPainter g(&p);
-        g.setRenderHint(QPainter::Antialiasing);
-        QColor c(120, 120, 120);
-        switch (i) {
-        case 2: c = QColor(60, 110, 190); break;
-        case 6: c = QColor(85, 119, 221); break;
-        case 11: c = QColor(240, 190, 40); break;
-        case 12: c = QColor(250, 140, 0); break;
-        case 15: c = QColor(90, 150, 90); break;
-        case 16: c = QColor(192, 64, 0); break;
-        case 17: c = QColor(230, 60, 60); break;
-        case 18: c = QColor(153, 0, 119); break;
-        default: break;
-        }
-        g.setBrush(c);
-        g.setPen(Qt::NoPen);
-        if (i == 2 || i == 6 || i == 16 || i == 18)
-            g.drawRoundedRect(QRectF(1, 3, 14, 10), 2, 2);
-        else
-            g.drawEllipse(QRectF(3, 3, 10, 10));
-        out << QIcon(p);
-    }
-    return out;
+    return flatTreeImages(22, {
+                                  {2, QColor(60, 110, 190), true},
+                                  {6, QColor(85, 119, 221), true},
+                                  {11, QColor(240, 190, 40)},
+                                  {12, QColor(250, 140, 0)},
+                                  {15, QColor(90, 150, 90)},
+                                  {16, QColor(192, 64, 0), true},
+                                  {17, QColor(230, 60, 60)},
+                                  {18, QColor(153, 0, 119), true},
+                              });
 }
 
 QAction* entree(QMenu* m, const QString& texte, const QString& nom, bool actif = true)

@@ -268,7 +268,7 @@ void FormPublicationAO::BoutonPublier_Click()
             reponseFTP_->setPlainText(reponseFTP_->toPlainText() + ligneProgressionFTP(envoyes, debit));
     });
     QApplication::restoreOverrideCursor();
-    if (r.envoye)
+    if (r.ok)
         reponseFTP_->setPlainText(r.journal);
     else if (!r.journal.isEmpty())
         reponseFTP_->setPlainText(reponseFTP_->toPlainText() + r.journal);

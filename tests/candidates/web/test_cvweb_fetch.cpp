@@ -28,7 +28,7 @@ TEST(CVWebFetch, FetchesPagesAsTextAndReportsFailures)
     };
     TransfertInternet inet;
     ReponseWeb r = inet.openUrl(serveur.base() + QStringLiteral("/utf8"));
-    EXPECT_TRUE(r.ok) << r.erreur.toStdString();
+    EXPECT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(r.texte, QStringLiteral("<p>Chef de projet à Lyon</p>"));
     r = inet.openUrl(serveur.base() + QStringLiteral("/latin"));
     EXPECT_TRUE(r.ok);
@@ -36,7 +36,7 @@ TEST(CVWebFetch, FetchesPagesAsTextAndReportsFailures)
     r = inet.openUrl(serveur.base() + QStringLiteral("/rien"));
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.statut, 404);
-    EXPECT_FALSE(r.erreur.isEmpty());
+    EXPECT_FALSE(r.message.isEmpty());
     EXPECT_EQ(serveur.chemins(), (QStringList{"/utf8", "/latin", "/rien"}));
     // A plain GET: no user agent sent.
     EXPECT_TRUE(serveur.journal.value(0).startsWith(QLatin1String("GET /utf8 HTTP/1.1")));
@@ -50,7 +50,7 @@ TEST(CVWebFetch, OnlyHttpAndHttpsAddressesGoOut)
         const ReponseWeb r = inet.openUrl(QString::fromLatin1(url));
         EXPECT_FALSE(r.ok) << url;
         EXPECT_TRUE(r.octets.isEmpty()) << url;
-        EXPECT_TRUE(r.erreur.contains(QStringLiteral("http"))) << url;
+        EXPECT_TRUE(r.message.contains(QStringLiteral("http"))) << url;
     }
     EXPECT_TRUE(adresseWebAdmise(QStringLiteral("HTTPS://fr.linkedin.com/in/x")));
     EXPECT_TRUE(adresseWebAdmise(QStringLiteral("http://127.0.0.1:8080/search?q=a")));
@@ -104,14 +104,14 @@ TEST(CVWebFetch, TimeOutAndCancelEndATransferThatHangs)
     QTimer::singleShot(150, [&] {
         // A click during the transfer: no second transfer starts.
         const ReponseWeb second = inet.openUrl(url);
-        secondRefuse = !second.ok && second.erreur.contains(QStringLiteral("déjà"));
+        secondRefuse = !second.ok && second.message.contains(QStringLiteral("déjà"));
         EXPECT_TRUE(inet.enCours());
         inet.cancel();
     });
     t.restart();
     r = inet.openUrl(url);
     EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.erreur.contains(QStringLiteral("annulé"))) << r.erreur.toStdString();
+    EXPECT_TRUE(r.message.contains(QStringLiteral("annulé"))) << r.message.toStdString();
     EXPECT_LT(t.elapsed(), 10000);
     EXPECT_TRUE(secondRefuse);
     EXPECT_FALSE(inet.enCours());
@@ -139,7 +139,7 @@ TEST(CVWebFetch, UntrustedCertificateIsRefused)
     if (!cert.autorite.isEmpty()) {
         inet.options().caFile = cert.autorite;
         const ReponseWeb ok = inet.openUrl(serveur.base() + QStringLiteral("/search?q=x"));
-        EXPECT_TRUE(ok.ok) << ok.erreur.toStdString();
+        EXPECT_TRUE(ok.ok) << ok.message.toStdString();
         EXPECT_EQ(serveur.chemins(), QStringList{QStringLiteral("/search?q=x")});
     }
 }

@@ -522,8 +522,8 @@ TEST_P(Messagerie, FastModeFollowUpStopsWhenTheAutoCopyEnds)
         ++lancements;
         EXPECT_EQ(arguments, QStringList{QStringLiteral("Auto")});
         // This process stands for the copy: registered under "Auto" until the test ends it.
-        platform::LaunchResult r;
-        r.started = platform::InstanceRegistry::registerSelf(QStringLiteral("Auto"));
+        Outcome r;
+        r.ok = platform::InstanceRegistry::registerSelf(QStringLiteral("Auto"));
         return r;
     };
     FormMessagerie* w = ouvrir();

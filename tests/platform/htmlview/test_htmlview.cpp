@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QFontMetrics>
@@ -431,6 +432,30 @@ TEST(HtmlView, EditorPagesTalkToTheProgram)
     QTest::qWait(300);
     EXPECT_FALSE(called);
     EXPECT_EQ(other.waitForText(), QStringLiteral("Texte"));
+}
+
+TEST(HtmlView, AScriptWaitedForGivesItsResultOrNothingOnceItsTimeIsUp)
+{
+    HtmlView v(Mode::Editor);
+    // Asked while the page still loads: the wait covers the load.
+    v.setHtml(QStringLiteral("<p id=\"t\">Chère Élise</p>"));
+    bool answered = false;
+    EXPECT_EQ(v.runScriptAndWait(QStringLiteral("document.getElementById('t').textContent"), 5000, &answered).toString(),
+              QStringLiteral("Chère Élise"));
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(v.runScriptAndWait(QStringLiteral("6 * 7"), 5000).toInt(), 42);
+
+    // A page that runs no script never answers: the caller gets its window back.
+    HtmlView silent(Mode::Generated);
+    silent.setHtml(QStringLiteral("<p>Texte</p>"));
+    ASSERT_TRUE(silent.waitForLoad());
+    QElapsedTimer clock;
+    clock.start();
+    answered = true;
+    EXPECT_FALSE(silent.runScriptAndWait(QStringLiteral("6 * 7"), 300, &answered).isValid());
+    EXPECT_FALSE(answered);
+    EXPECT_GE(clock.elapsed(), 250);
+    EXPECT_LT(clock.elapsed(), 4000);
 }
 
 TEST(PagePrinter, PrintsAPageFileToPdfWithItsText)

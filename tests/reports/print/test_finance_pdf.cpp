@@ -87,7 +87,7 @@ protected:
                           {QStringLiteral("TVA1"), QStringLiteral("20")},
                           {QStringLiteral("Devise"), QStringLiteral("EUR")}};
         const auto r = finance::EnregistrerFinance(db, c, contexte());
-        EXPECT_TRUE(r.ecrit);
+        EXPECT_TRUE(r.ok);
         montrerSociete(acme, QStringLiteral("ACME"));
         return r.num;
     }

@@ -510,11 +510,11 @@ TEST_P(Fenetre, TheNewButtonAsksNothingAboutATemplateLeftAsStored)
 // "Personnalisation des modèles de documents" comes with the template manager.
 TEST(EntreesMenu, TheTemplateManagerBringsItsSystemMenuEntry)
 {
-    test::verifierEntreesMenu(QStringLiteral("templates"), [] { installFormNewModeles(); }, {7});
+    test::verifierEntreesMenu(QStringLiteral("templates"), [] { installFormNewModeles(); }, {"modeles"});
 }
 
 // "Personnaliser les modèles" of the candidates panel opens the template manager.
 TEST(EntreesPanneaux, TheTemplateManagerBringsItsPanelEntry)
 {
-    test::verifierEntreesPanneaux(QStringLiteral("templates"), [] { installFormNewModeles(); }, {20});
+    test::verifierEntreesPanneaux(QStringLiteral("templates"), [] { installFormNewModeles(); }, {"personnaliser-modeles"});
 }

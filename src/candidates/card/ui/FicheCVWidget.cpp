@@ -447,9 +447,8 @@ void FicheCVWidget::construireAutresInformations(QHBoxLayout* haut)
         auto* e = new QLineEdit(frame2_);
         e->setObjectName(nom);
         e->installEventFilter(this);
-        // Identity boxes and the creation date are shown here, stored elsewhere.
-        if (nom == QLatin1String("DateIntegration") || nom == QLatin1String("Sexe") || nom == QLatin1String("Situation")
-            || nom == QLatin1String("Fonction"))
+        // A box the panel's save never writes takes no typing: what was typed would be lost.
+        if (cv::colonneCV(nom)->boite == cv::Boite::Affichee)
             e->setReadOnly(true);
         else
             limiterALaColonne(e, u"CV", nom);
@@ -1196,7 +1195,7 @@ void FicheCVWidget::MenuSupprimerCand_Click()
     d.texteNoeud = arbre->text(form_->souris().etat().NoeudCourant);
     Database db = base();
     const ResultatSuppression r = MenuSupprimerCand(db, d);
-    if (!r.fait)
+    if (!r.ok)
         return;
     if (r.viderCarte) {
         ViderFicheCV();

@@ -127,7 +127,7 @@ void FicheCVWidget::AfficherCVWeb(const QString& cle, const QString& legende)
 
     const QString photo = m.CopiePhotoLocale();
     const QString urlPhoto = photo.isEmpty() ? QString() : QUrl::fromLocalFile(photo).toString();
-    const QString cv = FormaterCVHtml(m.TexteCVWeb, true);
+    const QString cv = FormaterCVHtml(m.TexteCVWeb, true, ContexteRenduCV::programme());
     const QString chemin = cheminPageWeb();
     QString page = PageCVWeb(cle, urlPhoto, cv);
     if (ecrirePage(chemin, page) == EcriturePage::Ecrite) {

@@ -529,15 +529,20 @@ void installImportAssistant()
     // The assistant in this copy; the takeover of a previous version's base is its source 4.
     // The system menu's entries start the import, which may run in a second copy.
     enregistrerFenetre(fenetre::AssistImport, [] { amenerAssistImport(); },
-                       {23, menusys::Groupe::ImportReprise, 10, QStringLiteral("Création reprise de CV"),
-                        13, menusys::Action::importCV(0), menusys::EcranCandidatsLisible});
+                       menusys::EntreeMenu(QStringLiteral("reprise-cv"), menusys::Groupe::ImportReprise,
+                                           QStringLiteral("Création reprise de CV"), 13, menusys::Action::importCV(0),
+                                           menusys::EcranCandidatsLisible)
+                           .avecNumero(23));
     enregistrerFenetre(fenetre::AssistImportReprise,
                        [] { amenerAssistImport()->choisirSource(FormAssistImport::SourceRepriseV4); },
-                       {21, menusys::Groupe::ImportReprise, 30, QStringLiteral("Reprise d'une base Orvelle V4"),
-                        13, menusys::Action::importCV(4), menusys::EcranCandidatsLisible | menusys::HorsModeSynchro});
+                       menusys::EntreeMenu(QStringLiteral("reprise-v4"), menusys::Groupe::ImportReprise,
+                                           QStringLiteral("Reprise d'une base Orvelle V4"), 13, menusys::Action::importCV(4),
+                                           menusys::EcranCandidatsLisible | menusys::HorsModeSynchro)
+                           .avecNumero(21));
     // The candidates panel's entry opens the assistant here only when enough copies run
     // already; otherwise a second copy started with "Import" runs it.
-    panneaux::enregistrerEntreePanneau(panneaux::EntreePanneau(19, 5, 20, QStringLiteral("Intégrer de nouveaux CV"))
+    panneaux::enregistrerEntreePanneau(panneaux::EntreePanneau(QStringLiteral("integrer-cv"), 5, QStringLiteral("Intégrer de nouveaux CV"))
+                                           .avecNumero(19)
                                            .avecFenetre(fenetre::AssistImport)
                                            .avecAction([] {
                                                if (panneaux::importPanneauDansCetteCopie(platform::InstanceRegistry::count()))
