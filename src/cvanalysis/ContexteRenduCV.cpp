@@ -4,7 +4,7 @@
 #include "shared/FormCVFields.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
-#include "shell/NomsFenetres.h"
+#include "cvanalysis/NomsFenetres.h"
 #include "templates/FormNewModelesFields.h"
 
 // The windows a CV's rendering depends on, read where its caller asks for them: the renderer

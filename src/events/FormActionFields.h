@@ -1,6 +1,11 @@
 #pragma once
 #include <QString>
+#include "shared/DeclarerFenetre.h"
 #include "shell/NomsFenetres.h"
+
+namespace orv::fenetre {
+inline const QString Action = detail::declarer(QStringLiteral("FormAction"));
+}
 
 // Fields of the event card, read by the event engine and the token merge.
 // Every module names them through these constants, so that a misspelt name fails to build.

@@ -14,7 +14,7 @@
 #include "shared/MessageBox.h"
 #include "shared/TextForms.h"
 #include "shared/Yield.h"
-#include "shell/NomsFenetres.h"
+#include "shared/ComposeWindow.h"
 
 namespace orv {
 

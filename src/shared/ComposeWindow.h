@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include "shared/DeclarerFenetre.h"
 #include <functional>
 #include <optional>
 
@@ -70,4 +71,8 @@ inline bool composeDisponible() { return bool(composeWindow().ouvrir); }
 // "PjMail" of the private temporary folder, created when missing.
 QString dossierPjMail();
 
+}
+
+namespace orv::fenetre {
+inline const QString EnvoiMail2 = detail::declarer(QStringLiteral("FormEnvoiMail2"));
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include "shared/DeclarerFenetre.h"
 #include <functional>
 
 // Fields of the company import assistant read and written by other modules, and the entry
@@ -29,4 +30,8 @@ inline std::function<void(int jours, const QString& dossier)>& lireMails()
     return hook;
 }
 
+}
+
+namespace orv::fenetre {
+inline const QString& AssistImportSoc = detail::declarer(::orv::fields::FormAssistImportSoc::Window);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include "shared/DeclarerFenetre.h"
 
 // Fields the campaign window FormMailing publishes in the program state for the windows that
 // read the campaign it shows (the campaign statistics).
@@ -14,4 +15,11 @@ inline const QString TypeCampagne = QStringLiteral("FormMailing.TypeCampagne");
 inline const QString DateCampagne = QStringLiteral("FormMailing.DateCampagne");
 inline const QString NbDestinataires = QStringLiteral("FormMailing.NbDestinataires");
 
+}
+
+// The campaign window starting a campaign of one kind: postal letters, phoning, e-mail.
+namespace orv::fenetre {
+inline const QString CampagneCourrier = detail::declarer(QStringLiteral("FormMailing.TypeAdr"));
+inline const QString CampagnePhoning = detail::declarer(QStringLiteral("FormMailing.TypePhone"));
+inline const QString CampagneMailing = detail::declarer(QStringLiteral("FormMailing.TypeMail"));
 }

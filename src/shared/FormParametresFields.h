@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include "shared/DeclarerFenetre.h"
 
 // Fields of the settings window that other modules read and write: the mail sender takes
 // the SMTP settings being edited there and writes its trace into the trace box.
@@ -21,4 +22,8 @@ inline const QString SMTP = QStringLiteral("FormParametres.SMTP");
 inline const QString PorSMTP = QStringLiteral("FormParametres.PorSMTP");
 inline const QString UseSSL = QStringLiteral("FormParametres.UseSSL");
 
+}
+
+namespace orv::fenetre {
+inline const QString& Parametres = detail::declarer(::orv::fields::FormParametres::Window);
 }

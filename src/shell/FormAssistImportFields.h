@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include "shared/DeclarerFenetre.h"
 
 // Fields of the CV import assistant, read down to the main timer.
 // Every module names them through these constants, so that a misspelt name fails to build.
@@ -11,4 +12,10 @@ inline const QString Label1 = QStringLiteral("FormAssistImport.Label1");
 inline const QString NomFichier = QStringLiteral("FormAssistImport.NomFichier");
 inline const QString NiveauBac = QStringLiteral("FormAssistImport.NiveauBac");
 
+}
+
+namespace orv::fenetre {
+inline const QString& AssistImport = detail::declarer(::orv::fields::FormAssistImport::Window);
+// The assistant opened on its takeover source.
+inline const QString AssistImportReprise = detail::declarer(QStringLiteral("FormAssistImport.Reprise"));
 }

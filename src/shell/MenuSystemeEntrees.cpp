@@ -3,9 +3,9 @@
 #include <QHash>
 #include <QSet>
 
-#include "shell/NomsFenetres.h"
 #include "shell/OrdreEntrees.h"
 #include "users/Rights.h"
+#include "shell/FormAssistImportFields.h"
 
 #include <algorithm>
 

@@ -8,6 +8,9 @@
 
 #include "platform/Cp1252.h"
 #include "shell/NomsFenetres.h"
+#include "shared/FormAssistImportSocFields.h"
+#include "shared/FormParametresFields.h"
+#include "shell/FormAssistImportFields.h"
 
 namespace orv::accueil {
 

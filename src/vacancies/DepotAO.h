@@ -7,7 +7,6 @@
 #include "shared/FormAOFields.h"
 #include "shared/FormCVFields.h"
 #include "shared/TreeNodes.h"
-#include "shell/NomsFenetres.h"
 
 // Putting candidates into a selection group of a vacancy, without the window: the drop of
 // carried candidates on a node of the vacancy tree (DeposerCandidats), and the one link write

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDirIterator>
+#include <QFile>
 #include <QLabel>
 #include <QSet>
 #include <QStringList>
@@ -10,6 +12,7 @@
 
 #include "CablageSupport.h"
 #include "QtPrint.h"
+#include "TestEnv.h"
 #include "candidates/ui/FormCV.h"
 #include "shared/FormCVFields.h"
 #include "shared/ProgramState.h"
@@ -20,9 +23,9 @@
 #include "shell/ui/FormPopMenu.h"
 #include "shell/ui/MenuSysteme.h"
 #include "shared/Seams.h"
-#include "shell/NomsFenetres.h"
 #include "shell/ui/Navigation.h"
 #include "shell/ui/Principale.h"
+#include "app/NomsFenetres.h"
 
 namespace orv {
 namespace {
@@ -233,6 +236,32 @@ TEST(Cablage, EveryWindowNameOpenedIsRegistered)
     EXPECT_EQ(QSet<QString>(tous.cbegin(), tous.cend()).size(), tous.size());
     for (int icone = 0; icone <= 5; ++icone)
         EXPECT_TRUE(ecranEnregistre(icone)) << "no screen behind icon " << icone;
+}
+
+// Each module declares its window names in a header of its own; the list above is whole only
+// when the gathering header includes every one of them. A module's new header left out of it
+// would keep its names out of the check.
+TEST(Cablage, EveryHeaderDeclaringWindowNamesIsGathered)
+{
+    const QString src = test::dataFile(QStringLiteral("../../src/"));
+    QFile rassemblement(src + QStringLiteral("app/NomsFenetres.h"));
+    ASSERT_TRUE(rassemblement.open(QIODevice::ReadOnly)) << rassemblement.fileName().toStdString();
+    const QString inclus = QString::fromUtf8(rassemblement.readAll());
+    QStringList oublies;
+    int declarants = 0;
+    for (QDirIterator it(src, {QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString chemin = it.next();
+        QFile f(chemin);
+        if (!f.open(QIODevice::ReadOnly) || !f.readAll().contains("= detail::declarer("))
+            continue;
+        ++declarants;
+        const QString nom = QDir(src).relativeFilePath(chemin);
+        if (!inclus.contains(QStringLiteral("#include \"%1\"").arg(nom)))
+            oublies << nom;
+    }
+    EXPECT_GT(declarants, 1);
+    EXPECT_TRUE(oublies.isEmpty()) << "headers declaring window names that app/NomsFenetres.h does not include: "
+                                   << oublies.join(QStringLiteral(", ")).toStdString();
 }
 
 // The seams of the screens: once the main window has shown every screen and a candidate's

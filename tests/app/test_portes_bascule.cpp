@@ -49,6 +49,7 @@
 #include "users/ui/LienParametres.h"
 #include "users/ui/PageConnexionBase.h"
 #include "users/ui/PageMySQL.h"
+#include "shared/FormMessagerieFields.h"
 
 namespace orv {
 namespace {

@@ -291,7 +291,7 @@ TEST_P(PortesCarteCV, AnEventLinkOfTheFollowUpOpensThatEvent)
     PagesCV* pages = actionsCarteCV()->pages();
     input::mouseClick(actionsCarteCV()->barre()->ToolCV(2), Qt::LeftButton);
     ASSERT_TRUE(pages->isVisibleTo(formCV()));
-    platform::HtmlView* vue = pages->WebBrowser1();
+    platform::HtmlView* vue = pages->navigateurPages();
     ASSERT_TRUE(vue->waitForLoad());
     ASSERT_TRUE(vue->waitForText().contains(QStringLiteral("ENTRETIEN"), Qt::CaseInsensitive));
     // The event's link is found on screen, as a user finds it: the only coloured text of

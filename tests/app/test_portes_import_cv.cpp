@@ -14,10 +14,10 @@
 #include "candidates/intake/AssistImport.h"
 #include "candidates/intake/ui/FormAssistImport.h"
 #include "shell/CommandModes.h"
-#include "shell/NomsFenetres.h"
 #include "shell/ui/Navigation.h"
 #include "shared/ui/BoutonOrv.h"
 #include "users/ui/FormParametres.h"
+#include "shell/FormAssistImportFields.h"
 
 namespace orv::test {
 namespace {

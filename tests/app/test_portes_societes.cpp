@@ -21,6 +21,7 @@
 #include "shared/ui/KeyedTree.h"
 #include "shell/ui/Navigation.h"
 #include "templates/ui/FormNewModeles.h"
+#include "shell/NomsFenetres.h"
 
 #include <QAction>
 #include <QApplication>

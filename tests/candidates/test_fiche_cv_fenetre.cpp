@@ -394,9 +394,9 @@ TEST_F(CarteCV, TheFirstViewCanBeTheFollowUpPage)
     cliquer(a);
     PagesCV* pages = actionsCarteCV()->pages();
     EXPECT_TRUE(pages->isVisibleTo(form.get()));
-    EXPECT_TRUE(pages->WebBrowser1()->isVisibleTo(form.get()));
-    ASSERT_TRUE(pages->WebBrowser1()->waitForLoad());
-    EXPECT_TRUE(pages->WebBrowser1()->waitForText().contains(QStringLiteral("DURAND"), Qt::CaseInsensitive));
+    EXPECT_TRUE(pages->navigateurPages()->isVisibleTo(form.get()));
+    ASSERT_TRUE(pages->navigateurPages()->waitForLoad());
+    EXPECT_TRUE(pages->navigateurPages()->waitForText().contains(QStringLiteral("DURAND"), Qt::CaseInsensitive));
     EXPECT_TRUE(pages->fichierAffiche().endsWith(QStringLiteral("Duranval.html")));
     EXPECT_FALSE(actionsCarteCV()->barre()->SuiviForce);
 }

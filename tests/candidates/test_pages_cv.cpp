@@ -109,14 +109,14 @@ TEST_P(PagesCarte, QuickEntrySentByTheFormIsOneEventAndThePageComesBack)
     p->AfficherSuiviCV();
     QUrl envoi = QUrl::fromLocalFile(platform::privateTempFolder() + QStringLiteral("/Duranval.html"));
     envoi.setQuery(QStringLiteral("texte=a%2Bb%3A+c%3Fd%26e"), QUrl::StrictMode);
-    emit p->WebBrowser1()->formSubmitted(envoi);
+    emit p->navigateurPages()->formSubmitted(envoi);
     const QStringList h = historique();
     ASSERT_EQ(h.size(), 1);
     EXPECT_TRUE(h[0].endsWith(QStringLiteral("a+b: c?d&e")));
-    EXPECT_TRUE(p->WebBrowser1()->isVisibleTo(p));
+    EXPECT_TRUE(p->navigateurPages()->isVisibleTo(p));
     // Two characters store nothing.
     envoi.setQuery(QStringLiteral("texte=ok"), QUrl::StrictMode);
-    emit p->WebBrowser1()->formSubmitted(envoi);
+    emit p->navigateurPages()->formSubmitted(envoi);
     EXPECT_EQ(historique().size(), 1);
 }
 
@@ -287,7 +287,7 @@ TEST_P(PagesCarte, Screenshot)
         QTest::qWait(300);
         form->grab().save(out + QStringLiteral("/carte-cv-%1.png").arg(s.width()));
         actions->pages()->AfficherSuiviCV();
-        actions->pages()->WebBrowser1()->waitForLoad();
+        actions->pages()->navigateurPages()->waitForLoad();
         QTest::qWait(500);
         form->grab().save(out + QStringLiteral("/carte-suivi-%1.png").arg(s.width()));
         actions->barre()->ToolCV_Click(1);

@@ -48,7 +48,6 @@
 #include "platform/Paths.h"
 #include "platform/TextControl.h"
 #include "platform/ui/HtmlView.h"
-#include "shell/NomsFenetres.h"
 #include "shell/ui/Navigation.h"
 #include "shell/ui/Shell.h"
 #include "templates/ModelesManager.h"
@@ -73,6 +72,7 @@
 #include "shell/ui/Principale.h"
 #include "templates/GestionModeles.h"
 #include "templates/ui/FormNewModeles.h"
+#include "campaigns/NomsFenetres.h"
 
 using namespace orv;
 

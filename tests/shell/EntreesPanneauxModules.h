@@ -5,6 +5,12 @@
 // one); the prints and the template manager open stand-in names.
 #include "shell/EntreesPanneaux.h"
 #include "shell/NomsFenetres.h"
+#include "candidates/NomsFenetres.h"
+#include "events/FormActionFields.h"
+#include "reports/NomsFenetres.h"
+#include "shared/FormAssistImportSocFields.h"
+#include "shared/FormMailingFields.h"
+#include "shell/FormAssistImportFields.h"
 
 namespace orv::test {
 

@@ -21,6 +21,7 @@
 #include "shared/Twips.h"
 #include "shell/ui/Navigation.h"
 #include "shell/ui/Principale.h"
+#include "shell/NomsFenetres.h"
 
 using namespace orv;
 

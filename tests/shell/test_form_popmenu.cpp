@@ -22,6 +22,7 @@
 #include "shell/ui/FormVide.h"
 #include "shell/ui/Navigation.h"
 #include "shell/ui/Principale.h"
+#include "reports/NomsFenetres.h"
 
 using namespace orv;
 

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "shell/MenuSystemeEntrees.h"
-#include "shell/NomsFenetres.h"
 
 using namespace orv;
 using namespace orv::menusys;

@@ -11,6 +11,10 @@
 #include "shell/ShellServices.h"
 #include "shell/ui/MenuSysteme.h"
 #include "shell/ui/Navigation.h"
+#include "cvanalysis/NomsFenetres.h"
+#include "database/FormSynchronisationFields.h"
+#include "reports/NomsFenetres.h"
+#include "shell/FormAssistImportFields.h"
 
 using namespace orv;
 

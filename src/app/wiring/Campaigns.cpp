@@ -5,7 +5,6 @@
 #include "companies/ui/FormContact.h"
 #include "shared/CommunicationWindows.h"
 #include "shared/Seams.h"
-#include "shell/NomsFenetres.h"
 #include "shell/ui/Navigation.h"
 #include "shell/ui/Principale.h"
 

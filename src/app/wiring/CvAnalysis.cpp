@@ -10,7 +10,6 @@
 #include "shared/Yield.h"
 #include "shell/CommandModes.h"
 #include "shared/Seams.h"
-#include "shell/NomsFenetres.h"
 #include "shell/ui/Navigation.h"
 #include "templates/MergeHooks.h"
 #include "users/ParametresHooks.h"

@@ -21,6 +21,8 @@
 #include "users/Users.h"
 #include "users/ui/FormSynchronisation.h"
 #include "users/ui/SuiviAutresPostes.h"
+#include "database/FormSynchronisationFields.h"
+#include "shared/FormParametresFields.h"
 
 namespace orv {
 

@@ -52,6 +52,7 @@
 #include "templates/RemplacerTout.h"
 #include "templates/RemplacerToutMailingLoad.h"
 #include "users/Rights.h"
+#include "campaigns/NomsFenetres.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -20,8 +20,8 @@
 #include "shared/ProgramState.h"
 #include "shared/settings/KeysConnexion.h"
 #include "shared/TreeCache.h"
-#include "shell/NomsFenetres.h"
 #include "users/Rights.h"
+#include "cvanalysis/NomsFenetres.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,7 +8,7 @@
 
 #include "candidates/search/EvaluerExpression.h"
 #include "database/Database.h"
-#include "shell/NomsFenetres.h"
+#include "cvanalysis/NomsFenetres.h"
 
 // The multi-criteria CV search without its window: the criteria as the window's boxes hold
 // them, the search clause they make, the keyword phase over the word index (or like

@@ -19,6 +19,7 @@
 #include "shell/ShellServices.h"
 #include "shell/ui/Navigation.h"
 #include "users/Rights.h"
+#include "candidates/NomsFenetres.h"
 
 #include <QAction>
 #include <QApplication>

@@ -15,6 +15,7 @@
 #include "shared/Triggers.h"
 #include "shell/ui/FormAccueil.h"
 #include "shell/ui/Navigation.h"
+#include "shell/NomsFenetres.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

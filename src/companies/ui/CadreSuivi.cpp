@@ -26,8 +26,8 @@
 #include "shared/settings/KeysAgendas.h"
 #include "shared/settings/KeysCandidats.h"
 #include "shared/Twips.h"
-#include "shell/NomsFenetres.h"
 #include "shell/ui/FormAccueil.h"
+#include "shared/ComposeWindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -21,6 +21,7 @@
 #include "shared/ui/FileDialogs.h"
 #include "shared/ui/WindowHelpers.h"
 #include "shell/ui/Navigation.h"
+#include "shell/NomsFenetres.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -34,6 +34,7 @@
 #include "shared/ui/KeyedTree.h"
 #include "users/Rights.h"
 #include "users/Users.h"
+#include "shell/NomsFenetres.h"
 
 #include <QApplication>
 #include <QClipboard>

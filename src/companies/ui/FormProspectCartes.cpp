@@ -23,6 +23,7 @@
 #include "shared/ui/KeyedTree.h"
 #include "shell/ui/Navigation.h"
 #include "users/Rights.h"
+#include "shell/NomsFenetres.h"
 
 #include <QAction>
 #include <QApplication>

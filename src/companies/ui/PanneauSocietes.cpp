@@ -16,6 +16,8 @@
 #include "shared/ui/KeyedTree.h"
 #include "shell/ShellServices.h"
 #include "shell/ui/Navigation.h"
+#include "shared/FormAssistImportSocFields.h"
+#include "shell/NomsFenetres.h"
 
 #include <QActionGroup>
 #include <QApplication>

@@ -27,6 +27,7 @@
 #include "shared/Yield.h"
 #include "shared/ui/BoutonOrv.h"
 #include "users/Rights.h"
+#include "cvanalysis/NomsFenetres.h"
 
 namespace orv {
 

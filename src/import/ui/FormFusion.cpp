@@ -11,6 +11,7 @@
 #include "shared/ui/ControlSupport.h"
 #include "shared/ui/WindowHelpers.h"
 #include "shell/ui/Navigation.h"
+#include "import/NomsFenetres.h"
 
 #include <QLabel>
 #include <QPointer>

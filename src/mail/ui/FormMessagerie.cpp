@@ -58,6 +58,8 @@
 #include "shell/ui/Principale.h"
 #include "users/Rights.h"
 #include "users/Users.h"
+#include "shared/FormAssistImportSocFields.h"
+#include "shell/NomsFenetres.h"
 
 namespace orv {
 

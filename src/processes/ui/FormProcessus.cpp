@@ -20,6 +20,7 @@
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/WindowHelpers.h"
 #include "shell/ui/Navigation.h"
+#include "shell/NomsFenetres.h"
 
 namespace orv {
 

@@ -17,6 +17,7 @@
 #include "shared/ui/GridPlacer.h"
 #include "shell/ui/Navigation.h"
 #include "users/Rights.h"
+#include "reports/NomsFenetres.h"
 
 #include <QApplication>
 #include <QButtonGroup>

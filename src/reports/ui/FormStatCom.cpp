@@ -7,6 +7,7 @@
 #include "shared/Seams.h"
 #include "shared/Twips.h"
 #include "shell/ui/Navigation.h"
+#include "campaigns/NomsFenetres.h"
 
 #include <QApplication>
 #include <QFrame>

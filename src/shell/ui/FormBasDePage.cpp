@@ -28,6 +28,8 @@
 #include "shell/ui/Principale.h"
 #include "users/Rights.h"
 #include "platform/Paths.h"
+#include "shared/FormMessagerieFields.h"
+#include "shell/NomsFenetres.h"
 
 namespace orv {
 

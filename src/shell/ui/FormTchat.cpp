@@ -22,6 +22,7 @@
 #include "shell/ui/Navigation.h"
 #include "shell/ui/Principale.h"
 #include "users/Users.h"
+#include "shell/NomsFenetres.h"
 
 namespace orv {
 

@@ -25,6 +25,7 @@
 #include "shell/ui/Navigation.h"
 #include "shell/ui/Principale.h"
 #include "users/Rights.h"
+#include "shell/FormAssistImportFields.h"
 
 namespace orv {
 

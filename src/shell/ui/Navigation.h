@@ -7,7 +7,6 @@
 
 #include "shell/EntreesPanneaux.h"
 #include "shell/MenuSystemeEntrees.h"
-#include "shell/NomsFenetres.h"
 
 // The main screens reached by the navigation icons of the main window. A module that builds
 // one of them registers it here (before the main window is made); an icon without a screen is

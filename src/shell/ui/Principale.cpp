@@ -45,6 +45,7 @@
 #include "shell/ui/Navigation.h"
 #include "users/Rights.h"
 #include "users/Settings.h"
+#include "shell/NomsFenetres.h"
 
 namespace orv {
 

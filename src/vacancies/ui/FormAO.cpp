@@ -26,6 +26,8 @@
 #include "vacancies/ui/DocumentsAOPanel.h"
 #include "vacancies/ui/ImageVCardAO.h"
 #include "vacancies/ui/ListeValeursAO.h"
+#include "shared/FormAOFields.h"
+#include "vacancies/NomsFenetres.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -369,7 +371,7 @@ void FormAO::afficherBoutons(bool imprimer)
     supprimer_->setVisible(existe);
     publier_->setVisible(existe);
     imprimer_->setVisible(existe && (imprimer || imprimer_->isVisibleTo(this)));
-    listeCandidats_->afficherBoutons(existe);
+    listeCandidats_->afficherRechercheEtReponse(existe);
 }
 
 void FormAO::DateCreation_Change()

@@ -5,8 +5,8 @@
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
-#include "shell/NomsFenetres.h"
 #include "vacancies/FicheAO.h"
+#include "shared/FormAOFields.h"
 
 #include <QApplication>
 #include <QBoxLayout>

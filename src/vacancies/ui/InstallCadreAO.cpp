@@ -9,6 +9,8 @@
 #include "shared/Seams.h"
 #include "shell/ui/Navigation.h"
 #include "vacancies/ui/FenetresAO.h"
+#include "cvanalysis/NomsFenetres.h"
+#include "shell/NomsFenetres.h"
 
 #include <QApplication>
 #include <QBoxLayout>

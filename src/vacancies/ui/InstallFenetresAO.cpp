@@ -20,6 +20,7 @@
 #include "vacancies/ui/FormAffectation.h"
 #include "vacancies/ui/FormPublicationAO.h"
 #include "vacancies/ui/FormSelectSoc.h"
+#include "vacancies/NomsFenetres.h"
 
 #include <QLabel>
 

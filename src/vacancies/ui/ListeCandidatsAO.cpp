@@ -191,7 +191,7 @@ void ListeCandidatsAO::placerBoutons(QBoxLayout* barre)
     barre->addWidget(repondre_);
 }
 
-void ListeCandidatsAO::afficherBoutons(bool existe)
+void ListeCandidatsAO::afficherRechercheEtReponse(bool existe)
 {
     rechercheCV_->setVisible(existe);
     repondre_->setVisible(existe);

@@ -46,7 +46,7 @@ public:
     // The card's two buttons, put into its button bar.
     void placerBoutons(QBoxLayout* barre);
     // Shown once the card holds a saved vacancy.
-    void afficherBoutons(bool existe);
+    void afficherRechercheEtReponse(bool existe);
 
     // The tree rebuilt for the vacancy the card holds.
     void InitListeCandidats();

@@ -22,6 +22,7 @@
 #include "shell/NomsFenetres.h"
 #include "shell/ui/Navigation.h"
 #include "shell/ui/Principale.h"
+#include "shared/FormMessagerieFields.h"
 
 using namespace orv;
 

@@ -20,8 +20,8 @@
 #include "shared/MessageBox.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ui/BoutonOrv.h"
-#include "shell/NomsFenetres.h"
 #include "shell/ui/Navigation.h"
+#include "shared/FormMessagerieFields.h"
 
 #include <QCheckBox>
 #include <QClipboard>

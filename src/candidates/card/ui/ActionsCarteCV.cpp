@@ -35,7 +35,6 @@
 #include "shared/settings/KeysCandidats.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/KeyedTree.h"
-#include "shell/NomsFenetres.h"
 
 #include <QApplication>
 #include <QFile>

@@ -96,13 +96,13 @@ PagesCV::PagesCV(QWidget* parent) : QWidget(parent)
     });
     installSeam(setPagePJHandler, [this](const QString& fenetre, const QString& page) {
         if (fenetre == QLatin1String("FormCV"))
-            WebBrowser1()->loadFile(page);
+            navigateurPages()->loadFile(page);
     });
 }
 
 // The browser starts with the first page shown: a screen never asked for a page starts no
 // browser engine.
-platform::HtmlView* PagesCV::WebBrowser1()
+platform::HtmlView* PagesCV::navigateurPages()
 {
     if (!navigateur_) {
         navigateur_ = new platform::HtmlView(platform::HtmlView::Mode::Generated, this);
@@ -146,7 +146,7 @@ void PagesCV::masquerAjout() { frame5_->hide(); }
 void PagesCV::AfficherSuiviCV()
 {
     const QString chemin = suivi_cv::ecrireSuivi();
-    montrer(WebBrowser1());
+    montrer(navigateurPages());
     if (!chemin.isEmpty())
         navigateur_->loadFile(chemin);
 }
@@ -156,7 +156,7 @@ void PagesCV::afficherDocuments()
     const outils_cv::Carte c = outils_cv::carteAffichee();
     if (EstFichiersODBC()) {
         frame5_->hide();
-        montrer(WebBrowser1());
+        montrer(navigateurPages());
         navigateur_->loadFile(documents_cv::pageDocuments(c.numSoc()));
         return;
     }
@@ -182,7 +182,7 @@ void PagesCV::remplirDossier()
 
 void PagesCV::rafraichirDocuments()
 {
-    WebBrowser1()->loadFile(documents_cv::pageDocuments(outils_cv::carteAffichee().numSoc()));
+    navigateurPages()->loadFile(documents_cv::pageDocuments(outils_cv::carteAffichee().numSoc()));
 }
 
 void PagesCV::saisieEnvoyee(const QUrl& adresse)
@@ -288,7 +288,7 @@ void PagesCV::ajouterFichiersDeposes(const QStringList& chemins)
     const bool enBase = EstFichiersODBC();
     documents_cv::ajouterFichiers(c.numSoc(), chemins, enBase);
     if (enBase) {
-        montrer(WebBrowser1());
+        montrer(navigateurPages());
         rafraichirDocuments();
     } else {
         remplirDossier();

@@ -51,7 +51,7 @@ public:
     // "+ Ajouter un fichier".
     void Label6_Click();
 
-    platform::HtmlView* WebBrowser1();
+    platform::HtmlView* navigateurPages();
     // The page file the browser shows, empty while it shows none (or the folder list).
     QString fichierAffiche() const;
     QListWidget* Dossier() const { return dossier_; }

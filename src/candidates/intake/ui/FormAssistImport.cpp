@@ -40,6 +40,8 @@
 #include "shell/FormAssistImportFields.h"
 #include "shell/PanneauxNavigation.h"
 #include "shell/ui/Navigation.h"
+#include "database/FormSynchronisationFields.h"
+#include "shell/NomsFenetres.h"
 
 namespace orv {
 

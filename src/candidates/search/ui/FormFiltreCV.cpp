@@ -22,6 +22,7 @@
 #include "shared/ui/KeyedTree.h"
 #include "users/Rights.h"
 #include "users/Users.h"
+#include "cvanalysis/NomsFenetres.h"
 
 #include <QApplication>
 #include <QButtonGroup>
