@@ -217,8 +217,63 @@ QString odtPicturesFolder()
     return platform::workFolder() + QStringLiteral("/dec/Pictures");
 }
 
+namespace {
+
+// A drawing written for two kinds of reader: a text box as a DrawingML shape, and again as a
+// VML shape for the readers before Word 2010 (the "Fallback" of its alternate content). The
+// box's text was read twice; what every reader of today takes, the first choice, is kept.
+void removeFallbacks(QString& xml)
+{
+    static const QString open = QStringLiteral("<mc:Fallback");
+    static const QString close = QStringLiteral("</mc:Fallback>");
+    qsizetype at = xml.indexOf(open);
+    if (at < 0)
+        return;
+    QString out;
+    out.reserve(xml.size());
+    qsizetype from = 0;
+    while (at >= 0) {
+        out += QStringView(xml).sliced(from, at - from);
+        // The end that closes this one, fallbacks inside it counted.
+        int depth = 0;
+        qsizetype p = at;
+        qsizetype end = -1;
+        while (p >= 0) {
+            const qsizetype nextOpen = xml.indexOf(open, p + 1);
+            const qsizetype nextClose = xml.indexOf(close, p + 1);
+            if (nextClose < 0)
+                break;
+            if (nextOpen >= 0 && nextOpen < nextClose) {
+                ++depth;
+                p = nextOpen;
+            } else if (depth > 0) {
+                --depth;
+                p = nextClose;
+            } else {
+                end = nextClose + close.size();
+                break;
+            }
+        }
+        // "<mc:Fallback/>" or a fallback never closed: nothing of it to skip.
+        const qsizetype tagEnd = xml.indexOf(u'>', at);
+        if (tagEnd > 0 && xml[tagEnd - 1] == u'/')
+            end = tagEnd + 1;
+        if (end < 0) {
+            from = at;
+            break;
+        }
+        from = end;
+        at = xml.indexOf(open, from);
+    }
+    out += QStringView(xml).sliced(from);
+    xml = std::move(out);
+}
+
+}
+
 QString docxTextFromXml(QString xml, OrigineTexte origine)
 {
+    removeFallbacks(xml);
     xml.remove(QStringLiteral(" xml:space=\"preserve\""));
     // A non-breaking hyphen is an element of its own between two runs ("Marie", the
     // hyphen, "Hélène"): the hyphen a person sees.

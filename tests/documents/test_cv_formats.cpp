@@ -141,6 +141,45 @@ TEST_F(CvFormats, TheWordIndexHoldsWholeAccentedWords)
     db.close();
 }
 
+// An office template's layout: the side column, the name at its top, in a frame anchored to
+// the first heading, and the languages in a drawing's text box anchored to a later heading. A
+// Word 97 file keeps the boxes' text after the body, a DOCX writes it twice (the drawing and
+// its fallback), an RTF inside the shape's own destination: each format gives every box once,
+// at the place of its anchor.
+TEST_F(CvFormats, FramesAndTextBoxesAreReadOnceAtTheirAnchor)
+{
+    const QStringList colonne{QStringLiteral("Anne-Sophie PERROT"), QStringLiteral("Juriste d'entreprise"),
+                              QStringLiteral("12 rue des Lilas"), QStringLiteral("51100 Reims"),
+                              QStringLiteral("Mob. 06 12 34 56 78"), QStringLiteral("Tél. 03 26 47 15 82"),
+                              QStringLiteral("Courriel : as.perrot@exemple.fr"), QStringLiteral("Née le 12/03/1988")};
+    const QStringList corps{QStringLiteral("Expérience professionnelle"), QStringLiteral("Formation"),
+                            QStringLiteral("Compétences"), QStringLiteral("Centres d'intérêt")};
+    // The office suite's RTF writes a drawing's text box as a word-art text of its first line.
+    for (const char* format : {"doc", "docx", "odt", "rtf"}) {
+        const QString file = QStringLiteral("cv_cadres.") + QLatin1String(format);
+        SCOPED_TRACE(file.toStdString());
+        const QString text = lectureFic(fixture(file));
+        const QStringList lines = text.split(crlf, Qt::SkipEmptyParts);
+        QStringList attendues = colonne + corps.mid(0, 2);
+        if (qstrcmp(format, "rtf") != 0)
+            attendues << QStringLiteral("Anglais : courant") << QStringLiteral("Espagnol : notions");
+        attendues += corps.mid(2);
+        qsizetype avant = -1;
+        for (const QString& ligne : attendues) {
+            EXPECT_EQ(lines.count(ligne), 1) << ligne.toStdString() << "\nin:\n" << text.toStdString();
+            const qsizetype ici = lines.indexOf(ligne);
+            EXPECT_GT(ici, avant) << ligne.toStdString() << " out of its place in:\n" << text.toStdString();
+            avant = std::max(avant, ici);
+        }
+        reinitialiserAnalyseCV();
+        const QString identite = ExtraireIdentiteCV(text);
+        EXPECT_EQ(champCV(identite, ChampCV::Nom), QStringLiteral("PERROT"));
+        EXPECT_EQ(champCV(identite, ChampCV::Prenom), QStringLiteral("Anne-Sophie"));
+        EXPECT_EQ(champCV(identite, ChampCV::Mobile), QStringLiteral("06 12 34 56 78"));
+        EXPECT_EQ(champCV(identite, ChampCV::Email), QStringLiteral("as.perrot@exemple.fr"));
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // RTF text runs.
 
