@@ -180,6 +180,55 @@ TEST_F(CvFormats, FramesAndTextBoxesAreReadOnceAtTheirAnchor)
     }
 }
 
+// A style set's look: the surname typed "Ménard" and shown "MÉNARD" by its character style,
+// the headings in capitals by their paragraph style, one heading style that turns them off.
+// Read as typed, "Julien Ménard" gave the first name as the surname.
+TEST_F(CvFormats, TextAStyleSetsInCapitalsIsReadInCapitals)
+{
+    for (const char* format : {"docx", "odt"}) {
+        const QString file = QStringLiteral("cv_styles.") + QLatin1String(format);
+        SCOPED_TRACE(file.toStdString());
+        const QString text = lectureFic(fixture(file));
+        const QStringList lines = text.split(crlf, Qt::SkipEmptyParts);
+        for (const char* ligne : {"Julien MÉNARD", "Développeur web", "EXPÉRIENCE PROFESSIONNELLE", "Formation",
+                                  "COMPÉTENCES", "Langages : C++, Python, SQL"})
+            EXPECT_TRUE(lines.contains(QString::fromUtf8(ligne))) << ligne << "\nin:\n" << text.toStdString();
+        reinitialiserAnalyseCV();
+        const QString identite = ExtraireIdentiteCV(text);
+        EXPECT_EQ(champCV(identite, ChampCV::Nom), QStringLiteral("MÉNARD"));
+        EXPECT_EQ(champCV(identite, ChampCV::Prenom), QStringLiteral("Julien"));
+    }
+
+    // Capitals come through the styles a style is built on, until one turns them off; a run's
+    // own property wins over its styles, and an entity stays one.
+    const QString styles = QStringLiteral(
+        "<w:styles><w:style w:type=\"paragraph\" w:styleId=\"Rub\"><w:rPr><w:caps/></w:rPr></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"RubFille\"><w:basedOn w:val=\"Rub\"/><w:rPr><w:b/></w:rPr></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"RubBasse\"><w:basedOn w:val=\"Rub\"/><w:rPr><w:caps w:val=\"false\"/></w:rPr></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"Boucle\"><w:basedOn w:val=\"Boucle\"/></w:style></w:styles>");
+    auto paragraphe = [](const char* style, const char* runs) {
+        return QStringLiteral("<w:p><w:pPr><w:pStyle w:val=\"%1\"/><w:rPr><w:caps w:val=\"0\"/></w:rPr></w:pPr>%2</w:p>")
+            .arg(QLatin1String(style), QString::fromUtf8(runs));
+    };
+    const QString document = paragraphe("RubFille", "<w:r><w:t>Centres d&apos;intérêt</w:t></w:r>")
+                             + paragraphe("RubBasse", "<w:r><w:t>Formation</w:t></w:r>")
+                             + paragraphe("Boucle", "<w:r><w:t>Julien </w:t></w:r><w:r><w:rPr><w:caps/></w:rPr><w:t>Ménard</w:t></w:r>")
+                             + paragraphe("Rub", "<w:r><w:rPr><w:caps w:val=\"false\"/></w:rPr><w:t>Langues</w:t></w:r>");
+    EXPECT_EQ(docxTextFromXml(document, OrigineTexte::Unicode, docxStylesFromXml(styles)),
+              QStringLiteral("CENTRES D'INTÉRÊT\r\nFormation\r\nJulien MÉNARD\r\nLangues"));
+    const QString odt = QStringLiteral(
+        "<office:document-styles><office:styles>"
+        "<style:style style:name=\"Rub\" style:family=\"paragraph\"><style:text-properties fo:text-transform=\"uppercase\"/></style:style>"
+        "<style:style style:name=\"RubFille\" style:family=\"paragraph\" style:parent-style-name=\"Rub\"/>"
+        "<style:style style:name=\"RubBasse\" style:family=\"paragraph\" style:parent-style-name=\"Rub\">"
+        "<style:text-properties fo:text-transform=\"none\"/></style:style></office:styles></office:document-styles>");
+    const QString contenu = QStringLiteral(
+        "<office:text><text:h text:style-name=\"RubFille\">Expérience</text:h><text:h text:style-name=\"RubBasse\">Formation</text:h>"
+        "<text:p>Julien <text:span text:style-name=\"Rub\">Ménard</text:span> né</text:p></office:text>");
+    EXPECT_EQ(odtParagraphs(contenu, odtCapitalStyles({contenu, odt})),
+              (QStringList{QStringLiteral("EXPÉRIENCE"), QStringLiteral("Formation"), QStringLiteral("Julien MÉNARD né")}));
+}
+
 // ---------------------------------------------------------------------------------------
 // RTF text runs.
 

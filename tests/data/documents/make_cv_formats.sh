@@ -20,3 +20,8 @@ done
 for f in docx:"MS Word 2007 XML" odt:writer8 doc:"MS Word 97" rtf:"Rich Text Format"; do
   office --convert-to "$f" "$here/cv_cadres.fodt"
 done
+# A CV whose look comes from its style set: the surname typed in small letters and set in
+# capitals by a character style, the headings in capitals by their paragraph style.
+for f in docx:"MS Word 2007 XML" odt:writer8; do
+  office --convert-to "$f" "$here/cv_styles.fodt"
+done
