@@ -343,6 +343,8 @@ Text PdfEngine::pageText(TextOption option) const
         // ("Technicienne de lab oratoire"): nothing in the text tells it, the boxes do.
         const bool contactBlock = raw.text.find(u'@') != Text::npos;
         Text text = withGlyphGaps(std::move(raw), false, false, contactBlock);
+        if (ocrLayer())
+            text = SplitColumnGaps(text, boxLines());
         return hyphenated ? JoinHyphenatedLines(text) : text;
     }
     case PhysicalLayout:

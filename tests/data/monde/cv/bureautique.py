@@ -205,7 +205,7 @@ def fodt(cv):
     auto = STYLES_AUTO.format(hpos="right" if droite else "left", hrel=rel,
                               vrel="page-content" if cv["ancre"] == "page" else "paragraph")
     nom_style = "CV_20_Nom" if perso else "PNom"
-    petit = "CV_20_Coordonnees" if perso else None
+    petit = "CV_20_Coordonnees" if perso else "PPetit"
     avant, suite = [], []
     if perso:
         nomligne = ligne_nom_stylee(p, layout)

@@ -55,7 +55,7 @@ REECRITURES = {
     "lineaire": 20,
     "flux-objets": 20,
     "gs-pdfwrite": 20,
-    "ocr": 10,
+    "ocr": 20,
 }
 
 
@@ -148,7 +148,7 @@ def ecrire_verite(nom, fichier, source):
     become other signs ("Fran€ois", "N• le"). A field the layer no longer holds, as the
     reference reader gives that layer, is no fault of a reader, and is named HorsRegle for the
     test to leave out: for an OCR layer, a field whose value it does not hold; for the other
-    rewrites, one whose line of the source's reference text it does not hold whole."""
+    rewrites, one whose first line of the source's reference text it does not hold whole."""
     with open(os.path.join(ICI, source[:-4] + ".expected"), encoding="utf-8") as f:
         lignes = f.read().splitlines()
     verite = ["# %s, %s of %s" % (fichier, nom, source)]
@@ -165,6 +165,16 @@ def ecrire_verite(nom, fichier, source):
     with open(os.path.join(ICI, source + ".ref"), encoding="utf-8") as f:
         page = f.read()
     lignes_couche = set(lignes_de(couche))
+    # The CV's head, up to its first section: the lines the identity is read from. A rewrite
+    # that broke one of them leaves no field of the head to count, whichever line holds it: the
+    # analysis reads the head as a whole (a phone line whose "Tél." became "T€l." is no phone
+    # line, and the line after it is then read otherwise).
+    tete = []
+    for x in lignes_de(page):
+        if re.match(r"(exp[eé]rience|formation|parcours|education|professional|comp[eé]tences)", x):
+            break
+        tete.append(x)
+    tete_cassee = nom != "ocr" and any(x not in lignes_couche for x in tete)
     for l in verite[1:]:
         champ, _, valeur = l.partition("=")
         if champ not in LUS:
@@ -178,8 +188,10 @@ def ecrire_verite(nom, fichier, source):
             sans = (lambda t: aplati(sans_accents(t))) if champ == "Ville" else aplati
             perdu = sans(cle) not in sans(couche)
         else:
-            porteuses = [x for x in lignes_de(page) if aplati(cle) in x]
-            perdu = bool(porteuses) and not any(x in lignes_couche for x in porteuses)
+            # The first line that holds it: the identity is read at the head of the CV, and a
+            # town or a title met again in the body is no evidence of the header's.
+            porteuses = [x for x in lignes_de(page) if aplati(cle) in x][:1]
+            perdu = tete_cassee or (bool(porteuses) and porteuses[0] not in lignes_couche)
         if perdu:
             mal_lus.append(champ)
             verite.append("# the rewritten text layer reads %s otherwise than \"%s\"" % (champ, valeur))
