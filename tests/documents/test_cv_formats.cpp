@@ -15,6 +15,8 @@
 #include "documents/Word97.h"
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
+#include "shared/PrincipaleFields.h"
+#include "shared/ProgramState.h"
 #include "shared/TextForms.h"
 
 #include <QDir>
@@ -227,6 +229,63 @@ TEST_F(CvFormats, TextAStyleSetsInCapitalsIsReadInCapitals)
         "<text:p>Julien <text:span text:style-name=\"Rub\">Ménard</text:span> né</text:p></office:text>");
     EXPECT_EQ(odtParagraphs(contenu, odtCapitalStyles({contenu, odt})),
               (QStringList{QStringLiteral("EXPÉRIENCE"), QStringLiteral("Formation"), QStringLiteral("Julien MÉNARD né")}));
+}
+
+// A header table of narrow cells: the PDF's layout wraps the numbers ("Portable : 06 37 90" /
+// "15 42", "Fixe : +33 3 26 47" / "15 82") and breaks the address inside a word
+// ("n.vasseur@exempl" / "e.fr"), where the word readers keep each cell's paragraph whole. Every
+// format and PDF mode gives them whole, and the record's numbers are the ones a phone dials.
+TEST_F(CvFormats, NumbersAndAddressesATableCellWrappedAreWhole)
+{
+    const QStringList entiers{QStringLiteral("Portable : 06 37 90 15 42"), QStringLiteral("Fixe : +33 3 26 47 15 82"),
+                              QStringLiteral("n.vasseur@exemple.fr")};
+    for (const char* format : {"pdf", "doc", "docx", "odt"}) {
+        for (const int mode : qstrcmp(format, "pdf") == 0 ? QList<int>{0, 1} : QList<int>{0}) {
+            const QString file = QStringLiteral("cv_cellules.") + QLatin1String(format);
+            SCOPED_TRACE(file.toStdString() + " mode " + std::to_string(mode));
+            state().setField(fields::Principale::ModePDFCourant, mode);
+            const QString text = lectureFic(fixture(file));
+            const QStringList lines = text.split(crlf, Qt::SkipEmptyParts);
+            // The ODT reader joins a line that begins with a small letter to the line before.
+            const bool odt = qstrcmp(format, "odt") == 0;
+            for (const QString& ligne : entiers)
+                EXPECT_TRUE(lines.contains(ligne) || (odt && text.contains(ligne)))
+                    << ligne.toStdString() << "\nin:\n" << text.toStdString();
+            reinitialiserAnalyseCV();
+            const QString identite = ExtraireIdentiteCV(text);
+            EXPECT_EQ(champCV(identite, ChampCV::Mobile), QStringLiteral("06 37 90 15 42"));
+            EXPECT_EQ(champCV(identite, ChampCV::Telephone), QStringLiteral("+33 3 26 47 15 82"));
+            EXPECT_EQ(champCV(identite, ChampCV::Email), QStringLiteral("n.vasseur@exemple.fr"));
+        }
+    }
+    state().setField(fields::Principale::ModePDFCourant, 0);
+
+    // What the cut leaves on the next line completes a French number exactly, or the domain of
+    // an address; a whole number, a postcode, a date or a foreign number keeps its next line.
+    const struct {
+        const char* lu;
+        const char* nettoye;
+    } cas[] = {
+        {"Fixe : +33 (0)3 26 47\r\n15 82", "Fixe : +33 (0)3 26 47 15 82"},
+        {"Tél. 03 26\r\n47 15 82", "Tél. 03 26 47 15 82"},
+        {"Mob. 0033 6 12 34\r\n56 78", "Mob. 0033 6 12 34 56 78"},
+        {"Portable (+262) 692 12 34\r\n56", "Portable (+262) 692 12 34 56"},
+        {"Mobile : 06.37.90.15\r\n42", "Mobile : 06.37.90.15 42"},
+        {"E-mail : anne-sophie.perrot@exem\r\nple.fr", "E-mail : anne-sophie.perrot@exemple.fr"},
+        {"Tél. 03 26 47 15 82\r\n15 82", "Tél. 03 26 47 15 82\r\n15 82"},
+        {"Fixe : 03 26 47\r\n15 82 94", "Fixe : 03 26 47\r\n15 82 94"},
+        {"Code 75001\r\n15 82", "Code 75001\r\n15 82"},
+        {"Session du 01/02\r\n2017", "Session du 01/02\r\n2017"},
+        {"Tel. +44 20 7946\r\n0958", "Tel. +44 20 7946\r\n0958"},
+        {"anne.perrot@exemple.fr\r\nple.fr", "anne.perrot@exemple.fr\r\nple.fr"},
+        {"Écrire à contact@\r\nla mairie.", "Écrire à contact@\r\nla mairie."},
+    };
+    for (const auto& c : cas) {
+        const QString attendu = QString::fromUtf8(c.nettoye) + crlf;
+        EXPECT_EQ(cleanReadText(QStringLiteral("Ligne de tête\r\n") + QString::fromUtf8(c.lu), OrigineTexte::Unicode),
+                  QStringLiteral("Ligne de tête\r\n") + attendu)
+            << c.lu;
+    }
 }
 
 // ---------------------------------------------------------------------------------------

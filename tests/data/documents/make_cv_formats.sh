@@ -25,3 +25,8 @@ done
 for f in docx:"MS Word 2007 XML" odt:writer8; do
   office --convert-to "$f" "$here/cv_styles.fodt"
 done
+# A header table of three narrow cells whose numbers and address the cells wrap (the PDF breaks
+# the address inside a word).
+for f in pdf:writer_pdf_Export docx:"MS Word 2007 XML" odt:writer8 doc:"MS Word 97"; do
+  office --convert-to "$f" "$here/cv_cellules.fodt"
+done
