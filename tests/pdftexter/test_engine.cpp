@@ -88,10 +88,11 @@ TEST(PdfEngine, PagesAndDocumentHandle)
 // text where it saw it, at gaps wider than a space of the size it gives the text): the reading
 // order took each word for a block, one a line, and the document reader then dropped the short
 // ones ("LE" of the name). Every text mode reads the engine's own order, its lines whole.
+// (The page is one of the corpus's scanned CVs, tests/data/monde/cv/reecritures.py.)
 TEST(PdfEngine, AnOcrLayerIsReadInTheEnginesOwnOrder)
 {
     PdfEngine engine;
-    ASSERT_TRUE(engine.load(u(orv::test::dataFile(QStringLiteral("monde/cv/ocr-05.pdf")))));
+    ASSERT_TRUE(engine.load(u(fixture("ocr_tesseract.pdf"))));
     ASSERT_TRUE(engine.selectPage(1));
     const QString contenu = q(engine.pageText(PdfEngine::ContentOrder));
     EXPECT_EQ(q(engine.pageText(PdfEngine::ReadingOrder)), contenu);
