@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <ctime>
+
 namespace orv::bench {
 
 // The process's resident memory in kB (from /proc), 0 when it cannot be read.
@@ -21,6 +23,15 @@ inline long residentKb()
         return 0;
     const QList<QByteArray> v = f.readAll().split(' ');
     return v.size() > 1 ? v[1].toLong() * 4 : 0;
+}
+
+// The processor time of the whole process so far (every thread), in milliseconds: beside a rate,
+// what the client itself spent, which the machine's load moves far less than the wall time.
+inline double cpuProcessusMs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
 }
 
 // The SQLite base `Lumacontact.dat` of `dossier`, with the sub-folder `sousDossier` made (PJ…).

@@ -10,9 +10,11 @@
 // The embedded base is written once through the database layer's bulk path (one
 // transaction, bound statements prepared once) under $TMPDIR/orv-bench-intake2-<n>, kept for
 // later runs, and copied for each run; the MariaDB one (argument 1, when ORV_TEST_MYSQL_*
-// name a server: scripts/bench starts one) is written in a base of its own, dropped at the
-// end. Run one size at a time to compare the peak memory:
-//   bench_candidates_intake --benchmark_filter='/100000/0'
+// name a server: scripts/bench starts one, its log synced at each commit as a team's server
+// has it) is written in a base of its own, dropped at the end; beside the rate, what a CV of
+// the last repetition cost the server (its exchanges and commits, BenchServeur.h). Run one
+// size at a time to compare the peak memory:
+//   bench_candidates_intake --benchmark_filter='candidats:100000/serveur:0'
 #include "candidates/intake/AssistImport.h"
 #include "candidates/intake/ImportFichiers.h"
 #include "cvanalysis/NormaliserTermes.h"
@@ -25,6 +27,7 @@
 
 #include "BaseRechercheCV.h"
 #include "BenchBases.h"
+#include "BenchServeur.h"
 #include "PdfFixture.h"
 
 #include <benchmark/benchmark.h>
@@ -326,7 +329,8 @@ void BM_IntakeOfAFolder(benchmark::State& st)
         st.SkipWithError(b.erreur);
         return;
     }
-    double created = 0, before = 0;
+    double created = 0, before = 0, cpuMs = 0;
+    orv::bench::CompteursServeur compteurs(mysql);
     long rssQuarter = 0, rssEnd = 0;
     for (auto _ : st) {
         st.PauseTiming();
@@ -346,6 +350,8 @@ void BM_IntakeOfAFolder(benchmark::State& st)
             db.close();
         orv::assistImport().reset();
         orv::assistImport().SourceChoisie = orv::SourceDossier;
+        compteurs.demarrer();
+        const double cpu = orv::bench::cpuProcessusMs();
         st.ResumeTiming();
 
         orv::PasseImport pass;
@@ -357,6 +363,8 @@ void BM_IntakeOfAFolder(benchmark::State& st)
         pass.executer();
 
         st.PauseTiming();
+        cpuMs += orv::bench::cpuProcessusMs() - cpu;
+        compteurs.arreter();
         rssEnd = orv::bench::residentKb();
         orv::BaseCommune().close();
         db.open();
@@ -389,6 +397,11 @@ void BM_IntakeOfAFolder(benchmark::State& st)
     st.counters["rss_growth_kB"] = double(rssEnd - rssQuarter);
     st.counters["target_max_rss_growth_kB"] = kTargetRssGrowthKb;
     st.counters["peak_rss_kB"] = double(peakRssKb());
+    st.counters["client_cpu_ms_per_item"] = cpuMs / (double(count) * st.iterations());
+    // What a CV costs the server, the commits among it: at most one a CV.
+    compteurs.rapporter(st, count);
+    if (mysql)
+        st.counters["target_max_server_commits_per_item"] = 1;
 }
 
 }

@@ -6,12 +6,15 @@
 //                      each, in lots of a transaction); 100,000 cards within 5 s
 //   peak_MB            the child's peak resident memory, whatever the number of cards
 //   created            contacts created: every card
+//   client_cpu_ms_per_item, server_*_per_item  what each card cost the program's process and
+//                      the server (BenchServeur.h): its exchanges, commits, syncs, processor time
 #include "companies/VCardContact.h"
 #include "database/SharedDatabase.h"
 #include "shared/ProgramState.h"
 
 #include "BenchBases.h"
 #include "BenchProcessus.h"
+#include "BenchServeur.h"
 
 #include <benchmark/benchmark.h>
 
@@ -64,25 +67,33 @@ void importerCarnet(benchmark::State& st, bool serveur)
             orv::state().Chemin = dossier.path();
             orv::state().Utilisateur = QStringLiteral("Bench");
             // The import alone is timed: a server base's schema takes seconds to make.
+            orv::bench::CompteursServeur compteurs(serveur);
+            compteurs.demarrer();
+            const double cpu = orv::bench::cpuProcessusMs();
             QElapsedTimer chrono;
             chrono.start();
             const orv::ResultatImportVCard r = orv::importerFichierVCard(db, chemin);
-            sortie = QString::number(r.crees) + u' ' + QString::number(chrono.nsecsElapsed());
+            const qint64 ns = chrono.nsecsElapsed();
+            compteurs.arreter();
+            sortie = QString::number(r.crees) + u' ' + QString::number(ns) + u' '
+                     + QString::number(orv::bench::cpuProcessusMs() - cpu, 'f', 0) + u' ' + compteurs.enTexte();
             return r.ok;
         });
-        st.SetIterationTime(m.sortie.section(u' ', 1).toDouble() / 1e9);
+        st.SetIterationTime(m.sortie.section(u' ', 1, 1).toDouble() / 1e9);
     }
     if (!m.ok) {
         st.SkipWithError("the import failed in its process");
         return;
     }
-    const double secondes = m.sortie.section(u' ', 1).toDouble() / 1e9;
+    const double secondes = m.sortie.section(u' ', 1, 1).toDouble() / 1e9;
     st.counters["cards_per_s"] = secondes > 0 ? double(n) / secondes : 0;
     if (n >= 100000)
         st.counters["target_min_cards_per_s"] = kCartesParSecondeMin;
     st.counters["peak_MB"] = double(m.picKo) / 1024.0;
     st.counters["target_max_peak_MB"] = kPicMoMax;
     st.counters["created"] = m.sortie.section(u' ', 0, 0).toDouble();
+    st.counters["client_cpu_ms_per_item"] = m.sortie.section(u' ', 2, 2).toDouble() / n;
+    orv::bench::CompteursServeur::depuisTexte(m.sortie.section(u' ', 3)).rapporter(st, n);
     st.counters["target_min_created"] = n;
 }
 

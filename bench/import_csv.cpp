@@ -8,7 +8,8 @@
 // savepoint of its own (import/Execution).
 //
 // The MySQL variants run on the test MariaDB server (ORV_TEST_MYSQL_* as scripts/test sets
-// them; skipped without), in a base "orvbench_import" made afresh.
+// them; skipped without), in a base "orvbench_import" made afresh, with what each row cost the
+// server (BenchServeur.h) and the program's processor time a row.
 //
 // Peak memory is the process's high-water mark, so compare runs of one size each:
 //   bench_import_csv --benchmark_filter='IntegrerCsv/10000'  then  ...'IntegrerCsv/100000'
@@ -21,6 +22,8 @@
 #include "import/Execution.h"
 #include "import/LignesCandidats.h"
 #include "shared/MessageBox.h"
+
+#include "BenchServeur.h"
 
 #include <benchmark/benchmark.h>
 
@@ -228,7 +231,7 @@ void integrerBench(benchmark::State& s, SourceBench genre, Database (*base)(cons
 {
     const int lignes = int(s.range(0));
     MessageRecorder boites;
-    double total = 0;
+    double total = 0, cpuMs = 0;
     for (auto _ : s) {
         s.PauseTiming();
         QTemporaryDir dossier;
@@ -255,9 +258,15 @@ void integrerBench(benchmark::State& s, SourceBench genre, Database (*base)(cons
         CalculerColonnesCles(d);
         d.categorie = QStringLiteral("Prospects");
         BlocsLignesImport blocs;
+        bench::CompteursServeur compteurs(db.isMySql());
+        compteurs.demarrer();
+        const double cpu = bench::cpuProcessusMs();
         s.ResumeTiming();
         const BilanImport b = IntegrerImport(d, db, blocs);
         s.PauseTiming();
+        cpuMs += bench::cpuProcessusMs() - cpu;
+        compteurs.arreter();
+        compteurs.rapporter(s, lignes);
         total += b.lues;
         // Every row read, every company and contact written, each contact's creation history
         // and each row's event.
@@ -275,6 +284,8 @@ void integrerBench(benchmark::State& s, SourceBench genre, Database (*base)(cons
     if (genre == SourceBench::Csv && lignes >= 100000)
         s.counters["target_min_lignes_par_s"] = 10000;
     s.counters["pic_memoire_Mo"] = double(picMemoireImportKo()) / 1024.0;
+    if (total > 0)
+        s.counters["client_cpu_ms_per_item"] = cpuMs / total;
 }
 
 void IntegrerCsv(benchmark::State& s)
