@@ -129,6 +129,8 @@ private:
     void telephoneLigne(qsizetype i);
     std::pair<QString, bool> paysDesNumeros() const;
     static bool estNational(const QString& numero);
+    static bool mobileDeNumero(const QString& normal);
+    static QString sansZeroApresIndicatif(const QString& ecrit);
     void numeros();
 
     // ---- Birth, nationality, status, the CV's date (IdentiteEtatCivil.cpp) ----------------

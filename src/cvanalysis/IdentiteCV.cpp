@@ -99,6 +99,44 @@ QString lignesDesSeparateurs(const QString& texte)
     return r;
 }
 
+// The country code of a phone number written from abroad: "+33", "0033", "+262".
+static bool indicatifPays(QStringView mot)
+{
+    qsizetype debut = mot.startsWith(u'+') ? 1 : mot.startsWith(u"00") ? 2 : -1;
+    if (debut < 0 || mot.size() - debut < 1 || mot.size() - debut > 3)
+        return false;
+    return std::all_of(mot.begin() + debut, mot.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// Phone numbers written with brackets, as French CVs do: "+33 (0)6 12 34 56 78" and "+33 (0) 6 …"
+// hold the trunk zero one dials only inside France, which the international number drops
+// ("+33 6 12 34 56 78"); "(+33) 6 …" brackets its country code. Both are numbers one can dial
+// once the brackets go. A "(0)" that follows no country code is the number's own first digit.
+static void zeroDeTroncEntreParentheses(QString& t)
+{
+    for (qsizetype at = t.indexOf(u'('); at >= 0 && at < t.size(); at = t.indexOf(u'(', at + 1)) {
+        const QStringView reste = QStringView(t).sliced(at);
+        if (reste.startsWith(u"(0)")) {
+            qsizetype fin = at;
+            while (fin > 0 && t[fin - 1] == u' ')
+                --fin;
+            qsizetype debut = fin;
+            while (debut > 0 && t[debut - 1] != u' ' && t[debut - 1] != u'\n' && t[debut - 1] != u'(')
+                --debut;
+            const bool apresIndicatif = indicatifPays(QStringView(t).sliced(debut, fin - debut));
+            const qsizetype n = reste.startsWith(u"(0) ") ? 4 : 3;
+            t.replace(at, n, apresIndicatif ? QStringLiteral(" ") : QStringLiteral("0"));
+            continue;
+        }
+        // "(+33)": the country code without its brackets.
+        const qsizetype ferme = t.indexOf(u')', at + 1);
+        if (ferme > at + 2 && indicatifPays(QStringView(t).sliced(at + 1, ferme - at - 1))) {
+            t[at] = u' ';
+            t[ferme] = u' ';
+        }
+    }
+}
+
 // A compound name that a narrow column cut at its hyphen ("Yannick DUBOIS-" / "LAMBERT"):
 // a short line ending in a letter and a hyphen, and a next line opening with a capital
 // letter, are one line, the hyphen kept. A word cut elsewhere than at its hyphen goes on in
@@ -464,10 +502,8 @@ void AnalyseIdentite::texteNormalise()
             replaceAll(t, u" / ", u" RC ");
             replaceAll(t, u"/", u" ");
         }
-        if (parentheses) {
-            replaceAll(t, u"(0) ", u"0");
-            replaceAll(t, u"(0)", u"0");
-        }
+        if (parentheses)
+            zeroDeTroncEntreParentheses(t);
         if (tient[0x01])
             replaceAll(t, u"\x01", u" ");
         if (tient['-'])

@@ -59,8 +59,10 @@ QStringList AnalyseIdentite::numerosDeLigne(QStringView ligne)
                 fax = true;
             continue;
         }
-        // A French number written from abroad is whole with nine digits after "+33".
-        const bool entier = (numero.startsWith(u'0') && chiffres >= 10) || (numero.startsWith(u"+33") && chiffres >= 11);
+        // A French number written from abroad is whole with nine digits after "+33" or "0033".
+        const bool entier = (numero.startsWith(u"0033") && chiffres >= 13)
+                            || (numero.startsWith(u'0') && !numero.startsWith(u"00") && chiffres >= 10)
+                            || (numero.startsWith(u"+33") && chiffres >= 11);
         const bool suivant = !numero.isEmpty() && (mot[0] == u'+' || (mot[0] == u'0' && entier));
         if (suivant)
             fin();
@@ -178,6 +180,37 @@ std::pair<QString, bool> AnalyseIdentite::paysDesNumeros() const
     return {defaut.isEmpty() ? QStringLiteral("FR") : defaut, false};
 }
 
+// A mobile: French (06 or 07, "+33 6", "+33 7" in any writing), British (07), or of an overseas
+// department, whose mobiles open with 06 too ("0692 …" in Réunion, "0690 …" in Guadeloupe) and
+// whose international form puts the department's own code before them ("+262 692 …",
+// "+590 690 …", "+596 696 …", "+594 694 …", "+262 639 …" in Mayotte).
+bool AnalyseIdentite::mobileDeNumero(const QString& normal)
+{
+    if (normal.startsWith(QLatin1String("00336")) || normal.startsWith(QLatin1String("00337"))
+        || normal.startsWith(QLatin1String("00447")))
+        return true;
+    static const QLatin1String kOutreMer[] = {QLatin1String("002626"), QLatin1String("005906"),
+                                              QLatin1String("005966"), QLatin1String("005946")};
+    return std::any_of(std::begin(kOutreMer), std::end(kOutreMer), [&](QLatin1String p) { return normal.startsWith(p); });
+}
+
+// "+33 06 12 34 56 78": a trunk zero written after the country code, which no one dials from
+// abroad; the number is stored without it ("+33 6 12 34 56 78"), as one dials it. Only the
+// French codes, whose national numbers all open with that zero: Italy's keep theirs.
+QString AnalyseIdentite::sansZeroApresIndicatif(const QString& ecrit)
+{
+    for (QLatin1String code : {QLatin1String("+33 0"), QLatin1String("0033 0"), QLatin1String("+262 0"),
+                               QLatin1String("+590 0"), QLatin1String("+596 0"), QLatin1String("+594 0")}) {
+        if (!ecrit.startsWith(code))
+            continue;
+        const qsizetype chiffres = std::count_if(ecrit.begin() + code.size() - 1, ecrit.end(),
+                                                 [](QChar c) { return c.isDigit(); });
+        if (chiffres == 10)
+            return ecrit.left(code.size() - 1) + ecrit.mid(code.size());
+    }
+    return ecrit;
+}
+
 // A number whose normal form depends on the country it is read in.
 bool AnalyseIdentite::estNational(const QString& numero)
 {
@@ -205,10 +238,8 @@ void AnalyseIdentite::numeros()
                 continue;
             const QString garde = affichage && (sur || !estNational(numeroEcrit(l)))
                                       ? formatPhoneForCountry(numero, 0, pays)
-                                      : l;
-            const bool estMobile = numero.startsWith(QLatin1String("00336"))
-                                   || numero.startsWith(QLatin1String("00337"))
-                                   || numero.startsWith(QLatin1String("00447"));
+                                      : sansZeroApresIndicatif(l);
+            const bool estMobile = mobileDeNumero(numero);
             if (estMobile) {
                 if (mobile.isEmpty())
                     mobile = garde;

@@ -1,6 +1,7 @@
 #include "CvTestSupport.h"
 #include "cvanalysis/IdentiteCV.h"
 #include "cvanalysis/LignesCV.h"
+#include "shared/Phone.h"
 
 #include <QStringList>
 #include <initializer_list>
@@ -444,6 +445,88 @@ TEST_F(IdentiteTest, PhoneLines)
         const Fiche f = analyser(texte);
         EXPECT_EQ(f[C::Telephone], u8(c.telephone)) << texte.toStdString();
         EXPECT_EQ(f[C::Mobile], u8(c.mobile)) << texte.toStdString();
+    }
+}
+
+// Every way French CVs write a phone number, behind every label they put before it: the
+// mobile and the landline land in their columns, stored as numbers one can dial ("+33 (0)6 …"
+// loses its bracketed trunk zero, "(+33)" its brackets) whose normal form is the number's.
+TEST_F(IdentiteTest, PhonesAsFrenchCvsWriteThem)
+{
+    const struct {
+        const char* mobile;
+        const char* fixe;
+        const char* mobileGarde;
+        const char* fixeGarde;
+    } ecritures[] = {
+        {"06 12 34 56 78", "02 40 12 34 56", "06 12 34 56 78", "02 40 12 34 56"},
+        {"06.12.34.56.78", "02.40.12.34.56", "06 12 34 56 78", "02 40 12 34 56"},
+        {"06-12-34-56-78", "02-40-12-34-56", "06 12 34 56 78", "02 40 12 34 56"},
+        {"0612345678", "0240123456", "0612345678", "0240123456"},
+        {"+33 6 12 34 56 78", "+33 2 40 12 34 56", "+33 6 12 34 56 78", "+33 2 40 12 34 56"},
+        {"+33 (0)6 12 34 56 78", "+33 (0)2 40 12 34 56", "+33 6 12 34 56 78", "+33 2 40 12 34 56"},
+        {"+33(0)612345678", "+33(0)240123456", "+33 612345678", "+33 240123456"},
+        {"+33 (0) 6 12 34 56 78", "+33 (0) 2 40 12 34 56", "+33 6 12 34 56 78", "+33 2 40 12 34 56"},
+        {"0033 6 12 34 56 78", "0033 2 40 12 34 56", "0033 6 12 34 56 78", "0033 2 40 12 34 56"},
+        {"(+33) 6 12 34 56 78", "(+33) 2 40 12 34 56", "+33 6 12 34 56 78", "+33 2 40 12 34 56"},
+        {"+33 06 12 34 56 78", "+33 02 40 12 34 56", "+33 6 12 34 56 78", "+33 2 40 12 34 56"},
+        {"0033 (0)6 12 34 56 78", "0033 (0)2 40 12 34 56", "0033 6 12 34 56 78", "0033 2 40 12 34 56"},
+    };
+    const struct {
+        const char* mobile;
+        const char* fixe;
+    } etiquettes[] = {
+        {"", ""}, {"Tél.", "Tél."}, {"Tel :", "Tel :"}, {"Portable", "Fixe :"}, {"Portable :", "Domicile :"},
+        {"Mob.", "Tél."}, {"Mobile :", "Tél. fixe :"}, {"\u260E", "\u260E"}, {"\U0001F4DE", "\u260E"},
+        {"Port.", "Tel."}, {"T\u00E9l\u00E9phone portable :", "T\u00E9l\u00E9phone :"},
+    };
+    for (const auto& e : ecritures) {
+        for (const auto& t : etiquettes) {
+            for (const bool mobileDAbord : {true, false}) {
+                const QString ligneMobile = (*t.mobile ? u8(t.mobile) + u' ' : QString()) + u8(e.mobile);
+                const QString ligneFixe = (*t.fixe ? u8(t.fixe) + u' ' : QString()) + u8(e.fixe);
+                const QString texte = QStringLiteral("Lucie GARNIER\r\nAssistante de direction\r\n12 rue des Lilas\r\n"
+                                                     "44000 Nantes\r\n%1\r\n%2\r\nlucie.garnier@exemple.fr\r\n")
+                                          .arg(mobileDAbord ? ligneMobile : ligneFixe, mobileDAbord ? ligneFixe : ligneMobile);
+                const Fiche f = analyser(texte);
+                EXPECT_EQ(f[C::Mobile], u8(e.mobileGarde)) << texte.toStdString();
+                EXPECT_EQ(f[C::Telephone], u8(e.fixeGarde)) << texte.toStdString();
+                EXPECT_EQ(FormaterTelephone(f[C::Mobile], PhoneNormal), u"0033612345678") << texte.toStdString();
+                EXPECT_EQ(FormaterTelephone(f[C::Telephone], PhoneNormal), u"0033240123456") << texte.toStdString();
+            }
+        }
+    }
+}
+
+// The overseas departments' numbers: their mobiles open with 06 at home and with the
+// department's code from abroad, and go to the mobile's column either way.
+TEST_F(IdentiteTest, PhonesOfTheOverseasDepartments)
+{
+    const struct {
+        const char* ville;
+        const char* mobile;
+        const char* fixe;
+    } cas[] = {
+        {"97400 Saint-Denis", "06 92 12 34 56", "02 62 41 22 33"},
+        {"97400 Saint-Denis", "0693 12 34 56", "0262 41 22 33"},
+        {"97400 Saint-Denis", "+262 692 12 34 56", "+262 262 41 22 33"},
+        {"97110 Pointe-\u00E0-Pitre", "06 90 12 34 56", "05 90 41 22 33"},
+        {"97110 Pointe-\u00E0-Pitre", "+590 690 12 34 56", "+590 590 41 22 33"},
+        {"97200 Fort-de-France", "+596 696 12 34 56", "+596 596 41 22 33"},
+        {"97300 Cayenne", "+594 694 12 34 56", "+594 594 41 22 33"},
+        {"97600 Mamoudzou", "+262 639 12 34 56", "+262 269 41 22 33"},
+        {"97600 Mamoudzou", "06 39 12 34 56", "02 69 41 22 33"},
+    };
+    for (const auto& c : cas) {
+        for (const bool mobileDAbord : {true, false}) {
+            const QString mobile = QStringLiteral("Portable : ") + u8(c.mobile);
+            const QString fixe = QStringLiteral("T\u00E9l. : ") + u8(c.fixe);
+            const QString texte = QStringLiteral("Lucie GARNIER\r\n12 rue des Lilas\r\n%1\r\n%2\r\n%3\r\n")
+                                      .arg(u8(c.ville), mobileDAbord ? mobile : fixe, mobileDAbord ? fixe : mobile);
+            const Fiche f = analyser(texte);
+            EXPECT_EQ(f[C::Mobile], u8(c.mobile)) << texte.toStdString();
+            EXPECT_EQ(f[C::Telephone], u8(c.fixe)) << texte.toStdString();
+        }
     }
 }
 
