@@ -82,6 +82,7 @@ private:
     void replisNom();
     void nomDeLAdresse();
     void traitDuNom();
+    void nomCommeEcrit();
     void verificationNom();
     void sexe();
     void accentsPrenom();

@@ -137,10 +137,51 @@ static void zeroDeTroncEntreParentheses(QString& t)
     }
 }
 
+// Whether the two halves of a name a line's end cut ("COR-" / "DIER") are one word that the
+// cut broke, not a compound name: an e-mail address of the text, or the text itself
+// elsewhere, writes them as one word ("cordier@…", "Cordier") and never with their hyphen.
+// Without a word of either, and for two first names, the hyphen is a compound's ("DUBOIS-" /
+// "LAMBERT", "JEAN-" / "MARC").
+static bool couperDansLeMot(const QString& texte, QStringView avant, QStringView apres)
+{
+    // Capitals without accents, hyphens kept (the search form reads a hyphen as a blank).
+    const auto forme = [](QStringView t) {
+        QString r;
+        for (const QChar c : t.toString().normalized(QString::NormalizationForm_D)) {
+            const QChar u = c.toUpper();
+            if ((u >= u'A' && u <= u'Z') || u == u'-')
+                r += u;
+        }
+        return r;
+    };
+    const QString mot = forme(avant) + forme(apres);
+    const QString compose = forme(avant) + u'-' + forme(apres);
+    // Two first names ("JEAN-" / "MARC") are a compound first name, however the address runs
+    // them together.
+    if (mot.size() < 4 || (EstPrenom(avant) && EstPrenom(apres)))
+        return false;
+    static const QRegularExpression adresse(QStringLiteral("([A-Za-z0-9._-]+)@[A-Za-z0-9-]+\\."));
+    bool seul = false;
+    for (auto it = adresse.globalMatch(texte); it.hasNext();) {
+        // The address's parts run together, but for their own hyphens.
+        const QString local = forme(it.next().capturedView(1));
+        if (local.contains(compose))
+            return false;
+        seul = seul || local.contains(mot);
+    }
+    if (seul)
+        return true;
+    // The text elsewhere: the word whole, in any case, with blanks around it.
+    const QString normal = QLatin1Char(' ') + NormaliserMajuscules(texte) + QLatin1Char(' ');
+    return normal.contains(QLatin1Char(' ') + mot + QLatin1Char(' '));
+}
+
 // A compound name that a narrow column cut at its hyphen ("Yannick DUBOIS-" / "LAMBERT"):
 // a short line ending in a letter and a hyphen, and a next line opening with a capital
-// letter, are one line, the hyphen kept. A word cut elsewhere than at its hyphen goes on in
-// small letters, and the document reader joins it already.
+// letter, are one line, the hyphen kept; a name that TeX's hyphenation cut inside the word
+// ("Margaux COR-" / "DIER", the address "margaux.cordier@…") is one word again, without it. A
+// word cut elsewhere than in a name goes on in small letters, and the document reader joins
+// it already.
 static QString nomsCoupesAuTrait(const QString& texte)
 {
     if (!holds(texte, u"-\r\n"))
@@ -157,6 +198,9 @@ static QString nomsCoupesAuTrait(const QString& texte)
         if (!std::all_of(premier.begin(), premier.end(), [](QChar c) { return c.isLetter(); })
             || !EstMotNom(premier))
             continue;
+        const QStringList avant = splitBlanks(l.chopped(1));
+        if (!avant.isEmpty() && couperDansLeMot(texte, avant.last(), premier))
+            lignes[k].chop(1);
         lignes[k] += suivante;
         lignes.removeAt(k + 1);
         joint = true;
@@ -387,6 +431,7 @@ QString AnalyseIdentite::executer()
     nettoyageAdresse();
     numeros();
     step([&] { traitDuNom(); });
+    step([&] { nomCommeEcrit(); });
     verificationNom();
     step([&] {
         if (f(C::DateModification).isEmpty())

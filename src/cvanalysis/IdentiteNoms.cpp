@@ -52,11 +52,19 @@ void AnalyseIdentite::nomsEnTete()
         replaceAll(tete, u"\r\n \r\n", CRLF);
         replaceAll(tete, u"Née le", u"\r\nNée le", Qt::CaseInsensitive);
         replaceAll(tete, u"Né le", u"\r\nNé le", Qt::CaseInsensitive);
+        // A civility is a word of its own: "Mme " ends "VAN DAMME Steve" too.
         for (QStringView civilite : {QStringView(u"M. "), QStringView(u"Mr "), QStringView(u"Mr. "),
                                      QStringView(u"Madame "), QStringView(u"Mlle "),
                                      QStringView(u"Melle "), QStringView(u"Mademoiselle "),
-                                     QStringView(u"Mme ")})
-            replaceAll(tete, civilite, u"", Qt::CaseInsensitive);
+                                     QStringView(u"Mme ")}) {
+            for (qsizetype at = tete.indexOf(civilite, 0, Qt::CaseInsensitive); at >= 0;
+                 at = tete.indexOf(civilite, at, Qt::CaseInsensitive)) {
+                if (at == 0 || !tete[at - 1].isLetterOrNumber())
+                    tete.remove(at, civilite.size());
+                else
+                    at += civilite.size();
+            }
+        }
         for (QStringView ext : {QStringView(u".docx"), QStringView(u".doc"), QStringView(u".pdf")})
             replaceAll(tete, ext, u"", Qt::CaseInsensitive);
         if (tete.startsWith(CRLF))
@@ -332,8 +340,10 @@ QString AnalyseIdentite::nomAvantIntitule(const QString& ligne) const
         return QString();
     // An English title opens with the words that qualify it ("Grégory LE CORRE Marketing
     // manager", "Sandrine LE CORRE Supply chain manager"): a surname in capitals ends the name.
+    // A first name after the surname ("LE GALL Steve Électricien") stays with the name.
     for (qsizetype k = std::min<qsizetype>(titre - 2, 4); k >= 1; --k) {
-        if (w[k].size() > 1 && majuscules(w[k]) && !majuscules(w[k + 1])) {
+        if (w[k].size() > 1 && majuscules(w[k]) && !majuscules(w[k + 1])
+            && !(k + 2 == titre && EstPrenom(w[k + 1]))) {
             titre = k + 1;
             break;
         }
@@ -343,8 +353,9 @@ QString AnalyseIdentite::nomAvantIntitule(const QString& ligne) const
     bool confirme = false;
     for (qsizetype k = 0; k < titre; ++k) {
         const QString& m = w[k];
-        // The particles of a surname ("Damien LE BIHAN Technicien…", "Yann de La Tour").
-        if (k > 0 && k + 1 < titre && particuleNom(m))
+        // The particles of a surname ("Damien LE BIHAN Technicien…", "Yann de La Tour", "LE
+        // GALL Steve Électricien").
+        if ((k > 0 || majuscules(m)) && k + 1 < titre && particuleNom(m))
             continue;
         if (!EstMotNom(m) || !majusculeInitiale(m))
             return QString();
@@ -847,6 +858,73 @@ void AnalyseIdentite::traitDuNom()
         if (lettres.size() == nom.size() && QString(partie).remove(u'-') == lettres) {
             nom.insert(trait, u'-');
             return;
+        }
+    }
+}
+
+// A surname with a particle or an apostrophe, as the CV writes it ("Le Goff", "D'ALMEIDA",
+// "de La Fontaine", "N'Diaye"): the e-mail address gives its letters run together
+// ("yasmine.legoff@…", "y.ndiaye@…"), and a reading that took the name from there, or that
+// stopped at the particle ("VAN" of "VAN DAMME"), gives the surname the head writes whole. A
+// typographic apostrophe (a word processor's, TeX's) is the plain one a person types.
+void AnalyseIdentite::nomCommeEcrit()
+{
+    QString& nom = f(C::Nom);
+    nom.replace(u'\u2019', u'\'');
+    nom.replace(u'\u02BC', u'\'');
+    if (nom.size() < 2 || nom.contains(u'?'))
+        return;
+    const auto lettres = [](QStringView t) {
+        QString r;
+        for (const QChar c : NormaliserMajuscules(t))
+            if (c >= u'A' && c <= u'Z')
+                r += c;
+        return r;
+    };
+    const bool particuleSeule = particuleNom(nom);
+    if (!particuleSeule && (nom.contains(u' ') || nom.contains(u'\'')))
+        return;
+    const QString cle = lettres(nom);
+    const QString adresse = lettres(left(f(C::Email), pos(f(C::Email), u"@") - 1));
+    // The words of the head, an apostrophe kept inside its word.
+    QStringList mots;
+    {
+        QString mot;
+        const qsizetype fin = std::min<qsizetype>(source_.size(), 1500);
+        for (qsizetype k = 0; k <= fin; ++k) {
+            const QChar c = k < fin ? source_[k] : QChar(u' ');
+            if (c.isLetter() || c == u'\'' || c == u'\u2019' || c == u'-') {
+                mot += c;
+                continue;
+            }
+            if (!mot.isEmpty())
+                mots << mot;
+            mot.clear();
+        }
+    }
+    const auto ecrit = [](const QStringList& m) {
+        QString r = m.join(u' ').toUpper();
+        r.replace(u'\u2019', u'\'');
+        return r;
+    };
+    for (qsizetype i = 0; i < mots.size(); ++i) {
+        if (!mots[i][0].isUpper() && !particuleNom(mots[i]))
+            continue;
+        // "D'ALMEIDA", "N'Diaye": one word whose apostrophe the letters lost.
+        if (!particuleSeule && (mots[i].contains(u'\'') || mots[i].contains(u'\u2019')) && lettres(mots[i]) == cle) {
+            nom = ecrit({mots[i]});
+            return;
+        }
+        for (qsizetype n = 2; n <= 4 && i + n <= mots.size(); ++n) {
+            const QStringList suite = mots.mid(i, n);
+            if (!std::all_of(suite.begin(), suite.end() - 1, [](const QString& m) { return particuleNom(m); })
+                || !EstMotNom(suite.last()) || !suite.last()[0].isUpper())
+                continue;
+            const QString ensemble = lettres(suite.join(QString()));
+            if (particuleSeule ? (lettres(suite[0]) == cle && adresse.contains(ensemble)) : ensemble == cle) {
+                nom = ecrit(suite);
+                return;
+            }
         }
     }
 }

@@ -530,6 +530,50 @@ TEST_F(IdentiteTest, PhonesOfTheOverseasDepartments)
     }
 }
 
+// Names as French CVs write them: particles and apostrophes kept whatever the e-mail runs
+// together, the surname before or after the first name, English first names, and a surname
+// that a narrow column's line end cut inside the word (the address tells it is one word) or
+// at its own hyphen (a compound, kept).
+TEST_F(IdentiteTest, NamesAsFrenchCvsWriteThem)
+{
+    const struct {
+        std::initializer_list<const char*> lignes;
+        const char* nom;
+        const char* prenom;
+    } cas[] = {
+        {{"Yasmine LE GOFF", "Gestionnaire de paie", "yasmine.legoff@yahoo.fr"}, "LE GOFF", "Yasmine"},
+        {{"Nicolas Le Goff", "Comptable", "06 12 34 56 78", "nicolas.legoff@exemple.fr"}, "LE GOFF", "Nicolas"},
+        {{"LE GOFF Yasmine Gestionnaire de paie F/H", "39 chemin des Vignes", "06100 NICE", "yasmine.legoff@yahoo.fr"},
+         "LE GOFF", "Yasmine"},
+        {{"LE GALL Steve \u00C9lectricien (CDI)", "92 boulevard de la Libert\u00E9", "legall.steve@wanadoo.fr"},
+         "LE GALL", "Steve"},
+        {{"Op\u00E9rateur de production", "VAN DAMME Steve", "57 all\u00E9e des Tilleuls", "steve.vandamme07@sfr.fr"},
+         "VAN DAMME", "Steve"},
+        {{"VAN DAMME Steve", "57 all\u00E9e des Tilleuls", "steve.vandamme07@sfr.fr"}, "VAN DAMME", "Steve"},
+        {{"VAN DAMME Steve", "57 all\u00E9e des Tilleuls"}, "VAN DAMME", "Steve"},
+        {{"Emily VAN DAMME Infirmi\u00E8re", "2 rue de la R\u00E9publique", "emily_vandamme@free.fr"}, "VAN DAMME", "Emily"},
+        {{"Comptable (H/F)", "EL AMRANI In\u00E8s", "104 quai des Chartrons", "E-mail : i.elamrani@sfr.fr"},
+         "EL AMRANI", "In\u00E8s"},
+        {{"DE LA FONTAINE KELLY", "Attach\u00E9e de presse", "kelly.delafontaine@hotmail.fr"}, "DE LA FONTAINE", "Kelly"},
+        {{"Kelly de La Fontaine", "Attach\u00E9e de presse", "kelly.delafontaine@hotmail.fr"}, "DE LA FONTAINE", "Kelly"},
+        {{"YASMINE N'DIAYE", "Charg\u00E9e d'affaires", "E-mail : y.ndiaye@orange.fr"}, "N'DIAYE", "Yasmine"},
+        {{"Margaux D\u2019ALMEIDA", "Comptable", "dalmeida.margaux@laposte.net"}, "D'ALMEIDA", "Margaux"},
+        {{"VASSEUR Emily", "Comptable (H/F)", "67 rue \u00C9mile Zola", "emily.vasseur@gmail.com"}, "VASSEUR", "Emily"},
+        {{"LECLERC QUENTIN", "Ing\u00E9nieur d'\u00E9tudes", "quentin.leclerc@laposte.net"}, "LECLERC", "Quentin"},
+        {{"Alexandre BER-", "TRAND", "Conducteur de travaux", "alexandre.bertrand@free.fr"}, "BERTRAND", "Alexandre"},
+        {{"Margaux COR-", "DIER", "Comptable", "06 12 34 56 78", "margaux.cordier@exemple.fr"}, "CORDIER", "Margaux"},
+        {{"GAR-", "NIER ALEXANDRE", "Agent de s\u00E9curit\u00E9", "a.garnier@gmail.com"}, "GARNIER", "Alexandre"},
+        {{"Kelly", "MARCHAND-", "VIDAL", "Charg\u00E9e d'affaires", "kelly.marchand-vidal20@free.fr"}, "MARCHAND-VIDAL", "Kelly"},
+        {{"Yannick DUBOIS-", "LAMBERT", "Comptable", "06 12 34 56 78"}, "DUBOIS-LAMBERT", "Yannick"},
+        {{"JEAN-", "MARC VASSEUR", "Agent de s\u00E9curit\u00E9", "jeanmarc.vasseur@orange.fr"}, "VASSEUR", "Jean-Marc"},
+    };
+    for (const auto& c : cas) {
+        const Fiche f = analyser(cv(c.lignes));
+        EXPECT_EQ(f[C::Nom].toStdString(), c.nom) << cv(c.lignes).toStdString();
+        EXPECT_EQ(f[C::Prenom].toStdString(), c.prenom) << cv(c.lignes).toStdString();
+    }
+}
+
 TEST_F(IdentiteTest, FourCharacterPostcodeGivesTheDisplayForm)
 {
     const Fiche f = analyser(cv({"Lucie Garnier", "12 rue du Rhône", "1200 Genève", "06 12 34 56 78"}));
