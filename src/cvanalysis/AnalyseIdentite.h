@@ -115,6 +115,7 @@ private:
     }
 
     static QString villeSansNumero(const QString& ville);
+    static QString villeSansCedex(const QString& ville);
     static qsizetype debutCPApresRue(QStringView ligne);
     static QString cpVilleLigne(const QString& ligne);
     void prendreCPVille(const QString& cpVille);

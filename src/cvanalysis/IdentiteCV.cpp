@@ -176,6 +176,26 @@ static bool couperDansLeMot(const QString& texte, QStringView avant, QStringView
     return normal.contains(QLatin1Char(' ') + mot + QLatin1Char(' '));
 }
 
+// "F-49000 Angers", "FR-75008 Paris": the country's letters before a French postcode, written
+// for mail from abroad, are no part of the postal line.
+static void paysAvantCodePostal(QString& t)
+{
+    for (qsizetype at = t.indexOf(u'-'); at >= 0; at = t.indexOf(u'-', at + 1)) {
+        qsizetype debut = at;
+        while (debut > 0 && t[debut - 1].isUpper())
+            --debut;
+        const QStringView pays = QStringView(t).sliced(debut, at - debut);
+        if ((pays != u"F" && pays != u"FR") || (debut > 0 && t[debut - 1].isLetterOrNumber()))
+            continue;
+        const QStringView suite = QStringView(t).sliced(at + 1);
+        if (suite.size() < 6 || !std::all_of(suite.begin(), suite.begin() + 5, [](QChar c) { return c >= u'0' && c <= u'9'; })
+            || suite[5].isDigit())
+            continue;
+        t.remove(debut, at + 1 - debut);
+        at = debut;
+    }
+}
+
 // A compound name that a narrow column cut at its hyphen ("Yannick DUBOIS-" / "LAMBERT"):
 // a short line ending in a letter and a hyphen, and a next line opening with a capital
 // letter, are one line, the hyphen kept; a name that TeX's hyphenation cut inside the word
@@ -535,6 +555,8 @@ void AnalyseIdentite::texteNormalise()
                 puce = true;
         }
         const bool parentheses = tient['('] && tient[')'];
+        if (tient['-'])
+            paysAvantCodePostal(t);
         if (tient['\r'])
             replaceAll(t, u"\r\n", u" RC ");
         if (tient['\t'])

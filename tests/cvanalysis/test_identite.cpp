@@ -325,6 +325,33 @@ TEST_F(IdentiteTest, TownIsTheTownOfThePostalLine)
     EXPECT_EQ(sainte[C::Ville], u8("SAINTE MARIE"));
 }
 
+// Postal lines as French CVs write them: the postcode and the town whatever the capitals, a
+// country's "F-", the post's "CEDEX" and its office, or the next item's label after the town.
+TEST_F(IdentiteTest, PostalLinesAsFrenchCvsWriteThem)
+{
+    const struct {
+        std::initializer_list<const char*> lignes;
+        const char* cp;
+        const char* ville;
+    } cas[] = {
+        {{"Laure BOYER", "9 rue Foch", "49000 Angers", "06 12 34 56 78"}, "49000", "ANGERS"},
+        {{"Laure BOYER", "9 rue Foch", "49000 ANGERS", "06 12 34 56 78"}, "49000", "ANGERS"},
+        {{"Laure BOYER", "9 rue Foch", "F-49000 Angers", "06 12 34 56 78"}, "49000", "ANGERS"},
+        {{"Laure BOYER", "9 rue Foch", "74000 Annecy Cedex", "06 12 34 56 78"}, "74000", "ANNECY"},
+        {{"Laure BOYER", "9 rue Foch", "69003 LYON CEDEX 03", "06 12 34 56 78"}, "69003", "LYON"},
+        {{"Laure BOYER", "9 rue Foch", "92100 Boulogne-Billancourt Cedex", "06 12 34 56 78"}, "92100",
+         "BOULOGNE BILLANCOURT"},
+        {{"Laure BOYER", "9 rue Foch", "35000 Rennes E-mail : laure.boyer@exemple.fr"}, "35000", "RENNES"},
+        {{"Laure BOYER", "9 rue Foch", "33800 Bordeaux Email : laure.boyer@exemple.fr"}, "33800", "BORDEAUX"},
+        {{"Laure BOYER", "9 rue Foch", "97400 Saint-Denis", "0692 12 34 56"}, "97400", "SAINT DENIS"},
+    };
+    for (const auto& c : cas) {
+        const Fiche f = analyser(cv(c.lignes));
+        EXPECT_EQ(f[C::CP].toStdString(), c.cp) << cv(c.lignes).toStdString();
+        EXPECT_EQ(f[C::Ville].toStdString(), c.ville) << cv(c.lignes).toStdString();
+    }
+}
+
 TEST_F(IdentiteTest, StreetWithoutPostalLineIsNotKept)
 {
     const Fiche f = analyser(cv({"Lucie Garnier", "Assistante", "12 rue des Lilas", "06 12 34 56 78"}));
@@ -941,6 +968,17 @@ TEST_F(IdentiteTest, BirthDateForms)
         {"Lucie Garnier\r\nNée le 12 février\r\n1994\r\n", "12/2/1994", ""},
         {"Paul Morel\r\nBorn 22 September\r\n1976\r\n", "22/9/1976", ""},
         {"Paul Morel\r\nBorn\r\nSeptember 22\r\n1976\r\n", "22/9/1976", ""},
+        // Birth lines as French CVs write them: the month in words after the label, dotted and
+        // dashed dates, the age after the date, the birthplace after it.
+        {"Paul Morel\r\nDate de naissance : 6 mars 1978\r\n", "6/3/1978", ""},
+        {"Paul Morel\r\nDate de naissance : 21 février 1974\r\n", "21/2/1974", ""},
+        {"Paul Morel\r\n35000 Rennes\r\n06/12/1993 (32 ans)\r\nExpérience professionnelle\r\n", "06/12/1993", ""},
+        {"Paul Morel\r\nAgent de sécurité\r\n109 rue Pasteur\r\n35000 Rennes\r\nPortable : 0033 7 13 99 19 70\r\n"
+         "a.garnier@gmail.com\r\n07/01/1979 (47 ans)\r\nCélibataire\r\n", "07/01/1979", ""},
+        {"Paul Morel\r\nNé le 12.03.1985\r\n", "12/3/1985", ""},
+        {"Lucie Garnier\r\nNée le 12-03-1985\r\n", "12/3/1985", ""},
+        {"Lucie Garnier\r\nNée le 27/08/1981 à Porto\r\n", "27/8/1981", "PORTO"},
+        {"Lucie Garnier\r\nNé(e) le 19/02/1981\r\n", "19/2/1981", ""},
     };
     for (const auto& c : cas) {
         const Fiche f = analyser(u8(c.texte));
