@@ -155,6 +155,7 @@ private:
     QList<QStringView> mots_;  // the words of the normalised text, which stays as it is meanwhile
     QList<double> valeursMots_;  // each word's leading value, read once: the rules ask it again and again
     QStringList lignesTelephone_; // the phone numbers of the lines, as written, in order
+    qsizetype suiteNumero_ = -1;  // the line whose groups end the number of the line before
     QString paysAdresse_;         // the country the address lines named, before the e-mail's
     bool etiquettesNom_ = false;
     double anneeMax_ = 1950;

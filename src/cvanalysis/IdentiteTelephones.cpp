@@ -101,7 +101,7 @@ void AnalyseIdentite::telephoneLigne(qsizetype i)
 {
     step([&] {
         const QString& l = L(i);
-        if (l.size() <= 5 || lignesTelephone_.size() >= 20)
+        if (l.size() <= 5 || lignesTelephone_.size() >= 20 || i == suiteNumero_)
             return;
         // No phone number is written without a digit: most lines stop here.
         if (std::none_of(l.begin(), l.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
@@ -116,7 +116,12 @@ void AnalyseIdentite::telephoneLigne(qsizetype i)
             const auto chiffres = [](QStringView t) {
                 return std::count_if(t.begin(), t.end(), [](QChar c) { return c.isDigit(); });
             };
-            const qsizetype attendus = dernier.startsWith(u'+') ? 11 : dernier.startsWith(u'0') ? 10 : 0;
+            // Digits of a whole French number: 10 at home, 11 after "+33", 13 after "0033".
+            const qsizetype attendus = dernier.startsWith(u"0033") ? 13
+                                       : dernier.startsWith(u"00")  ? 0
+                                       : dernier.startsWith(u'+')   ? 11
+                                       : dernier.startsWith(u'0')   ? 10
+                                                                    : 0;
             qsizetype n = chiffres(dernier);
             if (n >= attendus)
                 return;
@@ -128,8 +133,10 @@ void AnalyseIdentite::telephoneLigne(qsizetype i)
                 suite += mot;
                 n += chiffres(mot);
             }
-            if (n == attendus)
+            if (n == attendus) {
                 dernier = suite;
+                suiteNumero_ = i + 1;
+            }
         });
         for (const QString& numero : numeros) {
             if (numero.size() <= 5 || lignesTelephone_.size() >= 20 || datesEnChiffres(numero))

@@ -445,6 +445,12 @@ TEST_F(IdentiteTest, PhoneLines)
         // A number a line's end cut goes on at the next line.
         {{"Lucie Garnier", "12 rue des Lilas – 75011 Paris – +41 22 345 67", "80 · lucie@exemple.fr"},
          "+41 22 345 67 80", ""},
+        // A narrow column's line end inside the number: its groups on the next line are its
+        // end, no number of their own.
+        {{"Romain GARNIER", "31400 Toulouse", "Portable : +33 (0)6 73", "50 59 70", "Tél. fixe : 05 13 62 34 81"},
+         "05 13 62 34 81", "+33 6 73 50 59 70"},
+        {{"Romain GARNIER", "35000 Rennes", "Portable : 0033 7 13", "99 19 70", "☎ 0033 2 67 33 56 91"},
+         "0033 2 67 33 56 91", "0033 7 13 99 19 70"},
         // Dates in digits are no phone number.
         {{"Lucie Garnier", "03/2016 – 09/2019 Assistante", "06 12 34 56 78"}, "06 12 34 56 78",
          "06 12 34 56 78"},
