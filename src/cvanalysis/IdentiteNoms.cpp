@@ -104,7 +104,11 @@ void AnalyseIdentite::nomsEnTete()
         const qsizetype blanc = l1.indexOf(QLatin1Char(' '));
         const bool nomPuisIntitule = blanc > 0 && motSeul(l1.left(blanc)) && EstIntitulePoste(l1.mid(blanc + 1))
                                      && !EstIntitulePoste(l1.left(blanc));
-        if ((motSeul(l0) || finitParParticule(l0)) && ((motSeul(l1) && !EstIntitulePoste(l1)) || nomPuisIntitule)) {
+        // A surname ending like a trade ("VASSEUR") under a known first name is the name when
+        // the address writes it.
+        const bool nomDeMetier = motSeul(l1) && majuscules(l1) && EstPrenom(l0) && indiceTient(NormaliserMajuscules(l1));
+        if ((motSeul(l0) || finitParParticule(l0))
+            && ((motSeul(l1) && (!EstIntitulePoste(l1) || nomDeMetier)) || nomPuisIntitule)) {
             lignes[0] = l0 + QLatin1Char(' ') + l1;
             lignes.removeAt(1);
         }

@@ -598,6 +598,8 @@ TEST_F(IdentiteTest, NamesAsFrenchCvsWriteThem)
         {{"GAR-", "NIER ALEXANDRE", "Agent de s\u00E9curit\u00E9", "a.garnier@gmail.com"}, "GARNIER", "Alexandre"},
         {{"Kelly", "MARCHAND-", "VIDAL", "Charg\u00E9e d'affaires", "kelly.marchand-vidal20@free.fr"}, "MARCHAND-VIDAL", "Kelly"},
         {{"Yannick DUBOIS-", "LAMBERT", "Comptable", "06 12 34 56 78"}, "DUBOIS-LAMBERT", "Yannick"},
+        {{"Jean-Marc", "VAS-", "SEUR", "Agent de s\u00E9curit\u00E9", "97300 Cayenne", "jean-marc.vasseur@orange.fr"},
+         "VASSEUR", "Jean-Marc"},
         {{"JEAN-", "MARC VASSEUR", "Agent de s\u00E9curit\u00E9", "jeanmarc.vasseur@orange.fr"}, "VASSEUR", "Jean-Marc"},
     };
     for (const auto& c : cas) {
