@@ -885,11 +885,23 @@ void AnalyseIdentite::nomCommeEcrit()
                 r += c;
         return r;
     };
+    const QString adresse = lettres(left(f(C::Email), pos(f(C::Email), u"@") - 1));
+    // "BER-TRAND": a reading that joined a line TeX's hyphenation cut ("BER-" / "TRAND") keeps
+    // the hyphen, where the address writes one word ("alexandre.bertrand@…"). A half of three
+    // letters at most is a syllable, not a name of a compound ("MARCHAND-VIDAL" stays, whatever
+    // its address runs together).
+    if (const qsizetype trait = nom.indexOf(u'-'); trait > 0 && nom.count(u'-') == 1 && !nom.contains(u' ')) {
+        const QString a = lettres(QStringView(nom).first(trait)), b = lettres(QStringView(nom).sliced(trait + 1));
+        const QString local = formeAvecTraits(left(f(C::Email), pos(f(C::Email), u"@") - 1));
+        if ((a.size() <= 3 || b.size() <= 3) && a.size() >= 2 && b.size() >= 2 && adresse.contains(a + b)
+            && !local.contains(a + u'-' + b) && !(EstPrenom(a) && EstPrenom(b)))
+            nom.remove(trait, 1);
+        return;
+    }
     const bool particuleSeule = particuleNom(nom);
     if (!particuleSeule && (nom.contains(u' ') || nom.contains(u'\'')))
         return;
     const QString cle = lettres(nom);
-    const QString adresse = lettres(left(f(C::Email), pos(f(C::Email), u"@") - 1));
     // The words of the head, an apostrophe kept inside its word.
     QStringList mots;
     {

@@ -126,16 +126,21 @@ void AnalyseIdentite::telephoneLigne(qsizetype i)
             if (n >= attendus)
                 return;
             QString suite = dernier;
-            for (QStringView mot : splitWords(L(i + 1))) {
+            const QList<QStringView> motsSuivants = splitWords(L(i + 1));
+            qsizetype pris = 0;
+            for (QStringView mot : motsSuivants) {
                 if (mot.size() > 3 || !EstGroupeChiffres(mot) || mot.startsWith(u'+') || n >= attendus)
                     break;
                 suite += QLatin1Char(' ');
                 suite += mot;
                 n += chiffres(mot);
+                ++pris;
             }
-            if (n == attendus) {
+            if (n == attendus && !datesEnChiffres(suite)) {
                 dernier = suite;
-                suiteNumero_ = i + 1;
+                // A line holding only the number's last groups holds no number of its own.
+                if (pris == motsSuivants.size())
+                    suiteNumero_ = i + 1;
             }
         });
         for (const QString& numero : numeros) {

@@ -451,6 +451,9 @@ TEST_F(IdentiteTest, PhoneLines)
          "05 13 62 34 81", "+33 6 73 50 59 70"},
         {{"Romain GARNIER", "35000 Rennes", "Portable : 0033 7 13", "99 19 70", "☎ 0033 2 67 33 56 91"},
          "0033 2 67 33 56 91", "0033 7 13 99 19 70"},
+        // A date ending its line is no number the next line goes on.
+        {{"Noémie GOMEZ", "29000 Quimper", "Date de naissance : 01/05/1979", "☎ 06 77 05 51 81", "☎ 02 18 41 10 76"},
+         "02 18 41 10 76", "06 77 05 51 81"},
         // Dates in digits are no phone number.
         {{"Lucie Garnier", "03/2016 – 09/2019 Assistante", "06 12 34 56 78"}, "06 12 34 56 78",
          "06 12 34 56 78"},
@@ -596,6 +599,8 @@ TEST_F(IdentiteTest, NamesAsFrenchCvsWriteThem)
         {{"Alexandre BER-", "TRAND", "Conducteur de travaux", "alexandre.bertrand@free.fr"}, "BERTRAND", "Alexandre"},
         {{"Margaux COR-", "DIER", "Comptable", "06 12 34 56 78", "margaux.cordier@exemple.fr"}, "CORDIER", "Margaux"},
         {{"GAR-", "NIER ALEXANDRE", "Agent de s\u00E9curit\u00E9", "a.garnier@gmail.com"}, "GARNIER", "Alexandre"},
+        {{"Alexandre BER-TRAND", "Conducteur de travaux", "alexandre.bertrand@free.fr"}, "BERTRAND", "Alexandre"},
+        {{"Kelly MARCHAND-VIDAL", "Charg\u00E9e d'affaires", "kelly.marchandvidal@free.fr"}, "MARCHAND-VIDAL", "Kelly"},
         {{"Kelly", "MARCHAND-", "VIDAL", "Charg\u00E9e d'affaires", "kelly.marchand-vidal20@free.fr"}, "MARCHAND-VIDAL", "Kelly"},
         {{"Yannick DUBOIS-", "LAMBERT", "Comptable", "06 12 34 56 78"}, "DUBOIS-LAMBERT", "Yannick"},
         {{"Jean-Marc", "VAS-", "SEUR", "Agent de s\u00E9curit\u00E9", "97300 Cayenne", "jean-marc.vasseur@orange.fr"},

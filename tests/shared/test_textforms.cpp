@@ -291,6 +291,14 @@ TEST(EstIntitulePoste, MarkersAndExclusions)
         {"Sage-femme", true},
         {"Médecin généraliste", true},
         {"Expert-comptable", true},
+        {"Officier de police judiciaire", true},
+        {"Attachée de presse", true},
+        {"Maçon", true},
+        // A waiter's trade opens its line; a computer's server is none.
+        {"Serveur", true},
+        {"Serveur en salle", true},
+        {"Serveur Linux", false},
+        {"Installation d'un serveur", false},
         {"Infirmières", false},              // a word, not a part of one
         {"Comptabilité générale", false},
         {"Sage", false},
