@@ -888,6 +888,17 @@ public:
             word.push_back(addressLetter(c));
         if (lower_.find(word) != Text::npos)
             return true;
+        // A hyphen the address holds between two words the page writes: a first name run into
+        // a compound surname ("margauxdubois-" / "lambert@…" under "DUBOIS-LAMBERT"), or the
+        // first name and the surname ("jordan-" / "vasseur@…" under "Jordan VASSEUR").
+        if (const std::size_t cut = word.find(u'-'); cut != Text::npos && cut > 0 && cut + 1 < word.size()) {
+            const bool after = writesWord(TextView(word).substr(cut + 1));
+            for (std::size_t length = std::min<std::size_t>(cut, 30); length >= 3; --length) {
+                const TextView end = TextView(word).substr(cut - length);
+                if (writesWord(end, true) || (after && length >= 4 && writesWord(end.substr(0, length))))
+                    return true;
+            }
+        }
         // A surname a narrow column cut at its hyphen too ("BRUNET-" over "LECOMTE", or
         // "Brunet-" over "Lecomte"): the halves with their capitals, so that the address being
         // joined is not taken for it.
@@ -905,6 +916,21 @@ public:
     }
 
 private:
+    // Whether the page's small-letter text holds `w` as a word of its own: not a half of a
+    // word cut at a hyphen ("chau-" / "vin" of a surname a line's end cut as the address is),
+    // unless `w` is a compound itself.
+    bool writesWord(TextView w, bool compound = false) const
+    {
+        const auto apart = [compound](char16_t c) { return !isLetter(c) && (compound || c != u'-'); };
+        for (std::size_t at = lower_.find(w); at != Text::npos; at = lower_.find(w, at + 1)) {
+            const std::size_t end = at + w.size();
+            const bool afterCut = at >= 3 && lower_[at - 1] == u'\n' && lower_[at - 3] == u'-';
+            if ((at == 0 || apart(lower_[at - 1])) && !afterCut && (end == lower_.size() || apart(lower_[end])))
+                return true;
+        }
+        return false;
+    }
+
     static constexpr int kMostLooks = 16;
     TextView text_;
     Text lower_;
