@@ -139,6 +139,7 @@ private:
     void situationPersonnelle();
     std::array<qsizetype, 3> motsDeDate(qsizetype k) const;
     QString dateApresEtiquette(qsizetype k) const;
+    QString dateAvantAge(qsizetype i) const;
     void datesNaissance(qsizetype i, bool nee, bool dateNaissanceEcrite);
     void nationaliteEtDateCV(qsizetype i);
 

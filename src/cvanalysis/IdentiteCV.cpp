@@ -795,12 +795,17 @@ void AnalyseIdentite::boucleMots()
     valeursMots_.resize(mots_.size());
     for (qsizetype k = 0; k < mots_.size(); ++k)
         valeursMots_[k] = leadingValue(mots_[k]);
+    // A birth date written with the age it gives ("06/12/1993 (32 ans)"), wherever the reading
+    // set it: written, it wins over the guess from the baccalaureate too.
+    bool dateEtAge = false;
+    for (qsizetype i = 3; i + 1 < mots_.size() && !dateEtAge; ++i)
+        dateEtAge = W(i + 1) == QLatin1String("ANS") && !dateAvantAge(i).isEmpty();
     const bool nee = holds(travail_, u" NEE ");
     // An English CV's written date ("Date of birth", "Born 5 May 1983") wins over a guess
     // from the baccalaureate as the French labels do.
     const bool dateNaissanceEcrite = holds(travail_, u" NE LE ") || holds(travail_, u"NAISSANCE")
                                      || holds(travail_, u" NEE LE ") || holds(travail_, u" NE RC E RC LE ")
-                                     || holds(travail_, u" BIRTH ") || holds(travail_, u" BORN ");
+                                     || holds(travail_, u" BIRTH ") || holds(travail_, u" BORN ") || dateEtAge;
     anneeMax_ = 1950;
     anneeMin_ = annee_;
     for (qsizetype i = 0; i <= mots_.size() - 3; ++i) {

@@ -989,6 +989,10 @@ TEST_F(IdentiteTest, BirthDateForms)
         {"Paul Morel\r\nAgent de sécurité\r\n109 rue Pasteur\r\n35000 Rennes\r\nPortable : 0033 7 13 99 19 70\r\n"
          "a.garnier@gmail.com\r\n07/01/1979 (47 ans)\r\nCélibataire\r\n", "07/01/1979", ""},
         {"Paul Morel\r\nNé le 12.03.1985\r\n", "12/3/1985", ""},
+        // Read after the body, the date with its age wins over the year of the baccalaureate.
+        {"Paul Morel\r\nExpérience professionnelle\r\n2017 – 2025 Comptable, Groupe Hervé\r\n"
+         "Préparation des réunions, classement et archivage, accueil téléphonique.\r\nFormation\r\n"
+         "2007 Baccalauréat, Lycée Victor Hugo\r\n35000 Rennes\r\n28/11/1989 (36 ans)\r\n", "28/11/1989", ""},
         {"Lucie Garnier\r\nNée le 12-03-1985\r\n", "12/3/1985", ""},
         {"Lucie Garnier\r\nNée le 27/08/1981 à Porto\r\n", "27/8/1981", "PORTO"},
         {"Lucie Garnier\r\nNé(e) le 19/02/1981\r\n", "19/2/1981", ""},
