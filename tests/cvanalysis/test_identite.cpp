@@ -344,6 +344,13 @@ TEST_F(IdentiteTest, PostalLinesAsFrenchCvsWriteThem)
         {{"Laure BOYER", "9 rue Foch", "35000 Rennes E-mail : laure.boyer@exemple.fr"}, "35000", "RENNES"},
         {{"Laure BOYER", "9 rue Foch", "33800 Bordeaux Email : laure.boyer@exemple.fr"}, "33800", "BORDEAUX"},
         {{"Laure BOYER", "9 rue Foch", "97400 Saint-Denis", "0692 12 34 56"}, "97400", "SAINT DENIS"},
+        // An icon before the address: a pictograph, a symbol font's private character.
+        {{"Laure BOYER", "\U0001F4CD 9 rue Foch", "\U0001F3E0 44000 Nantes", "06 12 34 56 78"}, "44000", "NANTES"},
+        {{"Laure BOYER", "\uF3C5 9 rue Foch", "\uF3C5 44000 Nantes", "\uF095 06 12 34 56 78"}, "44000", "NANTES"},
+        {{"Laure BOYER", "\u2302 9 rue Foch, 44000 Nantes", "\u260E 06 12 34 56 78"}, "44000", "NANTES"},
+        {{"Laure BOYER", "\U0001F3E0 9 rue Foch 44000 Nantes", "\U0001F4DE 06 12 34 56 78"}, "44000", "NANTES"},
+        {{"Laure BOYER", "\u25CF 9 rue Foch", "\u25CF 44000 Nantes", "\u25CF 06 12 34 56 78"}, "44000", "NANTES"},
+        {{"Laure BOYER", "H 9 rue Foch", "44000 Nantes", "T 06 12 34 56 78"}, "44000", "NANTES"},
     };
     for (const auto& c : cas) {
         const Fiche f = analyser(cv(c.lignes));
