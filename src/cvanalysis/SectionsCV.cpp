@@ -471,8 +471,17 @@ QString intituleDeLigne(QStringView ligne, int section)
     const bool casse = ecrits.size() == mots.size();
     // An acronym of two or three letters qualifies the title ("HR business partner").
     auto enCapitales = [](QStringView m) { return m.size() > 3 && cvtext::upper(m) == m && cvtext::lower(m) != m; };
+    // The dates of an entry: years, dashes, months in digits or words ("janv. 2017 – déc.
+    // 2025", "01/2017 – 12/2025", "Septembre 2017 - aujourd'hui", "Depuis 2017").
     auto anneeOuTiret = [](QStringView m) {
-        return m == u"-" || m == u"–" || (m.size() == 4 && std::all_of(m.begin(), m.end(), [](QChar c) { return c.isDigit(); }));
+        static const QStringView kMois[] = {u"JANV", u"JANVIER", u"FEV", u"FEVR", u"FEVRIER", u"MARS", u"AVR", u"AVRIL",
+                                            u"MAI", u"JUIN", u"JUIL", u"JUILLET", u"AOUT", u"SEPT", u"SEPTEMBRE", u"OCT",
+                                            u"OCTOBRE", u"NOV", u"NOVEMBRE", u"DEC", u"DECEMBRE", u"DEPUIS", u"AUJOURD",
+                                            u"HUI", u"A", u"AU", u"DE", u"DU"};
+        const bool chiffres = !m.isEmpty() && m.size() <= 7
+                              && std::all_of(m.begin(), m.end(), [](QChar c) { return c.isDigit() || c == u'/' || c == u'.'; })
+                              && m.front().isDigit();
+        return m == u"-" || m == u"–" || chiffres || parmi(NormaliserMajuscules(m), kMois);
     };
     qsizetype debutLigne = 0;
     while (debutLigne < i && anneeOuTiret(mots[debutLigne]))
@@ -492,6 +501,11 @@ QString intituleDeLigne(QStringView ligne, int section)
         }
     }
     if (i - debutLigne > 4 || mots.size() > 14)
+        return QString();
+    // "Clémence VASSEUR Expérience professionnelle": a surname in capitals after a known first
+    // name, ending like a trade, is the name.
+    if (casse && i >= 1 && i < ecrits.size() && ecrits[i].size() > 1 && ecrits[i][1].isUpper()
+        && ecrits[i - 1].size() > 1 && ecrits[i - 1][1].isLower() && EstPrenom(ecrits[i - 1].toString()))
         return QString();
     QString cadre = QLatin1Char(' ') + cvtext::lower(ligne) + QLatin1Char(' ');
     for (QChar& c : cadre)

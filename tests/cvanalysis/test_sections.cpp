@@ -157,6 +157,18 @@ TEST_F(Sections, JobTitleComesFromALineThatReadsAsATitle)
         {{"Sébastien COLLET Supply chain", "manager", "96 rue de la République – 67000 Strasbourg"},
          "SUPPLY CHAIN MANAGER"},
         {{"Nathalie LAMBERT Assistante commer-", "ciale", "19 rue Émile Zola"}, "ASSISTANTE COMMERCIALE"},
+        // The dates of an entry in every French writing stand before its role; a surname in
+        // capitals after the first name is no title, whatever follows it.
+        {{"Sophie VAN DAMME", "97600 Mamoudzou", "Expérience professionnelle",
+          "janv. 2017 – déc. 2025 Conseillère en insertion professionnelle, Bâtiments de l'Ouest, Tours"},
+         "CONSEILLÈRE EN INSERTION PROFESSIONNELLE,"},
+        {{"Sophie VAN DAMME", "Expérience professionnelle", "01/2017 – 12/2025 Gestionnaire de paie, Groupe Hervé"},
+         "GESTIONNAIRE DE PAIE, GROUPE"},
+        {{"Sophie VAN DAMME", "Expérience professionnelle", "Septembre 2017 - aujourd'hui Attachée de presse, Groupe Hervé"},
+         "ATTACHÉE DE PRESSE, GROUPE"},
+        {{"Sophie VAN DAMME", "Expérience professionnelle", "Depuis 2017 Juriste en droit social, Groupe Hervé"},
+         "JURISTE EN DROIT SOCIAL,"},
+        {{"Clémence VASSEUR Expérience professionnelle", "Comptable (H/F)", "52 allée des Tilleuls"}, "COMPTABLE"},
         // The Europass CV's label before the title.
         {{"PERSONAL INFORMATION Élodie GIRAUD", "32 rue Émile Zola, 69003 Lyon", "JOB APPLIED FOR Software engineer",
           "PROFESSIONAL EXPERIENCE"},

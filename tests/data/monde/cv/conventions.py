@@ -13,11 +13,13 @@ Each writing goes with the value the identity record holds for it: "+33 (0)6 12 
 stored "+33 6 12 34 56 78", a number one can dial; a town with "CEDEX" is the town.
 
     python3 producteurs.py --conventions [producteur…]
+    python3 producteurs.py --conventions-dans DOSSIER [producteur…]
 
 writes the CVs "<producer>-cNN" (PAR_PRODUCTEUR a producer, halves drawn once by a seed of
 their own) beside the others, with their truth and reference text, leaving every other file
 as it is. A producer that joins producteurs.py's table gets its CVs of this table by the same
-command.
+command. The second form writes people of another draw into DOSSIER, all of the half rules
+are written against, to try a rule on (ORV_MONDE_CV=DOSSIER).
 """
 import random
 
@@ -326,11 +328,12 @@ SANS_ICONES = {"jspdf", "pdflib", "enscript", "microtype", "moderncv", "komacv",
 ICONES = ("☎", "📞", "✉")
 
 
-def tirer(producteurs, personne, modele):
+def tirer(producteurs, personne, modele, graine=GRAINE):
     """The CVs of this table: for each producer of `producteurs` (its name, its formats and
     layouts), PAR_PRODUCTEUR people drawn by this table's seed, each layout once before any
-    comes twice, and their halves drawn once by a seed of their own."""
-    r = random.Random(GRAINE)
+    comes twice, and their halves drawn once by a seed of their own. Another seed draws other
+    people, all of the half rules are written against: CVs to try a rule on."""
+    r = random.Random(graine)
     cvs = []
     for prod, (formats, layouts) in producteurs.items():
         ordre = list(layouts)
@@ -356,5 +359,5 @@ def tirer(producteurs, personne, modele):
             fmt = formats[k % len(formats)] if isinstance(formats, list) else formats
             fichier = "%s-c%02d.%s" % (prod, k + 1, fmt)
             cvs.append(dict(producteur=prod, fichier=fichier, personne=p, modele=modele(p, layout, r),
-                            moitie=moities[k]))
+                            moitie=moities[k] if graine == GRAINE else "regles"))
     return cvs

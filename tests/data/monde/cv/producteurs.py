@@ -1195,6 +1195,12 @@ def main():
         os.makedirs(SORTIE, exist_ok=True)
         args = args[2:]
         cvs = list(regles_dans_chaque_mise_en_page())
+    if args[:1] == ["--conventions-dans"]:
+        # python3 producteurs.py --conventions-dans DOSSIER [producteur…]: other people of the table.
+        SORTIE = os.path.abspath(args[1])
+        os.makedirs(SORTIE, exist_ok=True)
+        args = args[2:]
+        cvs = conventions.tirer(PRODUCTEURS, personne, modele, conventions.GRAINE + 1)
     if args[:1] == ["--conventions"]:
         # python3 producteurs.py --conventions [producteur…]: the CVs of the conventions table only.
         args = args[1:]
