@@ -83,6 +83,7 @@ private:
     void nomDeLAdresse();
     void traitDuNom();
     void nomCommeEcrit();
+    void ordreDuNom();
     void verificationNom();
     void sexe();
     void accentsPrenom();

@@ -452,6 +452,7 @@ QString AnalyseIdentite::executer()
     numeros();
     step([&] { traitDuNom(); });
     step([&] { nomCommeEcrit(); });
+    step([&] { ordreDuNom(); });
     verificationNom();
     step([&] {
         if (f(C::DateModification).isEmpty())

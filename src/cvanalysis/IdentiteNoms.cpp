@@ -923,6 +923,23 @@ void AnalyseIdentite::nomCommeEcrit()
         r.replace(u'\u2019', u'\'');
         return r;
     };
+    // "VAN DAMME MEHDI" read as the first name "Van" and the surname "DAMME": the particle
+    // opens the surname, and the first name is the known one beside them.
+    QString& prenom = f(C::Prenom);
+    if (particuleNom(prenom)) {
+        for (qsizetype i = 0; i + 1 < mots.size(); ++i) {
+            if (lettres(mots[i]) != lettres(prenom) || lettres(mots[i + 1]) != cle)
+                continue;
+            const QString apres = i + 2 < mots.size() ? mots[i + 2] : QString();
+            const QString avant = i > 0 ? mots[i - 1] : QString();
+            const QString vrai = EstPrenom(apres) ? apres : EstPrenom(avant) ? avant : QString();
+            if (!vrai.isEmpty()) {
+                nom = ecrit({mots[i], mots[i + 1]});
+                prenom = vrai;
+                return;
+            }
+        }
+    }
     for (qsizetype i = 0; i < mots.size(); ++i) {
         if (!mots[i][0].isUpper() && !particuleNom(mots[i]))
             continue;
@@ -943,6 +960,30 @@ void AnalyseIdentite::nomCommeEcrit()
             }
         }
     }
+}
+
+// "ANNE-SOPHIE BERTRAND", whose address is "anne-sophie.bertrand@…": two first names in the
+// same capitals, read surname first. Where the line and the address both write the known first
+// name first, in the same case, the name is in the order French CVs write it.
+void AnalyseIdentite::ordreDuNom()
+{
+    QString& nom = f(C::Nom);
+    QString& prenom = f(C::Prenom);
+    const QString& email = f(C::Email);
+    const qsizetype arobase = email.indexOf(u'@');
+    if (arobase < 3 || nom.contains(u' ') || prenom.contains(u' ') || !EstPrenom(nom))
+        return;
+    static const QRegularExpression points(QStringLiteral("[._]"));
+    const QStringList parties = formeAvecTraits(email.left(arobase)).split(points, Qt::SkipEmptyParts);
+    if (parties.size() != 2 || formeAvecTraits(nom) != parties[0] || formeAvecTraits(prenom) != parties[1])
+        return;
+    const QString capitales = nom.toUpper() + u' ' + prenom.toUpper();
+    const QString propres = NomPropre(nom) + u' ' + NomPropre(prenom);
+    if (!source_.left(1500).contains(capitales) && !source_.left(1500).contains(propres))
+        return;
+    const QString ancien = nom;
+    nom = prenom.toUpper();
+    prenom = NomPropre(ancien);
 }
 
 void AnalyseIdentite::verificationNom()
