@@ -451,8 +451,8 @@ QString AnalyseIdentite::executer()
     nettoyageAdresse();
     numeros();
     step([&] { traitDuNom(); });
-    step([&] { nomCommeEcrit(); });
     step([&] { ordreDuNom(); });
+    step([&] { nomCommeEcrit(); });
     verificationNom();
     step([&] {
         if (f(C::DateModification).isEmpty())

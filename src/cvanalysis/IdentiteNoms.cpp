@@ -890,8 +890,11 @@ void AnalyseIdentite::nomCommeEcrit()
     // the hyphen, where the address writes one word ("alexandre.bertrand@…"). A half of three
     // letters at most is a syllable, not a name of a compound ("MARCHAND-VIDAL" stays, whatever
     // its address runs together).
-    if (const qsizetype trait = nom.indexOf(u'-'); trait > 0 && nom.count(u'-') == 1 && !nom.contains(u' ')) {
-        const QString a = lettres(QStringView(nom).first(trait)), b = lettres(QStringView(nom).sliced(trait + 1));
+    // The last word of a surname with particles too ("DE LA FON-TAINE").
+    const qsizetype dernierMot = nom.lastIndexOf(u' ') + 1;
+    if (const qsizetype trait = nom.indexOf(u'-', dernierMot); trait > dernierMot && nom.count(u'-') == 1) {
+        const QString a = lettres(QStringView(nom).sliced(dernierMot, trait - dernierMot));
+        const QString b = lettres(QStringView(nom).sliced(trait + 1));
         const QString local = formeAvecTraits(left(f(C::Email), pos(f(C::Email), u"@") - 1));
         if ((a.size() <= 3 || b.size() <= 3) && a.size() >= 2 && b.size() >= 2 && adresse.contains(a + b)
             && !local.contains(a + u'-' + b) && !(EstPrenom(a) && EstPrenom(b)))
@@ -941,7 +944,8 @@ void AnalyseIdentite::nomCommeEcrit()
         }
     }
     for (qsizetype i = 0; i < mots.size(); ++i) {
-        if (!mots[i][0].isUpper() && !particuleNom(mots[i]))
+        const bool elision = mots[i].size() > 2 && (mots[i][1] == u'\'' || mots[i][1] == u'\u2019');
+        if (!mots[i][0].isUpper() && !particuleNom(mots[i]) && !elision)
             continue;
         // "D'ALMEIDA", "N'Diaye": one word whose apostrophe the letters lost.
         if (!particuleSeule && (mots[i].contains(u'\'') || mots[i].contains(u'\u2019')) && lettres(mots[i]) == cle) {
@@ -962,24 +966,34 @@ void AnalyseIdentite::nomCommeEcrit()
     }
 }
 
-// "ANNE-SOPHIE BERTRAND", whose address is "anne-sophie.bertrand@…": two first names in the
-// same capitals, read surname first. Where the line and the address both write the known first
-// name first, in the same case, the name is in the order French CVs write it.
+// First names that are common French surnames too ("RENAUD NATHALIE", "Nathalie BERTRAND"):
+// beside a first name that is only one, they are the surname.
+static bool prenomEtNom(QStringView mot)
+{
+    static const QStringView kPrenomsNoms[] = {
+        u"ARNAUD", u"BERNARD", u"BERTRAND", u"CLEMENT", u"DAVID", u"DENIS", u"ETIENNE", u"FRANCOIS", u"GERARD",
+        u"GERMAIN", u"GILLES", u"GUILLAUME", u"GUY", u"HENRY", u"HERVE", u"HUBERT", u"JULIEN", u"LAMBERT",
+        u"LAURENT", u"LEON", u"LUCAS", u"MARC", u"MARTIN", u"MATHIEU", u"MICHEL", u"NICOLAS", u"PASCAL", u"PAUL",
+        u"PHILIPPE", u"PIERRE", u"RENAUD", u"RICHARD", u"ROBERT", u"ROGER", u"ROLAND", u"SIMON", u"THOMAS",
+        u"VICTOR", u"VINCENT", u"XAVIER"};
+    const QString forme = NormaliserMajuscules(mot);
+    return std::find(std::begin(kPrenomsNoms), std::end(kPrenomsNoms), QStringView(forme)) != std::end(kPrenomsNoms);
+}
+
+// A name read surname first where the surname is a first name only ("NATHALIE" of "RENAUD
+// NATHALIE", "ANNE-SOPHIE BERTRAND", "Laura N'Diaye"): the other word, no first name or one
+// that French surnames share, is the surname, when the head writes the two words side by side.
 void AnalyseIdentite::ordreDuNom()
 {
     QString& nom = f(C::Nom);
     QString& prenom = f(C::Prenom);
-    const QString& email = f(C::Email);
-    const qsizetype arobase = email.indexOf(u'@');
-    if (arobase < 3 || nom.contains(u' ') || prenom.contains(u' ') || !EstPrenom(nom))
+    if (nom.contains(u' ') || prenom.contains(u' ') || nom.isEmpty() || prenom.isEmpty() || !EstPrenom(nom)
+        || prenomEtNom(nom) || (EstPrenom(prenom) && !prenomEtNom(prenom)))
         return;
-    static const QRegularExpression points(QStringLiteral("[._]"));
-    const QStringList parties = formeAvecTraits(email.left(arobase)).split(points, Qt::SkipEmptyParts);
-    if (parties.size() != 2 || formeAvecTraits(nom) != parties[0] || formeAvecTraits(prenom) != parties[1])
-        return;
-    const QString capitales = nom.toUpper() + u' ' + prenom.toUpper();
-    const QString propres = NomPropre(nom) + u' ' + NomPropre(prenom);
-    if (!source_.left(1500).contains(capitales) && !source_.left(1500).contains(propres))
+    const QString a = NormaliserMajuscules(nom), b = NormaliserMajuscules(prenom);
+    const QString tete = QLatin1Char(' ') + NormaliserMajuscules(source_.left(1500)) + QLatin1Char(' ');
+    if (!tete.contains(QLatin1Char(' ') + a + QLatin1Char(' ') + b + QLatin1Char(' '))
+        && !tete.contains(QLatin1Char(' ') + b + QLatin1Char(' ') + a + QLatin1Char(' ')))
         return;
     const QString ancien = nom;
     nom = prenom.toUpper();
