@@ -36,9 +36,14 @@ bool signeSeparateur(QChar c)
 
 }
 
-// Five digits, a blank and a letter: a French postcode and its town.
+// Five digits, a blank and a letter: a French postcode and its town, perhaps behind the
+// country's letters ("F-78000 Versailles").
 static bool codePostalEtVille(QStringView t)
 {
+    if (t.startsWith(u"F-"))
+        t = t.sliced(2);
+    else if (t.startsWith(u"FR-"))
+        t = t.sliced(3);
     if (t.size() < 7 || t[5] != u' ' || !t[6].isLetter())
         return false;
     return std::all_of(t.begin(), t.begin() + 5, [](QChar c) { return c >= u'0' && c <= u'9'; });

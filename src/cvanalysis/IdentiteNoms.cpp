@@ -960,6 +960,15 @@ void AnalyseIdentite::nomCommeEcrit()
             const QString ensemble = lettres(suite.join(QString()));
             if (particuleSeule ? (lettres(suite[0]) == cle && adresse.contains(ensemble)) : ensemble == cle) {
                 nom = ecrit(suite);
+                // A first name the address gives as its initial ("k.delafontaine@…") is the
+                // known first name the line writes beside the surname.
+                if (prenom.size() <= 1) {
+                    const QString apres = i + n < mots.size() ? mots[i + n] : QString();
+                    const QString avant = i > 0 ? mots[i - 1] : QString();
+                    const QString vrai = EstPrenom(apres) ? apres : EstPrenom(avant) ? avant : QString();
+                    if (!vrai.isEmpty() && (prenom.isEmpty() || NormaliserMajuscules(vrai).startsWith(NormaliserMajuscules(prenom))))
+                        prenom = NomPropre(vrai);
+                }
                 return;
             }
         }

@@ -371,12 +371,17 @@ void prolongerIntitule(QStringView ligne, QString& titre, QStringView suivante)
 {
     if (!cvtext::upper(cvtext::trimBlanks(ligne)).endsWith(titre))
         return;
-    const QStringView t = cvtext::trimBlanks(suivante);
+    // What follows a bracket ("logistique (CDI)") is no part of the title; an elision may
+    // open the line ("d’études").
+    QStringView t = cvtext::trimBlanks(suivante);
+    if (const qsizetype crochet = t.indexOf(u'('); crochet > 0)
+        t = cvtext::trimBlanks(t.first(crochet));
     const QList<QStringView> mots = cvtext::splitWords(t);
     if (mots.isEmpty() || mots.size() > 2)
         return;
     for (QStringView m : mots)
-        if (!m.front().isLower() || !std::all_of(m.begin(), m.end(), [](QChar c) { return c.isLetter() || c == u'\''; }))
+        if (!m.front().isLower()
+            || !std::all_of(m.begin(), m.end(), [](QChar c) { return c.isLetter() || c == u'\'' || c == u'\u2019'; }))
             return;
     // A word the line's end cut at a syllable ("Assistante commer-" / "ciale") is whole again.
     if (titre.size() >= 3 && titre.endsWith(u'-') && titre[titre.size() - 2].isLetter())

@@ -351,6 +351,8 @@ TEST_F(IdentiteTest, PostalLinesAsFrenchCvsWriteThem)
         {{"Laure BOYER", "\U0001F3E0 9 rue Foch 44000 Nantes", "\U0001F4DE 06 12 34 56 78"}, "44000", "NANTES"},
         {{"Laure BOYER", "\u25CF 9 rue Foch", "\u25CF 44000 Nantes", "\u25CF 06 12 34 56 78"}, "44000", "NANTES"},
         {{"Laure BOYER", "H 9 rue Foch", "44000 Nantes", "T 06 12 34 56 78"}, "44000", "NANTES"},
+        {{"Jennifer BEN SALAH", "Chargée de mission RSE", "Expérience professionnelle", "2017 – 2025 Comptable",
+          "9 boulevard de la Liberté – F-78000 Versailles", "bensalah.jennifer@wanadoo.fr"}, "78000", "VERSAILLES"},
     };
     for (const auto& c : cas) {
         const Fiche f = analyser(cv(c.lignes));
@@ -605,6 +607,8 @@ TEST_F(IdentiteTest, NamesAsFrenchCvsWriteThem)
          "BERTRAND", "Anne-Sophie"},
         {{"DE LA FONTAINE FLORIAN", "Charg\u00E9 d'affaires", "Mail : delafontaine.florian@yahoo.fr"}, "DE LA FONTAINE",
          "Florian"},
+        {{"DE LA FONTAINE KELLY", "Officier de police judiciaire", "41 rue du Moulin, 97200 FORT-DE-FRANCE CEDEX 01",
+          "k.delafontaine@sfr.fr"}, "DE LA FONTAINE", "Kelly"},
         {{"RENAUD NATHALIE", "Charg\u00E9e de mission RSE", "renaud.nathalie@hotmail.fr"}, "RENAUD", "Nathalie"},
         {{"NATHALIE BERTRAND", "Gestionnaire de paie F/H", "Mail : nathaliebertrand@laposte.net"}, "BERTRAND", "Nathalie"},
         {{"Laura N'Diaye", "Charg\u00E9e d'affaires", "laura_ndiaye@gmail.com"}, "N'DIAYE", "Laura"},

@@ -169,6 +169,10 @@ TEST_F(Sections, JobTitleComesFromALineThatReadsAsATitle)
         {{"Sophie VAN DAMME", "Expérience professionnelle", "Depuis 2017 Juriste en droit social, Groupe Hervé"},
          "JURISTE EN DROIT SOCIAL,"},
         {{"Clémence VASSEUR Expérience professionnelle", "Comptable (H/F)", "52 allée des Tilleuls"}, "COMPTABLE"},
+        // A title a narrow column wrapped before its elision or its contract.
+        {{"Romain BEN SALAH Ingénieur", "d’études", "96 rue du Moulin – 22000 Saint-Brieuc"}, "INGÉNIEUR D’ÉTUDES"},
+        {{"Amandine", "MARCHAND-", "VIDAL", "Responsable", "logistique (CDI)", "92 place du Marché"},
+         "RESPONSABLE LOGISTIQUE"},
         // The Europass CV's label before the title.
         {{"PERSONAL INFORMATION Élodie GIRAUD", "32 rue Émile Zola, 69003 Lyon", "JOB APPLIED FOR Software engineer",
           "PROFESSIONAL EXPERIENCE"},
