@@ -926,9 +926,42 @@ void AnalyseIdentite::nomCommeEcrit()
         r.replace(u'\u2019', u'\'');
         return r;
     };
+    // A surname that a line's end cut inside the word, read from its second half ("CHAL" of
+    // "MAR-CHAL", "NIER" of "GAR-" / "NIER", the first half taken for a compound first name's:
+    // "Clémence-Ber" and "TRAND"): the address writes the whole word.
+    QString& prenom = f(C::Prenom);
+    if (!nom.contains(u' ') && !nom.contains(u'-') && cle.size() >= 2) {
+        const qsizetype traitPrenom = prenom.lastIndexOf(u'-');
+        if (traitPrenom > 0) {
+            const QString moitie = prenom.mid(traitPrenom + 1);
+            if (moitie.size() <= 3 && adresse.contains(lettres(moitie) + cle) && !EstPrenom(moitie)) {
+                nom = (moitie + nom).toUpper();
+                prenom.truncate(traitPrenom);
+                return;
+            }
+        }
+        for (qsizetype i = 0; i < mots.size(); ++i) {
+            const QString& m = mots[i];
+            // A word the text writes as a name, in capitals, not the address's own words
+            // ("kevin-chevalier@…").
+            if (m.size() < 2 || !m[0].isUpper() || !m[1].isUpper())
+                continue;
+            QString entier;
+            if (m.endsWith(u'-') && i + 1 < mots.size() && lettres(mots[i + 1]) == cle)
+                entier = m.chopped(1) + mots[i + 1];
+            else if (const qsizetype t = m.indexOf(u'-'); t > 0 && m.count(u'-') == 1 && lettres(m.mid(t + 1)) == cle)
+                entier = QString(m).remove(u'-');
+            // Two first names are a compound first name ("ANNE-SOPHIE").
+            const qsizetype t = m.indexOf(u'-');
+            if (entier.isEmpty() || lettres(entier) == cle || !adresse.contains(lettres(entier))
+                || (EstPrenom(m.left(t)) && EstPrenom(lettres(entier).mid(lettres(m.left(t)).size()))))
+                continue;
+            nom = entier.toUpper();
+            return;
+        }
+    }
     // "VAN DAMME MEHDI" read as the first name "Van" and the surname "DAMME": the particle
     // opens the surname, and the first name is the known one beside them.
-    QString& prenom = f(C::Prenom);
     if (particuleNom(prenom)) {
         for (qsizetype i = 0; i + 1 < mots.size(); ++i) {
             if (lettres(mots[i]) != lettres(prenom) || lettres(mots[i + 1]) != cle)
