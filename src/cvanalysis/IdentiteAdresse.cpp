@@ -388,6 +388,10 @@ QString AnalyseIdentite::villeSansCedex(const QString& ville)
     QStringList mots = splitBlanks(ville);
     if (const qsizetype cedex = mots.indexOf(QStringLiteral("CEDEX")); cedex > 0)
         mots.resize(cedex);
+    // A reader that set the word's letters apart ("MARSEILLE CE DEX").
+    for (qsizetype k = 1; k + 1 < mots.size(); ++k)
+        if (mots[k] == u"CE" && mots[k + 1] == u"DEX")
+            mots.resize(k);
     static const QStringView etiquettes[] = {u"EMAIL", u"MAIL", u"E", u"COURRIEL", u"MEL", u"MOBILE", u"MOB",
                                              u"PORTABLE", u"PORT", u"TEL", u"TELEPHONE", u"FIXE", u"DOMICILE"};
     while (mots.size() > 1

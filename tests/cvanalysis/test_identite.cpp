@@ -339,6 +339,7 @@ TEST_F(IdentiteTest, PostalLinesAsFrenchCvsWriteThem)
         {{"Laure BOYER", "9 rue Foch", "F-49000 Angers", "06 12 34 56 78"}, "49000", "ANGERS"},
         {{"Laure BOYER", "9 rue Foch", "74000 Annecy Cedex", "06 12 34 56 78"}, "74000", "ANNECY"},
         {{"Laure BOYER", "9 rue Foch", "69003 LYON CEDEX 03", "06 12 34 56 78"}, "69003", "LYON"},
+        {{"Laure BOYER", "9 rue Foch", "13008 Marseille CE DEX", "06 12 34 56 78"}, "13008", "MARSEILLE"},
         {{"Laure BOYER", "9 rue Foch", "92100 Boulogne-Billancourt Cedex", "06 12 34 56 78"}, "92100",
          "BOULOGNE BILLANCOURT"},
         {{"Laure BOYER", "9 rue Foch", "35000 Rennes E-mail : laure.boyer@exemple.fr"}, "35000", "RENNES"},
@@ -460,6 +461,10 @@ TEST_F(IdentiteTest, PhoneLines)
          "05 13 62 34 81", "+33 6 73 50 59 70"},
         {{"Romain GARNIER", "35000 Rennes", "Portable : 0033 7 13", "99 19 70", "☎ 0033 2 67 33 56 91"},
          "0033 2 67 33 56 91", "0033 7 13 99 19 70"},
+        {{"Romain GARNIER", "35000 Rennes", "M 0033 6 79 54 04 36 • T +33(0)270281967", "romain@exemple.fr"},
+         "+33 270281967", "0033 6 79 54 04 36"},
+        // A number in one piece whose last digits read as a year is a number.
+        {{"Lucie Garnier", "Tél. 0240121975", "Mob. 0612341988"}, "0240121975", "0612341988"},
         // A date ending its line is no number the next line goes on.
         {{"Noémie GOMEZ", "29000 Quimper", "Date de naissance : 01/05/1979", "☎ 06 77 05 51 81", "☎ 02 18 41 10 76"},
          "02 18 41 10 76", "06 77 05 51 81"},
