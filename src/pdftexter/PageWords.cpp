@@ -921,11 +921,27 @@ private:
     // unless `w` is a compound itself.
     bool writesWord(TextView w, bool compound = false) const
     {
-        const auto apart = [compound](char16_t c) { return !isLetter(c) && (compound || c != u'-'); };
+        // A hyphen between letters parts the words of a compound ("marchand-vidal"); one before
+        // a line's end cuts a word.
+        const auto apartAfter = [&](std::size_t end) {
+            if (end == lower_.size())
+                return true;
+            const char16_t c = lower_[end];
+            if (c == u'-')
+                return compound || (end + 1 < lower_.size() && isLetter(lower_[end + 1]));
+            return !isLetter(c);
+        };
+        const auto apartBefore = [&](std::size_t at) {
+            if (at == 0)
+                return true;
+            const char16_t c = lower_[at - 1];
+            if (c == u'-')
+                return compound || (at >= 2 && isLetter(lower_[at - 2]));
+            return !isLetter(c);
+        };
         for (std::size_t at = lower_.find(w); at != Text::npos; at = lower_.find(w, at + 1)) {
-            const std::size_t end = at + w.size();
             const bool afterCut = at >= 3 && lower_[at - 1] == u'\n' && lower_[at - 3] == u'-';
-            if ((at == 0 || apart(lower_[at - 1])) && !afterCut && (end == lower_.size() || apart(lower_[end])))
+            if (apartBefore(at) && !afterCut && apartAfter(at + w.size()))
                 return true;
         }
         return false;

@@ -254,6 +254,10 @@ TEST(PageWords, AWordCutAtTheMarginGoesBackTogether)
          "Margaux DUBOIS-LAMBERT\r\nE margauxdubois-lambert@outlook.fr\r\nMariée"},
         {"Margaux CORDIER\r\nE margaux.cor-\r\ndier@outlook.fr\r\nMariée", "Margaux CORDIER\r\nE margaux.cordier@outlook.fr\r\nMariée"},
         {"Jordan VASSEUR\r\nE jordan-\r\nvasseur@wanadoo.fr\r\nMarié", "Jordan VASSEUR\r\nE jordan-vasseur@wanadoo.fr\r\nMarié"},
+        {"Jordan MARCHAND-VIDAL\r\nE jordan-\r\nmarchand-vidal@wanadoo.fr\r\nMarié",
+         "Jordan MARCHAND-VIDAL\r\nE jordan-marchand-vidal@wanadoo.fr\r\nMarié"},
+        {"Solène CHAUVIN, vin et vignes\r\nE solene.chau-\r\nvin@exemple.com\r\nMariée",
+         "Solène CHAUVIN, vin et vignes\r\nE solene.chauvin@exemple.com\r\nMariée"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(q(JoinHyphenatedLines(u(c.in))), c.out) << c.in.toStdString();
