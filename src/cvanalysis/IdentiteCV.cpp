@@ -296,6 +296,17 @@ static QString adressesCoupees(const QString& texte)
             }
             continue;
         }
+        // The reading order may set the label letter a CV class writes before the address
+        // ("E") just after the address's first piece ("floE" / "rian_gauthier@gmail.com"):
+        // the letter is no part of it.
+        if (fin.size() >= 3 && (fin.back() == u'E' || fin.back() == u'M') && finAvantArobase(fin.first(fin.size() - 1))
+            && suiteArobase.match(lignes[k + 1].trimmed()).hasMatch()) {
+            joints.push_back(accoler(ligne.first(ligne.size() - 1), lignes[k + 1].trimmed()));
+            lignes[k] = joints.back();
+            lignes.removeAt(k + 1);
+            joint = true;
+            continue;
+        }
         if (!finAvantArobase(fin)
             || std::find(std::begin(etiquettes), std::end(etiquettes), fin) != std::end(etiquettes))
             continue;
@@ -825,6 +836,9 @@ void AnalyseIdentite::boucleMots()
 
 QString AnalyseIdentite::assembler()
 {
+    // "BRUNET-LECOMTE, Marie-Claire": the comma of the European CV's name is no part of it.
+    while (!f(C::Nom).isEmpty() && QStringView(u",;:.").contains(f(C::Nom).back()))
+        f(C::Nom).chop(1);
     f(C::Nom) = upper(f(C::Nom));
     f(C::Prenom) = NomPropre(f(C::Prenom));
     f(C::Ville) = upper(f(C::Ville));

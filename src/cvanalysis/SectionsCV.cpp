@@ -376,9 +376,16 @@ void prolongerIntitule(QStringView ligne, QString& titre, QStringView suivante)
     QStringView t = cvtext::trimBlanks(suivante);
     if (const qsizetype crochet = t.indexOf(u'('); crochet > 0)
         t = cvtext::trimBlanks(t.first(crochet));
-    const QList<QStringView> mots = cvtext::splitWords(t);
-    if (mots.isEmpty() || mots.size() > 2)
+    // "de vie sociale", "de maintenance – CDI": a preposition opens three words, and a
+    // contract or "H/F" after them is no part of the title.
+    QList<QStringView> mots = cvtext::splitWords(t);
+    static const QStringView kFins[] = {u"–", u"-", u"H/F", u"F/H", u"CDI", u"CDD"};
+    while (mots.size() > 1 && std::find(std::begin(kFins), std::end(kFins), mots.last()) != std::end(kFins))
+        mots.removeLast();
+    const bool preposition = !mots.isEmpty() && (mots[0] == u"de" || mots[0] == u"du" || mots[0] == u"des" || mots[0] == u"en");
+    if (mots.isEmpty() || mots.size() > (preposition ? 3 : 2))
         return;
+    t = QStringView(t.data(), mots.last().data() + mots.last().size() - t.data());
     for (QStringView m : mots)
         if (!m.front().isLower()
             || !std::all_of(m.begin(), m.end(), [](QChar c) { return c.isLetter() || c == u'\'' || c == u'\u2019'; }))

@@ -584,6 +584,27 @@ TEST_F(IdentiteTest, PhonesOfTheOverseasDepartments)
 // together, the surname before or after the first name, English first names, and a surname
 // that a narrow column's line end cut inside the word (the address tells it is one word) or
 // at its own hyphen (a compound, kept).
+// An e-mail address that a CV class's narrow column wrapped, and that the reading order gave
+// with the class's label letter glued after its first piece ("floE" / "rian_gauthier@…").
+TEST_F(IdentiteTest, AddressWrappedAfterItsLabelLetter)
+{
+    const struct {
+        std::initializer_list<const char*> lignes;
+        const char* email;
+    } cas[] = {
+        {{"Florian GAUTHIER", "M (+33) 7 84 38 76 33", "floE", "rian_gauthier@gmail.com Exp\u00E9rience professionnelle"},
+         "florian_gauthier@gmail.com"},
+        {{"Thomas DA SILVA", "M 07 28 23 26 73", "thoE", "mas.dasilva56@wanadoo.fr Exp\u00E9rience professionnelle"},
+         "thomas.dasilva56@wanadoo.fr"},
+        // A line that ends with a capital is no address's piece when no address goes on below.
+        {{"Thomas DA SILVA", "Chef de projet IT", "thomas.dasilva@wanadoo.fr"}, "thomas.dasilva@wanadoo.fr"},
+    };
+    for (const auto& c : cas) {
+        const Fiche f = analyser(cv(c.lignes));
+        EXPECT_EQ(f[C::Email].toStdString(), c.email) << cv(c.lignes).toStdString();
+    }
+}
+
 TEST_F(IdentiteTest, NamesAsFrenchCvsWriteThem)
 {
     const struct {
@@ -614,6 +635,8 @@ TEST_F(IdentiteTest, NamesAsFrenchCvsWriteThem)
          "Florian"},
         {{"DE LA FONTAINE KELLY", "Officier de police judiciaire", "41 rue du Moulin, 97200 FORT-DE-FRANCE CEDEX 01",
           "k.delafontaine@sfr.fr"}, "DE LA FONTAINE", "Kelly"},
+        {{"Desired employment", "BRUNET-LECOMTE, Marie-Claire", "37 rue \u00C9mile Zola", "marie-claire.brunet-lecomte@exemple.fr"},
+         "BRUNET-LECOMTE", "Marie-Claire"},
         {{"RENAUD NATHALIE", "Charg\u00E9e de mission RSE", "renaud.nathalie@hotmail.fr"}, "RENAUD", "Nathalie"},
         {{"NATHALIE BERTRAND", "Gestionnaire de paie F/H", "Mail : nathaliebertrand@laposte.net"}, "BERTRAND", "Nathalie"},
         {{"Laura N'Diaye", "Charg\u00E9e d'affaires", "laura_ndiaye@gmail.com"}, "N'DIAYE", "Laura"},

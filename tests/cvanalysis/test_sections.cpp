@@ -173,6 +173,8 @@ TEST_F(Sections, JobTitleComesFromALineThatReadsAsATitle)
         {{"Romain BEN SALAH Ingénieur", "d’études", "96 rue du Moulin – 22000 Saint-Brieuc"}, "INGÉNIEUR D’ÉTUDES"},
         {{"Amandine", "MARCHAND-", "VIDAL", "Responsable", "logistique (CDI)", "92 place du Marché"},
          "RESPONSABLE LOGISTIQUE"},
+        {{"MARGAUX LE GOFF Auxiliaire", "de vie sociale", "12 rue des Lilas"}, "AUXILIAIRE DE VIE SOCIALE"},
+        {{"Romain BEN SALAH Technicien", "de maintenance – CDI", "12 rue des Lilas"}, "TECHNICIEN DE MAINTENANCE"},
         // The Europass CV's label before the title.
         {{"PERSONAL INFORMATION Élodie GIRAUD", "32 rue Émile Zola, 69003 Lyon", "JOB APPLIED FOR Software engineer",
           "PROFESSIONAL EXPERIENCE"},
