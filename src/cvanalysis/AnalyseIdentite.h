@@ -62,6 +62,7 @@ private:
     }
 
     // ---- Names, first name, sex (IdentiteNoms.cpp) ----------------------------------------
+    static QString lettresDuNom(QStringView t);
     static bool majusculeInitiale(const QString& m);
     static bool propre(const QString& m);
     static bool majuscules(const QString& m);

@@ -388,13 +388,7 @@ QString AnalyseIdentite::nomsCoupesDansLeMot(const QString& texte)
         aucune = !candidate(k);
     if (aucune)
         return texte;
-    const auto lettres = [](QStringView t) {
-        QString r;
-        for (const QChar c : NormaliserMajuscules(t))
-            if (c >= u'A' && c <= u'Z')
-                r += c;
-        return r;
-    };
+    const auto lettres = [](QStringView t) { return lettresDuNom(t); };
     // The parts of the addresses' names ("jean-luc.brunet-lecomte": "JEANLUC", "BRUNETLECOMTE"):
     // the halves make one of them, not a first name and a surname run together.
     static const QRegularExpression adresse(QStringLiteral("([A-Za-z0-9._-]+)@[A-Za-z0-9-]+\\."));

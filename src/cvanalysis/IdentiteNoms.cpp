@@ -26,6 +26,17 @@ static QString formeAvecTraits(const QString& m)
     return r;
 }
 
+// The letters A to Z of a name in the search form, without its blanks, hyphens and
+// apostrophes: "Le Goff", "LEGOFF" and "le-goff" are one name to compare.
+QString AnalyseIdentite::lettresDuNom(QStringView t)
+{
+    QString r;
+    for (const QChar c : NormaliserMajuscules(t))
+        if (c >= u'A' && c <= u'Z')
+            r += c;
+    return r;
+}
+
 bool AnalyseIdentite::majusculeInitiale(const QString& m) { return left(m, 1) == upper(left(m, 1)); }
 bool AnalyseIdentite::propre(const QString& m) { return m == NomPropre(m); }
 bool AnalyseIdentite::majuscules(const QString& m) { return m == upper(m); }
@@ -878,13 +889,7 @@ void AnalyseIdentite::nomCommeEcrit()
     nom.replace(u'\u02BC', u'\'');
     if (nom.size() < 2 || nom.contains(u'?'))
         return;
-    const auto lettres = [](QStringView t) {
-        QString r;
-        for (const QChar c : NormaliserMajuscules(t))
-            if (c >= u'A' && c <= u'Z')
-                r += c;
-        return r;
-    };
+    const auto lettres = [](QStringView t) { return lettresDuNom(t); };
     const QString adresse = lettres(left(f(C::Email), pos(f(C::Email), u"@") - 1));
     // "BER-TRAND": a reading that joined a line TeX's hyphenation cut ("BER-" / "TRAND") keeps
     // the hyphen, where the address writes one word ("alexandre.bertrand@…"). A half of three
