@@ -328,6 +328,18 @@ SANS_ICONES = {"jspdf", "pdflib", "enscript", "microtype", "moderncv", "komacv",
 ICONES = ("☎", "📞", "✉")
 
 
+def ordre_et_moities(r, prod, layouts, n, graine):
+    """The layouts of a producer's n CVs, each once before any comes twice (drawn by r), and
+    their halves, drawn once by a seed of their own."""
+    ordre = list(layouts)
+    r.shuffle(ordre)
+    while len(ordre) < n:
+        ordre += r.sample(layouts, len(layouts))
+    moities = ["regles"] * (n // 2) + ["reservee"] * (n - n // 2)
+    random.Random(graine * 31 + len(prod)).shuffle(moities)
+    return ordre, moities
+
+
 def tirer(producteurs, personne, modele, graine=GRAINE):
     """The CVs of this table: for each producer of `producteurs` (its name, its formats and
     layouts), PAR_PRODUCTEUR people drawn by this table's seed, each layout once before any
@@ -336,12 +348,7 @@ def tirer(producteurs, personne, modele, graine=GRAINE):
     r = random.Random(graine)
     cvs = []
     for prod, (formats, layouts) in producteurs.items():
-        ordre = list(layouts)
-        r.shuffle(ordre)
-        while len(ordre) < PAR_PRODUCTEUR:
-            ordre += r.sample(layouts, len(layouts))
-        moities = ["regles"] * (PAR_PRODUCTEUR // 2) + ["reservee"] * (PAR_PRODUCTEUR - PAR_PRODUCTEUR // 2)
-        random.Random(GRAINE * 31 + len(prod)).shuffle(moities)
+        ordre, moities = ordre_et_moities(r, prod, layouts, PAR_PRODUCTEUR, GRAINE)
         for k in range(PAR_PRODUCTEUR):
             layout = ordre[k]
             p = appliquer(personne(r, anglais=r.random() < 0.1), r)

@@ -354,12 +354,7 @@ def tirer():
     cvs = []
     for prod, (formats, layouts) in PRODUCTEURS.items():
         # Each layout of the producer once before any comes twice.
-        ordre = list(layouts)
-        r.shuffle(ordre)
-        while len(ordre) < PAR_PRODUCTEUR:
-            ordre += r.sample(layouts, len(layouts))
-        moities = ["regles"] * (PAR_PRODUCTEUR // 2) + ["reservee"] * (PAR_PRODUCTEUR - PAR_PRODUCTEUR // 2)
-        random.Random(GRAINE * 31 + len(prod)).shuffle(moities)
+        ordre, moities = conventions.ordre_et_moities(r, prod, layouts, PAR_PRODUCTEUR, GRAINE)
         for k in range(PAR_PRODUCTEUR):
             layout = ordre[k]
             p = personne(r, anglais=r.random() < ANGLAIS.get(prod, 0.15))
