@@ -23,6 +23,7 @@ Producers and the Debian or npm packages they come from:
     simplecv                class, the European CV, today's Europass and simplecv's header of
                             two blocks; the class lays out the header, the title beside the name
     (references)            poppler-utils, libreoffice-writer-nogui
+    (the classes in French) texlive-lang-french
 
 Layouts, drawn for each CV among those its producer can make: one item a line; the title
 beside the name in a two-column header; a header table of bordered cells; a side column
@@ -35,6 +36,11 @@ the half rules are written against, and "reservee", the held-out half that no ru
 against (the corpus test prints the misses of the first half only). The .expected files hold
 "Champ=valeur" lines as make.py's do, plus Producteur=, Moitie= and, for a field the CV
 states but the record's own rules read otherwise, HorsRegle= (the test leaves it out).
+
+`python3 producteurs.py --conventions [producteur…]` writes the CVs drawn from conventions.py,
+the table of how French CVs write each field (<producteur>-cNN, twenty a producer, halves of
+their own), and `--conventions-dans DOSSIER` people of another draw of that table, all of the
+first half, to try a rule on.
 
 `python3 producteurs.py --regles-dans DOSSIER` writes the people of the first half again, each
 in every layout of its producer, into DOSSIER: more CVs to try a rule on
