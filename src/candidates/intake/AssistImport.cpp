@@ -629,6 +629,16 @@ std::optional<QString> AssistImport::Analyse::refuserTexte(const TexteAnalyse& t
         JournalActivite(QStringLiteral("Ignoré, illisible (") + prov_.chemin + u')');
         return statut::Illisible;
     }
+    // A document whose fonts map their glyphs to no characters gives letters alone and signs
+    // ("GS 3", "Q R R S S"): no candidate can come of it, whatever its name or its digits say,
+    // even from a file named on the command line.
+    if (!rattrapage && SansMotLisible(texte.texte())) {
+        mettreDeCote(QStringLiteral("Illisibles"), QStringLiteral("(ILL)"));
+        JournalActivite(QStringLiteral("Ignoré, illisible, aucun mot lisible (") + prov_.chemin + u')');
+        if (sansArgument)
+            setLabel1(QStringLiteral("Contenu illisible"));
+        return statut::Illisible;
+    }
     const bool estCV = EstCV(texte, prov_.chemin);
     const bool estLettre = EstLettreMotivation(texte, prov_.chemin);
     if (!prov_.fichierCommande && !estCV && !estLettre && !rattrapage
