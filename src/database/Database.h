@@ -129,6 +129,11 @@ public:
 
     DbError lastError() const;
     void clearError();
+    // The first error since the connection opened, or since clearHaltingError(), after which no
+    // write can succeed (DbError::haltsWrites: the server's link lost, the disk full), whatever
+    // statements ran after it: a long run of writes asks it after a unit that failed.
+    DbError haltingError() const;
+    void clearHaltingError();
     // Operations built on this object report their own failures here.
     void setLastError(const DbError& error);
 

@@ -58,6 +58,7 @@ void ConnectionData::close()
         unregisterSqliteConnection(handle);
     handle = nullptr;
     broken = false;
+    halting = {};
     tablesKnown = false;
     tableColumns.clear();
     columnsFound.clear();
