@@ -12,6 +12,7 @@
 #include "shared/Files.h"
 #include "shared/HtmlText.h"
 #include "shared/Logs.h"
+#include "shared/PasseLongue.h"
 #include "shared/ProgramState.h"
 #include "shell/ModeEnvoi.h"
 
@@ -76,7 +77,9 @@ void runSteps(ModeCommande mode, int de = INT_MIN, int a = INT_MAX)
     std::stable_sort(todo.begin(), todo.end(),
                      [](const Step& a, const Step& b) { return a.ordre < b.ordre; });
     for (const Step& s : todo) {
-        if (state().Terminer && mode == ModeCommande::Interactif)
+        // A program stopping does no more steps (a background run asked to end by its session
+        // included): what they would take waits for the next run.
+        if (arretDemande())
             break;
         runContained(s.nom, s.etape);
     }

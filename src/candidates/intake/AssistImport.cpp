@@ -33,6 +33,7 @@
 #include "shared/Files.h"
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
+#include "shared/PasseLongue.h"
 #include "shared/Phone.h"
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
@@ -501,6 +502,9 @@ CandidatAnalyse AssistImport::AnalyseCV(const QString& texte, const ProvenanceCV
 
 CandidatAnalyse AssistImport::AnalyseCV(const TexteAnalyse& texte, const ProvenanceCV& provenance)
 {
+    // A stop of the program asked while the window events run inside the analysis (its session
+    // ends) waits for its end: the base stays open for the CV under way.
+    const PasseLongue passe;
     return Analyse(base_, provenance).executer(texte);
 }
 

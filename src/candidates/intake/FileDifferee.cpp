@@ -195,4 +195,14 @@ void signalerEcritureRefusee(const EcritureRefusee& e, const QString& fichier, c
     MessageSansFenetre(message + QStringLiteral("\r\n") + suite, 0);
 }
 
+void signalerArretDemande(const QString& suite)
+{
+    const QString message = QStringLiteral("Arrêt d'Orvelle demandé : intégration interrompue après le CV en cours. ") + suite;
+    JournalActivite(message);
+    if (state().isInteractive())
+        return;
+    AjouterSuiviProcessus(QStringLiteral(" : ") + message);
+    state().signalerEchec();
+}
+
 }

@@ -48,4 +48,9 @@ private:
 // status. `suite` says what becomes of the work ("Les CV restent en attente...").
 void signalerEcritureRefusee(const EcritureRefusee& e, const QString& fichier, const QString& suite);
 
+// A pass that a stop of the program (its session ends) ended after the CV under way: once, in
+// the progress file and the activity log, `suite` saying what waits; a run with an argument
+// ends with the failure status (it did not do all its work). Nothing is told of each CV left.
+void signalerArretDemande(const QString& suite);
+
 }

@@ -11,6 +11,7 @@
 #include "platform/Paths.h"
 #include "shared/EcrituresRefusees.h"
 #include "shared/Files.h"
+#include "shared/PasseLongue.h"
 #include "shared/ProgramState.h"
 #include "shared/settings/KeysConnexion.h"
 #include "shared/Yield.h"
@@ -106,7 +107,16 @@ int PasseImport::executer()
     if (synchro)
         QDir().mkpath(fileDifferee);
     const int n = int(lignes_.size());
+    // A stop of the program (its session ends, its window is closed) comes after the CV under
+    // way: the files after it keep their lines, as files not integrated.
+    const PasseLongue passe;
     for (int i = 0; i < n; ++i) {
+        if (arretDemande()) {
+            lignes_ << QStringLiteral(" ") << QStringLiteral(" ------- Intégration interrompue : arrêt d'Orvelle ---------")
+                    << QStringLiteral(" ");
+            signalerArretDemande(QStringLiteral("Intégrez de nouveau les fichiers restants."));
+            break;
+        }
         const QString chemin = lignes_[i];
         const QFileInfo fi(chemin);
         a.lignesResultat = int(lignes_.size());

@@ -26,6 +26,7 @@
 #include "shared/Helpers.h"
 #include "shared/HtmlText.h"
 #include "shared/Logs.h"
+#include "shared/PasseLongue.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
@@ -199,7 +200,14 @@ void integration(bool ado)
     const QString tempfic = QDir(platform::privateTempFolder()).filePath(QStringLiteral("tempfic"));
     EcritureRefusee refus;
     QList<qint64> introuvables;
+    // A stop of the program (its session ends) comes after the application under way.
+    const PasseLongue passe;
     for (const MessageCand& m : file) {
+        if (arretDemande()) {
+            signalerArretDemande(QStringLiteral("Les candidatures reçues restent en attente et seront intégrées à la "
+                                                "prochaine exécution."));
+            break;
+        }
         JournaliserDebug(kDebugEmail, QStringLiteral("NumMsg"), QString::number(m.num));
         const QString classification = NormaliserMajuscules(m.sujet + QLatin1Char(' ') + m.contenu.left(500));
         QString texteLog = m.contenu;
@@ -386,7 +394,14 @@ bool IntegrationCVpourSynchro(const std::function<bool(const QString&)>& supprim
         return true;
     }
     const QString baseFichier = EstMySQL() ? QString() : state().Chemin;
+    // A stop of the program (its session ends) comes after the CV under way.
+    const PasseLongue passe;
     for (const QString& f : fichiers) {
+        if (arretDemande()) {
+            signalerArretDemande(QStringLiteral("Les CV restent en attente dans ") + QDir::toNativeSeparators(dossier)
+                                 + QStringLiteral(" et seront intégrés à la prochaine exécution."));
+            return true;
+        }
         const QString enFile = d.filePath(f);
         if (enFile.right(3) == QLatin1String("old")) {
             supprimer(enFile);
