@@ -84,6 +84,10 @@ public:
     // Liveness: open, and for a server, answering when it was idle for a while.
     bool isAlive();
     bool isReadOnly() const;
+    // The embedded base's write-ahead log given back to the disk: what it holds written into
+    // the file and the log emptied. Waits at most `waitMs` for other programs' reads; false
+    // when it could not (their reads, no room left even for that). Nothing on a server.
+    bool truncateLog(int waitMs = 1000);
     // SQLite: the file came out read-only although writing was asked (the file, its folder or
     // its disk refuses it): the engine falls back to reading without a word.
     bool openedReadOnly() const;

@@ -259,6 +259,10 @@ private:
     void champsDuTexte(const TexteAnalyse& travail);
     void completerChamps();
     QString integrer(const TexteAnalyse& texte, const TexteAnalyse& travail);
+    QString integrerUneFois(const TexteAnalyse& texte, const TexteAnalyse& travail);
+    // A write the embedded base refused for want of room, before the log was given back: the
+    // CV's writes went back and it is tried once more, nothing told.
+    bool rejouerApresJournal(const Database& db, const DbError& e);
     QString mettreAJour(Database& db, Ecriture& ecriture, const DoublonTrouve& d, const Travail& travail);
     QString doublon(Ecriture& ecriture, const DoublonTrouve& d);
     bool ajouterLettre(Database& db, qint64 numSoc, const QDateTime& dateEvt, const QDateTime& now,
@@ -292,6 +296,8 @@ private:
     qint64 numCVVu_ = 0;
     bool creationTentee_ = false;
     std::optional<QString> fichierLu_;  // the file name the identity reading started from
+    bool journalRendu_ = false;  // the base's log was given back for this CV
+    bool rejouer_ = false;       // its writes are to be tried once more
 };
 
 // ---------------------------------------------------------------- helpers
@@ -737,9 +743,33 @@ void AssistImport::Analyse::completerChamps()
     champs_[QStringLiteral("CP")].remove(u' ');
 }
 
+// A full disk may hold its room in the base's own log (the pages written since its last
+// checkpoint): the log is given back to the disk and the CV's writes are made once more.
+QString AssistImport::Analyse::integrer(const TexteAnalyse& texte, const TexteAnalyse& travail)
+{
+    const QString s = integrerUneFois(texte, travail);
+    if (!rejouer_)
+        return s;
+    rejouer_ = false;
+    journalRendu_ = true;
+    base().truncateLog();
+    return integrerUneFois(texte, travail);
+}
+
+bool AssistImport::Analyse::rejouerApresJournal(const Database& db, const DbError& e)
+{
+    if (journalRendu_ || db.isMySql() || !e.isDiskFull())
+        return false;
+    rejouer_ = true;
+    champs_[QStringLiteral("Num")].clear();
+    champs_[QStringLiteral("NumSoc")].clear();
+    champs_[QStringLiteral("NumContact")].clear();
+    return true;
+}
+
 // The duplicate search under the write lock, then the update of the one found or the
 // creation of a new candidate.
-QString AssistImport::Analyse::integrer(const TexteAnalyse& texte, const TexteAnalyse& travail)
+QString AssistImport::Analyse::integrerUneFois(const TexteAnalyse& texte, const TexteAnalyse& travail)
 {
     setLabel1(QStringLiteral("Verification existence"));
     processPendingEvents();
@@ -1049,6 +1079,8 @@ QString AssistImport::Analyse::mettreAJour(Database& db, Ecriture& ecriture, con
         // A failed save is a failure, never "Mis à jour".
         const DbError e = db.lastError();
         ecriture.annuler();
+        if (rejouerApresJournal(db, e))
+            return QString();
         noterBaseRefusee(db, e);
         echecBase_ = baseFailure(QString(), QString(), e);
         JournalActivite(QStringLiteral("Erreur Intégration - Erreur MAJ CV(") + prov_.chemin
@@ -1312,6 +1344,8 @@ QString AssistImport::Analyse::creer(Database& db, Ecriture& ecriture, const Tex
     auto echec = [&](const QString& ligne) {
         const DbError e = db.lastError();
         ecriture.annuler();
+        if (rejouerApresJournal(db, e))
+            return QString();
         if (e.isError())
             noterBaseRefusee(db, e);
         JournalActivite(ligne);
@@ -1525,7 +1559,12 @@ AssistImport::GarderBaseOuverte::GarderBaseOuverte() { ++passesBaseOuverte; }
 
 AssistImport::GarderBaseOuverte::~GarderBaseOuverte()
 {
-    if (--passesBaseOuverte > 0 || !baseAFermer)
+    if (--passesBaseOuverte > 0)
+        return;
+    // What the pass wrote went through the embedded base's log: its room goes back to the disk.
+    const Database& engine = assistImport().base_;
+    Database(engine.isNull() ? BaseCommune() : engine).truncateLog(250);
+    if (!baseAFermer)
         return;
     baseAFermer = false;
     BaseCommune().close();
