@@ -28,6 +28,7 @@
 #include "documents/NiveauEtudes.h"
 #include "platform/DurableCopy.h"
 #include "platform/Paths.h"
+#include "platform/SafeName.h"
 #include "shared/Clock.h"
 #include "shared/EcrituresRefusees.h"
 #include "shared/Files.h"
@@ -59,6 +60,14 @@ QString nomSeul(const QString& chemin)
     QString c = chemin;
     c.replace(u'\\', u'/');
     return c.mid(c.lastIndexOf(u'/') + 1);
+}
+
+// The name a CV file is kept under (its copy in the candidate's folder, a copy set aside): its
+// own, cut under the disk's 255 bytes when it is longer, with room for the temporary name each
+// copy is written under first.
+QString nomDocument(const QString& nom)
+{
+    return nom.toUtf8().size() > 240 ? platform::safeFileName(nom) : nom;
 }
 
 // A header standing in the last third of the text (the candidate's names) is put first.
@@ -547,7 +556,7 @@ bool AssistImport::Analyse::mettreDeCote(const QString& dossier, const QString& 
         return true;
     const QString cible = QDir(platform::privateTempFolder()).filePath(dossier);
     QDir().mkpath(cible);
-    if (copierRemplacant(prov_.chemin, QDir(cible).filePath(prefixe + nomSeul(prov_.chemin))))
+    if (copierRemplacant(prov_.chemin, QDir(cible).filePath(nomDocument(prefixe + nomSeul(prov_.chemin)))))
         return true;
     // The set-aside copy is what keeps a file the caller may now remove: its failure is told.
     noterCopieManquee(cible, source.size());
@@ -611,7 +620,7 @@ QString AssistImport::Analyse::analyser(const TexteAnalyse& analyse)
     champs_[QStringLiteral("Fonction")] = contenu.section(u'|', 0, 0);
     champs_[QStringLiteral("NomFichier")] =
         vmail ? nomSeul(prov_.fichierMail)
-              : (!prov_.chemin.isEmpty() && QFileInfo::exists(prov_.chemin) ? nomSeul(prov_.chemin) : QString());
+              : (!prov_.chemin.isEmpty() && QFileInfo::exists(prov_.chemin) ? nomDocument(nomSeul(prov_.chemin)) : QString());
     if (champs_.value(QStringLiteral("Nom")) == u"???") {
         champs_[QStringLiteral("Nom")] = intake::nomDepuisFichier(champs_.value(QStringLiteral("NomFichier")));
         const QString email = champs_.value(QStringLiteral("Email"));
@@ -1229,8 +1238,8 @@ bool AssistImport::Analyse::placerFichier(Database& db, qint64 numSoc, bool& cop
         return true;
     }
     const bool vmail = !prov_.fichierMail.isEmpty();
-    QString nom = vmail ? nomSeul(prov_.fichierMail) : nomSeul(prov_.chemin);
-    QString destination = QDir(dossier).filePath(nomSeul(prov_.chemin));
+    QString nom = vmail ? nomSeul(prov_.fichierMail) : nomDocument(nomSeul(prov_.chemin));
+    QString destination = QDir(dossier).filePath(nomDocument(nomSeul(prov_.chemin)));
     champs_[QStringLiteral("NomFichier")] = nom;
     debug(prov_.contexte.journalDebug, QStringLiteral("XCopy-source-maj"), prov_.chemin);
     if (QFileInfo::exists(destination)) {
@@ -1482,7 +1491,7 @@ std::unique_ptr<platform::DurableCopy> AssistImport::Analyse::commencerCopieCV(c
     if (EstFichiersODBC() || prov_.chemin.isEmpty() || !QFileInfo(prov_.chemin).isFile() || numSoc <= 0)
         return nullptr;
     QDir().mkpath(dossier);  // a folder that cannot be made is told when the documents are filed
-    return std::make_unique<platform::DurableCopy>(prov_.chemin, QDir(dossier).filePath(nomSeul(prov_.chemin)),
+    return std::make_unique<platform::DurableCopy>(prov_.chemin, QDir(dossier).filePath(nomDocument(nomSeul(prov_.chemin))),
                                                    [] { processPendingEvents(); });
 }
 
@@ -1500,7 +1509,7 @@ bool AssistImport::Analyse::classerDocuments(qint64 numSoc, QStringList& copies,
             JournalActivite(QStringLiteral("Err Création rep. ") + dossier
                             + QStringLiteral(" Err = dossier impossible à créer"));
         if (!prov_.chemin.isEmpty() && QFileInfo(prov_.chemin).isFile() && numSoc > 0) {
-            const QString dest = QDir(dossier).filePath(nomSeul(prov_.chemin));
+            const QString dest = QDir(dossier).filePath(nomDocument(nomSeul(prov_.chemin)));
             debug(prov_.contexte.journalDebug, QStringLiteral("XCopy-source"), prov_.chemin);
             debug(prov_.contexte.journalDebug, QStringLiteral("XCopy-DEST"), dest);
             if (copieCV ? copieCV->finish() : CopierFichierProgression(prov_.chemin, dest)) {

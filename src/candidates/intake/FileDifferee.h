@@ -36,6 +36,10 @@ public:
 
     // The files of working folders whose copy has ended, back in the queue. Returns how many.
     static int reprendreAbandonnes(const QString& file);
+    // Queued files whose name is no UTF-8 (a Windows program's code page) are seen by no
+    // listing: each is renamed once, in the queue, to the name it meant read in Windows-1252,
+    // and told in the activity log. Returns how many.
+    static int nommerLisiblement(const QString& file);
 
 private:
     QString file_, id_, travail_, verrou_;

@@ -378,8 +378,10 @@ bool IntegrationCVpourSynchro(const std::function<bool(const QString&)>& supprim
     const QString suite = QStringLiteral("Les CV restent en attente dans ") + QDir::toNativeSeparators(dossier)
                           + QStringLiteral(" et seront intégrés quand de la place aura été libérée.");
     oublierEcrituresRefusees();
-    // What a copy that ended half-way had taken goes back in the queue first.
+    // What a copy that ended half-way had taken goes back in the queue first, and the names no
+    // listing would show get one it does.
     PriseFileCV::reprendreAbandonnes(dossier);
+    PriseFileCV::nommerLisiblement(dossier);
     const QStringList fichiers = d.entryList({QStringLiteral("*.doc"), QStringLiteral("*.docx"), QStringLiteral("*.pdf"),
                                               QStringLiteral("*.rtf"), QStringLiteral("*.odt"), QStringLiteral("*.old")},
                                              QDir::Files, QDir::Name | QDir::IgnoreCase);
