@@ -4,7 +4,8 @@
 // for the next runs.
 // An .xlsx of about 1 MB whose one cell, or one shared string, unpacks to 1 GiB: the reader must
 // refuse it, and say why, without holding the cell (the text node is watched before the XML
-// reader gets it).
+// reader gets it); one whose sheet is 1 GiB of ordinary rows, refused from the size its
+// package declares before a row is read.
 //   seconds, peak_MB   the reading to its refusal, start of the child to its end
 //   refused            1 when the reading ended with the reason told in French
 // A BIFF8 stream of about 250 MB (the most the helper takes is 256 MB) of one kind of record:
@@ -89,12 +90,66 @@ zip_int64_t lirePartieGeante(void* etat, void* donnees, zip_uint64_t n, zip_sour
     }
 }
 
-// The workbook with its giant text in the sheet (an inline string) or in the shared strings.
-QString classeurGeant(bool texteCommun)
+// A sheet part of kCellule bytes of rows: its head, then the same row of about a kilobyte
+// again and again (one cell of a long text), then its tail, streamed to libzip.
+struct FeuilleDeLignes {
+    QByteArray tete, rang, queue;
+    zip_uint64_t pos = 0;
+    zip_uint64_t corps() const { return kCellule / zip_uint64_t(rang.size()) * zip_uint64_t(rang.size()); }
+    zip_uint64_t taille() const { return zip_uint64_t(tete.size()) + corps() + zip_uint64_t(queue.size()); }
+};
+
+zip_int64_t lireFeuilleDeLignes(void* etat, void* donnees, zip_uint64_t n, zip_source_cmd_t cmd)
+{
+    auto* p = static_cast<FeuilleDeLignes*>(etat);
+    switch (cmd) {
+    case ZIP_SOURCE_OPEN:
+        p->pos = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        char* out = static_cast<char*>(donnees);
+        zip_uint64_t fait = 0;
+        const zip_uint64_t t = zip_uint64_t(p->tete.size()), r = zip_uint64_t(p->rang.size());
+        while (fait < n && p->pos < p->taille()) {
+            if (p->pos < t)
+                out[fait++] = p->tete[qsizetype(p->pos++)];
+            else if (p->pos < t + p->corps())
+                out[fait++] = p->rang[qsizetype((p->pos++ - t) % r)];
+            else
+                out[fait++] = p->queue[qsizetype(p->pos++ - t - p->corps())];
+        }
+        return zip_int64_t(fait);
+    }
+    case ZIP_SOURCE_CLOSE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto* st = static_cast<zip_stat_t*>(donnees);
+        zip_stat_init(st);
+        st->size = p->taille();
+        st->valid |= ZIP_STAT_SIZE;
+        return sizeof(*st);
+    }
+    case ZIP_SOURCE_ERROR:
+        return 2 * sizeof(int);
+    case ZIP_SOURCE_FREE:
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        return -1;
+    }
+}
+
+// The workbook with its giant text in the sheet (an inline string) or in the shared strings,
+// or (`lignes`) with a sheet of 1 GiB of ordinary rows.
+QString classeurGeant(bool texteCommun, bool lignes = false)
 {
     const QString dossier = QDir::temp().filePath(QStringLiteral("orv-bench-classeurs"));
     QDir().mkpath(dossier);
-    const QString chemin = dossier + (texteCommun ? QStringLiteral("/texte-commun-1Gio.xlsx") : QStringLiteral("/cellule-1Gio.xlsx"));
+    const QString chemin = dossier + (lignes        ? QStringLiteral("/lignes-1Gio.xlsx")
+                                      : texteCommun ? QStringLiteral("/texte-commun-1Gio.xlsx")
+                                                    : QStringLiteral("/cellule-1Gio.xlsx"));
     if (QFile::exists(chemin))
         return chemin;
     int code = 0;
@@ -121,6 +176,19 @@ QString classeurGeant(bool texteCommun)
     };
     memoire("xl/workbook.xml", classeur);
     memoire("xl/_rels/workbook.xml.rels", liens);
+    if (lignes) {
+        FeuilleDeLignes f;
+        f.tete = debutFeuille + "</row>";
+        f.rang = "<row><c t=\"inlineStr\"><is><t>" + QByteArray(960, 'a') + "</t></is></c></row>";
+        f.queue = "</sheetData></worksheet>";
+        zip_source_t* s = zip_source_function(z, lireFeuilleDeLignes, &f);
+        const zip_int64_t i = s ? zip_file_add(z, "xl/worksheets/sheet1.xml", s, ZIP_FL_OVERWRITE) : -1;
+        ok = ok && i >= 0 && zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_DEFLATE, 1) == 0;
+        ok = zip_close(z) == 0 && ok;
+        if (!ok || !QFile::rename(chemin + QStringLiteral(".tmp"), chemin))
+            return {};
+        return chemin;
+    }
     auto* geante = new PartieGeante;
     if (texteCommun) {
         geante->tete = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>";
@@ -182,11 +250,23 @@ void lireSourceHostile(benchmark::State& st, const QString& chemin, double secon
     st.counters["file_MB"] = double(QFile(chemin).size()) / (1024.0 * 1024.0);
 }
 
+// Refused with its reason: the cell past its size, or the sheet past what a reading takes,
+// from its declaration.
 void lireClasseurGeant(benchmark::State& st, bool texteCommun)
 {
-    lireSourceHostile(st, classeurGeant(texteCommun), kSecondesMax, kPicMoMax, "refused",
-                      [](qint64, const QString& erreur) { return erreur.contains(QStringLiteral("dépasse")); });
+    lireSourceHostile(st, classeurGeant(texteCommun), kSecondesMax, kPicMoMax, "refused", [](qint64, const QString& erreur) {
+        return erreur.contains(QStringLiteral("dépasse")) || erreur.contains(QStringLiteral("Mo de lignes"));
+    });
 }
+
+// 1 GiB of rows of a kilobyte: read for 12.6 s up to the sheet's last row number before it was
+// refused; the readers' bound is 10 s.
+void BM_FeuilleDe1GioDeLignes(benchmark::State& st)
+{
+    lireSourceHostile(st, classeurGeant(false, true), kSecondesMax, kPicMoMax, "refused",
+                      [](qint64, const QString& erreur) { return erreur.contains(QStringLiteral("Mo de lignes")); });
+}
+BENCHMARK(BM_FeuilleDe1GioDeLignes)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_CelluleDe1GioDansLaFeuille(benchmark::State& st) { lireClasseurGeant(st, false); }
 BENCHMARK(BM_CelluleDe1GioDansLaFeuille)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

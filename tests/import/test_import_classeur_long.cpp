@@ -178,3 +178,48 @@ TEST(ImportClasseurLong, AnOversizedTokenIsRefusedWithItsReason)
     EXPECT_EQ(l.valeurs.value(0).size(), longue.size());
     EXPECT_TRUE(src->erreur().isEmpty());
 }
+
+// A sheet whose package declares more bytes than a reading takes within its bound (1 GiB of
+// rows, in a package of a few kilobytes whose size fields say so) is refused from that
+// declaration, its reason told, before a byte of it is inflated: it was read for 12.6 s
+// before. A sheet declaring its true size reads as before.
+TEST(ImportClasseurLong, ASheetDeclaringMoreThanAReadingTakesIsRefusedFromItsDeclaration)
+{
+    QTemporaryDir dir;
+    const QString chemin = dir.filePath(QStringLiteral("declare-1Gio.xlsx"));
+    ASSERT_TRUE(ecrireClasseurLong(chemin, rangClasseurLong(1) + rangClasseurLong(2), "<si><t>A</t></si><si><t>B</t></si>"
+                                                                                        "<si><t>C</t></si><si><t>D</t></si>"));
+    {
+        QString erreur;
+        auto src = ouvrirSource(chemin, QStringLiteral(";"), 1, &erreur);
+        ASSERT_TRUE(src) << erreur.toStdString();
+    }
+    // The sheet's uncompressed size, in its local header and its central directory entry.
+    QFile f(chemin);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray octets = f.readAll();
+    const QByteArray nom = "xl/worksheets/sheet1.xml";
+    int corriges = 0;
+    for (const auto& [signature, champ, longueurNom] : {std::tuple<QByteArray, int, int>{QByteArray("PK\x03\x04", 4), 22, 26},
+                                                        {QByteArray("PK\x01\x02", 4), 24, 28}}) {
+        for (qsizetype i = octets.indexOf(signature); i >= 0; i = octets.indexOf(signature, i + 4)) {
+            const int n = uchar(octets[i + longueurNom]) | uchar(octets[i + longueurNom + 1]) << 8;
+            const qsizetype debutNom = i + (signature[2] == '\x03' ? 30 : 46);
+            if (octets.mid(debutNom, n) != nom)
+                continue;
+            const quint32 taille = 1u << 30;
+            for (int b = 0; b < 4; ++b)
+                octets[i + champ + b] = char(taille >> (8 * b));
+            ++corriges;
+        }
+    }
+    ASSERT_EQ(corriges, 2);
+    ASSERT_TRUE(f.seek(0));
+    ASSERT_EQ(f.write(octets), octets.size());
+    f.close();
+    QString erreur;
+    auto src = ouvrirSource(chemin, QStringLiteral(";"), 1, &erreur);
+    EXPECT_FALSE(src);
+    EXPECT_TRUE(erreur.contains(QStringLiteral("déclare 1024 Mo de lignes"))) << erreur.toStdString();
+    EXPECT_TRUE(messageClasseurIllisible(erreur).contains(QStringLiteral("1024 Mo"))) << messageClasseurIllisible(erreur).toStdString();
+}
