@@ -37,11 +37,14 @@ constexpr double kSecondesMax = 5;
 constexpr double kPicMoMax = 200;
 constexpr zip_uint64_t kCellule = 1024ull * 1024 * 1024;
 
-// A part whose text is a head, kCellule letters, then a tail, streamed to libzip.
+// A part whose text is a head, kCellule bytes of a pattern said again and again (one letter:
+// a giant cell; a row of about a kilobyte: a sheet of ordinary rows), then a tail, streamed to
+// libzip.
 struct PartieGeante {
-    QByteArray tete, queue;
+    QByteArray tete, motif = "a", queue;
     zip_uint64_t pos = 0;
-    zip_uint64_t taille() const { return zip_uint64_t(tete.size()) + kCellule + zip_uint64_t(queue.size()); }
+    zip_uint64_t corps() const { return kCellule / zip_uint64_t(motif.size()) * zip_uint64_t(motif.size()); }
+    zip_uint64_t taille() const { return zip_uint64_t(tete.size()) + corps() + zip_uint64_t(queue.size()); }
 };
 
 zip_int64_t lirePartieGeante(void* etat, void* donnees, zip_uint64_t n, zip_source_cmd_t cmd)
@@ -54,69 +57,19 @@ zip_int64_t lirePartieGeante(void* etat, void* donnees, zip_uint64_t n, zip_sour
     case ZIP_SOURCE_READ: {
         char* out = static_cast<char*>(donnees);
         zip_uint64_t fait = 0;
+        const zip_uint64_t t = zip_uint64_t(p->tete.size()), m = zip_uint64_t(p->motif.size());
         while (fait < n && p->pos < p->taille()) {
-            const zip_uint64_t t = zip_uint64_t(p->tete.size());
             if (p->pos < t) {
                 out[fait++] = p->tete[qsizetype(p->pos++)];
-            } else if (p->pos < t + kCellule) {
-                const zip_uint64_t k = std::min(n - fait, t + kCellule - p->pos);
-                std::memset(out + fait, 'a', size_t(k));
+            } else if (p->pos < t + p->corps()) {
+                const zip_uint64_t dans = (p->pos - t) % m;
+                const zip_uint64_t k = std::min({n - fait, t + p->corps() - p->pos, m - dans});
+                std::memcpy(out + fait, p->motif.constData() + dans, size_t(k));
                 fait += k;
                 p->pos += k;
             } else {
-                out[fait++] = p->queue[qsizetype(p->pos++ - t - kCellule)];
-            }
-        }
-        return zip_int64_t(fait);
-    }
-    case ZIP_SOURCE_CLOSE:
-        return 0;
-    case ZIP_SOURCE_STAT: {
-        auto* st = static_cast<zip_stat_t*>(donnees);
-        zip_stat_init(st);
-        st->size = p->taille();
-        st->valid |= ZIP_STAT_SIZE;
-        return sizeof(*st);
-    }
-    case ZIP_SOURCE_ERROR:
-        return 2 * sizeof(int);
-    case ZIP_SOURCE_FREE:
-        return 0;
-    case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
-    default:
-        return -1;
-    }
-}
-
-// A sheet part of kCellule bytes of rows: its head, then the same row of about a kilobyte
-// again and again (one cell of a long text), then its tail, streamed to libzip.
-struct FeuilleDeLignes {
-    QByteArray tete, rang, queue;
-    zip_uint64_t pos = 0;
-    zip_uint64_t corps() const { return kCellule / zip_uint64_t(rang.size()) * zip_uint64_t(rang.size()); }
-    zip_uint64_t taille() const { return zip_uint64_t(tete.size()) + corps() + zip_uint64_t(queue.size()); }
-};
-
-zip_int64_t lireFeuilleDeLignes(void* etat, void* donnees, zip_uint64_t n, zip_source_cmd_t cmd)
-{
-    auto* p = static_cast<FeuilleDeLignes*>(etat);
-    switch (cmd) {
-    case ZIP_SOURCE_OPEN:
-        p->pos = 0;
-        return 0;
-    case ZIP_SOURCE_READ: {
-        char* out = static_cast<char*>(donnees);
-        zip_uint64_t fait = 0;
-        const zip_uint64_t t = zip_uint64_t(p->tete.size()), r = zip_uint64_t(p->rang.size());
-        while (fait < n && p->pos < p->taille()) {
-            if (p->pos < t)
-                out[fait++] = p->tete[qsizetype(p->pos++)];
-            else if (p->pos < t + p->corps())
-                out[fait++] = p->rang[qsizetype((p->pos++ - t) % r)];
-            else
                 out[fait++] = p->queue[qsizetype(p->pos++ - t - p->corps())];
+            }
         }
         return zip_int64_t(fait);
     }
@@ -176,21 +129,12 @@ QString classeurGeant(bool texteCommun, bool lignes = false)
     };
     memoire("xl/workbook.xml", classeur);
     memoire("xl/_rels/workbook.xml.rels", liens);
-    if (lignes) {
-        FeuilleDeLignes f;
-        f.tete = debutFeuille + "</row>";
-        f.rang = "<row><c t=\"inlineStr\"><is><t>" + QByteArray(960, 'a') + "</t></is></c></row>";
-        f.queue = "</sheetData></worksheet>";
-        zip_source_t* s = zip_source_function(z, lireFeuilleDeLignes, &f);
-        const zip_int64_t i = s ? zip_file_add(z, "xl/worksheets/sheet1.xml", s, ZIP_FL_OVERWRITE) : -1;
-        ok = ok && i >= 0 && zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_DEFLATE, 1) == 0;
-        ok = zip_close(z) == 0 && ok;
-        if (!ok || !QFile::rename(chemin + QStringLiteral(".tmp"), chemin))
-            return {};
-        return chemin;
-    }
     auto* geante = new PartieGeante;
-    if (texteCommun) {
+    if (lignes) {
+        geante->tete = debutFeuille + "</row>";
+        geante->motif = "<row><c t=\"inlineStr\"><is><t>" + QByteArray(960, 'a') + "</t></is></c></row>";
+        geante->queue = "</sheetData></worksheet>";
+    } else if (texteCommun) {
         geante->tete = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>";
         geante->queue = "</t></si></sst>";
         static const QByteArray feuille = debutFeuille + "<c r=\"A2\" t=\"s\"><v>0</v></c></row></sheetData></worksheet>";

@@ -1,23 +1,8 @@
 #include "database/ArretEcritures.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSqlDatabase>
+#include "database/SharedDatabase.h"
 
 namespace orv {
-
-QString baseDesignee(const Database& db)
-{
-    if (db.isNull())
-        return {};
-    if (!db.isMySql())
-        return QDir::toNativeSeparators(QFileInfo(db.filePath()).absolutePath());
-    const QSqlDatabase q = db.qtDatabase();
-    QString serveur = q.hostName();
-    if (q.port() > 0)
-        serveur += QLatin1Char(':') + QString::number(q.port());
-    return QStringLiteral("la base MySQL « ") + q.databaseName() + QStringLiteral(" » sur ") + serveur;
-}
 
 ArretEcritures arretEcritures(const Database& db, const DbError& e)
 {

@@ -21,7 +21,4 @@ ArretEcritures arretEcritures(const Database& db, const DbError& e);
 // The stop the connection met since it opened, or since its halting error was cleared.
 inline ArretEcritures arretEcritures(const Database& db) { return arretEcritures(db, db.haltingError()); }
 
-// "la base MySQL « b » sur h:p" for a server base; the file's folder for the embedded one.
-QString baseDesignee(const Database& db);
-
 }

@@ -1,7 +1,5 @@
 #include "database/SharedDatabase.h"
 
-#include "database/ArretEcritures.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,7 +8,6 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "database/ArretEcritures.h"
 #include "database/BaseFileHealth.h"
 #include "database/ConnectionText.h"
 #include "database/DossierPoste.h"
@@ -368,6 +365,19 @@ void signalerServeurInjoignable()
 }
 
 void actionUtilisateur() { etatServeur().signale = false; }
+
+QString baseDesignee(const Database& db)
+{
+    if (db.isNull())
+        return {};
+    if (!db.isMySql())
+        return QDir::toNativeSeparators(QFileInfo(db.filePath()).absolutePath());
+    const QSqlDatabase q = db.qtDatabase();
+    QString serveur = q.hostName();
+    if (q.port() > 0)
+        serveur += QLatin1Char(':') + QString::number(q.port());
+    return QStringLiteral("la base MySQL « ") + q.databaseName() + QStringLiteral(" » sur ") + serveur;
+}
 
 void noterBaseRefusee(const Database& db, const DbError& e)
 {

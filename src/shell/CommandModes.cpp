@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <exception>
 
-#include "database/ArretEcritures.h"
 #include "database/SharedDatabase.h"
 #include "platform/Paths.h"
 #include "shared/Files.h"

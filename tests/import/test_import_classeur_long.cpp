@@ -1,6 +1,7 @@
 // A long .xlsx sheet whose shared strings are too many to be kept in memory: they are read back
 // from the reader's temporary files, every cell in its place, rich and phonetic texts as a
 // short sheet reads them; and a damaged shared-strings part is refused.
+#include "FichierSocietesTest.h"
 #include "TestEnv.h"
 
 #include "import/Sources.h"
@@ -16,50 +17,9 @@
 
 using namespace orv;
 using namespace orv::import;
+using orv::test::ecrireClasseurLong;
 
 namespace {
-
-// A package of one sheet: the given sheet rows and shared strings, deflated.
-bool ecrireClasseurLong(const QString& chemin, const QByteArray& lignes, const QByteArray& textes)
-{
-    const QByteArray types =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
-        "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" "
-        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" "
-        "ContentType=\"application/xml\"/></Types>";
-    const QByteArray classeur =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook "
-        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets><sheet "
-        "name=\"F\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
-    const QByteArray liens =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
-        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
-        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
-        "Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" "
-        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
-        "Target=\"sharedStrings.xml\"/></Relationships>";
-    const QByteArray feuille = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet "
-                               "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
-                               + lignes + "</sheetData></worksheet>";
-    const QByteArray sst = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst "
-                           "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-                           + textes + "</sst>";
-    int code = 0;
-    zip_t* z = zip_open(QFile::encodeName(chemin).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!z)
-        return false;
-    bool ok = true;
-    for (const auto& [nom, octets] : {std::pair<const char*, const QByteArray*>{"[Content_Types].xml", &types},
-                                      {"xl/workbook.xml", &classeur},
-                                      {"xl/_rels/workbook.xml.rels", &liens},
-                                      {"xl/worksheets/sheet1.xml", &feuille},
-                                      {"xl/sharedStrings.xml", &sst}}) {
-        zip_source_t* s = zip_source_buffer(z, octets->constData(), zip_uint64_t(octets->size()), 0);
-        ok = ok && s && zip_file_add(z, nom, s, ZIP_FL_OVERWRITE) >= 0;
-    }
-    return zip_close(z) == 0 && ok;
-}
 
 // Row r: a text in A (shared string 2(r-1)), a number in B, a text in C (2(r-1)+1).
 QByteArray rangClasseurLong(int r)

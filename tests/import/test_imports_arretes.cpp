@@ -7,6 +7,7 @@
 #include "BaseFautes.h"
 #include "BasePrecedenteMemoire.h"
 #include "DbTestSupport.h"
+#include "FichierSocietesTest.h"
 #include "RelaisTcp.h"
 #include "TestEnv.h"
 
@@ -14,7 +15,6 @@
 #include "companies/VCardContact.h"
 #include "database/Schema.h"
 #include "import/Analyse.h"
-#include "import/Colonnes.h"
 #include "import/Execution.h"
 #include "import/LignesCandidats.h"
 #include "import/RepriseVersion.h"
@@ -27,7 +27,6 @@
 #include <QRegularExpression>
 #include <functional>
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include "QtPrint.h"
 
@@ -59,15 +58,6 @@ int contactsDoubles(Database& db)
     return nombre(db, QStringLiteral("select count(*) - count(distinct Email) from Contacts"));
 }
 
-const QStringList kCiblesSocietes = {"RAISONSOCIALE", "CP", "VILLE", "NOM", "PRENOM", "EMAIL", "REMARQUES", "DATE EVENEMENT"};
-
-QStringList ligneSociete(int i)
-{
-    return {QStringLiteral("SOCIETE %1").arg(i), QStringLiteral("69001"), QStringLiteral("Lyon"), QStringLiteral("Nom%1").arg(i),
-            QStringLiteral("Paul"), QStringLiteral("paul%1@societe%1.fr").arg(i), QStringLiteral("Premier rendez-vous %1").arg(i),
-            QStringLiteral("12/03/2025")};
-}
-
 // The company file's run through the import window's engine, on the map of its columns.
 QString lancerFichierSocietes(Database& db, const QString& fic, const std::function<void(int)>& unite)
 {
@@ -76,10 +66,7 @@ QString lancerFichierSocietes(Database& db, const QString& fic, const std::funct
     d.listeChamps = champsImportInitiaux();
     EXPECT_TRUE(AnalyserFichier(d)) << fic.toStdString();
     d.enteteCols = QStringLiteral("Oui");
-    for (int i = 0; i < kCiblesSocietes.size(); ++i)
-        d.correspondances[size_t(i)] = kCiblesSocietes[i];
-    CalculerColonnesCles(d);
-    d.categorie = QStringLiteral("Prospects");
+    test::mapperSocietes(d);
     BlocsLignesImport blocs;
     SuiviImport suivi;
     auto n = std::make_shared<int>(0);
@@ -90,59 +77,6 @@ QString lancerFichierSocietes(Database& db, const QString& fic, const std::funct
     for (const auto& b : boites.shown)
         textes << b.texte;
     return textes.join(u'\n');
-}
-
-// A one-sheet workbook of inline texts, its titles in row 1.
-bool ecrireClasseur(const QString& chemin, int n)
-{
-    const auto cellule = [](int c, int r, const QString& t) {
-        const QByteArray ref = QByteArray(1, char('A' + c)) + QByteArray::number(r);
-        return "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + t.toHtmlEscaped().toUtf8() + "</t></is></c>";
-    };
-    QByteArray lignes = "<row r=\"1\">";
-    const QStringList titres = {"Société", "CP", "Ville", "Nom", "Prénom", "Email", "Remarques", "Date"};
-    for (int c = 0; c < titres.size(); ++c)
-        lignes += cellule(c, 1, titres[c]);
-    lignes += "</row>";
-    for (int i = 0; i < n; ++i) {
-        const int r = i + 2;
-        lignes += "<row r=\"" + QByteArray::number(r) + "\">";
-        const QStringList v = ligneSociete(i);
-        for (int c = 0; c < v.size(); ++c)
-            lignes += cellule(c, r, v[c]);
-        lignes += "</row>";
-    }
-    const QByteArray types =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
-        "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" "
-        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" "
-        "ContentType=\"application/xml\"/></Types>";
-    const QByteArray classeur =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook "
-        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets><sheet "
-        "name=\"F\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
-    const QByteArray liens =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
-        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
-        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
-        "Target=\"worksheets/sheet1.xml\"/></Relationships>";
-    const QByteArray feuille = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet "
-                               "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
-                               + lignes + "</sheetData></worksheet>";
-    int code = 0;
-    zip_t* z = zip_open(QFile::encodeName(chemin).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!z)
-        return false;
-    bool ok = true;
-    for (const auto& [nom, octets] : {std::pair<const char*, const QByteArray*>{"[Content_Types].xml", &types},
-                                      {"xl/workbook.xml", &classeur},
-                                      {"xl/_rels/workbook.xml.rels", &liens},
-                                      {"xl/worksheets/sheet1.xml", &feuille}}) {
-        zip_source_t* s = zip_source_buffer(z, octets->constData(), zip_uint64_t(octets->size()), 0);
-        ok = ok && s && zip_file_add(z, nom, s, ZIP_FL_OVERWRITE) >= 0;
-    }
-    return zip_close(z) == 0 && ok;
 }
 
 void ecrire(const QString& chemin, const QByteArray& octets)
@@ -176,12 +110,7 @@ QList<RouteImport> routes()
         "fichier CSV",
         1500,
         700,
-        [](const QString& dossier, int n) {
-            QByteArray octets = "Societe;CP;Ville;Nom;Prenom;Email;Remarques;Date\r\n";
-            for (int i = 0; i < n; ++i)
-                octets += ligneSociete(i).join(u';').toUtf8() + "\r\n";
-            ecrire(dossier + QStringLiteral("/societes.csv"), octets);
-        },
+        [](const QString& dossier, int n) { ecrire(dossier + QStringLiteral("/societes.csv"), test::texteSocietes(n)); },
         [](Database& db, const QString& dossier, const std::function<void(int)>& unite) {
             return lancerFichierSocietes(db, dossier + QStringLiteral("/societes.csv"), unite);
         },
@@ -193,7 +122,7 @@ QList<RouteImport> routes()
         "classeur",
         300,
         120,
-        [](const QString& dossier, int n) { EXPECT_TRUE(ecrireClasseur(dossier + QStringLiteral("/societes.xlsx"), n)); },
+        [](const QString& dossier, int n) { EXPECT_TRUE(test::ecrireClasseurSocietes(dossier + QStringLiteral("/societes.xlsx"), n)); },
         [](Database& db, const QString& dossier, const std::function<void(int)>& unite) {
             return lancerFichierSocietes(db, dossier + QStringLiteral("/societes.xlsx"), unite);
         },
