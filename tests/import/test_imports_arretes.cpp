@@ -86,22 +86,6 @@ void ecrire(const QString& chemin, const QByteArray& octets)
     f.write(octets);
 }
 
-// The previous version's candidates, each with a note in its remarks.
-test::BasePrecedenteMemoire baseAncienne(int n)
-{
-    TableAncienne t;
-    t.colonnes = {"Num", "Nom", "Prénom", "CP", "Adresse1", "Ville", "téléphone", "Email", "Date", "Fonction",
-                  "Compétences", "Remarques"};
-    for (int i = 0; i < n; ++i)
-        t.lignes << QVariantList{i + 1, QStringLiteral("NOM%1").arg(i), QStringLiteral("Jean"), QStringLiteral("69001"),
-                                 QStringLiteral("%1 rue Garibaldi").arg(i), QStringLiteral("Lyon"), QStringLiteral("0601020304"),
-                                 QStringLiteral("j%1@exemple.fr").arg(i), QDateTime(QDate(2004, 1, 1).addDays(i), QTime(0, 0)),
-                                 QStringLiteral("Soudeur"), QStringLiteral("Soudure TIG"),
-                                 QStringLiteral("12/03/2005 Entretien concluant (Marie)<N>")};
-    test::BasePrecedenteMemoire b;
-    b.ajouterTable(QStringLiteral("CV"), t);
-    return b;
-}
 
 QList<RouteImport> routes()
 {
@@ -184,7 +168,7 @@ QList<RouteImport> routes()
         [](const QString&, int) {},
         [](Database& db, const QString& dossier, const std::function<void(int)>& unite) {
             const OuvreurBasePrecedente avant = setOuvreurBasePrecedente(
-                [](const QString&) { return std::make_unique<test::BasePrecedenteMemoire>(baseAncienne(40)); });
+                [](const QString&) { return std::make_unique<test::BasePrecedenteMemoire>(test::baseDeSoudeurs(40)); });
             OptionsReprise o;
             o.cheminOrv = dossier + QStringLiteral("/OrvelleV4/Orvelle.mde");
             o.chemin = dossier + QStringLiteral("/donnees");

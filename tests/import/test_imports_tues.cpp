@@ -77,26 +77,10 @@ void importerSocietes(Database& db, const QString& fichier, int tuerA)
     IntegrerImport(d, db, blocs, suivi);
 }
 
-// The previous version's candidates: kLignes people, each with a note in the remarks.
-test::BasePrecedenteMemoire baseAncienne()
-{
-    TableAncienne t;
-    t.colonnes = {"Num", "Nom", "Prénom", "CP", "Adresse1", "Ville", "téléphone", "Email", "Date", "Fonction",
-                  "Compétences", "Remarques"};
-    for (int i = 0; i < kLignes; ++i)
-        t.lignes << QVariantList{i + 1, QStringLiteral("NOM%1").arg(i), QStringLiteral("Jean"), QStringLiteral("69001"),
-                                 QStringLiteral("%1 rue Garibaldi").arg(i), QStringLiteral("Lyon"), QStringLiteral("0601020304"),
-                                 QStringLiteral("j%1@exemple.fr").arg(i), QDateTime(QDate(2004, 1, 1).addDays(i), QTime(0, 0)),
-                                 QStringLiteral("Soudeur"), QStringLiteral("Soudure TIG"),
-                                 QStringLiteral("12/03/2005 Entretien concluant (Marie)<N>")};
-    test::BasePrecedenteMemoire b;
-    b.ajouterTable(QStringLiteral("CV"), t);
-    return b;
-}
 
 void reprendreCandidats(Database& db, const QString& dossier, int tuerA)
 {
-    test::BasePrecedenteMemoire b = baseAncienne();
+    test::BasePrecedenteMemoire b = test::baseDeSoudeurs(kLignes);
     OptionsRepriseCandidats o;
     o.dossierPrecedent = dossier + QStringLiteral("/OrvelleV4");
     o.chemin = dossier + QStringLiteral("/donnees");
