@@ -85,23 +85,27 @@ TEST(IntakeSignal, ASessionThatEndsStopsTheQueueAfterTheCvUnderWayAndLeavesTheRe
         while (ecrits() < 3 && attente.elapsed() < 120000 && p.state() == QProcess::Running)
             QThread::msleep(5);
         ASSERT_EQ(p.state(), QProcess::Running) << "the copy ended before the queue was half done";
+        // The copy is held still while the CVs in are counted, then given the signal: what it
+        // writes after is the CV under way, whatever the machine's load.
+        const pid_t pid = pid_t(p.processId());
+        ::kill(pid, SIGSTOP);
         const int avant = ecrits();
-        ASSERT_LT(avant, kCV / 2);
+        ASSERT_LT(avant, kCV - 2);
+        ::kill(pid, s.signal);
         QElapsedTimer fin;
         fin.start();
-        ::kill(pid_t(p.processId()), s.signal);
+        ::kill(pid, SIGCONT);
         ASSERT_TRUE(p.waitForFinished(60000));
         const double secondes = fin.elapsed() / 1000.0;
         RecordProperty(std::string("secondesPourFinir_") + s.nom, QString::number(secondes, 'f', 2).toStdString());
         const QString sortie = QString::fromLocal8Bit(p.readAll());
 
-        // The copy ended by itself, after the CV under way (one that a commit between the
-        // count and the signal made two at most), saying so by its status.
+        // The copy ended by itself, after the CV under way, saying so by its status.
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << sortie.toStdString();
         EXPECT_EQ(p.exitCode(), 1) << sortie.toStdString();
         const int apres = ecrits();
         EXPECT_GE(apres, avant);
-        EXPECT_LE(apres, avant + 2) << "the copy went on after the CV under way";
+        EXPECT_LE(apres, avant + 1) << "the copy went on after the CV under way";
         EXPECT_EQ(base.scalar(QStringLiteral("Select count(*) from (Select distinct Nom from CV) t")).toInt(), apres);
         // Every CV not taken waits in the queue, whole; none was set aside or told as an error.
         const QStringList restants = QDir(file).entryList(QDir::Files);

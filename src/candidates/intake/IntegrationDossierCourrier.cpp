@@ -166,6 +166,7 @@ QStringList passeDossierCourrier(const platform::MaildirStore& store, const QStr
     // A stop of the program (its session ends) comes after the CV under way.
     const PasseLongue passe;
     for (int i = plusAncien; i >= 0; --i) {
+        processPendingEvents();
         if (arretDemande())
             break;
         const platform::MaildirItem& it = items[i];

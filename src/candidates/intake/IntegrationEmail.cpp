@@ -203,6 +203,7 @@ void integration(bool ado)
     // A stop of the program (its session ends) comes after the application under way.
     const PasseLongue passe;
     for (const MessageCand& m : file) {
+        processPendingEvents();
         if (arretDemande()) {
             signalerArretDemande(QStringLiteral("Les candidatures reçues restent en attente et seront intégrées à la "
                                                 "prochaine exécution."));
@@ -399,6 +400,8 @@ bool IntegrationCVpourSynchro(const std::function<bool(const QString&)>& supprim
     // A stop of the program (its session ends) comes after the CV under way.
     const PasseLongue passe;
     for (const QString& f : fichiers) {
+        // A stop asked once the last CV had passed its own look at the window events.
+        processPendingEvents();
         if (arretDemande()) {
             signalerArretDemande(QStringLiteral("Les CV restent en attente dans ") + QDir::toNativeSeparators(dossier)
                                  + QStringLiteral(" et seront intégrés à la prochaine exécution."));
