@@ -888,6 +888,17 @@ public:
             word.push_back(addressLetter(c));
         if (lower_.find(word) != Text::npos)
             return true;
+        // A hyphen the address holds between two words the page writes: a first name run into
+        // a compound surname ("margauxdubois-" / "lambert@…" under "DUBOIS-LAMBERT"), or the
+        // first name and the surname ("jordan-" / "vasseur@…" under "Jordan VASSEUR").
+        if (const std::size_t cut = word.find(u'-'); cut != Text::npos && cut > 0 && cut + 1 < word.size()) {
+            const bool after = writesWord(TextView(word).substr(cut + 1));
+            for (std::size_t length = std::min<std::size_t>(cut, 30); length >= 3; --length) {
+                const TextView end = TextView(word).substr(cut - length);
+                if (writesWord(end, true) || (after && length >= 4 && writesWord(end.substr(0, length))))
+                    return true;
+            }
+        }
         // A surname a narrow column cut at its hyphen too ("BRUNET-" over "LECOMTE", or
         // "Brunet-" over "Lecomte"): the halves with their capitals, so that the address being
         // joined is not taken for it.
@@ -905,6 +916,37 @@ public:
     }
 
 private:
+    // Whether the page's small-letter text holds `w` as a word of its own: not a half of a
+    // word cut at a hyphen ("chau-" / "vin" of a surname a line's end cut as the address is),
+    // unless `w` is a compound itself.
+    bool writesWord(TextView w, bool compound = false) const
+    {
+        // A hyphen between letters parts the words of a compound ("marchand-vidal"); one before
+        // a line's end cuts a word.
+        const auto apartAfter = [&](std::size_t end) {
+            if (end == lower_.size())
+                return true;
+            const char16_t c = lower_[end];
+            if (c == u'-')
+                return compound || (end + 1 < lower_.size() && isLetter(lower_[end + 1]));
+            return !isLetter(c);
+        };
+        const auto apartBefore = [&](std::size_t at) {
+            if (at == 0)
+                return true;
+            const char16_t c = lower_[at - 1];
+            if (c == u'-')
+                return compound || (at >= 2 && isLetter(lower_[at - 2]));
+            return !isLetter(c);
+        };
+        for (std::size_t at = lower_.find(w); at != Text::npos; at = lower_.find(w, at + 1)) {
+            const bool afterCut = at >= 3 && lower_[at - 1] == u'\n' && lower_[at - 3] == u'-';
+            if (apartBefore(at) && !afterCut && apartAfter(at + w.size()))
+                return true;
+        }
+        return false;
+    }
+
     static constexpr int kMostLooks = 16;
     TextView text_;
     Text lower_;

@@ -248,6 +248,16 @@ TEST(PageWords, AWordCutAtTheMarginGoesBackTogether)
          "Marie-Christine Beaumont-Delorme\r\nE marie-christine.beaumont-delorme@exemple.fr"},
         {"Marie-Christine Beaumont-Delorme\r\nM 06 44 55 66 77\r\nmarie-\r\nchristine.beaumont-\r\ndelorme@exemple.fr\r\nExpérience professionnelle",
          "Marie-Christine Beaumont-Delorme\r\nM 06 44 55 66 77\r\nmarie-christine.beaumont-delorme@exemple.fr\r\nExpérience professionnelle"},
+        // An address that runs the first name into the compound the page writes: the compound's
+        // hyphen stays; a word the page writes only cut loses it.
+        {"Margaux DUBOIS-LAMBERT\r\nE margauxdubois-\r\nlambert@outlook.fr\r\nMariée",
+         "Margaux DUBOIS-LAMBERT\r\nE margauxdubois-lambert@outlook.fr\r\nMariée"},
+        {"Margaux CORDIER\r\nE margaux.cor-\r\ndier@outlook.fr\r\nMariée", "Margaux CORDIER\r\nE margaux.cordier@outlook.fr\r\nMariée"},
+        {"Jordan VASSEUR\r\nE jordan-\r\nvasseur@wanadoo.fr\r\nMarié", "Jordan VASSEUR\r\nE jordan-vasseur@wanadoo.fr\r\nMarié"},
+        {"Jordan MARCHAND-VIDAL\r\nE jordan-\r\nmarchand-vidal@wanadoo.fr\r\nMarié",
+         "Jordan MARCHAND-VIDAL\r\nE jordan-marchand-vidal@wanadoo.fr\r\nMarié"},
+        {"Solène CHAUVIN, vin et vignes\r\nE solene.chau-\r\nvin@exemple.com\r\nMariée",
+         "Solène CHAUVIN, vin et vignes\r\nE solene.chauvin@exemple.com\r\nMariée"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(q(JoinHyphenatedLines(u(c.in))), c.out) << c.in.toStdString();
