@@ -1,5 +1,6 @@
 #include "companies/VCardContact.h"
 
+#include "database/EcrituresEnFond.h"
 #include "database/LotEcritures.h"
 #include "database/LotTransaction.h"
 #include "database/SharedDatabase.h"
@@ -274,32 +275,17 @@ IssueCarte importerCarte(Database& db, const CarteImportee& c, const InstantLot&
     return IssueCarte::Creee;
 }
 
-// The comparisons of the columns a lot of cards looks up, asked of the base once an import, and
-// the statements that write its rows, made once an import.
+// The comparisons of the columns a lot of cards looks up, asked of the base once an import.
 struct ClesCartes {
     ClesCartes(Database& db)
         : email(db, QStringLiteral("Contacts"), QStringLiteral("Email")),
           raison(db, QStringLiteral("Societes"), QStringLiteral("RaisonSociale")),
           nom(db, QStringLiteral("Contacts"), QStringLiteral("Nom")),
-          prenom(db, QStringLiteral("Contacts"), QStringLiteral("Prenom")),
-          societes(db,
-                   QStringLiteral("Insert into Societes (RaisonSociale, StatutJuridique, Adresse1, Adresse2, CP, Ville, "
-                                  "Pays, APE, Siret, MaisonMere, Email, Telephone, Fax, SiteWeb, Effectif, CA, "
-                                  "Categorie, DateCreation, NomContact, Free1, Free2, Free3, Free4, Free5, Free6, IP, "
-                                  "Proprietaire)"),
-                   {"?", "''", "?", "?", "?", "?", "?", "''", "''", "''", "?", "?", "''", "?", "0", "0",
-                    "'DRAG AND DROP VCARD'", "?", "?", "''", "''", "''", "?", "0", "0", "''", "''"}),
-          evenements(db, QStringLiteral("Insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, Detail)"),
-                     {"?", "?", "?", "'Systeme'", "?"}),
-          contacts(db,
-                   QStringLiteral("Insert into Contacts (NumSoc, Titre, Nom, Prenom, Fonction, Service, Telephone, "
-                                  "Mobile, Email, Remarques)"),
-                   {"?", "''", "?", "?", "?", "''", "?", "?", "?", "''"})
+          prenom(db, QStringLiteral("Contacts"), QStringLiteral("Prenom"))
     {
     }
     bool valides() const { return email.valide() && raison.valide() && nom.valide() && prenom.valide(); }
     ClesColonne email, raison, nom, prenom;
-    InsertionMultiple societes, evenements, contacts;
 };
 
 // The " in (?, ?, …)" of n values.
@@ -339,12 +325,134 @@ QStringList distincts(const QStringList& l, bool sansVides)
     return d;
 }
 
-// The cards of a lot in the open transaction, looked up together and written many to a
-// statement, with what each would have found had they been written one by one: a contact
-// known by its address or, without one, by its name within its company, a company by its name
-// as read or as stored, the base's rows before those of the lot, the lot's own in card order.
-bool importerLot(Database& db, ClesCartes& cles, const QList<CarteImportee>& cartes, const InstantLot& instant, LotCartes& lot,
-                 QString& erreur)
+// A company or a contact as a lot names it: a number of the base (> 0), or, for one this import
+// creates, -(its place among the import's new ones + 1) until its lane has written it.
+using RefImport = qint64;
+
+// The base's numbers of the companies and contacts the import created, by their place, told by
+// the lanes as soon as they have them, before their transaction is committed: a look-up of the
+// base that finds one of them finds it known here already.
+class NumerosImport {
+public:
+    void noterSociete(RefImport r, qint64 num)
+    {
+        const std::lock_guard<std::mutex> verrou(m_);
+        societes_.insert(r, num);
+        refs_.insert(num, r);
+    }
+    void noterContact(RefImport r, qint64 num)
+    {
+        const std::lock_guard<std::mutex> verrou(m_);
+        contacts_.insert(r, num);
+    }
+    qint64 societe(RefImport r) const
+    {
+        if (r > 0)
+            return r;
+        const std::lock_guard<std::mutex> verrou(m_);
+        return societes_.value(r, 0);
+    }
+    qint64 contact(RefImport r) const
+    {
+        if (r > 0)
+            return r;
+        const std::lock_guard<std::mutex> verrou(m_);
+        return contacts_.value(r, 0);
+    }
+    // The import's own company a base number is, or the number itself.
+    RefImport canonique(RefImport societe) const
+    {
+        if (societe <= 0)
+            return societe;
+        const std::lock_guard<std::mutex> verrou(m_);
+        return refs_.value(societe, societe);
+    }
+
+private:
+    mutable std::mutex m_;
+    QHash<RefImport, qint64> societes_, contacts_;
+    QHash<qint64, RefImport> refs_;
+};
+
+// What the import created, by the keys its look-ups ask, for the import's whole run: the base's
+// look-ups see a lot's rows only once its lane has committed them, and the next lot is looked
+// up while it is written. The first company of a name stays the one found, the first contact
+// of an address too, as the base would give them had each card been written alone. A company
+// is named by its place in the import, whether the base shows it by its number or not.
+struct CreesParImport {
+    int voies = 1;
+    QHash<QByteArray, RefImport> societeParNom;                          // company key -> company
+    QHash<QByteArray, std::pair<RefImport, RefImport>> contactParEmail;  // address key -> company, contact
+    QHash<QByteArray, RefImport> contactParNom;                          // cleNom(company, names) -> contact
+    qint64 societes = 0, contacts = 0;                                   // new ones so far
+    NumerosImport numeros;
+
+    // The lane that writes a new company's rows, and the rows of the cards that take it: its
+    // rows are then written before theirs. A company of the base goes by its number.
+    int voie(RefImport societe) const
+    {
+        const RefImport c = numeros.canonique(societe);
+        return int((c > 0 ? c : -c - 1) % voies);
+    }
+};
+
+// The rows one lane writes for a lot.
+struct PartieLot {
+    QList<QVariantList> societes;      // new companies
+    QList<RefImport> refsSocietes;     // their places among the import's new ones
+    QList<QVariantList> evenements, contacts;  // their column 0 the company, as a RefImport
+    QList<RefImport> refsContacts;
+    int crees = 0;
+};
+
+// The statements that write a lot's rows, made once a lane, on the lane's connection.
+struct InsertionsCartes {
+    explicit InsertionsCartes(Database& db)
+        : societes(db,
+                   QStringLiteral("Insert into Societes (RaisonSociale, StatutJuridique, Adresse1, Adresse2, CP, Ville, "
+                                  "Pays, APE, Siret, MaisonMere, Email, Telephone, Fax, SiteWeb, Effectif, CA, "
+                                  "Categorie, DateCreation, NomContact, Free1, Free2, Free3, Free4, Free5, Free6, IP, "
+                                  "Proprietaire)"),
+                   {"?", "''", "?", "?", "?", "?", "?", "''", "''", "''", "?", "?", "''", "?", "0", "0",
+                    "'DRAG AND DROP VCARD'", "?", "?", "''", "''", "''", "?", "0", "0", "''", "''"}),
+          evenements(db, QStringLiteral("Insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, Detail)"),
+                     {"?", "?", "?", "'Systeme'", "?"}),
+          contacts(db,
+                   QStringLiteral("Insert into Contacts (NumSoc, Titre, Nom, Prenom, Fonction, Service, Telephone, "
+                                  "Mobile, Email, Remarques)"),
+                   {"?", "''", "?", "?", "?", "''", "?", "?", "?", "''"})
+    {
+    }
+    InsertionMultiple societes, evenements, contacts;
+};
+
+bool ecrirePartie(InsertionsCartes& ins, const PartieLot& p, NumerosImport& numeros)
+{
+    QList<qint64> nums;
+    if (!ins.societes.ecrire(p.societes, &nums) || nums.size() != p.societes.size())
+        return false;
+    for (qsizetype i = 0; i < nums.size(); ++i)
+        numeros.noterSociete(p.refsSocietes[i], nums[i]);
+    QList<QVariantList> evenements = p.evenements, contacts = p.contacts;
+    for (QVariantList& e : evenements)
+        e[0] = numeros.societe(e[0].toLongLong());
+    for (QVariantList& c : contacts)
+        c[0] = numeros.societe(c[0].toLongLong());
+    if (!ins.evenements.ecrire(evenements) || !ins.contacts.ecrire(contacts, &nums) || nums.size() != contacts.size())
+        return false;
+    for (qsizetype i = 0; i < nums.size(); ++i)
+        numeros.noterContact(p.refsContacts[i], nums[i]);
+    return true;
+}
+
+// The cards of a lot, looked up together (the base's rows and those the import created) and
+// handed to the lanes, with what each would have found had they been written one by one: a
+// contact known by its address or, without one, by its name within its company, a company by
+// its name as read or as stored, the base's rows before those of the import, the import's own
+// in card order. `derniers` takes the last card's company and contact.
+bool decomposerLot(Database& db, ClesCartes& cles, const QList<CarteImportee>& cartes, const InstantLot& instant,
+                   CreesParImport& import, QList<PartieLot>& parties, LotCartes& lot, std::pair<RefImport, RefImport>& derniers,
+                   QString& erreur)
 {
     const auto echec = [&] {
         erreur = db.lastError().description;
@@ -442,9 +550,10 @@ bool importerLot(Database& db, ClesCartes& cles, const QList<CarteImportee>& car
         const qint32 a = societeParNom.value(kOrg[j], 0), b = societeParNom.value(kRaison[j], 0);
         return a > 0 && b > 0 ? qMin(a, b) : qMax(a, b);
     };
-    // The base's contacts named like an address-less card in the company it finds.
-    const auto cleNom = [](qint64 societe, const QByteArray& nom, const QByteArray& prenom) {
-        return QByteArray::number(societe) + '\x01' + nom + '\x01' + prenom;
+    // The contacts named like an address-less card in the company it finds, the import's
+    // companies known by their place.
+    const auto cleNom = [&](RefImport societe, const QByteArray& nom, const QByteArray& prenom) {
+        return QByteArray::number(import.numeros.canonique(societe)) + '\x01' + nom + '\x01' + prenom;
     };
     QHash<QByteArray, qint32> contactParNom;
     {
@@ -478,90 +587,71 @@ bool importerLot(Database& db, ClesCartes& cles, const QList<CarteImportee>& car
         }
     }
 
-    // Each card in turn. A company or contact of the lot is named by its place among the lot's
-    // new rows, as -(place + 1), until the base gives it its number.
-    QList<QVariantList> nouvellesSocietes, evenements, contacts;
-    QList<qint64> societeDesEvenements, societeDesContacts;
-    QHash<QByteArray, qint64> nouvelleParNom, nouveauParEmail, nouveauParNom;
-    qint64 dernierSoc = 0, dernierContact = 0;  // the last card's, as the base or the lot names them
+    // Each card in turn, its rows on the lane of its company.
+    parties = QList<PartieLot>(import.voies);
     for (qsizetype j = 0; j < n; ++j) {
         const CarteImportee& c = cartes[j];
         if (!emails[j].isEmpty()) {
             if (const auto it = contactParEmail.constFind(kEmail[j]); it != contactParEmail.cend()) {
-                dernierSoc = it->first;
-                dernierContact = it->second;
+                derniers = {it->first, it->second};
                 ++lot.connus;
                 continue;
             }
-            if (const auto it = nouveauParEmail.constFind(kEmail[j]); it != nouveauParEmail.cend()) {
-                dernierSoc = societeDesContacts[-*it - 1];
-                dernierContact = *it;
+            if (const auto it = import.contactParEmail.constFind(kEmail[j]); it != import.contactParEmail.cend()) {
+                derniers = *it;
                 ++lot.connus;
                 continue;
             }
         }
-        qint64 societe = societeExistante(j);
+        RefImport societe = societeExistante(j);
         if (societe <= 0) {
-            const qint64 a = nouvelleParNom.value(kOrg[j], 0), b = nouvelleParNom.value(kRaison[j], 0);
-            societe = a < 0 && b < 0 ? qMax(a, b) : qMin(a, b);  // the lot's first of the two
+            const RefImport a = import.societeParNom.value(kOrg[j], 0), b = import.societeParNom.value(kRaison[j], 0);
+            societe = a < 0 && b < 0 ? qMax(a, b) : qMin(a, b);  // the import's first of the two
         }
         if (societe != 0 && emails[j].isEmpty()) {
             const QByteArray k = cleNom(societe, kNom[j], kPrenom[j]);
-            const qint64 connu = societe > 0 ? contactParNom.value(k, 0) : 0;
-            const qint64 nouveau = nouveauParNom.value(k, 0);
-            if (connu > 0 || nouveau < 0) {
-                dernierSoc = societe;
-                dernierContact = connu > 0 ? connu : nouveau;
+            const RefImport connu = societe > 0 ? contactParNom.value(k, 0) : 0;
+            const RefImport nouveau = import.contactParNom.value(k, 0);
+            if (connu > 0 || nouveau != 0) {
+                derniers = {societe, connu > 0 ? connu : nouveau};
                 ++lot.connus;
                 continue;
             }
         }
+        PartieLot* p = nullptr;
         if (societe == 0) {
+            societe = -(++import.societes);
+            p = &parties[import.voie(societe)];
             const QString telephone = c.telTravail.isEmpty() ? c.autreTel : c.telTravail;
-            nouvellesSocietes.append({raisons[j], c.rue.left(60), c.complement.left(50), c.cp.left(7), c.ville.left(40),
-                                      c.pays.left(25), c.email.left(40), telephone.left(20), c.site.left(80), instant.aujourdhui,
-                                      c.nomLu.left(50), DecoderEntites(c.note.left(250)).left(250)});
-            societe = -nouvellesSocietes.size();
-            nouvelleParNom.insert(kRaison[j], societe);  // the first of a name stays the one found
+            p->societes.append({raisons[j], c.rue.left(60), c.complement.left(50), c.cp.left(7), c.ville.left(40),
+                                c.pays.left(25), c.email.left(40), telephone.left(20), c.site.left(80), instant.aujourdhui,
+                                c.nomLu.left(50), DecoderEntites(c.note.left(250)).left(250)});
+            p->refsSocietes << societe;
+            import.societeParNom.insert(kRaison[j], societe);  // the first of a name stays the one found
             lot.societeCreee = true;
+        } else {
+            p = &parties[import.voie(societe)];
         }
-        evenements.append({QVariant(), instant.maintenant, instant.maintenant,
-                           QStringLiteral("Création par fichier VCF, par ") + state().Utilisateur});
-        societeDesEvenements << societe;
-        contacts.append({QVariant(), noms[j], prenoms[j], c.fonction.left(50), c.autreTel.left(20), c.mobile.left(20), emails[j]});
-        societeDesContacts << societe;
-        const qint64 contact = -contacts.size();
-        if (!emails[j].isEmpty() && !nouveauParEmail.contains(kEmail[j]))
-            nouveauParEmail.insert(kEmail[j], contact);
+        const RefImport contact = -(++import.contacts);
+        p->evenements.append({societe, instant.maintenant, instant.maintenant,
+                              QStringLiteral("Création par fichier VCF, par ") + state().Utilisateur});
+        p->contacts.append({societe, noms[j], prenoms[j], c.fonction.left(50), c.autreTel.left(20), c.mobile.left(20), emails[j]});
+        p->refsContacts << contact;
+        ++p->crees;
+        if (!emails[j].isEmpty() && !import.contactParEmail.contains(kEmail[j]))
+            import.contactParEmail.insert(kEmail[j], {societe, contact});
         if (sansAdresse) {
             const QByteArray k = cleNom(societe, kNom[j], kPrenom[j]);
-            if (!nouveauParNom.contains(k))
-                nouveauParNom.insert(k, contact);
+            if (!import.contactParNom.contains(k))
+                import.contactParNom.insert(k, contact);
         }
-        dernierSoc = societe;
-        dernierContact = contact;
-        ++lot.crees;
-    }
-
-    // The companies first, whose numbers the events and contacts take.
-    QList<qint64> numerosSocietes, numerosContacts;
-    if (!cles.societes.ecrire(nouvellesSocietes, &numerosSocietes))
-        return echec();
-    const auto numero = [&](qint64 societe) { return societe > 0 ? societe : numerosSocietes[-societe - 1]; };
-    for (qsizetype i = 0; i < evenements.size(); ++i)
-        evenements[i][0] = numero(societeDesEvenements[i]);
-    for (qsizetype i = 0; i < contacts.size(); ++i)
-        contacts[i][0] = numero(societeDesContacts[i]);
-    if (!cles.evenements.ecrire(evenements))
-        return echec();
-    if (!cles.contacts.ecrire(contacts, &numerosContacts))
-        return echec();
-    if (dernierSoc != 0) {
-        lot.numSoc = qint32(numero(dernierSoc));
-        lot.numContact = qint32(dernierContact > 0 ? dernierContact : numerosContacts[-dernierContact - 1]);
+        derniers = {societe, contact};
     }
     return true;
 }
+
+// The lanes that write a server's cards at once (database/EcrituresEnFond).
+constexpr int kVoiesServeur = 3;
 
 // The file is read in blocks of this size; a card is read whole, the file never is.
 constexpr qint64 kBlocVCard = 256 * 1024;
@@ -736,13 +826,58 @@ ResultatImportVCard importerFichierVCard(Database& db, const QString& chemin, co
         }
         lot = {};
     };
+    // Where the base gives a statement's rows consecutive numbers and the comparisons of the
+    // columns are known, the cards of a lot are looked up together and written many to a
+    // statement, on lanes of their own (database/EcrituresEnFond) while the next lot is read and
+    // looked up; else one by one, each inside the lot's transaction.
+    std::optional<ClesCartes> cles;
+    bool parLots = false;
+    CreesParImport import;
+    std::vector<std::shared_ptr<std::optional<InsertionsCartes>>> insertions;  // a lane's, made on its thread
+    std::optional<EcrituresEnFond> voies;
+    QList<CarteImportee> enAttente;
+    constexpr qsizetype kCartesParLot = 2000;
+    // The lot on the lanes: what it counts once written.
+    struct LotEnCours {
+        bool enCours = false;
+        int connus = 0;
+        int cartesLues = 0;
+        std::pair<RefImport, RefImport> derniers{0, 0};
+    } enVol;
+    std::pair<RefImport, RefImport> derniers{0, 0};
+    // Waits for the lot on the lanes; false when one of its writes failed.
+    const auto attendreLot = [&]() -> bool {
+        if (!enVol.enCours)
+            return true;
+        enVol.enCours = false;
+        if (!voies->attendre())
+            return false;
+        r.connus += enVol.connus;
+        if (enVol.derniers.first != 0) {
+            r.numSoc = qint32(import.numeros.societe(enVol.derniers.first));
+            r.numContact = qint32(import.numeros.contact(enVol.derniers.second));
+        }
+        if (suivi)
+            suivi(enVol.cartesLues);
+        return true;
+    };
     // The reading thread ends (at the latest) when this function returns, before the file
     // and the stream it reads are gone.
     CartesEnAvance lues([&](platform::VCard& v) { return flux.next(v); });
     const auto finEnErreur = [&](const QString& erreur) {
         transaction.annuler();
         r.errorText = erreur;
+        // What the lanes wrote before the failure counts; the first failure is what is told.
+        DbError echecVoies;
+        if (voies) {
+            attendreLot();
+            echecVoies = voies->echec();
+        }
         r.arret = arretEcritures(db);
+        if (!r.arret && echecVoies.isError()) {
+            r.arret = arretEcritures(db, echecVoies);
+            r.errorText = echecVoies.description;
+        }
         if (r.arret) {
             // The cards after the stop are counted: the report says how many wait.
             CarteImportee reste;
@@ -758,29 +893,40 @@ ResultatImportVCard importerFichierVCard(Database& db, const QString& chemin, co
         r.cree = r.crees > 0;
         return r;
     };
-    // Where the base gives a statement's rows consecutive numbers and the comparisons of the
-    // columns are known, the cards of a lot are looked up together and written many to a
-    // statement; else one by one, each inside the lot's transaction.
-    std::optional<ClesCartes> cles;
-    bool parLots = false;
-    QList<CarteImportee> enAttente;
-    constexpr qsizetype kCartesParLot = 2000;
+    // The lot read: looked up, then handed to the lanes once the lot before is written.
     const auto ecrireEnAttente = [&]() -> bool {
         if (enAttente.isEmpty())
             return true;
-        if (!transaction.commencer())
-            return false;
         instant.maintenant = Clock::now();
         instant.aujourdhui = QDateTime(instant.maintenant.date(), QTime(0, 0));
+        QList<PartieLot> parties;
+        LotCartes decide;
         QString erreur;
-        if (!importerLot(db, *cles, enAttente, instant, lot, erreur))
+        if (!decomposerLot(db, *cles, enAttente, instant, import, parties, decide, derniers, erreur))
             return false;
         enAttente.clear();
-        if (!transaction.valider())
+        if (!attendreLot())
             return false;
-        compterLot();
-        if (suivi)
-            suivi(r.cartes);
+        for (int v = 0; v < parties.size(); ++v) {
+            if (parties[v].crees == 0)
+                continue;
+            auto partie = std::make_shared<PartieLot>(std::move(parties[v]));
+            auto ins = insertions[size_t(v)];
+            const bool societes = !partie->societes.isEmpty();
+            if (!voies->confier(
+                    v,
+                    [ins, partie, &import](Database& base) {
+                        if (!*ins)
+                            ins->emplace(base);
+                        return ecrirePartie(**ins, *partie, import.numeros);
+                    },
+                    [&r, societes, crees = partie->crees] {
+                        r.crees += crees;
+                        r.societeCreee = r.societeCreee || societes;
+                    }))
+                return false;
+        }
+        enVol = {true, decide.connus, r.cartes, derniers};
         return true;
     };
     CarteImportee c;
@@ -798,6 +944,12 @@ ResultatImportVCard importerFichierVCard(Database& db, const QString& chemin, co
                 baseVerifiee = true;
                 cles.emplace(db);
                 parLots = cles->valides() && InsertionMultiple::clesConsecutives(db);
+                if (parLots) {
+                    voies.emplace(db, kVoiesServeur);
+                    import.voies = voies->voies();
+                    for (int v = 0; v < import.voies; ++v)
+                        insertions.push_back(std::make_shared<std::optional<InsertionsCartes>>());
+                }
             }
             if (parLots) {
                 enAttente << std::move(c);
@@ -832,7 +984,7 @@ ResultatImportVCard importerFichierVCard(Database& db, const QString& chemin, co
                 suivi(r.cartes);
         }
     }
-    if (!ecrireEnAttente())
+    if (!ecrireEnAttente() || !attendreLot())
         return finEnErreur(db.lastError().description);
     if (!transaction.valider())
         return finEnErreur(db.lastError().description);

@@ -638,6 +638,23 @@ QString Database::columnCollation(const QString& table, const QString& column)
     return c.toString();
 }
 
+bool Database::hasJsonTable()
+{
+    if (!isOpen() || !isMySql())
+        return false;
+    if (d_->jsonTable >= 0)
+        return d_->jsonTable == 1;
+    const QString v = scalar(QStringLiteral("select version()"), {}, StatementForm::Native).toString();
+    if (lastError().isError())
+        return false;  // not known: asked again next time
+    // "10.11.6-MariaDB-0+deb12u1", "8.0.36", "5.7.44-log".
+    const QStringList n = v.section(u'-', 0, 0).split(u'.');
+    const int majeur = n.value(0).toInt(), mineur = n.value(1).toInt();
+    const bool mariadb = v.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive);
+    d_->jsonTable = (mariadb ? majeur > 10 || (majeur == 10 && mineur >= 6) : majeur >= 8) ? 1 : 0;
+    return d_->jsonTable == 1;
+}
+
 QSqlDatabase Database::qtDatabase() const { return d_ ? d_->db : QSqlDatabase(); }
 
 }

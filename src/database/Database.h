@@ -67,6 +67,10 @@ public:
     Database();  // "nothing": no connection
     static Database sqlite(const SqliteTarget& target);
     static Database mysql(const MySqlTarget& target);
+    // A connection of its own to the same base, reached the same way and with the same form of
+    // statements, not yet opened: for writes made on another thread beside this connection's
+    // (a connection serves one thread).
+    Database newConnection() const;
 
     bool isNull() const { return !d_; }
     explicit operator bool() const { return bool(d_); }
@@ -152,6 +156,9 @@ public:
     // A server column's collation ("utf8mb4_uca1400_as_ci"), known once per connection in the
     // same way; an empty text on the embedded base or for a column the table lacks.
     QString columnCollation(const QString& table, const QString& column);
+    // Whether the server reads a list of values given as one JSON text into rows
+    // (JSON_TABLE: MariaDB from 10.6, MySQL from 8.0), known once per connection.
+    bool hasJsonTable();
 
     // The Qt connection (registration of SQL functions, tests).
     QSqlDatabase qtDatabase() const;

@@ -83,6 +83,7 @@ void ConnectionData::close()
     tableColumns.clear();
     columnsFound.clear();
     columnCollations.clear();
+    jsonTable = -1;
     if (!name.isEmpty()) {
         if (db.isOpen())
             db.close();
@@ -110,6 +111,15 @@ Database Database::mysql(const MySqlTarget& target)
     d->engine = Engine::MySQL;
     d->mysql = target;
     return Database(d);
+}
+
+Database Database::newConnection() const
+{
+    if (!d_)
+        return {};
+    Database n = d_->engine == Engine::MySQL ? mysql(d_->mysql) : sqlite(d_->sqlite);
+    n.d_->form = d_->form;
+    return n;
 }
 
 Engine Database::engine() const { return d_ ? d_->engine : Engine::SQLite; }

@@ -84,6 +84,7 @@ struct ConnectionData {
     QHash<QString, QStringList> tableColumns;  // folded table name -> its columns
     QHash<QString, bool> columnsFound;          // "table.column" folded -> whether it exists
     QHash<QString, QString> columnCollations;   // "table.column" folded -> a server column's collation
+    int jsonTable = -1;                         // a server's JSON_TABLE: -1 not asked yet, 0 none, 1 there
     QElapsedTimer lastUse;
 
     ~ConnectionData() { close(); }

@@ -21,8 +21,12 @@ constexpr int kLignesParInstruction = 200;
 // The bytes of a statement's values at most: well inside the smallest packet a server is
 // commonly set to take (1 MB).
 constexpr qsizetype kOctetsParInstruction = 512 * 1024;
-// A server's keys a statement, a row each.
+// A server's keys a statement, a row each: as a union of one-row selects (every server), and as
+// the rows of a JSON list (a server that has JSON_TABLE), which the server reads a third as
+// dear; its text within the bytes a statement takes.
 constexpr int kClesParInstruction = 1000;
+constexpr int kClesParInstructionJson = 4000;
+constexpr qsizetype kOctetsJson = 256 * 1024;
 // The text of a server's key, long enough for the weights of a column's longest text (255
 // characters); a result of unknown length is refused by the client's prepared reads.
 const QString kTexteCle = QStringLiteral("cast(hex(weight_string(%1)) as char(8000))");
@@ -49,6 +53,32 @@ ClesColonne::ClesColonne(Database& db, const QString& table, const QString& colo
     valeurParametre_ = QStringLiteral("convert(? using %1) collate %2").arg(jeu, collation);
     expressionValeur_ = kTexteCle.arg(complete ? QStringLiteral("rtrim(t.v)") : QStringLiteral("t.v"));
     colonne_ = complete ? QStringLiteral("rtrim(%1)").arg(colonne) : colonne;
+    if (db.hasJsonTable()) {
+        // The list's texts as the column compares them, as a bound text would be.
+        valeurJson_ = QStringLiteral("convert(t.v using %1) collate %2").arg(jeu, collation);
+        expressionJson_ = kTexteCle.arg(complete ? QStringLiteral("rtrim(%1)").arg(valeurJson_) : valeurJson_);
+    }
+}
+
+namespace {
+
+// The JSON text of a list of texts.
+void ajouterJson(QString& json, const QString& texte)
+{
+    json += json.isEmpty() ? QStringLiteral("[\"") : QStringLiteral(",\"");
+    for (const QChar c : texte) {
+        if (c == u'"' || c == u'\\') {
+            json += u'\\';
+            json += c;
+        } else if (c.unicode() < 0x20) {
+            json += QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
+        } else {
+            json += c;
+        }
+    }
+    json += u'"';
+}
+
 }
 
 bool ClesColonne::cles(const QStringList& textes, QList<QByteArray>& sortie)
@@ -108,19 +138,37 @@ bool ClesColonne::clesServeur(const QStringList& textes, QList<QByteArray>& sort
     const QString jointure = table.isEmpty() ? QString() : QStringLiteral(" left join %1 s on s.%2 = t.v").arg(table, colonneTable_);
     QList<QByteArray> cles(demandes.size());
     QList<bool> vues(demandes.size(), false);
-    for (qsizetype debut = 0; debut < demandes.size(); debut += kClesParInstruction) {
-        const qsizetype n = qMin<qsizetype>(kClesParInstruction, demandes.size() - debut);
-        QString valeursSql;
+    const bool json = !valeurJson_.isEmpty();
+    for (qsizetype debut = 0, n = 0; debut < demandes.size(); debut += n) {
+        QString sql;
         QVariantList valeurs;
-        valeurs.reserve(n);
-        for (qsizetype i = 0; i < n; ++i) {
-            valeursSql += i ? QStringLiteral(" union all select %1, ").arg(i) : QStringLiteral("select 0 as i, ");
-            valeursSql += valeurParametre_;
-            if (!i)
-                valeursSql += QStringLiteral(" as v");
-            valeurs << demandes[debut + i];
+        if (json) {
+            // The texts as the rows of one JSON list, numbered from 0.
+            QString liste;
+            for (n = 0; debut + n < demandes.size() && n < kClesParInstructionJson && liste.size() * 2 < kOctetsJson; ++n)
+                ajouterJson(liste, demandes[debut + n]);
+            liste += u']';
+            valeurs << liste;
+            const QString jointureJson =
+                table.isEmpty() ? QString() : QStringLiteral(" left join %1 s on s.%2 = %3").arg(table, colonneTable_, valeurJson_);
+            sql = QStringLiteral("select t.i - 1, %1%2 from json_table(?, '$[*]' columns(i for ordinality, v varchar(%3) "
+                                 "character set utf8mb4 path '$')) t%4")
+                      .arg(expressionJson_, choix)
+                      .arg(kLongueurColonneServeur)
+                      .arg(jointureJson);
+        } else {
+            n = qMin<qsizetype>(kClesParInstruction, demandes.size() - debut);
+            QString valeursSql;
+            valeurs.reserve(n);
+            for (qsizetype i = 0; i < n; ++i) {
+                valeursSql += i ? QStringLiteral(" union all select %1, ").arg(i) : QStringLiteral("select 0 as i, ");
+                valeursSql += valeurParametre_;
+                if (!i)
+                    valeursSql += QStringLiteral(" as v");
+                valeurs << demandes[debut + i];
+            }
+            sql = QStringLiteral("select t.i, %1%2 from (%3) t%4").arg(expressionValeur_, choix, valeursSql, jointure);
         }
-        const QString sql = QStringLiteral("select t.i, %1%2 from (%3) t%4").arg(expressionValeur_, choix, valeursSql, jointure);
         bool horsRang = false;
         const bool ok = db_.readRows(sql, valeurs, StatementForm::Native, [&](std::span<const QByteArrayView> c) {
             const qsizetype i = c[0].toLongLong();

@@ -63,6 +63,8 @@ private:
     QString colonneTable_;         // the column's own name
     QString valeurParametre_;      // server: a "?" as the column's texts
     QString expressionValeur_;     // server: the key of a valeurParametre_ named "v"
+    QString valeurJson_;           // server with JSON_TABLE: a text of the list ("t.v") as the column's
+    QString expressionJson_;       // and its key
 };
 
 class InsertionMultiple {
