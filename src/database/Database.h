@@ -26,6 +26,7 @@ namespace orv {
 class Recordset;
 struct ConnectionData;
 struct RecordsetData;
+struct EngineStatement;
 
 // The dialect a statement is written in.
 enum class StatementForm {
@@ -126,6 +127,19 @@ public:
     bool rollback();
     // Rolls back after a failed step, leaving lastError() the step's error, not the rollback's.
     void rollbackAfterFailure();
+    // A transaction is under way on this connection (begun and neither committed nor rolled
+    // back). A statement that fails inside it ends it: every statement after it is refused with
+    // that failure, and the commit fails, until a rollback (or a rollback to a savepoint set
+    // before the failure). A failure after which the engine kept nothing of the transaction (a
+    // deadlock, a cluster's conflict, a lock waited for too long: DbError::isRetryable; the
+    // link gone) is rolled back at once.
+    bool inTransaction() const;
+    // The server is a node of a cluster that certifies each transaction against the other
+    // nodes' (MariaDB Galera), known once per opening. Its reads then wait for what the cluster
+    // committed before them (causal reads), and its transactions run with autocommit off and a
+    // mark of their own that the commit checks (a transaction the cluster took back without a
+    // word is never committed in part).
+    bool isCluster();
 
     DbError lastError() const;
     void clearError();
@@ -153,6 +167,9 @@ public:
 private:
     friend class Recordset;
     explicit Database(std::shared_ptr<ConnectionData> d);
+    bool executeNow(const EngineStatement& s);
+    Recordset openRecordsetNow(const std::shared_ptr<RecordsetData>& r, EngineStatement& s);
+    bool readRowsNow(const EngineStatement& s, const RowTexts& row);
     std::shared_ptr<ConnectionData> d_;
 };
 

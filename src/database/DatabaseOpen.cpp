@@ -58,6 +58,8 @@ void ConnectionData::close()
         unregisterSqliteConnection(handle);
     handle = nullptr;
     broken = false;
+    transaction = TransactionState::None;
+    cluster = -1;
     tablesKnown = false;
     tableColumns.clear();
     columnsFound.clear();

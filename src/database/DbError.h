@@ -54,6 +54,16 @@ struct DbError {
             return false;
         return engine == Engine::MySQL ? code == 1021 || code == 1114 : (code & 0xff) == 13;
     }
+    // The base took the whole transaction under way back for a conflict with another writer: a
+    // deadlock, or a cluster that certified another node's transaction first (the server's 1213),
+    // or a row lock waited for too long (1205). Nothing of the transaction remains, and run
+    // again from its start it may well go through.
+    bool isRetryable() const
+    {
+        if (engine != Engine::MySQL)
+            return false;
+        return nativeCode == QLatin1String("1213") || nativeCode == QLatin1String("1205");
+    }
     static DbError make(int number, const QString& description)
     {
         return DbError{number, description, {}};
