@@ -127,8 +127,13 @@ bool preparerVerrous(Database& db, const QStringList& noms)
         lignes << QStringLiteral("(?, 0)");
         valeurs << n;
     }
-    return db.execute(QStringLiteral("INSERT IGNORE INTO `Verrous` (`Nom`, `Prises`) VALUES ") + lignes.join(QStringLiteral(", ")),
-                      valeurs, StatementForm::Native);
+    // Two nodes making one row at once conflict too: made again then, and found there.
+    return executerTransaction(db, [&](Database& d, int) {
+               return d.execute(QStringLiteral("INSERT IGNORE INTO `Verrous` (`Nom`, `Prises`) VALUES ")
+                                    + lignes.join(QStringLiteral(", ")),
+                                valeurs, StatementForm::Native);
+           })
+        .ok;
 }
 
 bool estGrappe(Database& db) { return db.isCluster(); }

@@ -13,11 +13,16 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSemaphore>
 #include <QThread>
+#include <atomic>
+#include <barrier>
 #include <gtest/gtest.h>
 
 #include "database/Database.h"
 #include "database/Schema.h"
+#include "database/VerrouServeur.h"
+#include "reports/NumerotationFinance.h"
 #include "platform/Paths.h"
 #include "shared/Files.h"
 #include "shared/Helpers.h"
@@ -354,6 +359,91 @@ TEST_F(Grappe2Postes, ANodeKilledWhileItsWorkstationTakesCVsLosesNobody)
     verifierBase(attendus);
 }
 
+}
+
+namespace {
+
+// Two workstations on two nodes each doing `tours` rounds of `travail` at the same moment, each
+// on its own connection in its own thread.
+void enMemeTemps(const QString& base, int tours, const std::function<void(Database&, int poste, int tour)>& travail)
+{
+    QSemaphore partis[2];
+    QList<QThread*> postes;
+    for (int poste = 0; poste < 2; ++poste)
+        postes << QThread::create([&, poste] {
+            Database db = Database::mysql(Grappe::cible(poste + 1, base));
+            if (!db.open())
+                return;
+            for (int tour = 0; tour < tours; ++tour) {
+                // Both start each round together.
+                partis[poste].release();
+                partis[1 - poste].acquire();
+                travail(db, poste, tour);
+            }
+            db.close();
+        });
+    for (QThread* t : postes)
+        t->start();
+    for (QThread* t : postes) {
+        t->wait();
+        delete t;
+    }
+}
+
+}
+
+// A long piece of work claimed by two workstations on two nodes at the same moment (a mail
+// pick-up, the task runner): one of them holds it, never both; given back, it is the other's
+// to take; left by a holder that died, it lapses.
+TEST_F(Grappe2Postes, APieceOfWorkClaimedOnTwoNodesAtOnceIsHeldByOne)
+{
+    std::atomic<int> tenus[20] = {};
+    std::barrier essaye(2);
+    enMemeTemps(nomBase, 20, [&](Database& db, int, int tour) {
+        BailGrappe bail(db, QStringLiteral("releve-courrier"), 60);
+        if (bail.tenu())
+            ++tenus[tour];
+        // Given back only once both have tried: a claim made after the other's was given back
+        // is no claim at once.
+        essaye.arrive_and_wait();
+    });
+    for (int tour = 0; tour < 20; ++tour)
+        EXPECT_EQ(tenus[tour].load(), 1) << "round " << tour;
+
+    Database un = Database::mysql(Grappe::cible(1, nomBase));
+    Database deux = Database::mysql(Grappe::cible(2, nomBase));
+    ASSERT_TRUE(un.open() && deux.open());
+    {
+        BailGrappe premier(un, QStringLiteral("taches"), 60);
+        ASSERT_TRUE(premier.tenu());
+        EXPECT_FALSE(BailGrappe(deux, QStringLiteral("taches"), 60).tenu());
+        EXPECT_TRUE(premier.renouveler());
+    }
+    EXPECT_TRUE(BailGrappe(deux, QStringLiteral("taches"), 60).tenu());
+    // A holder gone without giving it back: the claim lapses after its duration.
+    ASSERT_TRUE(un.execute(QStringLiteral("UPDATE Verrous SET Titulaire = 'poste-mort', Jusqua = NOW() - INTERVAL 1 SECOND "
+                                          "WHERE Nom = 'taches'"),
+                           {}, StatementForm::Native));
+    EXPECT_TRUE(BailGrappe(deux, QStringLiteral("taches"), 60).tenu());
+}
+
+// Invoices numbered on two nodes at the same moment: each number given once, none skipped.
+TEST_F(Grappe2Postes, InvoicesNumberedOnTwoNodesAtOnceGetEachNumberOnce)
+{
+    constexpr int parPoste = 15;
+    std::atomic<int> refus{0};
+    enMemeTemps(nomBase, parPoste, [&](Database& db, int poste, int) {
+        const std::optional<qint64> n = finance::numeroterFacture(db, [&](qint64 numero) {
+            return db.execute(QStringLiteral("INSERT INTO Finance (NumSoc, TypeDocument, Numero) VALUES (?, 'Facture', ?)"),
+                              {poste + 1, numero}, StatementForm::Native);
+        });
+        if (!n)
+            ++refus;
+    });
+    EXPECT_EQ(refus.load(), 0);
+    EXPECT_EQ(compter(QStringLiteral("SELECT COUNT(*) FROM Finance")), 2 * parPoste);
+    EXPECT_EQ(compter(QStringLiteral("SELECT COUNT(DISTINCT Numero) FROM Finance")), 2 * parPoste);
+    EXPECT_EQ(compter(QStringLiteral("SELECT MAX(Numero) FROM Finance")), 2 * parPoste);
 }
 
 namespace {
