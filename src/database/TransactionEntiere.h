@@ -46,9 +46,9 @@ private:
 struct IssueTransaction {
     bool ok = false;
     int essais = 0;       // tries made
-    DbError erreur;       // the last failure of the base (none when the write gave up by itself)
-    // The base took it back at every try: another writer kept it from going through.
-    bool conflit() const { return !ok && erreur.isRetryable(); }
+    // The last failure of the base (none when the write gave up by itself); retryable when the
+    // base took it back at every try, another writer keeping it from going through.
+    DbError erreur;
 };
 
 using EcritureTransaction = std::function<bool(Database& db, int essai)>;

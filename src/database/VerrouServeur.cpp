@@ -180,23 +180,6 @@ BailGrappe::~BailGrappe()
     db_.setLastError(avant);
 }
 
-bool BailGrappe::renouveler()
-{
-    if (!grappe_ || !tenu_)
-        return tenu_;
-    bool encore = false;
-    const IssueTransaction issue = executerTransaction(db_, [&](Database& d, int) {
-        if (!d.execute(QStringLiteral("UPDATE `Verrous` SET `Jusqua` = NOW() + INTERVAL ? SECOND, `Prises` = 1 - `Prises` "
-                                      "WHERE `Nom` = ? AND `Titulaire` = ?"),
-                       {duree_, nom_, titulaire_}, StatementForm::Native))
-            return false;
-        encore = d.rowsAffected() == 1;
-        return true;
-    });
-    tenu_ = issue.ok && encore;
-    return tenu_;
-}
-
 bool assurerTableVerrous(Database& db)
 {
     if (db.hasTable(QStringLiteral("Verrous")))

@@ -43,7 +43,8 @@ private:
 // holds on its own node only: the row `nom` of `Verrous` claimed in a short transaction of its
 // own, its holder and the time the claim lapses written in it. Two nodes claiming at once write
 // one row, and the cluster takes the second claim back: it runs again and finds the row held.
-// A holder that dies leaves the claim to lapse by itself; one whose work lasts renews it. Held
+// A holder that dies leaves the claim to lapse by itself, after a duration longer than the work
+// lasts. Held
 // at once on one server (its named lock holds there) and on the embedded base.
 class BailGrappe {
 public:
@@ -52,8 +53,6 @@ public:
     BailGrappe(const BailGrappe&) = delete;
     BailGrappe& operator=(const BailGrappe&) = delete;
     bool tenu() const { return tenu_; }
-    // The claim pushed back by its duration; false when it lapsed and another holds it now.
-    bool renouveler();
 
 private:
     Database db_;

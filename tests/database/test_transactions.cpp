@@ -84,7 +84,7 @@ TEST_P(Transactions, AConflictThatNeverLetsGoGivesTheWriteUpAndWritesNothing)
         };
         const IssueTransaction issue = executerTransaction(db, ecrire, r);
         EXPECT_FALSE(issue.ok);
-        EXPECT_TRUE(issue.conflit());
+        EXPECT_TRUE(issue.erreur.isRetryable());
         EXPECT_EQ(issue.essais, r.essais);
         EXPECT_EQ(pauses, r.essais - 1);
         EXPECT_EQ(compter(), 0);

@@ -417,7 +417,6 @@ TEST_F(Grappe2Postes, APieceOfWorkClaimedOnTwoNodesAtOnceIsHeldByOne)
         BailGrappe premier(un, QStringLiteral("taches"), 60);
         ASSERT_TRUE(premier.tenu());
         EXPECT_FALSE(BailGrappe(deux, QStringLiteral("taches"), 60).tenu());
-        EXPECT_TRUE(premier.renouveler());
     }
     EXPECT_TRUE(BailGrappe(deux, QStringLiteral("taches"), 60).tenu());
     // A holder gone without giving it back: the claim lapses after its duration.
