@@ -4,6 +4,7 @@
 // A cluster certifies each transaction against the others at its commit and takes back the one
 // that lost (error 1213): what a workstation reported as done must be in the base, once.
 #include "PdfFixture.h"
+#include "PersonnesCV.h"
 #include "TestEnv.h"
 
 #include <QCoreApplication>
@@ -64,40 +65,9 @@ struct Grappe {
     }
 };
 
-// People of the CVs: first names the identity reader knows, surnames of one word.
-const char* const kPrenoms[] = {"Julie", "Paul", "Claire", "Marc", "Sophie", "Louis", "Emma", "Hugo",
-                                "Camille", "Thomas", "Manon", "Nicolas", "Sarah", "Antoine", "Laura",
-                                "Julien", "Chloé", "Pierre", "Léa", "Vincent"};
-const char* const kNoms[] = {"Morel", "Durand", "Lefebvre", "Garnier", "Roussel", "Fontaine", "Chevalier",
-                             "Mercier", "Gauthier", "Perrin"};
-
-struct Personne {
-    QString prenom, nom, email;
-};
-
-Personne personne(int i)
-{
-    Personne p;
-    p.prenom = QString::fromUtf8(kPrenoms[i % 20]);
-    p.nom = QString::fromUtf8(kNoms[(i / 20) % 10]);
-    p.email = (SansAccents(p.prenom) + u'.' + p.nom + QStringLiteral("@mail.fr")).toLower();
-    return p;
-}
-
-QByteArray cvPdf(const Personne& p)
-{
-    return test::textPdf({p.prenom + QLatin1Char(' ') + p.nom.toUpper(), QStringLiteral("12 rue des Lilas"),
-                          QStringLiteral("69003 Lyon"), QStringLiteral("Mobile : 06 12 34 56 78"), p.email, QString(),
-                          QStringLiteral("Comptable"), QString(), QStringLiteral("EXPERIENCE PROFESSIONNELLE"),
-                          QStringLiteral("2015 - 2024 : Comptable - Groupe Vernet, Paris"),
-                          QStringLiteral("- Tenue de la comptabilite generale et des declarations fiscales"),
-                          QStringLiteral("- Gestion des fournisseurs, suivi de tresorerie et rapprochements"),
-                          QString(), QStringLiteral("FORMATION"),
-                          QStringLiteral("2014 : Master Comptabilite Controle Audit - Universite de Lyon"), QString(),
-                          QStringLiteral("LANGUES"), QStringLiteral("Anglais : courant"), QString(),
-                          QStringLiteral("COMPETENCES"),
-                          QStringLiteral("Sage, Excel, SAP, comptabilite analytique, management")});
-}
+using Personne = test::PersonneCV;
+Personne personne(int i) { return test::personneCV(i); }
+QByteArray cvPdf(const Personne& p) { return test::cvPdfDe(p); }
 
 bool ecrireOctets(const QString& chemin, const QByteArray& octets)
 {
