@@ -526,13 +526,16 @@ bool takeServerIndex(Database& db)
 {
     if (!db.isMySql())
         return true;
+    // A base of an earlier version, before its start made the stamp's table, keeps no index: asked
+    // first, since a read that fails ends the transaction it is in.
+    if (!db.hasColumn(QStringLiteral("LexiqueVersion"), QStringLiteral("Complet")))
+        return false;
     bool tenu = false;
-    if (!db.readRows(QStringLiteral("SELECT Complet FROM LexiqueVersion FOR UPDATE"), {}, StatementForm::Native,
-                     [&](std::span<const QByteArrayView> c) {
-                         tenu = c[0].toInt() != 0;
-                         return false;
-                     }))
-        db.clearError();  // a base of an earlier version, before its start made the stamp's table
+    db.readRows(QStringLiteral("SELECT Complet FROM LexiqueVersion FOR UPDATE"), {}, StatementForm::Native,
+                [&](std::span<const QByteArrayView> c) {
+                    tenu = c[0].toInt() != 0;
+                    return false;
+                });
     return tenu;
 }
 

@@ -556,8 +556,14 @@ DbError Database::lastError() const
 
 void Database::clearError()
 {
-    if (d_)
-        d_->error = {};
+    if (!d_)
+        return;
+    d_->error = {};
+    // A failure its caller passes over on purpose (a probe of what an earlier version's base
+    // lacks) leaves the engine's transaction as it was: it goes on. One the engine took the
+    // transaction back for stays the transaction's end.
+    if (d_->transaction == TransactionState::Failed)
+        d_->transaction = TransactionState::Open;
 }
 
 void Database::setLastError(const DbError& error)

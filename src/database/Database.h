@@ -130,7 +130,8 @@ public:
     // A transaction is under way on this connection (begun and neither committed nor rolled
     // back). A statement that fails inside it ends it: every statement after it is refused with
     // that failure, and the commit fails, until a rollback (or a rollback to a savepoint set
-    // before the failure). A failure after which the engine kept nothing of the transaction (a
+    // before the failure, or a clearError() that passes a refused statement over on purpose).
+    // A failure after which the engine kept nothing of the transaction (a
     // deadlock, a cluster's conflict, a lock waited for too long: DbError::isRetryable; the
     // link gone) is rolled back at once.
     bool inTransaction() const;
@@ -142,6 +143,8 @@ public:
     bool isCluster();
 
     DbError lastError() const;
+    // Forgets the last failure; inside a transaction the engine still holds (a statement it
+    // refused), the caller passes that failure over on purpose and the transaction goes on.
     void clearError();
     // Operations built on this object report their own failures here.
     void setLastError(const DbError& error);

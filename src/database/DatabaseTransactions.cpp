@@ -3,7 +3,9 @@
 // the transaction back for a deadlock or a cluster's conflict runs the next statement on its
 // own, and a write meant to go with the others would stand alone), and the commit fails. Only
 // a rollback, or a rollback to a savepoint set before the failure (a unit of a lot given up,
-// database/LotTransaction), lets the connection write again. A failure that leaves the engine's
+// database/LotTransaction), lets the connection write again, or, where the engine still holds
+// the transaction, a clearError() by which the caller passes the failure over on purpose (a probe
+// of a table an earlier version's base lacks). A failure that leaves the engine's
 // transaction open (a refused value) keeps its locks until that rollback; one after which the
 // engine kept nothing (a deadlock, a cluster's conflict, a lock waited for too long, the link
 // gone) is rolled back at once.

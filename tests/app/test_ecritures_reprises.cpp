@@ -22,6 +22,7 @@
 #include "platform/MimeMessage.h"
 #include "reports/NumerotationFinance.h"
 #include "shared/Files.h"
+#include "shared/Logs.h"
 #include "shared/TreeNodes.h"
 #include "users/Settings.h"
 
@@ -303,6 +304,37 @@ TEST_P(EcrituresReprises, AWriteTheBaseTakesBackAtAnyStatementIsWrittenWholeOrTo
             }
         }
     }
+}
+
+// A conflict that never lets go (every try taken back): the CV is not taken in, it stays in the
+// queue for the next run, and the background run says so and ends with its failure status.
+TEST_P(EcrituresReprises, ACVTheBaseKeepsTakingBackStaysInTheQueueAndIsTold)
+{
+    const QString file = donnees + QStringLiteral("/PJ/CVaIntegrer");
+    QDir().mkpath(file);
+    // The queue takes documents, not text files.
+    QFile rtf(file + QStringLiteral("/cv-julie.rtf"));
+    ASSERT_TRUE(rtf.open(QIODevice::WriteOnly));
+    rtf.write("{\\rtf1\\ansi " + QByteArray(kCV).replace("\r\n", "\\par\r\n") + "}");
+    rtf.close();
+    state().Commande = QStringLiteral("Auto");
+    dbtest::echouerInstruction(2, true);
+    IntegrationCVpourSynchro();
+    dbtest::sansFauteTransaction();
+    EXPECT_GT(dbtest::fautesProvoquees(), 1) << "tried again";
+    EXPECT_EQ(compter(QStringLiteral("Select count(*) from CV")), 0);
+    EXPECT_EQ(QDir(file).entryList(QDir::Files), QStringList{QStringLiteral("cv-julie.rtf")});
+    EXPECT_EQ(state().CodeSortie, ProgramState::kEchecExecution);
+    const QString journal = QString::fromUtf8(test::readAll(errorLogPath(Clock::today())));
+    EXPECT_TRUE(journal.contains(QStringLiteral("Le CV cv-julie.rtf n'a pas été intégré : Conflit de verrous avec un autre "
+                                                "poste")))
+        << journal.toStdString();
+    EXPECT_TRUE(journal.contains(QStringLiteral("Il reste en attente dans ") + QDir::toNativeSeparators(file)));
+
+    // The next run, the conflict gone, takes it.
+    IntegrationCVpourSynchro();
+    EXPECT_EQ(compter(QStringLiteral("Select count(*) from CV")), 1);
+    EXPECT_TRUE(QDir(file).entryList(QDir::Files).isEmpty());
 }
 
 ORV_BOTH_ENGINES(EcrituresReprises);

@@ -142,6 +142,21 @@ TEST_P(Transactions, ARefusedStatementEndsTheTransactionUnlessItsUnitGoesBackToI
     EXPECT_TRUE(db.commit());
     EXPECT_EQ(db.scalar(QStringLiteral("Select count(*) from MessagesIndexes")).toInt(), 3);
 
+    // A failure its caller passes over on purpose (a probe of what an older base lacks) lets the
+    // transaction go on; a conflict passed over does not.
+    ASSERT_TRUE(db.beginTransaction());
+    EXPECT_FALSE(db.scalar(QStringLiteral("Select Absente from MessagesIndexes")).isValid());
+    db.clearError();
+    EXPECT_TRUE(db.execute(QStringLiteral("Insert into MessagesIndexes (NumMessage, MotsLongs) values (5, 0)")));
+    EXPECT_TRUE(db.commit());
+    dbtest::echouerInstruction(1);
+    ASSERT_TRUE(db.beginTransaction());
+    EXPECT_FALSE(db.execute(QStringLiteral("Insert into MessagesIndexes (NumMessage, MotsLongs) values (6, 0)")));
+    db.clearError();
+    EXPECT_FALSE(db.execute(QStringLiteral("Insert into MessagesIndexes (NumMessage, MotsLongs) values (7, 0)")));
+    EXPECT_FALSE(db.commit());
+    EXPECT_EQ(db.scalar(QStringLiteral("Select count(*) from MessagesIndexes")).toInt(), 4);
+
     // A conflict takes the savepoints with the transaction: going back to one fails, and the
     // lot's earlier units are told gone.
     dbtest::echouerInstruction(2);

@@ -1505,7 +1505,6 @@ bool AssistImport::Analyse::classerDocuments(Database& db, qint64 numSoc, QStrin
     bool copieEchouee = false;
     if (odbc) {
         // On the creation's own connection: the CV's row goes with the candidate's, or not at all.
-        db.clearError();
         if (!prov_.chemin.isEmpty() && QFileInfo(prov_.chemin).isFile() && !AjoutFicODBC(db, qint32(numSoc), prov_.chemin, 0)
             && db.lastError().isError())
             return false;
