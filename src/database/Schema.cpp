@@ -701,6 +701,7 @@ bool ensureSchemaAfter(Database& db)
     if (!db.isOpen())
         return false;
     bool ok = true;
+    DbError premier;  // the first failure, which the statements after it would clear
     const bool mysql = db.engine() == Engine::MySQL;
     const QHash<QString, QString> corps = mysql ? serverTriggerBodies(db) : QHash<QString, QString>();
     for (const TableSpec& t : schemaTables()) {
@@ -708,11 +709,19 @@ bool ensureSchemaAfter(Database& db)
         if (after.isEmpty() || !db.hasTable(t.name))
             continue;
         for (const QString& sql : after)
-            if (!db.execute(mysql ? currentTrigger(sql, corps) : sql, {}, StatementForm::Native))
+            if (!db.execute(mysql ? currentTrigger(sql, corps) : sql, {}, StatementForm::Native)) {
+                if (ok)
+                    premier = db.lastError();
                 ok = false;
+            }
     }
-    if (!ensureStatusCounts(db))
+    if (!ensureStatusCounts(db)) {
+        if (ok)
+            premier = db.lastError();
         ok = false;
+    }
+    if (!ok)
+        db.setLastError(premier);
     return ok;
 }
 

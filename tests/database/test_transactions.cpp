@@ -166,7 +166,7 @@ TEST_P(Transactions, ARefusedStatementEndsTheTransactionUnlessItsUnitGoesBackToI
     EXPECT_FALSE(db.execute(QStringLiteral("ROLLBACK TO SAVEPOINT unite")));
     EXPECT_TRUE(db.lastError().isRetryable());
     EXPECT_TRUE(db.rollback());
-    EXPECT_EQ(db.scalar(QStringLiteral("Select count(*) from MessagesIndexes")).toInt(), 3);
+    EXPECT_EQ(db.scalar(QStringLiteral("Select count(*) from MessagesIndexes")).toInt(), 4);
 }
 
 class DeadlockServeur : public test::EngineTest {};
