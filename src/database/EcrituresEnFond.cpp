@@ -1,6 +1,7 @@
 #include "database/EcrituresEnFond.h"
 
 #include "database/LotTransaction.h"
+#include "database/TransactionEntiere.h"
 
 #include <condition_variable>
 #include <deque>
@@ -59,14 +60,20 @@ struct EcrituresEnFond::Etat {
                 if (ouverte)
                     lot = std::make_unique<LotTransaction>(db);
             }
-            if (ouverte) {
-                ok = lot->commencer() && t.ecrire(db);
+            DbError e;
+            // A write the server took back for a conflict with another writer (another lane
+            // among them) is run again whole.
+            for (RepriseTransaction reprise; ouverte;) {
+                ok = lot->commencer() && t.ecrire(db) && lot->valider();
+                e = db.lastError();
                 if (ok)
-                    ok = lot->valider();
-                else
-                    lot->annuler();
+                    break;
+                lot->annuler();
+                if (!reprise.encore(e))
+                    break;
             }
-            const DbError e = db.lastError();
+            if (!ouverte)
+                e = db.lastError();
             std::lock_guard<std::mutex> verrou(m);
             if (!ok && !arret) {
                 arret = true;

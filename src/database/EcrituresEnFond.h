@@ -13,7 +13,9 @@
 // program's own work, on a processor of their own.
 //
 // Each write is one transaction on its lane, committed as soon as it is written: a kill or a
-// lost server leaves every write whole or absent. Once a write failed, no write is begun any
+// lost server leaves every write whole or absent. A write the server took back for a conflict
+// (a deadlock, a lock waited for too long) is run again whole, so it must compute again what it
+// computed at its earlier try. Once a write failed, no write is begun any
 // more (those under way end as they end) and the caller stops. What a write did counts when
 // its `fait` runs, on the caller's thread, in the order the writes were handed over.
 //
