@@ -259,6 +259,9 @@ TEST_P(CourrierCandidat, APostalLetterFromTheCardIsMergedOnScreenAndInItsPdf)
     EXPECT_EQ(editeur->gestion().tx().text().trimmed(), attendu);
     EXPECT_TRUE(editeur->txtNomFichier->text().startsWith(QStringLiteral("Convocation entretien Courrier GIRARD Océane ")))
         << editeur->txtNomFichier->text().toStdString();
+    // The template stays picked in the list: a print from "Imprimer" is noted under its name.
+    ASSERT_TRUE(editeur->ListeModelesGen->currentItem());
+    EXPECT_EQ(editeur->ListeModelesGen->currentItem()->text(), QStringLiteral("Convocation entretien"));
     capture(editeur, QStringLiteral("courrier_candidat_fusionne"));
 
     // "PDF": the candidate's document, merged.
