@@ -245,14 +245,13 @@ IssueCarte importerCarte(Database& db, const CarteImportee& c, const InstantLot&
     }
     bool societeCreee = false;
     if (numSoc <= 0) {
-        const QString telephone = c.telTravail.isEmpty() ? c.autreTel : c.telTravail;
         if (!db.execute(QStringLiteral("Insert into Societes (RaisonSociale, StatutJuridique, Adresse1, Adresse2, CP, Ville, "
                                        "Pays, APE, Siret, MaisonMere, Email, Telephone, Fax, SiteWeb, Effectif, CA, "
                                        "Categorie, DateCreation, NomContact, Free1, Free2, Free3, Free4, Free5, Free6, IP, "
                                        "Proprietaire) values (?, '', ?, ?, ?, ?, ?, '', '', '', ?, ?, '', ?, 0, 0, "
                                        "'DRAG AND DROP VCARD', ?, ?, '', '', '', ?, 0, 0, '', '')"),
                         {raison, c.rue.left(60), c.complement.left(50), c.cp.left(7), c.ville.left(40), c.pays.left(25),
-                         c.email.left(40), telephone.left(20), c.site.left(80), instant.aujourdhui, c.nomLu.left(50),
+                         c.email.left(40), QString(), c.site.left(80), instant.aujourdhui, c.nomLu.left(50),
                          DecoderEntites(c.note.left(250)).left(250)}))
             return echec();
         numSoc = qint32(db.lastInsertId());
@@ -265,7 +264,7 @@ IssueCarte importerCarte(Database& db, const CarteImportee& c, const InstantLot&
         return echec();
     if (!db.execute(QStringLiteral("Insert into Contacts (NumSoc, Titre, Nom, Prenom, Fonction, Service, Telephone, Mobile, "
                                    "Email, Remarques) values (?, '', ?, ?, ?, '', ?, ?, ?, '')"),
-                    {numSoc, nom, prenom, c.fonction.left(50), c.autreTel.left(20), c.mobile.left(20),
+                    {numSoc, nom, prenom, c.fonction.left(50), c.telephoneContact().left(20), c.mobile.left(20),
                      c.email.left(50)}))
         return echec();
     lot.numSoc = numSoc;
@@ -517,9 +516,8 @@ bool importerLot(Database& db, ClesCartes& cles, const QList<CarteImportee>& car
             }
         }
         if (societe == 0) {
-            const QString telephone = c.telTravail.isEmpty() ? c.autreTel : c.telTravail;
             nouvellesSocietes.append({raisons[j], c.rue.left(60), c.complement.left(50), c.cp.left(7), c.ville.left(40),
-                                      c.pays.left(25), c.email.left(40), telephone.left(20), c.site.left(80), instant.aujourdhui,
+                                      c.pays.left(25), c.email.left(40), QString(), c.site.left(80), instant.aujourdhui,
                                       c.nomLu.left(50), DecoderEntites(c.note.left(250)).left(250)});
             societe = -nouvellesSocietes.size();
             nouvelleParNom.insert(kRaison[j], societe);  // the first of a name stays the one found
@@ -528,7 +526,8 @@ bool importerLot(Database& db, ClesCartes& cles, const QList<CarteImportee>& car
         evenements.append({QVariant(), instant.maintenant, instant.maintenant,
                            QStringLiteral("Création par fichier VCF, par ") + state().Utilisateur});
         societeDesEvenements << societe;
-        contacts.append({QVariant(), noms[j], prenoms[j], c.fonction.left(50), c.autreTel.left(20), c.mobile.left(20), emails[j]});
+        contacts.append({QVariant(), noms[j], prenoms[j], c.fonction.left(50), c.telephoneContact().left(20), c.mobile.left(20),
+                         emails[j]});
         societeDesContacts << societe;
         const qint64 contact = -contacts.size();
         if (!emails[j].isEmpty() && !nouveauParEmail.contains(kEmail[j]))
