@@ -4,6 +4,7 @@
 #include "database/ColonnesCV.h"
 #include "database/FilterLiteral.h"
 #include "database/SqlDate.h"
+#include "shared/Ages.h"
 #include "shared/Clock.h"
 #include "shared/Dialing.h"
 #include "shared/Logs.h"
@@ -13,6 +14,7 @@
 #include "shared/TextForms.h"
 #include "database/SharedDatabase.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orv {
@@ -665,25 +667,33 @@ void RechercheCV::criteresComplementaires()
     CriteresCV& c = criteres;
     QString& f = FiltreRecherche;
     const QDate aujourdhui = Clock::today();
-    const auto age = [&](const QString& texte, const char* mysqlOp, const char* accessOp, const char* cle) {
+    // An age range holds both its bounds in years completed today, on either engine: the
+    // birth dates of those ages, written as dates the rewriting gives each engine.
+    const auto ans = [&](const QString& texte) -> std::optional<int> {
         if (texte.isEmpty())
-            return;
-        if (mysql_) {
-            // The server subtracts a number from the year: a text that is not one fails.
-            bool ok = false;
-            const double v = texte.trimmed().toDouble(&ok);
-            if (ok)
-                f += QLatin1String(mysqlOp) + nombreSql(aujourdhui.year() - std::floor(v)) + QLatin1Char('\'');
-            else
-                echouer(QStringLiteral("Age non numérique : ") + texte);
-        } else {
-            const QDate d = aujourdhui.addDays(-qint64(365 * valeurTexte(texte)));
-            f += QLatin1String(accessOp) + dateSql(d.toString(QStringLiteral("dd/MM/yyyy"))) + QLatin1Char('#');
+            return std::nullopt;
+        // "25 ans" counts as 25; a text that begins with no number names no age.
+        const QString t = QString(texte).remove(QLatin1Char(' '));
+        const qsizetype k = t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')) ? 1 : 0;
+        if (k >= t.size() || !t[k].isDigit()) {
+            echouer(QStringLiteral("Age non numérique : ") + texte);
+            return std::nullopt;
         }
-        debug(QLatin1String(cle), f);
+        return int(std::clamp(std::floor(valeurTexte(texte)), -200.0, 200.0));
     };
-    age(c.AgeMin, " and year(datenaissance) <= '", " and datenaissance =< #", "Filtre-agemin");
-    age(c.AgeMax, " and year(datenaissance) >= '", " and datenaissance >= #", "Filtre-agemax");
+    const std::optional<int> ageMin = ans(c.AgeMin), ageMax = ans(c.AgeMax);
+    const BornesNaissance b = bornesNaissance(ageMin, ageMax, aujourdhui);
+    const auto date = [&](const QDate& d) { return dateSql(d.toString(QStringLiteral("dd/MM/yyyy"))); };
+    if (!c.AgeMin.isEmpty()) {
+        if (b.avant)
+            f += QStringLiteral(" and datenaissance < #") + date(*b.avant) + QLatin1Char('#');
+        debug(QStringLiteral("Filtre-agemin"), f);
+    }
+    if (!c.AgeMax.isEmpty()) {
+        if (b.depuis)
+            f += QStringLiteral(" and datenaissance >= #") + date(*b.depuis) + QLatin1Char('#');
+        debug(QStringLiteral("Filtre-agemax"), f);
+    }
 
     // Custom-field group: connectors and brackets count when ticked and enabled.
     const QStringList libelles = libellesLibres();
