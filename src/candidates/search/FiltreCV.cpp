@@ -9,6 +9,7 @@
 #include "shared/Dialing.h"
 #include "shared/Logs.h"
 #include "shared/ProgramState.h"
+#include "shared/RegionsFrance.h"
 #include "shared/settings/KeysChamps.h"
 #include "shared/settings/KeysPoste.h"
 #include "shared/TextForms.h"
@@ -82,44 +83,22 @@ const QStringList& TermesAction()
 const QList<RegionCV>& RegionsCV()
 {
     static const QList<RegionCV> l = [] {
-        struct R {
-            const char *nom, *valeurs, *chef;
-        } r[] = {
-            {"ALSACE", "67,68", "Strasbourg"},
-            {"AQUITAINE", "24,33,40,47,64", "Bordeaux"},
-            {"AUVERGNE", "03,15,43,63", "Clermont-Ferrand"},
-            {"BASSE-NORMANDIE", "14,50,61", "Caen"},
-            {"BOURGOGNE", "21,58,71,89", "Dijon"},
-            {"BRETAGNE", "22,29,35,56", "Rennes"},
-            {"CENTRE", "18,28,36,37,41,45", "Orléans"},
-            {"CHAMPAGNE-ARDENNE", "08,10,52,51", "Châlons-en-Champagne"},
-            {"CORSE", "2A,2B", "Ajaccio"},
-            {"FRANCHE-COMTÉ", "25,70,39,90", "Besancon"},
-            {"HAUTE-NORMANDIE", "27,76", "Rouen"},
-            {"ILE-DE-FRANCE", "91,92,75,77,93,95,78,94", "Paris"},
-            {"LANGUEDOC-ROUSSILLON", "11,30,34,48,66", "Montpellier"},
-            {"LIMOUSIN", "19,23,87", "Limoges"},
-            {"LORRAINE", "54,55,57,88", "Metz"},
-            {"MIDI-PYRÉNÉES", "09,12,32,31,65,46,81,82", "Toulouse"},
-            {"NORD-PAS-DE-CALAIS", "59,62", "Lille"},
-            {"PAYS-DE-LA-LOIRE", "44,49,53,72,85", "Nantes"},
-            {"PICARDIE", "02,60,80", "Amiens"},
-            {"POITOU-CHARENTES", "16,17,79,86", "Poitiers"},
-            {"PROVENCE-ALPES-CÔTE D'AZUR", "04,06,13,05,83,84", "Marseille"},
-            {"RHÔNE-ALPES", "01,07,26,74,38,42,69,73", "Lyon"},
-            {"DOM-TOM", "97,98", ""},
-        };
         QList<RegionCV> out;
-        for (const R& x : r) {
-            const QString nom = QString::fromUtf8(x.nom);
+        bool separe = false;
+        for (const RegionFrance& r : regionsFrance()) {
+            const QString nom = nomRegion(r);
+            if (r.pays) {
+                // A line of nothing before the countries, whose code follows the tabs at once.
+                if (!separe)
+                    out << RegionCV{QString(QChar(1)), QString()};
+                separe = true;
+                out << RegionCV{nom + QString(nom.size() >= 10 ? 4 : 5, u'\t') + codesTexte(r), QString()};
+                continue;
+            }
             // The name, a filler of spaces, then tabs before the values.
-            const QString texte = nom + QString(qMax(1, 28 - int(nom.size())), u' ') + QStringLiteral("\t\t\t\t")
-                                  + QString::fromUtf8(x.valeurs);
-            out << RegionCV{texte, QString::fromUtf8(x.chef)};
+            const QString texte = nom + QString(qMax(1, 28 - int(nom.size())), u' ') + QStringLiteral("\t\t\t\t") + codesTexte(r);
+            out << RegionCV{texte, QString::fromUtf16(r.chefLieu)};
         }
-        out << RegionCV{QString(QChar(1)), QString()};
-        for (const char* p : {"Belgique\t\t\t\t\tBE", "Suisse\t\t\t\t\tCH", "Luxembourg\t\t\t\tLU"})
-            out << RegionCV{QString::fromUtf8(p), QString()};
         return out;
     }();
     return l;
