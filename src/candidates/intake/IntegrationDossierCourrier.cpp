@@ -193,8 +193,7 @@ QStringList passeDossierCourrier(const platform::MaildirStore& store, const QStr
             const QString nomPiece = m.attachmentName(p);
             if (!QStringLiteral(".DOC.RTF.ODT DOCX.SXW.PDF").contains(nomPiece.toUpper().right(4)) || nomPiece.size() < 4)
                 continue;
-            const QString nom = FiltrerCaracteres(nomPiece);
-            m.setAttachmentName(p, nom);
+            const QString nom = m.attachmentFileName(p);
             const QString chemin = m.saveAttachment(p, temp);
             ProvenanceCV provenance;
             provenance.chemin = chemin;

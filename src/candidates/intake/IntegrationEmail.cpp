@@ -225,8 +225,9 @@ void integration(bool ado)
                 JournaliserDebug(kDebugEmail, QStringLiteral("TraitementPJ"), QString());
                 QDir().mkpath(tempfic);
                 for (int i = 0; i < msg.attachmentCount(); ++i) {
-                    const QString nom = FiltrerCaracteres(msg.attachmentName(i)).trimmed();
-                    msg.setAttachmentName(i, nom);
+                    // The name the candidate gave the file, as one safe base name: a dash, a comma
+                    // and the other signs of a name are kept.
+                    const QString nom = msg.attachmentFileName(i);
                     JournaliserDebug(kDebugEmail, QStringLiteral("nomFic"), nom);
                     if (!estPieceCV(nom))
                         continue;
@@ -345,7 +346,7 @@ QString ligneCandidatureTraitee(const QString& statut, const QString& nomFichier
     const QDateTime now = Clock::now();
     return QStringLiteral("CANDIDATURE TRAITEE -  ") + shortDateText(now.date()) + QLatin1Char(' ')
          + longTimeText(now.time()) + QLatin1Char(' ') + statut + QLatin1Char(' ')
-         + FiltrerCaracteres(nomFichier).trimmed() + QStringLiteral(" (") + state().Utilisateur
+         + platform::safeFileName(nomFichier) + QStringLiteral(" (") + state().Utilisateur
          + QStringLiteral(")\r\n");
 }
 
