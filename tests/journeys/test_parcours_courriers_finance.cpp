@@ -199,6 +199,22 @@ protected:
         attendre([&] { return (f = reports::FormDetailFinance::instance()) && f->isVisible(); });
         return f;
     }
+    // The lines of a finance document typed box by box as a person does, each article first
+    // so the window fills the line's defaults before its numbers are typed over them.
+    struct LigneTapee {
+        const char *article, *quantite, *prix, *taux;
+    };
+    static void taperLignes(reports::FormDetailFinance* f, const std::vector<LigneTapee>& lignes)
+    {
+        for (size_t i = 0; i < lignes.size(); ++i) {
+            const QString n = QString::number(i + 1);
+            remplir(f->champ(QStringLiteral("Article") + n), QString::fromUtf8(lignes[i].article));
+            ASSERT_TRUE(attendre([&] { return !f->texte(QStringLiteral("Quantite") + n).isEmpty(); }, 3000));
+            remplir(f->champ(QStringLiteral("Quantite") + n), QString::fromUtf8(lignes[i].quantite));
+            remplir(f->champ(QStringLiteral("Montant") + n), QString::fromUtf8(lignes[i].prix));
+            remplir(f->champ(QStringLiteral("TVA") + n), QString::fromUtf8(lignes[i].taux));
+        }
+    }
     // The campaigns screen, a new campaign of picture `genre` (0 e-mail, 2 letter), the group
     // ticked and the template picked; null when the screen does not come.
     campagnes::FormMailing* campagne(int genre, const QString& groupe, const QString& nomModele)
@@ -1121,14 +1137,10 @@ protected:
             {"Annonce", "1", "5,45", "10", "5,45", "6,00"},                       // 5,995
             {"Tests", "1", "6,14", "20", "6,14", "7,37"},                         // 7,368
         };
-        for (int i = 0; i < 3; ++i) {
-            const QString n = QString::number(i + 1);
-            remplir(f->champ(QStringLiteral("Article") + n), QString::fromUtf8(lignes[i].article));
-            ASSERT_TRUE(attendre([&] { return !f->texte(QStringLiteral("Quantite") + n).isEmpty(); }, 3000));
-            remplir(f->champ(QStringLiteral("Quantite") + n), QString::fromUtf8(lignes[i].quantite));
-            remplir(f->champ(QStringLiteral("Montant") + n), QString::fromUtf8(lignes[i].prix));
-            remplir(f->champ(QStringLiteral("TVA") + n), QString::fromUtf8(lignes[i].taux));
-        }
+        std::vector<LigneTapee> tapees;
+        for (const auto& l : lignes)
+            tapees.push_back({l.article, l.quantite, l.prix, l.taux});
+        taperLignes(f, tapees);
         ASSERT_TRUE(attendre([&] { return f->texte(QStringLiteral("TotalTTC")) == u"20,73"; }, 4000))
             << f->texte(QStringLiteral("TotalTTC")).toStdString();
         for (int i = 0; i < 3; ++i) {
@@ -1245,17 +1257,8 @@ TEST_P(FactureALaMain, AQuoteWithHalfCentPricesAndADiscountHasTheTotalsOfItsLine
     reports::FormDetailFinance* f = nouveauDocument(dupont);
     ASSERT_TRUE(f);
     remplir(f->champ(QStringLiteral("TypeDocument")), QStringLiteral("Devis"));
-    const struct {
-        const char *article, *quantite, *prix, *taux;
-    } lignes[] = {{"Entretiens", "6", "10,125", "20"}, {"Annonces", "3", "4,995", "20"}, {"Tests", "7", "2,345", "5,5"}};
-    for (int i = 0; i < 3; ++i) {
-        const QString n = QString::number(i + 1);
-        remplir(f->champ(QStringLiteral("Article") + n), QString::fromUtf8(lignes[i].article));
-        ASSERT_TRUE(attendre([&] { return !f->texte(QStringLiteral("Quantite") + n).isEmpty(); }, 3000));
-        remplir(f->champ(QStringLiteral("Quantite") + n), QString::fromUtf8(lignes[i].quantite));
-        remplir(f->champ(QStringLiteral("Montant") + n), QString::fromUtf8(lignes[i].prix));
-        remplir(f->champ(QStringLiteral("TVA") + n), QString::fromUtf8(lignes[i].taux));
-    }
+    taperLignes(f, {{"Entretiens", "6", "10,125", "20"}, {"Annonces", "3", "4,995", "20"}, {"Tests", "7", "2,345", "5,5"}});
+    ASSERT_FALSE(HasFatalFailure());
     remplir(f->champ(QStringLiteral("Pourcentage")), QStringLiteral("10"));
     cliquer(f->champ(QStringLiteral("Objet")));
     // The prices left show as they count.
