@@ -214,11 +214,12 @@ IssueCarte importerCarte(Database& db, const CarteImportee& c, const InstantLot&
         erreur = db.lastError().description;
         return IssueCarte::Erreur;
     };
-    // A contact is known by its e-mail address when the card gives one.
+    // A contact is known by its e-mail address when the card gives one: the base's last of that
+    // address, as a lot takes it (`importerLot`), so one file gives one answer either way.
     if (!c.email.isEmpty()) {
         qint32 soc = 0, num = 0;
-        if (!premiereLigne(db, QStringLiteral("Select NumSoc, Num from Contacts where Email = ?"), {c.email.left(50)}, &soc,
-                           &num))
+        if (!premiereLigne(db, QStringLiteral("Select NumSoc, Num from Contacts where Email = ? order by Num desc"),
+                           {c.email.left(50)}, &soc, &num))
             return echec();
         if (num > 0) {
             lot.numSoc = soc;
@@ -234,7 +235,7 @@ IssueCarte importerCarte(Database& db, const CarteImportee& c, const InstantLot&
     if (numSoc > 0 && c.email.isEmpty()) {
         // Without an address the same name within the same company is the same contact.
         qint32 connu = 0;
-        if (!premiereLigne(db, QStringLiteral("Select Num from Contacts where NumSoc = ? and Nom = ? and Prenom = ?"),
+        if (!premiereLigne(db, QStringLiteral("Select Num from Contacts where NumSoc = ? and Nom = ? and Prenom = ? order by Num"),
                            {numSoc, nom, prenom}, &connu))
             return echec();
         if (connu > 0) {
@@ -375,8 +376,8 @@ bool importerLot(Database& db, ClesCartes& cles, const QList<CarteImportee>& car
     const QString tContacts = db.tableSpelling(QStringLiteral("Contacts"));
     const QString tSocietes = db.tableSpelling(QStringLiteral("Societes"));
     // The base's contacts of the lot's addresses, the last by number for each, and the base's
-    // companies of the lot's names, the first by number for each. The rows come in no order:
-    // the numbers choose.
+    // companies of the lot's names, the first by number for each, as a card written alone
+    // takes them (`importerCarte`). The rows come in no order: the numbers choose.
     QHash<QByteArray, std::pair<qint32, qint32>> contactParEmail;
     const auto contactLu = [&](const QByteArray& k, qint32 num, qint32 soc) {
         auto it = contactParEmail.find(k);

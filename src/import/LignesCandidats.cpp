@@ -109,6 +109,8 @@ QString contenuCVEncadre(const QString& texte)
     return QStringLiteral("||||||||") + t + QStringLiteral("\r\n") + kCVCreeParExcel;
 }
 
+QDateTime integrationDuJour() { return minuitCandidats(Clock::today()); }
+
 QDateTime dateImport(const QString& texte)
 {
     const QString t = texte.trimmed();
@@ -258,6 +260,8 @@ void BlocsLignesImport::cvClasseur(Database& db, const DefinitionImport& def, co
     }
     if (valeurVide(r.value(QStringLiteral("ContenuCV"))))
         r[QStringLiteral("ContenuCV")] = r.value(QStringLiteral("Fonction")).toString() + QStringLiteral("||||||||");
+    if (trouve <= 0 && r.value(QStringLiteral("DateIntegration")).isNull())
+        r[QStringLiteral("DateIntegration")] = integrationDuJour();
     r[QStringLiteral("NumSoc")] = societes.numSoc;
     if (valeurVide(r.value(QStringLiteral("StatutCV"))) && !def.categorie.isEmpty())
         r[QStringLiteral("StatutCV")] = def.categorie.left(50);
@@ -310,6 +314,8 @@ void BlocsLignesImport::cvTexte(Database& db, const DefinitionImport& def, const
     r[QStringLiteral("NumSoc")] = societes.numSoc;
     r[QStringLiteral("NumContact")] = societes.numContact;
     r[QStringLiteral("StatutCV")] = QStringLiteral("Candidats sans CV");
+    if (r.value(QStringLiteral("DateIntegration")).isNull())
+        r[QStringLiteral("DateIntegration")] = integrationDuJour();
     bool ok = false;
     insererRang(db, QStringLiteral("CV"), r, &ok);
 }

@@ -23,6 +23,7 @@
 #include "documents/LectureFic.h"
 #include "documents/NiveauEtudes.h"
 #include "documents/Pays.h"
+#include "shared/Ages.h"
 #include "shared/Clock.h"
 #include "shared/Files.h"
 #include "shared/Helpers.h"
@@ -33,7 +34,6 @@
 #include "shared/settings/KeysCandidats.h"
 #include "shared/TextForms.h"
 #include "shell/FormAssistImportFields.h"
-#include "templates/CandidateTexts.h"
 #include "users/Rights.h"
 
 #include <QDir>
@@ -112,7 +112,7 @@ void EditionCV::setChamp(const QString& nom, const QString& valeur)
         if (EstDate(v)) {
             const QDateTime d = intake::dateDeChamp(v);
             if (d.isValid())
-                champs_[QStringLiteral("Age")] = QString::number(merge::ageOn(d.date(), Clock::today()));
+                champs_[QStringLiteral("Age")] = QString::number(ageRevolu(d.date(), Clock::today()));
         }
     } else if (nom == u"Situation") {
         const QString l = libelleSituation(v);

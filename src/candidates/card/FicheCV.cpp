@@ -8,6 +8,7 @@
 #include "database/SharedDatabase.h"
 #include "documents/Pays.h"
 #include "shared/CandidateInfo.h"
+#include "shared/Ages.h"
 #include "shared/Clock.h"
 #include "shared/FormCVFields.h"
 #include "shared/MessageBox.h"
@@ -16,7 +17,6 @@
 #include "shared/ProgramState.h"
 #include "shared/settings/KeysCandidats.h"
 #include "shared/TextForms.h"
-#include "templates/CandidateTexts.h"
 #include "users/Rights.h"
 
 #include <QDateTime>
@@ -416,7 +416,7 @@ void FicheCV::calculerJauges(Recordset& cv)
     else if (naissance.isValid() && !naissance.isNull() && EstDate(naissance.toString()))
         d = QDate::fromString(naissance.toString().left(10), QStringLiteral("dd/MM/yyyy"));
     if (d.isValid())
-        age = merge::ageOn(d, Clock::today());
+        age = ageRevolu(d, Clock::today());
     if (age < 20)
         age = 20;
     CadreExp = (age - 20) * 90;
