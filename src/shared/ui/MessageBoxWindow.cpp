@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
 
@@ -172,6 +173,22 @@ void MessageBoxWindow::closeEvent(QCloseEvent* event)
     if (box() == this)
         box() = nullptr;
     QWidget::closeEvent(event);
+}
+
+void MessageBoxWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    // The buttons in the row's order: the first shown is the box's default.
+    const std::pair<BoutonOrv*, int> rang[] = {{oui_, ReponseOui}, {non_, ReponseNon}, {ok_, ReponseOk}, {annuler_, ReponseAnnuler}};
+    for (const auto& [bouton, reponse] : rang)
+        if (bouton->isVisibleTo(this)) {
+            answer(reponse);
+            return;
+        }
 }
 
 void MessageBoxWindow::showEvent(QShowEvent* event)
