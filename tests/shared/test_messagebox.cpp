@@ -254,6 +254,37 @@ TEST_F(MessageBoxWindowTest, ReturnPressesTheFirstButton)
     }
 }
 
+// A window that opens around the box and takes the keyboard gives it back, so that Return
+// answers the box; a person who clicks in another window keeps the keyboard there.
+TEST_F(MessageBoxWindowTest, TheBoxTakesTheKeyboardBackUnlessThePersonWentElsewhere)
+{
+    QWidget autre;
+    autre.resize(300, 200);
+    bool repris = false;
+    whenShown([&](MessageBoxWindow* box) {
+        autre.show();
+        autre.activateWindow();
+        QTimer::singleShot(300, qApp, [&, box] {
+            repris = QApplication::activeWindow() == box;
+            input::keyClick(box, Qt::Key_Return);
+        });
+    });
+    EXPECT_EQ(AfficherMessage(QStringLiteral("Enregistrer ?"), 4), ReponseOui);
+    EXPECT_TRUE(repris);
+
+    bool laisse = false;
+    whenShown([&](MessageBoxWindow* box) {
+        autre.activateWindow();
+        input::mouseClick(&autre, Qt::LeftButton, {}, QPoint(20, 20));
+        QTimer::singleShot(300, qApp, [&, box] {
+            laisse = QApplication::activeWindow() == &autre;
+            clickCaption(box->boutonNon());
+        });
+    });
+    EXPECT_EQ(AfficherMessage(QStringLiteral("Enregistrer ?"), 4), ReponseNon);
+    EXPECT_TRUE(laisse);
+}
+
 TEST_F(MessageBoxWindowTest, OtherCodesOfferAnnulerOnlyAndNegativeCodesNoButton)
 {
     Seen seen;
