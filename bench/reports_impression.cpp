@@ -88,33 +88,10 @@ double champEnfants(const char* champ)
     return plus;
 }
 
-// The largest peak among this process's descendants (the browser engine's processes: its
-// renderer is a child of the engine's zygote, not of this process).
+// The largest peak among this process's descendants.
 double picEnfants()
 {
-    QHash<QString, QString> parents;
-    QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        const QString pid = QFileInfo(it.next()).fileName();
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // The parent is the second field after the name, which ends with the last ")".
-        const QByteArray t = stat.readAll();
-        const QList<QByteArray> champs = t.mid(t.lastIndexOf(')') + 2).split(' ');
-        if (champs.size() > 1)
-            parents.insert(pid, QString::fromLatin1(champs[1]));
-    }
-    const QString moi = QString::number(QCoreApplication::applicationPid());
-    double pic = 0;
-    for (auto p = parents.cbegin(); p != parents.cend(); ++p) {
-        QString a = p.value();
-        for (int n = 0; n < 8 && !a.isEmpty() && a != moi; ++n)
-            a = parents.value(a);
-        if (a == moi)
-            pic = std::max(pic, megaOctets(p.key(), "VmHWM:"));
-    }
-    return pic;
+    return champEnfants("VmHWM:");
 }
 
 // The report page of `n` rows, as the report window writes it (written once).

@@ -61,6 +61,28 @@ protected:
         cliquer(b->caption());
     }
 
+    // "Alertes des actions" ticked and saved in the settings window, as a person does it.
+    void activerRappels()
+    {
+        QWidget* f = reglages(QStringLiteral("Actions programmées"));
+        ASSERT_TRUE(f);
+        QWidget* boite = enfant(f, QStringLiteral("AlerteActions"));
+        ASSERT_TRUE(boite);
+        cliquer(boite, Qt::LeftButton, QPoint(8, boite->height() / 2));
+        cliquerBouton(f, "BoutonOrv2");  // "Enregistrer"
+        cliquerBouton(f, "BoutonOrv1");  // "Fermer"
+        ASSERT_TRUE(state().settingOn(QStringLiteral("AlerteActions")));
+    }
+    // The company's card opened and its quick entry box, where a person types an event.
+    QLineEdit* saisieSociete(const QString& nom, qint32 soc)
+    {
+        FormProspect* carte = ouvrirSociete(nom);
+        if (!carte || !attendre([&] { return state().fieldText(QStringLiteral("FormProspect.Num")) == QString::number(soc); }))
+            return nullptr;
+        auto* saisie = enfant<QLineEdit>(carte, QStringLiteral("TexteSaisi"));
+        return saisie && saisie->isVisible() ? saisie : nullptr;
+    }
+
     // The main window's heartbeat until its alerts check has run (every half minute); the
     // popup the check shows is handed to `pendant` while the check
     // waits for it to close, as a person reads it and closes it.
@@ -94,22 +116,13 @@ TEST_P(Alertes, AReminderComesWhileTheFooterNamesASavedFile)
     const qint32 soc = ajouterSociete(QStringLiteral("Durand Conseil"));
     redemarrer();
 
-    // "Alertes des actions" ticked and saved.
-    QWidget* f = reglages(QStringLiteral("Actions programmées"));
-    ASSERT_TRUE(f);
-    QWidget* boite = enfant(f, QStringLiteral("AlerteActions"));
-    ASSERT_TRUE(boite);
-    cliquer(boite, Qt::LeftButton, QPoint(8, boite->height() / 2));
-    cliquerBouton(f, "BoutonOrv2");  // "Enregistrer"
-    cliquerBouton(f, "BoutonOrv1");  // "Fermer"
-    ASSERT_TRUE(state().settingOn(QStringLiteral("AlerteActions")));
+    activerRappels();
+    if (HasFatalFailure())
+        return;
 
     // The appointment typed on the company card.
-    FormProspect* carte = ouvrirSociete(QStringLiteral("Durand Conseil"));
-    ASSERT_TRUE(carte);
-    ASSERT_TRUE(attendre([&] { return state().fieldText(QStringLiteral("FormProspect.Num")) == QString::number(soc); }));
-    auto* saisie = enfant<QLineEdit>(carte, QStringLiteral("TexteSaisi"));
-    ASSERT_TRUE(saisie && saisie->isVisible());
+    QLineEdit* saisie = saisieSociete(QStringLiteral("Durand Conseil"), soc);
+    ASSERT_TRUE(saisie);
     taper(saisie, QStringLiteral("RDV avec M. Durand à 10h30"));
     touche(saisie, Qt::Key_Return);
     pomper(300);
@@ -123,6 +136,8 @@ TEST_P(Alertes, AReminderComesWhileTheFooterNamesASavedFile)
     capture(principale(), QStringLiteral("alertes_panneau_du_jour"));
 
     // The list exported: the footer names the file.
+    FormProspect* carte = fenetreVisible<FormProspect>();
+    ASSERT_TRUE(carte);
     cliquer(carte->panneau()->image(14));
     pomper(300);
     const QString pied = state().fieldText(QStringLiteral("FormBasDePage.InfoSysteme"));
@@ -166,20 +181,11 @@ TEST_P(Alertes, AReminderDueInTwoMinutesComesOnceWithTheBackgroundRunBeside)
     demarrer();
     const qint32 soc = ajouterSociete(QStringLiteral("Durand Conseil"));
     redemarrer();
-    QWidget* f = reglages(QStringLiteral("Actions programmées"));
-    ASSERT_TRUE(f);
-    QWidget* boite = enfant(f, QStringLiteral("AlerteActions"));
-    ASSERT_TRUE(boite);
-    cliquer(boite, Qt::LeftButton, QPoint(8, boite->height() / 2));
-    cliquerBouton(f, "BoutonOrv2");  // "Enregistrer"
-    cliquerBouton(f, "BoutonOrv1");  // "Fermer"
-    ASSERT_TRUE(state().settingOn(QStringLiteral("AlerteActions")));
-
-    FormProspect* carte = ouvrirSociete(QStringLiteral("Durand Conseil"));
-    ASSERT_TRUE(carte);
-    ASSERT_TRUE(attendre([&] { return state().fieldText(QStringLiteral("FormProspect.Num")) == QString::number(soc); }));
-    auto* saisie = enfant<QLineEdit>(carte, QStringLiteral("TexteSaisi"));
-    ASSERT_TRUE(saisie && saisie->isVisible());
+    activerRappels();
+    if (HasFatalFailure())
+        return;
+    QLineEdit* saisie = saisieSociete(QStringLiteral("Durand Conseil"), soc);
+    ASSERT_TRUE(saisie);
     taper(saisie, QStringLiteral("Appeler M. Durand à 10h02"));
     touche(saisie, Qt::Key_Return);
     pomper(300);
