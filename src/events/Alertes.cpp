@@ -225,15 +225,21 @@ void reminders(Database& db)
 void VerifierAlertes()
 {
     ProgramState& st = state();
-    Database db = OuvrirBase();
-    BaseCommune() = db;
+    const bool mails = readSetting(keys::AlerteTousMails);
+    const bool rappels = readSetting(keys::AlerteActions);
+    // The check runs every half minute, also while an operation holding the shared base waits
+    // on a box: it closes only a base it opened itself, and opens none when it has nothing to do.
+    const bool dejaOuverte = BaseCommune().isOpen();
+    Database db = mails || rappels ? OuvrirBase() : Database();
     if (db.isOpen()) {
+        BaseCommune() = db;
         MailOutcome mail = MailOutcome::GoOn;
-        if (readSetting(keys::AlerteTousMails))
+        if (mails)
             mail = mailAlerts(db);
-        if (mail == MailOutcome::GoOn && readSetting(keys::AlerteActions))
+        if (mail == MailOutcome::GoOn && rappels)
             reminders(db);
-        db.close();
+        if (!dejaOuverte)
+            db.close();
         if (mail == MailOutcome::Shown)
             return;
     }

@@ -415,3 +415,23 @@ TEST_F(Alerts, WithoutAWindowLayerNothingWaits)
     VerifierAlertes();
     EXPECT_FALSE(FormVisible(QStringLiteral("FormPopupMail")));
 }
+
+// The check runs every half minute, also while an operation that holds the shared base waits
+// on a box: a base open before it stays open after it; with every alert off it opens none.
+TEST_F(Alerts, TheCheckLeavesTheSharedBaseAsItFoundIt)
+{
+    addEvent(addCompany(QStringLiteral("Alpha")), at(2026, 3, 18, 10, 10), at(2026, 3, 17), QStringLiteral("Paul"),
+             QStringLiteral("RDV Durand"));
+    Database tenue = OuvrirBase();
+    BaseCommune() = tenue;
+    ASSERT_TRUE(tenue.isOpen());
+    checkAt(at(2026, 3, 18, 10, 0));
+    EXPECT_EQ(popup.shown.size(), 1);
+    EXPECT_TRUE(tenue.isOpen());
+
+    tenue.close();
+    state().setSetting(QStringLiteral("AlerteActions"), QStringLiteral("0"));
+    state().setSetting(QStringLiteral("AlerteTousMails"), QStringLiteral("0"));
+    checkAt(at(2026, 3, 18, 10, 9, 30));
+    EXPECT_FALSE(BaseCommune().isOpen());
+}
