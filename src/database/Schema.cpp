@@ -139,14 +139,6 @@ std::vector<TableSpec> buildTables()
     // `Num` follows the date, as in the index above, so rows of the same time come in the same
     // order.
     t.back().serverIndexes = {QStringLiteral("Utilisateur,DateEvenement,Num,DateCreationEvt,NumSoc")};
-    // The reminders a person was given, one row per event, due time and kind: the first copy
-    // of the program to write the row shows the reminder, so the person gets it once whether
-    // the window, a background run or another workstation of theirs saw it due.
-    t.push_back({QStringLiteral("RappelsDonnes"),
-                 {required(integer("NumEvenement")), required(exactText("Echeance", 12)),
-                  required(text("Utilisateur")), required(exactText("Genre", 2)), date("DateRappel")},
-                 {QStringLiteral("DateRappel")},
-                 QStringLiteral("NumEvenement,Echeance,Utilisateur,Genre")});
 
     {
         TableSpec f{QStringLiteral("Finance"),
@@ -342,6 +334,15 @@ std::vector<TableSpec> buildTables()
                  {longText("AgendaId"), longText("EventId"), text("NumEvt"), date("DtMaj"),
                   yesNo("Deleted")},
                  {QStringLiteral("NumEvt")}});
+    // The reminders a person was given, one row per event, due time and kind: the first copy
+    // of the program to write the row shows the reminder, so the person gets it once whether
+    // the window, a background run or another workstation of theirs saw it due. Last, so that
+    // the tables before it lie in a new file where they always did.
+    t.push_back({QStringLiteral("RappelsDonnes"),
+                 {required(integer("NumEvenement")), required(exactText("Echeance", 12)),
+                  required(text("Utilisateur")), required(exactText("Genre", 2)), date("DateRappel")},
+                 {QStringLiteral("DateRappel")},
+                 QStringLiteral("NumEvenement,Echeance,Utilisateur,Genre")});
     return t;
 }
 
