@@ -667,18 +667,29 @@ private:
 
 QString bilanImportVCard(const ResultatImportVCard& r)
 {
-    if (r.cartes <= 1)
+    if (r.cartes <= 1 && !r.arret)
         return {};
-    QString t = QStringLiteral("%1 cartes de visite lues : %2 contact%3 créé%3")
+    QString t = QStringLiteral("%1 carte%4 de visite %5 : %2 contact%3 créé%3")
                     .arg(r.cartes)
                     .arg(r.crees)
-                    .arg(r.crees > 1 ? QStringLiteral("s") : QString());
+                    .arg(r.crees > 1 ? QStringLiteral("s") : QString())
+                    .arg(r.cartes > 1 ? QStringLiteral("s") : QString())
+                    .arg(r.arret ? QStringLiteral("dans le fichier") : QStringLiteral("lues"));
     if (r.connus > 0)
         t += QStringLiteral(", %1 déjà présent%2").arg(r.connus).arg(r.connus > 1 ? QStringLiteral("s") : QString());
     if (r.sansNom > 0)
         t += QStringLiteral(", %1 sans nom laissée%2 de côté").arg(r.sansNom).arg(r.sansNom > 1 ? QStringLiteral("s") : QString());
+    const int restantes = r.cartes - r.crees - r.connus - r.sansNom;
+    if (r.arret) {
+        return t
+               + QStringLiteral(" ; l'import s'est arrêté : %1. %2 carte%3 non importée%3 : relancez l'import du même fichier "
+                                "%4, les contacts déjà créés ne le seront pas deux fois.")
+                     .arg(r.arret.cause)
+                     .arg(restantes)
+                     .arg(restantes > 1 ? QStringLiteral("s") : QString())
+                     .arg(r.arret.quand);
+    }
     if (!r.ok) {
-        const int restantes = r.cartes - r.crees - r.connus - r.sansNom;
         t += QStringLiteral(" ; l'import s'est arrêté sur une erreur de la base, %1 carte%2 non importée%2")
                  .arg(restantes)
                  .arg(restantes > 1 ? QStringLiteral("s") : QString());
@@ -708,6 +719,7 @@ ResultatImportVCard importerFichierVCard(Database& db, const QString& chemin, co
         return !suite.isEmpty();
     });
     bool baseVerifiee = false;
+    db.clearHaltingError();
     // The cards go into the base by lots: each card's company, event and contact together,
     // committed a few times a second. The progress is told between two lots only, since the
     // caller lets its window run then.
@@ -724,9 +736,23 @@ ResultatImportVCard importerFichierVCard(Database& db, const QString& chemin, co
         }
         lot = {};
     };
+    // The reading thread ends (at the latest) when this function returns, before the file
+    // and the stream it reads are gone.
+    CartesEnAvance lues([&](platform::VCard& v) { return flux.next(v); });
     const auto finEnErreur = [&](const QString& erreur) {
         transaction.annuler();
         r.errorText = erreur;
+        r.arret = arretEcritures(db);
+        if (r.arret) {
+            // The cards after the stop are counted: the report says how many wait.
+            CarteImportee reste;
+            bool nommee = false;
+            while (lues.suivante(reste, nommee)) {
+                ++r.cartes;
+                if (!nommee)
+                    ++r.sansNom;
+            }
+        }
         if (r.societeCreee)
             ViderCacheSocietes();
         r.cree = r.crees > 0;
@@ -757,9 +783,6 @@ ResultatImportVCard importerFichierVCard(Database& db, const QString& chemin, co
             suivi(r.cartes);
         return true;
     };
-    // The reading thread ends (at the latest) when this function returns, before the file
-    // and the stream it reads are gone.
-    CartesEnAvance lues([&](platform::VCard& v) { return flux.next(v); });
     CarteImportee c;
     bool nommee = false;
     while (lues.suivante(c, nommee)) {

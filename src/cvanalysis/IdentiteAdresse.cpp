@@ -380,6 +380,26 @@ void AnalyseIdentite::etiquettesAdresse(qsizetype i)
     }
 }
 
+// The town of a postal line: "CEDEX" and its office number are the post's sorting, no part of
+// the town ("ANNECY CEDEX", "LYON CEDEX 03"), and a label the next item of the line left after
+// it ("RENNES EMAIL", "BORDEAUX E MAIL", "NANTES PORTABLE") is the next item's.
+QString AnalyseIdentite::villeSansCedex(const QString& ville)
+{
+    QStringList mots = splitBlanks(ville);
+    if (const qsizetype cedex = mots.indexOf(QStringLiteral("CEDEX")); cedex > 0)
+        mots.resize(cedex);
+    // A reader that set the word's letters apart ("MARSEILLE CE DEX").
+    for (qsizetype k = 1; k + 1 < mots.size(); ++k)
+        if (mots[k] == u"CE" && mots[k + 1] == u"DEX")
+            mots.resize(k);
+    static const QStringView etiquettes[] = {u"EMAIL", u"MAIL", u"E", u"COURRIEL", u"MEL", u"MOBILE", u"MOB",
+                                             u"PORTABLE", u"PORT", u"TEL", u"TELEPHONE", u"FIXE", u"DOMICILE"};
+    while (mots.size() > 1
+           && std::find(std::begin(etiquettes), std::end(etiquettes), QStringView(mots.last())) != std::end(etiquettes))
+        mots.removeLast();
+    return mots.size() == splitBlanks(ville).size() ? ville : mots.join(QLatin1Char(' '));
+}
+
 void AnalyseIdentite::nettoyageAdresse()
 {
     QString& cp = f(C::CP);
@@ -407,6 +427,7 @@ void AnalyseIdentite::nettoyageAdresse()
         }
     });
     step([&] { replaceAll(ville, u" TEL", u""); });
+    step([&] { ville = villeSansCedex(ville); });
     step([&] {
         QString& a = f(C::Adresse1);
         a = NomPropre(a);
