@@ -226,7 +226,7 @@ void ListeSocietes::ajouterRacine(const QString& v, qint64 nb, bool couleurs)
                                + filterLiteral(v));
         if (garde)
             arbre_.add(v, QStringLiteral("s") + v,
-                       QLatin1Char(' ') + QString::number(nb) + QStringLiteral(" Contacts"));
+                       QLatin1Char(' ') + nombreAccorde(nb, QStringLiteral("Contact"), QStringLiteral("Contacts")));
         e_.NbOccurrences += nb;
     }
 }
@@ -786,8 +786,8 @@ void ListeSocietes::fin()
         if (!cat.isEmpty() && arbre_.contains(cat))
             arbre_.setExpanded(cat, true);
     }
-    e.NbContacts = (e.NbOccurrences >= 0 ? QStringLiteral(" ") : QString()) + QString::number(e.NbOccurrences)
-                   + QStringLiteral(" occurrences");
+    e.NbContacts = (e.NbOccurrences >= 0 ? QStringLiteral(" ") : QString())
+                   + nombreAccorde(e.NbOccurrences, QStringLiteral("occurrence"), QStringLiteral("occurrences"));
     // The card's category list and, in the category view, the items of its category menu
     // follow every build, the private contacts last.
     e.ListeCategories.clear();

@@ -1,4 +1,5 @@
 #include "database/BaseFileHealth.h"
+#include "shared/TextForms.h"
 
 #include <QDir>
 #include <QFile>
@@ -229,7 +230,8 @@ BaseFileDiagnosis diagnoseBaseFile(const QString& path, bool checkPages)
         if (free < kFreeBytesNeeded) {
             d.fault = BaseFileFault::DiskFull;
             d.detail = free <= 0 ? QStringLiteral("il ne reste aucune place")
-                                 : QStringLiteral("il ne reste que %1 octets libres").arg(nombreEnClair(free));
+                                 : QStringLiteral("il ne reste que %1 ").arg(nombreEnClair(free))
+                                       + accorde(free, QStringLiteral("octet libre"), QStringLiteral("octets libres"));
             return d;
         }
         // A disk with bytes to spare and no file left to give (its inodes spent) refuses the

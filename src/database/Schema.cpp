@@ -334,6 +334,15 @@ std::vector<TableSpec> buildTables()
                  {longText("AgendaId"), longText("EventId"), text("NumEvt"), date("DtMaj"),
                   yesNo("Deleted")},
                  {QStringLiteral("NumEvt")}});
+    // The reminders a person was given, one row per event, due time and kind: the first copy
+    // of the program to write the row shows the reminder, so the person gets it once whether
+    // the window, a background run or another workstation of theirs saw it due. Last, so that
+    // the tables before it lie in a new file where they always did.
+    t.push_back({QStringLiteral("RappelsDonnes"),
+                 {required(integer("NumEvenement")), required(exactText("Echeance", 12)),
+                  required(text("Utilisateur")), required(exactText("Genre", 2)), date("DateRappel")},
+                 {QStringLiteral("DateRappel")},
+                 QStringLiteral("NumEvenement,Echeance,Utilisateur,Genre")});
     return t;
 }
 

@@ -61,7 +61,8 @@ bool& delaiDepasse()
 }
 QString texteDuree(int ms)
 {
-    return ms >= 60000 ? QStringLiteral("%1 minutes").arg(ms / 60000) : QStringLiteral("%1 s").arg(ms / 1000);
+    return ms >= 60000 ? nombreAccorde(ms / 60000, QStringLiteral("minute"), QStringLiteral("minutes"))
+                       : QStringLiteral("%1 s").arg(ms / 1000);
 }
 void pomperLecture()
 {

@@ -1,4 +1,5 @@
 #include "templates/TablesModeles.h"
+#include "shared/TextForms.h"
 
 #include "platform/TextControl.h"
 #include "shared/HtmlText.h"
@@ -115,7 +116,7 @@ QString compteurSms(QStringView texte)
 {
     const qsizetype n = texte.size();
     const qsizetype m = (n + 159) / 160;
-    return QString::number(n) + QStringLiteral(" Caractères - ") + QString::number(m)
+    return nombreAccorde(n, QStringLiteral("Caractère"), QStringLiteral("Caractères")) + QStringLiteral(" - ") + QString::number(m)
         + QStringLiteral(" SMS (160 car. = 1 SMS)");
 }
 

@@ -444,7 +444,7 @@ TEST_P(FiltreCV, RunTestsTheTextAndCountsTheWholeMatch)
     EXPECT_EQ(numeros(), (QList<int>{a, b, c}));
     EXPECT_EQ(r.ExpressionOU, QStringLiteral("PAIE OU JAVA"));
     EXPECT_EQ(etat.NbContacts, QStringLiteral("3 CV env."));
-    EXPECT_EQ(etat.NbContactsFiltre, QStringLiteral("1 pages"));
+    EXPECT_EQ(etat.NbContactsFiltre, QStringLiteral("1 page"));
     EXPECT_EQ(etat.CouleurPageSuivante, couleurRGB(128, 128, 128));
 
     // An excluded word and an excluded phrase, whatever their case.
@@ -466,13 +466,13 @@ TEST_P(FiltreCV, RunTestsTheTextAndCountsTheWholeMatch)
     EXPECT_EQ(etat.CouleurPageSuivante, couleurRGB(128, 128, 128));
     r.criteres.PageUnique = false;
 
-    // A first page whose rows all fail: count 0, "1 pages", an empty list.
+    // A first page whose rows all fail: count 0, "1 page", an empty list.
     r.criteres.Competences = QStringLiteral("plombier ou couvreur");
     premierePage();
     EXPECT_EQ(numeros(), QList<int>{});
     EXPECT_EQ(etat.Filtre, QStringLiteral(" where Num in (-1) "));
     EXPECT_EQ(etat.NbContacts, QStringLiteral("0 CV env."));
-    EXPECT_EQ(etat.NbContactsFiltre, QStringLiteral("1 pages"));
+    EXPECT_EQ(etat.NbContactsFiltre, QStringLiteral("1 page"));
     Q_UNUSED(d);
 }
 

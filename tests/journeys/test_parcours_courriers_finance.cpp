@@ -1045,7 +1045,7 @@ protected:
         const qsizetype pdfAvant = pdf->pdfFiles.size();
         messages.clear();
         f->envoyerPJ()->show();
-        choisirDansMenu(QStringLiteral("Imprimer l'élément financier (apperçu)"));
+        choisirDansMenu(QStringLiteral("Imprimer l'élément financier (aperçu)"));
         cliquer(f->envoyerPJ());
         ASSERT_TRUE(attendre([&] { return !messages.isEmpty(); }));
         pomper(500);

@@ -1,4 +1,5 @@
 #include "candidates/list/ListeCV.h"
+#include "shared/TextForms.h"
 
 #include <algorithm>
 
@@ -503,13 +504,13 @@ void ListeCandidats::noeudsGroupes(Database& db, const QString& sql, const QStri
                     videResume = true;
                     resumes << filterLiteral(QString());
                     if (arbre_.add(cle, QStringLiteral("s") + label,
-                                   QLatin1Char(' ') + QString::number(nb) + QStringLiteral(" Contacts")))
+                                   QLatin1Char(' ') + nombreAccorde(nb, QStringLiteral("Contact"), QStringLiteral("Contacts"))))
                         c.total += nb;
                 }
             } else {
                 resumes << (annee ? l.valeur : filterLiteral(l.valeur));
                 arbre_.add(cle, QStringLiteral("s") + label,
-                           QLatin1Char(' ') + QString::number(nb) + QStringLiteral(" Contacts"));
+                           QLatin1Char(' ') + nombreAccorde(nb, QStringLiteral("Contact"), QStringLiteral("Contacts")));
                 c.total += nb;
             }
         }

@@ -367,7 +367,7 @@ void FormDetailFinance::construireMenuFacture()
         connect(a, &QAction::triggered, this, faire);
         return a;
     };
-    QAction* defaut = ajouter(MenuFacture_, QStringLiteral("MenuImprimerElement"), QStringLiteral("Imprimer l'élément financier (apperçu)"),
+    QAction* defaut = ajouter(MenuFacture_, QStringLiteral("MenuImprimerElement"), QStringLiteral("Imprimer l'élément financier (aperçu)"),
                               [this] { MenuImprimerElement_Click(); });
     QFont fd = defaut->font();
     fd.setBold(true);

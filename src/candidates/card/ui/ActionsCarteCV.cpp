@@ -100,6 +100,7 @@ ActionsCarteCV::ActionsCarteCV(FormCV& ecran) : QObject(&ecran), ecran_(ecran)
 {
     g_actions = this;
     statuts_ = std::make_unique<StatutsCV>(ecran.liste(), ecran.souris());
+    statuts_->statutEcrit = [this] { suivreStatut(); };
     pages_ = new PagesCV;
     barre_ = new BarreOutilsCV(pages_);
     pages_->hide();

@@ -845,6 +845,9 @@ void FicheCVWidget::suivreStatut()
         return;
     statut_->setText(fiche_.champ(QStringLiteral("StatutCV")));
     statut_->setVisible(!statut_->text().isEmpty());
+    // Drawn now: the list's rebuild that follows a change keeps the window busy a while.
+    if (statut_->isVisible())
+        statut_->repaint();
 }
 
 void FicheCVWidget::placerFree4()
