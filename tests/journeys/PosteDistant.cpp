@@ -173,11 +173,21 @@ bool PosteDistant::demarrerEcran()
 
 bool PosteDistant::demarrer(const QString& texteConnexion)
 {
+    return lancer(texteConnexion) && attendreDemarrage();
+}
+
+bool PosteDistant::preparerEcran()
+{
     if (const QString pourquoi = indisponible(); !pourquoi.isEmpty()) {
         erreur_ = pourquoi;
         return false;
     }
-    if (!xvfb_ && !demarrerEcran())
+    return xvfb_ || demarrerEcran();
+}
+
+bool PosteDistant::lancer(const QString& texteConnexion)
+{
+    if (!preparerEcran())
         return false;
     // The workstation's connection file, as its own connection left it (a clear password is
     // accepted: this workstation's key would not open one sealed by the test); none for the
@@ -217,6 +227,13 @@ bool PosteDistant::demarrer(const QString& texteConnexion)
         erreur_ = QStringLiteral("orvelle did not start");
         return false;
     }
+    return true;
+}
+
+bool PosteDistant::attendreDemarrage()
+{
+    if (!programme_)
+        return false;
     // Started: the main window shown with its footer, and the start's windows gone.
     const bool pret = attendreQue(
         [&] {

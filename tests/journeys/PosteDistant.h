@@ -40,6 +40,11 @@ public:
     // empty text: the embedded base of its data folder), until the main window shows with its
     // footer. False (the reason in erreur()) otherwise.
     bool demarrer(const QString& texteConnexion);
+    // The same in three parts, for programs that start at the same moment: the display and
+    // its window manager, the program started, then the wait for its main window.
+    bool preparerEcran();
+    bool lancer(const QString& texteConnexion);
+    bool attendreDemarrage();
     // The home page the program shows over the main window (at the start, as a guide to a
     // screen), closed by its "Fermer" button when it comes within `ms`.
     void fermerAccueil(int ms = 3000);
