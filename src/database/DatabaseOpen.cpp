@@ -43,6 +43,12 @@ void ConnectionData::clearPrepared()
 
 void ConnectionData::close()
 {
+    // A server's link is closed before its statements are let go: closed, they go without a
+    // word to the server, which may be gone (the driver then prints its English "unable to
+    // free statement handle" for each). An embedded base's statements go first, as the
+    // library wants them finished before it closes the file.
+    if (engine == Engine::MySQL && !name.isEmpty() && db.isOpen())
+        db.close();
     for (RecordsetData* r : std::as_const(recordsets)) {
         // A statement of the closing session is never used again.
         r->readKey.clear();

@@ -28,6 +28,9 @@ namespace orv::test {
 
 class RelaisPop3 {
 public:
+    // The server's first line, before any command.
+    static inline const QByteArray kAccueil = "(accueil)";
+
     // `chiffre`: in front of a TLS port, where the relay reads nothing and only cuts the stream.
     explicit RelaisPop3(int portServeur, bool chiffre = false) : portServeur_(portServeur), chiffre_(chiffre)
     {
@@ -65,9 +68,10 @@ public:
     bool ok() const { return port_ > 0; }
     int port() const { return port_; }
 
-    // The answer to `commande` (its first word: "RETR", "TOP", "LIST", "UIDL", "STAT") cut
-    // after `octets` bytes, its first line counted; `chaque`: only every `chaque`-th such answer
-    // (the third, the sixth… for 3).
+    // The answer to `commande` (its first word: "RETR", "TOP", "LIST", "UIDL", "STAT", "CAPA",
+    // "AUTH", "USER", "PASS", or kAccueil for the greeting a connection opens with) cut after
+    // `octets` bytes, its first line counted; `chaque`: only every `chaque`-th such answer (the
+    // third, the sixth… for 3).
     void couper(const QByteArray& commande, qint64 octets, int chaque = 1) { regler({Coupure, commande, octets, chaque}); }
     // The same answer read whole from the server and sent without its last `octets` bytes.
     void couperAvantFin(const QByteArray& commande, qint64 octets, int chaque = 1)
@@ -171,7 +175,8 @@ private:
         const bool flux = chiffre_ || regleActuelle().faute == Flux;
         qint64 fluxTransmis = 0;  // of the server's stream, on this connection
         QByteArray commandes;  // what the client sent, up to its next line end
-        Regle regle;           // the fault for the answer under way
+        // The fault for the answer under way: first the greeting's.
+        Regle regle = flux ? Regle{} : pourCommande(kAccueil);
         bool plusieursLignes = false;
         QByteArray reponse;    // the answer under way, as far as the relay read it
         qint64 transmis = 0;   // bytes of it passed on
