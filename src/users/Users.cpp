@@ -7,6 +7,7 @@
 
 #include "database/Schema.h"
 #include "database/SharedDatabase.h"
+#include "database/StoredFiles.h"
 #include "database/DossierPoste.h"
 #include "platform/Paths.h"
 #include "shared/AccueilFields.h"
@@ -299,6 +300,16 @@ void dossierPJDuPoste()
     // the documents in the MySQL base (in the local data folder for a file base). The row keeps
     // its value for the other workstations.
     const QString pj = readSetting(keys::ODBCcheminPJ);
+    // A workstation that never said where its documents go (a colleague's connection file
+    // copied here) keeps them where its team does: in the base when the base says so.
+    if (pj.isEmpty() && EstMySQL()) {
+        Database db = OuvrirBase();
+        if (db && baseGardeLesDocuments(db)) {
+            db.close();
+            choisirDossierPJDuPoste(QDir(st.Chemin).filePath(QStringLiteral("PJ")) + QStringLiteral("(MySQL)"));
+        }
+        return;
+    }
     if (pj.isEmpty() || !cheminDepuisDossierPJIci(pj).isEmpty())
         return;
     QSettings poste(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Orvelle"));

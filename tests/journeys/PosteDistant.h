@@ -83,6 +83,13 @@ public:
     void taper(const QString& texte);
     void touches(const QString& touches);  // "ctrl+a", "Return"
 
+    // --- A recruiter's moves
+    // Its candidates screen, the candidate of that name clicked in its list, until its card
+    // shows her; false (why in erreur(), with what the window shows) otherwise.
+    bool ouvrirCandidat(const QString& nom);
+    // The visible widgets of a window as "name[text]", for a failure's report.
+    static QString enfants(const std::optional<FenetreVue>& f);
+
     // The next message box of the program (FormMsgBox), within `ms`: its text, after a click
     // on its button captioned `bouton`; an empty text when none came.
     QString repondre(const QString& bouton, int ms = 10000, bool capturer = false, const QString& nomCapture = {});
