@@ -794,7 +794,9 @@ ResultatEnregistrement EditionCV::mettreAJour(Database& db)
     }
     if (p[0].ligneAbsente)
         return Outcome::refusal(QStringLiteral("Ce candidat a été supprimé"));
-    const bool garder = garderMesValeurs(conflits);
+    const bool garder = garderMesValeurs(
+        conflits, QStringLiteral("depuis l'ouverture de la fiche"), QStringLiteral("Le champ"),
+        sujetFiche(QStringLiteral("Candidat"), champs_.value(QStringLiteral("Nom")) + u' ' + champs_.value(QStringLiteral("Prenom"))));
     for (PreparationEnregistrement& x : p)
         x.choisir(garder);
     if (!db.beginTransaction())
