@@ -57,8 +57,9 @@ void ConnectionData::close()
     recordsets.clear();
     clearPrepared();
     // A file replaced or removed under the connection: its journal must not reach the file
-    // that bears its name now, which closing would leave to the next opener.
-    if (handle && baseFileChanged(sqlite.path))
+    // that bears its name now, which closing would leave to the next opener. (A connection on
+    // the file that bears the name, made after another was removed there, is no such one.)
+    if (handle && sqliteFileMoved(handle) && baseFileChanged(sqlite.path))
         protectMovedBaseFile(sqlite.path);
     if (handle)
         unregisterSqliteConnection(handle);
