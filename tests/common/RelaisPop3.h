@@ -159,17 +159,31 @@ private:
         }
     }
 
-    void relayer(int client)
+    // The test server's connection; one it refuses at a busy moment is asked again, for a
+    // few seconds, as a program's own connection would wait for it.
+    int connecterServeur() const
     {
-        const int serveur = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         a.sin_port = htons(quint16(portServeur_));
-        if (serveur < 0 || ::connect(serveur, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        for (int essai = 0; essai < 50 && !fin_; ++essai) {
+            const int serveur = ::socket(AF_INET, SOCK_STREAM, 0);
+            if (serveur < 0)
+                return -1;
+            if (::connect(serveur, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0)
+                return serveur;
+            ::close(serveur);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return -1;
+    }
+
+    void relayer(int client)
+    {
+        const int serveur = connecterServeur();
+        if (serveur < 0) {
             ::close(client);
-            if (serveur >= 0)
-                ::close(serveur);
             return;
         }
         const bool flux = chiffre_ || regleActuelle().faute == Flux;
