@@ -49,6 +49,20 @@ protected:
         return m->listeMails()->waitForText();
     }
     int compter(const QString& sql) { return base().scalar(sql).toInt(); }
+    // Her account as the settings window saves it: the POP3 server, her login, mail picked up
+    // at each start, with her own and the firm's addresses as given.
+    void regler(const test::Pop3Mailbox& boite, const QString& monEmail, const QString& emailSociete)
+    {
+        ProgramState& st = state();
+        for (const auto& [cle, valeur] : boite.reglages({{"MonEmail", monEmail},
+                                                         {"EmailSociete", emailSociete},
+                                                         {"InterroPOP3", QStringLiteral("1")},
+                                                         {"MailCheckStart", QStringLiteral("1")},
+                                                         {"RecupPJ", QStringLiteral("0")},
+                                                         {"MAJsuivi", QStringLiteral("0")}}))
+            st.setSetting(cle, valeur);
+        ASSERT_TRUE(EnregistrerParametres());
+    }
 };
 
 }
@@ -65,26 +79,8 @@ TEST_P(NouvelleBoite, MailPickedUpBeforeHerAddressIsSetStaysHers)
               + "\r\nMessage-ID: <nouvelle-boite-1@exemple.fr>\r\nMIME-Version: 1.0\r\n"
                 "Content-Type: text/plain; charset=UTF-8\r\n\r\nBonjour Madame, je vous adresse ma candidature.\r\n");
     demarrer();
-    // Her account as the settings window saves it: the POP3 server, her login, mail picked up
-    // at each start; no address of her own, no firm's address.
-    ProgramState& st = state();
-    const std::pair<const char*, QString> reglages[] = {
-        {"POP3", boite.host()},
-        {"PorPOP", QString::number(boite.stlsPort())},
-        {"Pop3SSL", QStringLiteral("0")},
-        {"CertificatsAC", boite.caFile()},
-        {"CodeUtilisateur", boite.user()},
-        {"MotDePasse", boite.password()},
-        {"MonEmail", QString()},
-        {"EmailSociete", QString()},
-        {"InterroPOP3", QStringLiteral("1")},
-        {"MailCheckStart", QStringLiteral("1")},
-        {"RecupPJ", QStringLiteral("0")},
-        {"MAJsuivi", QStringLiteral("0")},
-    };
-    for (const auto& [cle, valeur] : reglages)
-        st.setSetting(QLatin1String(cle), valeur);
-    ASSERT_TRUE(EnregistrerParametres());
+    // No address of her own, no firm's address.
+    regler(boite, QString(), QString());
 
     // The next morning's start picks the application up, under her login.
     redemarrer();
@@ -157,24 +153,7 @@ TEST_P(NouvelleBoite, MailToTheFirmsAddressIsInEveryWorkstationsReceivedMessages
                                               "values (?, 'poste-b', 'Bruno', ?, ?)"),
                                {platform::loginName(), kDroitsNouvelUtilisateur, QStringLiteral("MonEmail=bruno@cabinet.fr\r\n")}));
     demarrer();
-    ProgramState& st = state();
-    const std::pair<const char*, QString> reglages[] = {
-        {"POP3", boite.host()},
-        {"PorPOP", QString::number(boite.stlsPort())},
-        {"Pop3SSL", QStringLiteral("0")},
-        {"CertificatsAC", boite.caFile()},
-        {"CodeUtilisateur", boite.user()},
-        {"MotDePasse", boite.password()},
-        {"MonEmail", QStringLiteral("claire@cabinet.fr")},
-        {"EmailSociete", firme},
-        {"InterroPOP3", QStringLiteral("1")},
-        {"MailCheckStart", QStringLiteral("1")},
-        {"RecupPJ", QStringLiteral("0")},
-        {"MAJsuivi", QStringLiteral("0")},
-    };
-    for (const auto& [cle, valeur] : reglages)
-        st.setSetting(QLatin1String(cle), valeur);
-    ASSERT_TRUE(EnregistrerParametres());
+    regler(boite, QStringLiteral("claire@cabinet.fr"), firme);
     redemarrer();
     ASSERT_TRUE(attendre([&] { return compter(QStringLiteral("select count(*) from Messages")) == 1; }, 30000))
         << messages.join(u'|').toStdString();
