@@ -22,11 +22,12 @@ bool passager(const DbError& e)
     static const QStringList codes = {QStringLiteral("1205"), QStringLiteral("1213"), QStringLiteral("1412"),
                                       QStringLiteral("2002"), QStringLiteral("2003"), QStringLiteral("2006"),
                                       QStringLiteral("2013"), QStringLiteral("1040"), QStringLiteral("1203")};
-    return codes.contains(e.nativeCode) || e.number == DbErr::ConnectionFailed;
+    return codes.contains(e.nativeCode) || e.number == DbErr::ConnectionFailed || e.number == DbErr::ObjectClosed;
 }
 
-// The set-up's own steps are tried again while the server says to, for up to a minute.
-constexpr int kEssaisPassagers = 60;
+// The set-up's own steps are tried again while the server says to, for up to 20 s: a busy
+// moment passes in that time, and a server gone for good fails each test in bounded time.
+constexpr int kEssaisPassagers = 20;
 
 // Opens `db`, waiting for a server that refuses or drops the connection at a busy moment.
 bool ouvrirEnAttendant(Database& db)
@@ -145,6 +146,9 @@ Database PooledMySqlBase::preparer(DbError& erreur, const char*& etape)
     const auto echec = [&](const char* e) {
         etape = e;
         erreur = db.lastError();
+        // A link the server dropped is closed at once: the steps after it only find it closed.
+        if (!erreur.isError() && !db.isOpen())
+            erreur = DbError::make(DbErr::ObjectClosed, QStringLiteral("the connection closed under the set-up"));
         return Database();
     };
     if (!db.open() || !createSchema(db))
