@@ -71,6 +71,10 @@ AffichageSociete lireAffichageSociete(Database db, qint32 n, const ContexteAffic
     if (n <= 0)
         return a;
 
+    // Showing a company reads: a server that stopped answering is told as what could not be
+    // read, never as typing that was not saved.
+    const LectureServeur lecture(QStringLiteral("la fiche demandée n'a pas pu être lue ; la carte garde la société "
+                                                "qu'elle montrait."));
     Recordset rs = db.openRecordset(QStringLiteral("select * from Societes where Num = ?"), {n});
     // A base that does not answer is no deleted company: told once, and the card and the
     // company list stay as they are (issue Aucune).

@@ -198,8 +198,9 @@ bool SauvegardeCarte::EnregistrerSociete()
             return false;
         }
         const qint32 numSoc = num.toInt();
-        const ValeursChargees::Resultat r = chargees.enregistrer(db, QStringLiteral("Societes"), numSoc, colonnes,
-                                                                 QStringLiteral("Num = ?"), {numSoc}, libelleChampCarte);
+        const ValeursChargees::Resultat r =
+            chargees.enregistrer(db, QStringLiteral("Societes"), numSoc, colonnes, QStringLiteral("Num = ?"), {numSoc},
+                                 libelleChampCarte, sujetFiche(QStringLiteral("Société"), c.value(QStringLiteral("RaisonSociale"))));
         if (r.ligneAbsente) {
             AfficherMessage(QStringLiteral("Ce contact a été supprimé"), 0);
             return false;

@@ -404,7 +404,9 @@ ResultatEnregistrement enregistrerContact(Database& db, ChampsContact& c, const 
             return echec(preparation.erreur.description, preparation.erreur);
         if (preparation.ligneAbsente)
             return echec(QStringLiteral("ce contact n'existe plus."));
-        preparation.choisir(garderMesValeurs(preparation.conflits));
+        preparation.choisir(garderMesValeurs(preparation.conflits, QStringLiteral("depuis l'ouverture de la fiche"),
+                                             QStringLiteral("Le champ"),
+                                             sujetFiche(QStringLiteral("Contact"), c.Prenom + u' ' + c.Nom)));
         // The fields whose other workstation's value the user took show what the base holds.
         for (const ValeurColonne& v : std::as_const(preparation.reprises))
             reprendreChampContact(c, v);

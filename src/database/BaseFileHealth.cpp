@@ -304,7 +304,7 @@ void reportBaseFileFault(const QString& path, const BaseFileDiagnosis& d)
 }
 
 // The connection's file no longer bears its name (its inode is not the one at its path).
-static bool sqliteFileMoved(sqlite3* handle)
+bool sqliteFileMoved(sqlite3* handle)
 {
     int moved = 0;
     return handle && sqlite3_file_control(handle, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
@@ -338,6 +338,18 @@ bool baseFileChanged(const QString& path)
     if (::stat(QFile::encodeName(file).constData(), &st) != 0)
         return errno == ENOENT;
     return st.st_dev != id.dev || st.st_ino != id.ino;
+}
+
+void adopterBaseFile(const QString& path)
+{
+    const QString file = absolu(path);
+    HealthState& h = health();
+    std::lock_guard<std::mutex> lock(h.mutex);
+    for (sqlite3* c : std::as_const(h.connections))
+        if (absolu(connectionFile(c)) == file)
+            return;
+    h.opened.remove(file);
+    h.moved.remove(file);
 }
 
 void protectMovedBaseFile(const QString& path)

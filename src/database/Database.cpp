@@ -571,8 +571,23 @@ QStringList Database::tableNames()
     if (!isOpen())
         return {};
     if (!d_->tablesKnown) {
-        d_->tables = d_->db.tables(QSql::Tables);
-        d_->tables.removeIf([](const QString& t) { return t.startsWith(QLatin1String("sqlite_")); });
+        if (d_->engine == Engine::MySQL) {
+            // The server's listing read here rather than by the driver, which says nothing of a
+            // listing that failed: a failed one is told, and never kept as the base's tables.
+            QStringList tables;
+            QSqlQuery q(d_->db);
+            if (!q.exec(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+                                       "AND TABLE_TYPE = 'BASE TABLE'"))) {
+                d_->setError(q.lastError());
+                return {};
+            }
+            while (q.next())
+                tables << q.value(0).toString();
+            d_->tables = tables;
+        } else {
+            d_->tables = d_->db.tables(QSql::Tables);
+            d_->tables.removeIf([](const QString& t) { return t.startsWith(QLatin1String("sqlite_")); });
+        }
         d_->tablesKnown = true;
     }
     return d_->tables;

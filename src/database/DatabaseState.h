@@ -109,8 +109,14 @@ struct ConnectionData {
         // Server gone away, lost connection, or a link that cannot be used again.
         if (engine == Engine::MySQL
             && (e.nativeCode == QLatin1String("2006") || e.nativeCode == QLatin1String("2013")
-                || e.nativeCode == QLatin1String("2055")))
+                || e.nativeCode == QLatin1String("2055"))) {
             broken = true;
+            // The client's side of the link goes at once: the statements prepared on it are
+            // then let go without asking the server that is gone (the driver's English
+            // "unable to free statement handle" on the program's output).
+            if (db.isOpen())
+                db.close();
+        }
     }
     void setSqliteError() { noteError(sqliteError(handle)); }
     void touch() { lastUse.start(); }

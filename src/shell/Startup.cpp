@@ -7,6 +7,7 @@
 #include "database/BaseFileHealth.h"
 #include "database/ConnectionFile.h"
 #include "database/Database.h"
+#include "database/Schema.h"
 #include "database/SharedDatabase.h"
 #include "platform/Paths.h"
 #include "shared/BrowserSetting.h"
@@ -55,6 +56,18 @@ void creerBaseVide(const QString& fichier)
     Database db = Database::sqlite(t);
     if (db.open())
         db.close();
+}
+
+// A server base left empty by the team's administrator gets the program's tables at the first
+// start, before the user is registered in them: that start registers its user and the shared
+// row as every later one would, and a second workstation starting beside it makes nothing twice.
+void creerTablesServeur()
+{
+    if (!EstMySQL())
+        return;
+    Database db = OuvrirBase();
+    if (db && !db.hasTable(QStringLiteral("Utilisateurs")))
+        createSchema(db);
 }
 
 bool stop()
@@ -182,6 +195,8 @@ bool demarrageCommun()
 
     if (QFile::exists(connexionOdbc))
         ChargerConnexionODBC();
+    if (sansArgument)
+        creerTablesServeur();
     ChargerUtilisateurs();
     if (QFile::exists(connexionOdbc))
         ChargerConnexionODBC();

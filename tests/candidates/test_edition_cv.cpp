@@ -153,6 +153,7 @@ TEST_F(EditionTest, TheSameFieldsChangedOnBothAreAskedAboutOnce)
     const QString q = boites.shown[0].texte;
     EXPECT_TRUE(q.contains(QStringLiteral("Le champ « Ville » a été modifié sur un autre poste depuis l'ouverture de la fiche")))
         << q.toStdString();
+    EXPECT_TRUE(q.startsWith(QStringLiteral("Candidat « "))) << q.toStdString();
     EXPECT_TRUE(q.contains(QStringLiteral("« Nationalité »")) && q.contains(QStringLiteral("« Saint-Malo »"))
                 && q.contains(QStringLiteral("« Brest »")));
     EXPECT_EQ(texte(QStringLiteral("select Ville from Societes where Num = (select NumSoc from CV)")), QStringLiteral("Saint-Malo"));

@@ -747,7 +747,7 @@ TEST_P(CarteEcritures, TheSameFieldChangedOnBothIsAskedAbout)
         EXPECT_TRUE(carte.s.EnregistrerSociete());
         ASSERT_EQ(boites.shown.size(), 1);
         EXPECT_TRUE(boites.shown[0].texte.startsWith(
-            QStringLiteral("Le champ « Site web » a été modifié sur un autre poste depuis l'ouverture de la fiche.")))
+            QStringLiteral("Société « ALPHA » :\r\nLe champ « Site web » a été modifié sur un autre poste depuis l'ouverture de la fiche.")))
             << boites.shown[0].texte.toStdString();
         const QString attendu = reponse == ReponseOui ? QStringLiteral("www.moi.fr") : QStringLiteral("www.autre.fr");
         EXPECT_EQ(colonne("Societes", "SiteWeb", n).toString(), attendu);

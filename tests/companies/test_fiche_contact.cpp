@@ -347,6 +347,8 @@ TEST_P(FicheContactEnregistrement, TheSameFieldChangedOnBothIsAskedAbout)
     ASSERT_TRUE(enregistrerContact(db, c2, ctx2).ok);
     ASSERT_EQ(boites.shown.size(), 1);
     EXPECT_TRUE(boites.shown[0].texte.contains(QStringLiteral("« Fonction » a été modifié sur un autre poste")));
+    EXPECT_TRUE(boites.shown[0].texte.startsWith(QStringLiteral("Contact « %1 %2 » :\r\n").arg(c2.Prenom, c2.Nom)))
+        << boites.shown[0].texte.toStdString();
     EXPECT_TRUE(boites.shown[0].texte.contains(QStringLiteral("« Directrice des achats »")));
     EXPECT_EQ(c2.Fonction, QStringLiteral("Directrice des achats")) << "the card shows the base's value";
     EXPECT_EQ(col(QStringLiteral("Contacts"), QStringLiteral("Fonction"), n), QStringLiteral("Directrice des achats"));

@@ -668,3 +668,96 @@ TEST_P(Layer, LargeResultsMoveBothWaysAndCount)
 }
 
 ORV_BOTH_ENGINES(Layer);
+
+namespace {
+
+// What Qt's drivers print on the program's output while `faire` runs (their English lines).
+QStringList lignesDuPilote(const std::function<void()>& faire)
+{
+    static QStringList* recues = nullptr;
+    QStringList lignes;
+    recues = &lignes;
+    const QtMessageHandler avant = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        if (recues && (m.contains(QLatin1String("QMYSQL")) || m.contains(QLatin1String("QSQLITE"))
+                       || m.contains(QLatin1String("QSqlDatabase"))))
+            *recues << m;
+    });
+    faire();
+    qInstallMessageHandler(avant);
+    recues = nullptr;
+    return lignes;
+}
+
+}
+
+// Statements prepared, look-ups kept for their next run and a record set half read, on a link
+// the server dropped, then the base closed, or the set left after its base was closed or gone:
+// the driver says nothing on the program's output (its English "QMYSQLResult::cleanup: unable
+// to free statement handle" lines), and the base opens again.
+TEST_P(Layer, ALinkTheServerDroppedLeavesNothingOnTheOutput)
+{
+    for (int i = 0; i < 5; ++i)
+        addContact(QStringLiteral("Contact %1").arg(i));
+    const auto utiliser = [&](Database& base) {
+        EXPECT_TRUE(base.execute(QStringLiteral("Update Contacts set Remarques = ? where Nom = ?"), {QStringLiteral("r"), QStringLiteral("Contact 1")}));
+        Recordset lu = base.openRecordset(QStringLiteral("Select Nom from Contacts where NumSoc = ?"), {1}, ReadOnly);
+        EXPECT_FALSE(lu.Eof());
+        lu.Close();
+    };
+    const auto couper = [&](Database& base) {
+        if (GetParam() != Engine::MySQL)
+            return;
+        const QVariant id = base.scalar(QStringLiteral("SELECT CONNECTION_ID()"), {}, StatementForm::Native);
+        Database autre = autrePoste();
+        ASSERT_TRUE(autre.open());
+        ASSERT_TRUE(autre.execute(QStringLiteral("KILL CONNECTION %1").arg(id.toLongLong()), {}, StatementForm::Native));
+    };
+    const struct {
+        const char* route;
+        std::function<void()> faire;
+    } routes[] = {
+        {"the link dropped, a statement run again, the base closed",
+         [&] {
+             utiliser(db);
+             couper(db);
+             EXPECT_FALSE(db.execute(QStringLiteral("Update Contacts set Remarques = ? where Nom = ?"),
+                                     {QStringLiteral("s"), QStringLiteral("Contact 2")}) && GetParam() == Engine::MySQL);
+             db.openRecordset(QStringLiteral("Select Nom from Contacts where NumSoc = ?"), {1}, ReadOnly).Close();
+             db.close();
+         }},
+        {"the link dropped under a set half read",
+         [&] {
+             Recordset rs = db.openRecordset(QStringLiteral("Select Nom from Contacts where NumSoc = ?"), {1}, ReadOnly | ForwardOnly);
+             rs.MoveNext();
+             couper(db);
+             db.isAlive();
+             rs.Close();
+             db.close();
+         }},
+        {"the base closed under a set, which is read after",
+         [&] {
+             utiliser(db);
+             Recordset rs = db.openRecordset(QStringLiteral("Select Nom from Contacts where NumSoc = ?"), {1}, ReadOnly);
+             db.close();
+             rs.MoveNext();
+         }},
+        {"a set that outlives its base",
+         [&] {
+             Recordset rs;
+             {
+                 Database autre = autrePoste();
+                 ASSERT_TRUE(autre.open());
+                 utiliser(autre);
+                 rs = autre.openRecordset(QStringLiteral("Select Nom from Contacts where NumSoc = ?"), {1}, ReadOnly);
+             }
+             rs.MoveNext();
+         }},
+    };
+    for (const auto& r : routes) {
+        SCOPED_TRACE(r.route);
+        ASSERT_TRUE(db.isOpen() || db.open());
+        EXPECT_EQ(lignesDuPilote(r.faire), QStringList());
+        ASSERT_TRUE(db.open()) << db.lastError().description.toStdString();
+        EXPECT_EQ(db.scalar(QStringLiteral("Select count(*) from Contacts")).toInt(), 5);
+    }
+}

@@ -163,8 +163,7 @@ TEST_F(ProgramTest, AutoEndsWhenTheMailServerTakesTheConnectionAndSaysNothing)
          it.hasNext();)
         suivi += QString::fromLatin1(orv::test::readAll(it.next()));  // written in Windows-1252
     EXPECT_TRUE(suivi.contains(QStringLiteral("Récupération des Emails POP"))) << suivi.toStdString();
-    EXPECT_TRUE(suivi.contains(QStringLiteral("Ouverture Session pop"))) << suivi.toStdString();
-    EXPECT_TRUE(suivi.contains(QStringLiteral("(Le serveur POP3 localhost:%1 n'a pas répondu dans le délai")
+    EXPECT_TRUE(suivi.contains(QStringLiteral("Ouverture Session pop (2). Le serveur POP3 localhost:%1 n'a pas répondu dans le délai")
                                    .arg(muet.serverPort())))
         << suivi.toStdString();
     EXPECT_FALSE(suivi.contains(QStringLiteral("timed out"))) << suivi.toStdString();

@@ -380,9 +380,10 @@ bool EditionCV::AnalAlt_Click(QString& message)
     const QString nom = champs_.value(QStringLiteral("NomFichier"));
     QString chemin;
     if (EstFichiersODBC()) {
-        chemin = RecupFicSocOdbc(qint32(champs_.value(QStringLiteral("NumSoc")).toLongLong()), nom);
+        const qint32 numSoc = qint32(champs_.value(QStringLiteral("NumSoc")).toLongLong());
+        chemin = RecupFicSocOdbc(numSoc, nom);
         if (chemin.isEmpty()) {
-            message = QStringLiteral("Fichier introuvable:\r\n") + nom + QStringLiteral("\r\nRenommé ou supprimé");
+            message = messageDocumentIntrouvable(numSoc, nom);
             return false;
         }
     } else if (!extensionConnue(nom, true)) {
@@ -793,7 +794,9 @@ ResultatEnregistrement EditionCV::mettreAJour(Database& db)
     }
     if (p[0].ligneAbsente)
         return Outcome::refusal(QStringLiteral("Ce candidat a été supprimé"));
-    const bool garder = garderMesValeurs(conflits);
+    const bool garder = garderMesValeurs(
+        conflits, QStringLiteral("depuis l'ouverture de la fiche"), QStringLiteral("Le champ"),
+        sujetFiche(QStringLiteral("Candidat"), champs_.value(QStringLiteral("Nom")) + u' ' + champs_.value(QStringLiteral("Prenom"))));
     for (PreparationEnregistrement& x : p)
         x.choisir(garder);
     if (!db.beginTransaction())

@@ -241,6 +241,10 @@ ResultatAffichage FicheCV::AfficherItem(qint64 n)
 {
     ResultatAffichage r;
     ProgramState& s = state();
+    // Showing a candidate reads: a server that stopped answering is told as what could not be
+    // read, never as typing that was not saved (nothing may have been typed).
+    const LectureServeur lecture(QStringLiteral("la fiche demandée n'a pas pu être lue ; la carte garde le candidat "
+                                                "qu'elle montrait."));
     // The row is read before anything of the card changes: a base that cannot be read (a
     // server that stopped answering, a base file replaced under the program) leaves the card
     // as it was, and is no candidate deleted elsewhere.
