@@ -526,13 +526,16 @@ bool takeServerIndex(Database& db)
 {
     if (!db.isMySql())
         return true;
+    // A base of an earlier version, before its start made the stamp's table, keeps no index: asked
+    // first, since a read that fails ends the transaction it is in.
+    if (!db.hasColumn(QStringLiteral("LexiqueVersion"), QStringLiteral("Complet")))
+        return false;
     bool tenu = false;
-    if (!db.readRows(QStringLiteral("SELECT Complet FROM LexiqueVersion FOR UPDATE"), {}, StatementForm::Native,
-                     [&](std::span<const QByteArrayView> c) {
-                         tenu = c[0].toInt() != 0;
-                         return false;
-                     }))
-        db.clearError();  // a base of an earlier version, before its start made the stamp's table
+    db.readRows(QStringLiteral("SELECT Complet FROM LexiqueVersion FOR UPDATE"), {}, StatementForm::Native,
+                [&](std::span<const QByteArrayView> c) {
+                    tenu = c[0].toInt() != 0;
+                    return false;
+                });
     return tenu;
 }
 
@@ -687,6 +690,10 @@ bool MajLexiqueDansTransaction(Database& db, const TexteAnalyse& texteRecu, qint
 
 namespace {
 
+// How long a build of the index holds the cluster's claim (a build of 100,000 CVs takes seconds):
+// a workstation that dies in the middle keeps no other from building after that.
+constexpr int kDureeConstruction = 3600;
+
 // A server base made by an earlier version keeps the rows of the index in the order of their
 // number, each word's rows spread over the whole table: they are kept by word from now on, in
 // one change of the table that lets the other workstations go on writing (seconds for 100,000
@@ -707,6 +714,9 @@ bool rowsKeptByWord(Database& db, const std::function<void()>& avant)
         return true;
     VerrouServeur verrou(db, {QStringLiteral("ConstructionLexique")}, 0);
     if (!verrou.tenu())
+        return true;
+    BailGrappe bail(db, QStringLiteral("ConstructionLexique"), kDureeConstruction);
+    if (!bail.tenu())
         return true;
     if (avant)
         avant();
@@ -847,9 +857,13 @@ bool ConstruireLexiqueServeur(Database& db, const ConstructionProgress& progress
 {
     if (!db.isMySql())
         return true;
-    // One workstation builds; the others go on without the index meanwhile.
+    // One workstation builds; the others go on without the index meanwhile (on a cluster, one
+    // of all the nodes').
     VerrouServeur verrou(db, {QStringLiteral("ConstructionLexique")}, 0);
     if (!verrou.tenu())
+        return true;
+    BailGrappe bail(db, QStringLiteral("ConstructionLexique"), kDureeConstruction);
+    if (!bail.tenu())
         return true;
     // A base of an earlier version gets the stamp row, the rows' key and the journal's triggers
     // first. The index needs the first two; without the triggers (a server that refuses them to
@@ -958,9 +972,13 @@ bool CompleterLexique(Database& db, const ConstructionProgress& progression)
     // One workstation completes it; the others go on meanwhile (an embedded base's file is taken
     // by the transaction).
     std::optional<VerrouServeur> verrou;
+    std::optional<BailGrappe> bail;
     if (db.isMySql()) {
         verrou.emplace(db, QStringList{QStringLiteral("ConstructionLexique")}, 0);
         if (!verrou->tenu())
+            return true;
+        bail.emplace(db, QStringLiteral("ConstructionLexique"), kDureeConstruction);
+        if (!bail->tenu())
             return true;
         if (!(fait = motsDesTermesListes(db)))
             return false;

@@ -34,12 +34,6 @@ bool changesSchema(const QString& sql)
            || head.startsWith(u"drop", Qt::CaseInsensitive);
 }
 
-// The statement for the engine and the values to bind to it.
-struct EngineStatement {
-    QString text;
-    QVariantList values;
-};
-
 EngineStatement engineStatement(Engine engine, const QString& sql, const QVariantList& values,
                                 StatementForm form)
 {
@@ -91,6 +85,22 @@ bool Database::execute(const QString& sql, const QVariantList& values, Statement
     }
     d_->error = {};
     EngineStatement s = engineStatement(d_->engine, sql, values, form);
+    const TransactionStep step = transactionStepOf(s.text);
+    switch (d_->beforeStatement(step)) {
+    case StatementGate::Refuse:
+        return false;
+    case StatementGate::Done:
+        return true;
+    case StatementGate::Run:
+        break;
+    }
+    const bool ok = executeNow(s);
+    d_->afterStatement(step, ok);
+    return ok;
+}
+
+bool Database::executeNow(const EngineStatement& s)
+{
     d_->touch();
     if (changesSchema(s.text)) {
         d_->tablesKnown = false;
@@ -201,6 +211,20 @@ Recordset Database::openRecordset(const QString& sql, const QVariantList& values
     r->conn = d_;
     d_->error = {};
     EngineStatement s = engineStatement(d_->engine, sql, values, form);
+    const TransactionStep step = transactionStepOf(s.text);
+    if (d_->beforeStatement(step) != StatementGate::Run) {
+        r->conn.reset();
+        r->error = d_->error;
+        return Recordset(r);
+    }
+    Recordset rs = openRecordsetNow(r, s);
+    d_->afterStatement(step, !rs.error().isError());
+    return rs;
+}
+
+Recordset Database::openRecordsetNow(const std::shared_ptr<RecordsetData>& r, EngineStatement& s)
+{
+    const int options = r->options;
     r->engineSql = s.text;
     d_->touch();
 
@@ -357,6 +381,16 @@ bool Database::readRows(const QString& sql, const QVariantList& values, Statemen
     }
     d_->error = {};
     EngineStatement s = engineStatement(d_->engine, sql, values, form);
+    const TransactionStep step = transactionStepOf(s.text);
+    if (d_->beforeStatement(step) != StatementGate::Run)
+        return false;
+    const bool ok = readRowsNow(s, row);
+    d_->afterStatement(step, ok);
+    return ok;
+}
+
+bool Database::readRowsNow(const EngineStatement& s, const RowTexts& row)
+{
     d_->touch();
 
     if (d_->engine == Engine::SQLite && d_->handle) {
@@ -513,32 +547,6 @@ bool Database::readRows(const QString& sql, const QVariantList& values, Statemen
 qint64 Database::lastInsertId() const { return d_ ? d_->lastInsertId : 0; }
 int Database::rowsAffected() const { return d_ ? d_->rowsAffected : 0; }
 
-bool Database::beginTransaction()
-{
-    if (!isOpen())
-        return false;
-    return execute(d_->engine == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE")
-                                                : QStringLiteral("START TRANSACTION"),
-                   {}, StatementForm::Native);
-}
-
-bool Database::commit()
-{
-    return isOpen() && execute(QStringLiteral("COMMIT"), {}, StatementForm::Native);
-}
-
-bool Database::rollback()
-{
-    return isOpen() && execute(QStringLiteral("ROLLBACK"), {}, StatementForm::Native);
-}
-
-void Database::rollbackAfterFailure()
-{
-    const DbError erreur = lastError();
-    rollback();
-    setLastError(erreur);
-}
-
 DbError Database::lastError() const
 {
     if (!d_)
@@ -548,8 +556,14 @@ DbError Database::lastError() const
 
 void Database::clearError()
 {
-    if (d_)
-        d_->error = {};
+    if (!d_)
+        return;
+    d_->error = {};
+    // A failure its caller passes over on purpose (a probe of what an earlier version's base
+    // lacks) leaves the engine's transaction as it was: it goes on. One the engine took the
+    // transaction back for stays the transaction's end.
+    if (d_->transaction == TransactionState::Failed)
+        d_->transaction = TransactionState::Open;
 }
 
 DbError Database::haltingError() const { return d_ ? d_->halting : DbError(); }
@@ -572,22 +586,21 @@ QStringList Database::tableNames()
         return {};
     if (!d_->tablesKnown) {
         if (d_->engine == Engine::MySQL) {
-            // The server's listing read here rather than by the driver, which says nothing of a
-            // listing that failed: a failed one is told, and never kept as the base's tables.
+            // Asked as any statement is, so that a failure (a transaction the cluster took back)
+            // is the connection's, never an empty list taken for a base without tables.
             QStringList tables;
-            QSqlQuery q(d_->db);
-            if (!q.exec(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
-                                       "AND TABLE_TYPE = 'BASE TABLE'"))) {
-                d_->setError(q.lastError());
+            if (!readRows(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+                                         "AND TABLE_TYPE = 'BASE TABLE'"),
+                          {}, StatementForm::Native, [&](std::span<const QByteArrayView> c) {
+                              tables << QString::fromUtf8(c[0]);
+                              return true;
+                          }))
                 return {};
-            }
-            while (q.next())
-                tables << q.value(0).toString();
             d_->tables = tables;
         } else {
             d_->tables = d_->db.tables(QSql::Tables);
-            d_->tables.removeIf([](const QString& t) { return t.startsWith(QLatin1String("sqlite_")); });
         }
+        d_->tables.removeIf([](const QString& t) { return t.startsWith(QLatin1String("sqlite_")); });
         d_->tablesKnown = true;
     }
     return d_->tables;

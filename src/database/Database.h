@@ -26,6 +26,7 @@ namespace orv {
 class Recordset;
 struct ConnectionData;
 struct RecordsetData;
+struct EngineStatement;
 
 // The dialect a statement is written in.
 enum class StatementForm {
@@ -130,8 +131,24 @@ public:
     bool rollback();
     // Rolls back after a failed step, leaving lastError() the step's error, not the rollback's.
     void rollbackAfterFailure();
+    // A transaction is under way on this connection (begun and neither committed nor rolled
+    // back). A statement that fails inside it ends it: every statement after it is refused with
+    // that failure, and the commit fails, until a rollback (or a rollback to a savepoint set
+    // before the failure, or a clearError() that passes a refused statement over on purpose).
+    // A failure after which the engine kept nothing of the transaction (a
+    // deadlock, a cluster's conflict, a lock waited for too long: DbError::isRetryable; the
+    // link gone) is rolled back at once.
+    bool inTransaction() const;
+    // The server is a node of a cluster that certifies each transaction against the other
+    // nodes' (MariaDB Galera), known once per opening. Its reads then wait for what the cluster
+    // committed before them (causal reads), and its transactions run with autocommit off and a
+    // mark of their own that the commit checks (a transaction the cluster took back without a
+    // word is never committed in part).
+    bool isCluster();
 
     DbError lastError() const;
+    // Forgets the last failure; inside a transaction the engine still holds (a statement it
+    // refused), the caller passes that failure over on purpose and the transaction goes on.
     void clearError();
     // The first error since the connection opened, or since clearHaltingError(), after which no
     // write can succeed (DbError::haltsWrites: the server's link lost, the disk full), whatever
@@ -162,6 +179,9 @@ public:
 private:
     friend class Recordset;
     explicit Database(std::shared_ptr<ConnectionData> d);
+    bool executeNow(const EngineStatement& s);
+    Recordset openRecordsetNow(const std::shared_ptr<RecordsetData>& r, EngineStatement& s);
+    bool readRowsNow(const EngineStatement& s, const RowTexts& row);
     std::shared_ptr<ConnectionData> d_;
 };
 

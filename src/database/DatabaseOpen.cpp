@@ -86,6 +86,8 @@ void ConnectionData::close()
     handle = nullptr;
     broken = false;
     halting = {};
+    transaction = TransactionState::None;
+    cluster = -1;
     tablesKnown = false;
     tableColumns.clear();
     columnsFound.clear();

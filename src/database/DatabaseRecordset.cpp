@@ -71,6 +71,8 @@ bool RecordsetData::fetchOne()
             if (rc != SQLITE_DONE && conn) {
                 conn->noteError(ConnectionData::sqliteError(conn->handle));
                 error = conn->error;
+                // A read that fails after its first rows ends the transaction as any failure does.
+                conn->afterStatement(TransactionStep::None, false);
                 readKey.clear();  // prepared again next time
             }
             finishStatement();
@@ -110,9 +112,16 @@ bool RecordsetData::fetchOne()
     }
     if (!query.next()) {
         active = false;
-        // A statement that failed while reading is prepared again next time.
-        if (query.lastError().isValid())
+        // A statement that failed while reading is prepared again next time; its failure (the
+        // cluster took the transaction back while the rows came) is no end of the rows.
+        if (query.lastError().isValid()) {
             readKey.clear();
+            if (conn) {
+                error = mapSqlError(conn->engine, query.lastError());
+                conn->noteError(error);
+                conn->afterStatement(TransactionStep::None, false);
+            }
+        }
         releaseQuery();
         return false;
     }

@@ -47,6 +47,29 @@ struct StoredRow {
     QList<QVariant> values;           // MySQL rows, and rows written back by Update
 };
 
+// A statement for the engine and the values to bind to it.
+struct EngineStatement {
+    QString text;
+    QVariantList values;
+};
+
+// What a statement does to the transaction under way, read from its text.
+enum class TransactionStep : unsigned char { None, Begin, Commit, Rollback, RollbackToSavepoint, Savepoint };
+TransactionStep transactionStepOf(QStringView engineText);
+
+// How the layer follows a connection's transaction: a statement that fails inside it ends it
+// (DatabaseTransactions.cpp).
+enum class TransactionState : unsigned char {
+    None,
+    Open,
+    Failed,  // a statement failed: still open on the engine, nothing runs but a rollback
+    Lost,    // the engine took it back (a deadlock, a cluster's conflict, the link gone)
+};
+
+// Before a statement: run it, refuse it (lastError() the transaction's failure), or count it
+// done without sending it (a rollback of a transaction the engine already took back).
+enum class StatementGate : unsigned char { Run, Refuse, Done };
+
 struct ConnectionData {
     Engine engine = Engine::SQLite;
     StatementForm form = StatementForm::Access;
@@ -85,6 +108,18 @@ struct ConnectionData {
     QHash<QString, bool> columnsFound;          // "table.column" folded -> whether it exists
     QHash<QString, QString> columnCollations;   // "table.column" folded -> a server column's collation
     QElapsedTimer lastUse;
+    TransactionState transaction = TransactionState::None;
+    DbError transactionFailure;       // the failure that ended the transaction under way
+    int transactionStatements = 0;    // statements run inside it, its commit included
+    // A node of a cluster (MariaDB Galera), asked once per opening: -1 not known yet.
+    int cluster = -1;
+    qint64 transactionToken = 0;      // a cluster's transaction's mark (DatabaseTransactions.cpp)
+
+    // Around each statement sent on the connection (DatabaseTransactions.cpp).
+    StatementGate beforeStatement(TransactionStep step);
+    void afterStatement(TransactionStep step, bool ok);
+    // Rolls back on the engine without touching `error` (the caller's failure stays the one told).
+    void rollbackQuietly();
 
     ~ConnectionData() { close(); }
     void close();

@@ -278,9 +278,18 @@ QString mysqlFrench(int code, const QString& text)
     case 1021:
     case 1114:
         return QStringLiteral("Le disque du serveur MySQL est plein.");
+    case 4165:
+        // The server's own words name what it refused.
+        return text.trimmed().isEmpty()
+                   ? QStringLiteral("La grappe de serveurs MySQL (Galera) refuse cette opération (4165).")
+                   : QStringLiteral("La grappe de serveurs MySQL (Galera) refuse cette opération (4165) : « %1 ».")
+                         .arg(text.trimmed());
     default:
         break;
     }
+    // A failure this list does not tell keeps the server's own words beside its number.
+    if (!text.trimmed().isEmpty())
+        return QStringLiteral("Erreur du serveur MySQL (%1) : « %2 ».").arg(code).arg(text.trimmed());
     return QStringLiteral("Erreur du serveur MySQL (%1).").arg(code);
 }
 }

@@ -68,6 +68,16 @@ struct DbError {
     // No later write of the same run can succeed: the link is lost or the disk has no room.
     // A long run of writes stops at such an error rather than fail every row after it.
     bool haltsWrites() const { return isConnectionLoss() || isDiskFull(); }
+    // The base took the whole transaction under way back for a conflict with another writer: a
+    // deadlock, or a cluster that certified another node's transaction first (the server's 1213),
+    // or a row lock waited for too long (1205). Nothing of the transaction remains, and run
+    // again from its start it may well go through.
+    bool isRetryable() const
+    {
+        if (engine != Engine::MySQL)
+            return false;
+        return nativeCode == QLatin1String("1213") || nativeCode == QLatin1String("1205");
+    }
     static DbError make(int number, const QString& description)
     {
         return DbError{number, description, {}};

@@ -1,5 +1,7 @@
 #include "database/Schema.h"
 
+#include <QScopeGuard>
+
 #include "database/ColonnesCV.h"
 #include "database/ColonnesContact.h"
 #include "database/ColonnesSociete.h"
@@ -226,13 +228,17 @@ std::vector<TableSpec> buildTables()
                   yesNo("Confirmation"), text("Param"), longText("Subordonne")},
                  {}});
 
+    // Every table has a primary key: a cluster that replicates rows by their key refuses a
+    // table without one (MariaDB Galera's wsrep_mode REQUIRED_PRIMARY_KEY), and a row is
+    // written back by its key on both engines. A base made by an earlier version gets the key
+    // its tables lack (ensureSchemaKeys), its rows kept.
     t.push_back({QStringLiteral("Referentiel"),
-                 {text("Activite"), text("Famille"), text("Terme"), longText("synonymes"),
+                 {key(), text("Activite"), text("Famille"), text("Terme"), longText("synonymes"),
                   text("Champ"), yesNo("Actif")},
                  {QStringLiteral("Terme")}});
 
     t.push_back({QStringLiteral("Visuel"),
-                 {text("FamilleDonnées"), text("Données"), text("Zone")},
+                 {key(), text("FamilleDonnées"), text("Données"), text("Zone")},
                  {}});
 
     // NumCV grows past 250 characters by the last number added to it. On a server the rows also
@@ -246,6 +252,9 @@ std::vector<TableSpec> buildTables()
     // columns only, so older copies and other readers see the table as before.
     {
         TableSpec lexique{QStringLiteral("Lexique"), {text("Mot", 20), longText("NumCV")}, {QStringLiteral("Mot")}};
+        // The server's key is made with the table, a cluster refusing a table without one.
+        lexique.serverKey = QStringLiteral("Id");
+        lexique.serverPrimaryKey = QStringLiteral("Mot,Id");
         lexique.mysqlAfter << QStringLiteral("UPDATE `Lexique` SET `Mot` = '' WHERE `Mot` IS NULL")
                            << QStringLiteral(
                                   "ALTER TABLE `Lexique` ADD COLUMN IF NOT EXISTS `Id` INT NOT NULL AUTO_INCREMENT FIRST, "
@@ -263,7 +272,7 @@ std::vector<TableSpec> buildTables()
     // `Mots` says it lists them under the words inside the terms the normal form keeps whole too
     // (cvanalysis/Lexique, CompleterLexique).
     {
-        TableSpec v{QStringLiteral("LexiqueVersion"), {integer("Version"), yesNo("Complet"), integer("Mots")}, {}};
+        TableSpec v{QStringLiteral("LexiqueVersion"), {key(), integer("Version"), yesNo("Complet"), integer("Mots")}, {}};
         const QStringList& noms = lexiqueStampTriggers();
         const char* quand[] = {"INSERT", "UPDATE", "DELETE"};
         for (int i = 0; i < 3; ++i)
@@ -345,21 +354,30 @@ std::vector<TableSpec> buildTables()
                  {QStringLiteral("MotsLongs")},
                  QStringLiteral("NumMessage")});
 
-    t.push_back({QStringLiteral("Liens"), {text("TitreLien"), longText("Lien")}, {}});
+    t.push_back({QStringLiteral("Liens"), {key(), text("TitreLien"), longText("Lien")}, {}});
 
     t.push_back({QStringLiteral("SyncGCal"),
-                 {longText("AgendaId"), longText("EventId"), text("NumEvt"), date("DtMaj"),
+                 {key(), longText("AgendaId"), longText("EventId"), text("NumEvt"), date("DtMaj"),
                   yesNo("Deleted")},
                  {QStringLiteral("NumEvt")}});
     // The reminders a person was given, one row per event, due time and kind: the first copy
     // of the program to write the row shows the reminder, so the person gets it once whether
-    // the window, a background run or another workstation of theirs saw it due. Last, so that
-    // the tables before it lie in a new file where they always did.
+    // the window, a background run or another workstation of theirs saw it due. After the older
+    // tables, so that those lie in a new file where they always did.
     t.push_back({QStringLiteral("RappelsDonnes"),
                  {required(integer("NumEvenement")), required(exactText("Echeance", 12)),
                   required(text("Utilisateur")), required(exactText("Genre", 2)), date("DateRappel")},
                  {QStringLiteral("DateRappel")},
                  QStringLiteral("NumEvenement,Echeance,Utilisateur,Genre")});
+
+    // The rows a cluster certifies as locks (database/VerrouServeur): a lock's row is written
+    // by the transaction it guards, and a claim of a long piece of work (a mail pick-up) holds
+    // it with its holder and the time it ends by.
+    t.push_back({QStringLiteral("Verrous"),
+                 {required(exactText("Nom", 64)), required(integer("Prises"), "0"), text("Titulaire", 120),
+                  date("Jusqua")},
+                 {},
+                 QStringLiteral("Nom")});
     return t;
 }
 
@@ -568,6 +586,11 @@ QStringList tableStatements(Engine engine, const TableSpec& t, const QString& my
     }
     if (!t.hasKey() && !t.primaryKey.isEmpty())
         parts << QStringLiteral("PRIMARY KEY (%1)").arg(indexColumns(t.primaryKey));
+    if (mysql && !t.serverKey.isEmpty()) {
+        parts.prepend(schemaQuoted(t.serverKey) + QStringLiteral(" INT NOT NULL AUTO_INCREMENT"));
+        parts << QStringLiteral("UNIQUE KEY %1 (%2)").arg(schemaQuoted(t.name + t.serverKey), schemaQuoted(t.serverKey))
+              << QStringLiteral("PRIMARY KEY (%1)").arg(indexColumns(t.serverPrimaryKey));
+    }
     if (mysql) {
         if (t.hasKey())
             parts << QStringLiteral("PRIMARY KEY (`Num`)");
@@ -710,6 +733,7 @@ bool ensureSchemaAfter(Database& db)
     if (!db.isOpen())
         return false;
     bool ok = true;
+    DbError premier;  // the first failure, which the statements after it would clear
     const bool mysql = db.engine() == Engine::MySQL;
     const QHash<QString, QString> corps = mysql ? serverTriggerBodies(db) : QHash<QString, QString>();
     for (const TableSpec& t : schemaTables()) {
@@ -717,11 +741,19 @@ bool ensureSchemaAfter(Database& db)
         if (after.isEmpty() || !db.hasTable(t.name))
             continue;
         for (const QString& sql : after)
-            if (!db.execute(mysql ? currentTrigger(sql, corps) : sql, {}, StatementForm::Native))
+            if (!db.execute(mysql ? currentTrigger(sql, corps) : sql, {}, StatementForm::Native)) {
+                if (ok)
+                    premier = db.lastError();
                 ok = false;
+            }
     }
-    if (!ensureStatusCounts(db))
+    if (!ensureStatusCounts(db)) {
+        if (ok)
+            premier = db.lastError();
         ok = false;
+    }
+    if (!ok)
+        db.setLastError(premier);
     return ok;
 }
 
@@ -792,6 +824,99 @@ bool addMissingColumns(Database& db, const TableSpec& t)
     return false;
 }
 
+}
+
+namespace {
+
+// Whether the base's table has the column now (another workstation may have added it since
+// this connection last looked).
+bool colonneVue(Database& db, const QString& table, const QString& colonne)
+{
+    Recordset rs = db.openRecordset(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(schemaQuoted(colonne), schemaQuoted(table)),
+                                    {}, ReadOnly, StatementForm::Native);
+    const bool vue = rs.isOpen();
+    rs.Close();
+    db.clearError();
+    return vue;
+}
+
+// The embedded base cannot add a key to a table: the table is made again with it under a name of
+// its own, the rows copied in their order (numbered from 1), the old table dropped and the new
+// one renamed, in one transaction. Columns the schema does not know are kept with their types.
+bool refaireAvecCle(Database& db, const TableSpec& t, const QString& nom)
+{
+    QStringList colonnes;   // copied: the old table's, the key aside
+    QStringList inconnues;  // their definitions, for those the schema does not know
+    Recordset info = db.openRecordset(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {nom}, ReadOnly,
+                                      StatementForm::Native);
+    for (; info.isOpen() && !info.Eof(); info.MoveNext()) {
+        const QString c = info.text(0);
+        if (c.compare(QLatin1String("Num"), Qt::CaseInsensitive) == 0)
+            continue;
+        colonnes << schemaQuoted(c);
+        if (!findColumnSpec(t.name, c))
+            inconnues << schemaQuoted(c) + u' ' + info.text(1);
+    }
+    info.Close();
+    if (colonnes.isEmpty())
+        return false;
+    TableSpec neuve = t;
+    neuve.name = nom + QStringLiteral("_avec_cle");
+    QString creation = tableStatements(Engine::SQLite, neuve).value(0);
+    if (!inconnues.isEmpty())
+        creation.insert(creation.lastIndexOf(u')'), QStringLiteral(", ") + inconnues.join(QStringLiteral(", ")));
+    // Renamed as it is: triggers of other tables that name it (the word index's stamp) keep
+    // naming it, and none is checked against a table that is gone for a moment.
+    if (!db.execute(QStringLiteral("PRAGMA legacy_alter_table = ON"), {}, StatementForm::Native))
+        return false;
+    const auto remettre = qScopeGuard([&] {
+        const DbError e = db.lastError();
+        db.execute(QStringLiteral("PRAGMA legacy_alter_table = OFF"), {}, StatementForm::Native);
+        db.setLastError(e);
+    });
+    const QString liste = colonnes.join(QStringLiteral(", "));
+    bool ok = db.beginTransaction();
+    ok = ok && db.execute(QStringLiteral("DROP TABLE IF EXISTS ") + schemaQuoted(neuve.name), {}, StatementForm::Native)
+         && db.execute(creation, {}, StatementForm::Native)
+         && db.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY rowid")
+                           .arg(schemaQuoted(neuve.name), liste, schemaQuoted(nom)),
+                       {}, StatementForm::Native)
+         && db.execute(QStringLiteral("DROP TABLE ") + schemaQuoted(nom), {}, StatementForm::Native)
+         && db.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(schemaQuoted(neuve.name), schemaQuoted(nom)), {},
+                       StatementForm::Native);
+    // Its indexes, triggers and first rows, as a new base has them.
+    const QStringList suite = tableStatements(Engine::SQLite, t).mid(1);
+    for (qsizetype i = 0; ok && i < suite.size(); ++i)
+        ok = db.execute(suite[i], {}, StatementForm::Native);
+    if (ok && db.commit())
+        return true;
+    db.rollbackAfterFailure();
+    return false;
+}
+
+}
+
+bool ensureSchemaKeys(Database& db)
+{
+    if (!db.isOpen())
+        return false;
+    bool ok = true;
+    for (const TableSpec& t : schemaTables()) {
+        if (!t.hasKey() || !db.hasTable(t.name) || db.hasColumn(t.name, QStringLiteral("Num")))
+            continue;
+        const QString nom = db.tableSpelling(t.name);
+        bool fait;
+        if (db.engine() == Engine::MySQL)
+            // Numbered in place, in the order the server keeps the rows.
+            fait = db.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN `Num` INT NOT NULL AUTO_INCREMENT PRIMARY KEY FIRST")
+                                  .arg(schemaQuoted(nom)),
+                              {}, StatementForm::Native);
+        else
+            fait = refaireAvecCle(db, t, nom);
+        if (!fait && !colonneVue(db, nom, QStringLiteral("Num")))
+            ok = false;
+    }
+    return ok;
 }
 
 bool ensureSchemaColumns(Database& db)

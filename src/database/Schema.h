@@ -60,6 +60,10 @@ struct TableSpec {
     // (insertionSiAbsente). Their text columns hold '' rather than no value, which the base
     // would count apart from every other.
     QStringList uniques{};
+    // Server base only: a number column of its own, first, and the primary key made of it and
+    // the table's columns ("Mot,Id"), for a table the embedded base keys by its row numbers.
+    QString serverKey{};
+    QString serverPrimaryKey{};
     bool hasKey() const;    // has the key column `Num`
 };
 
@@ -78,11 +82,11 @@ const std::vector<TableSpec>& schemaTables();
 
 // The candidates' counts by status kept ahead in `StatutsCV` (database/StatutsCV): makes the
 // triggers on `CV` and counts the rows as they stand, with no write of another workstation
-// between the two (the embedded base's transaction; on a server both tables locked meanwhile, a
-// few tens of milliseconds for 100,000 candidates), again when an earlier version's triggers
-// differ. Nothing to do when they are there. False when the base refused (a server user without
-// the right to make triggers or to lock tables): the list then counts the rows. `createSchema`
-// and `ensureSchemaAfter` run it.
+// between the two (the embedded base's transaction; on a server the triggers first, then the
+// counts replaced in a transaction that another writer's count conflicts with, on one server as
+// on a cluster), again when an earlier version's triggers differ. Nothing to do when they are
+// there. False when the base refused (a server user without the right to make triggers): the
+// list then counts the rows. `createSchema` and `ensureSchemaAfter` run it.
 bool ensureStatusCounts(Database& db);
 // The triggers on `Lexique` that give the word index's stamp (`LexiqueVersion.Version`, embedded
 // base only, for earlier copies of the program) a new value at every row written or removed.
@@ -125,6 +129,13 @@ bool ensureSchemaTables(Database& db);
 // creation (TableSpec::sqliteAfter / mysqlAfter): a table made by an earlier version gets its
 // triggers, first row and a server's extra key. False when one failed; the others still run.
 bool ensureSchemaAfter(Database& db);
+
+// Gives the tables of an existing base the primary key of the schema they lack (a base made
+// by an earlier version, whose dictionary, links, calendar links and index stamp had none), their
+// rows kept and numbered: a server adds the key column in place, the embedded base makes the
+// table again with it and copies the rows. False when a table could not be changed; the others
+// still are.
+bool ensureSchemaKeys(Database& db);
 
 // Adds to the tables of an existing base the columns of the schema they lack (a base made by
 // an earlier version), with the kinds a new base gives them, except those added on request;

@@ -116,9 +116,17 @@ Database openMySqlPath()
                 return {};
             }
             JournaliserErreur(QStringLiteral("OuvrirBase"), e.number, e.description);
+            // Which server, and what became of it: one this run worked on that went (a node of
+            // a cluster that died), or one it never reached.
+            const bool perdu = !serveur.atteint.isEmpty() && serveur.atteint == readSetting(keys::ODBCconnexion);
+            QString cause = e.description.trimmed();
+            if (cause.endsWith(u'.'))
+                cause.chop(1);
             AfficherMessage(QStringLiteral(" Problème de connexion à la base de données MySQL (")
-                                + QString::number(e.number)
-                                + QStringLiteral("). Veuillez réessayer plus tard"),
+                                + QString::number(e.number) + QStringLiteral(") : ") + baseConnecteeTexte()
+                                + (perdu ? QStringLiteral(" ne répond plus") : QStringLiteral(" ne répond pas"))
+                                + (cause.isEmpty() ? QString() : QStringLiteral(" (") + cause + u')')
+                                + QStringLiteral(". Veuillez réessayer plus tard"),
                             0);
             if (!visible) {
                 state().Terminer = true;

@@ -1,3 +1,4 @@
+#include "database/TransactionEntiere.h"
 #include "database/StatutsCV.h"
 
 #include <QElapsedTimer>
@@ -154,14 +155,20 @@ bool ensureServer(Database& db)
                            .arg(type, collation.section(u'_', 0, 0), collation),
                        {}, StatementForm::Native))
         return false;
-    if (!db.execute(QStringLiteral("LOCK TABLES `CV` WRITE, `StatutsCV` WRITE"), {}, StatementForm::Native))
-        return false;
-    const bool ok = executer(db, refaire(true));
+    // The triggers first: the server makes them once the transactions writing `CV` are over, and
+    // every row written after counts. Then the rows as they stand, counted in a transaction that
+    // replaces the counts: a count written meanwhile by another writer's trigger is one of its
+    // rows, so one of the two waits for the other (one server) or is taken back and runs again
+    // (a cluster, where a table lock would hold on one node only).
+    QStringList declencheurs = refaire(true);
+    const QStringList comptage = declencheurs.mid(declencheurs.size() - 2);
+    declencheurs.resize(declencheurs.size() - 2);
+    bool ok = executer(db, declencheurs)
+              && executerTransaction(db, [&](Database& d, int) { return executer(d, comptage); }).ok;
     const DbError erreur = db.lastError();
     if (!ok)
         for (const QString& n : statutsCVTriggers())
             db.execute(QStringLiteral("DROP TRIGGER IF EXISTS `%1`").arg(n), {}, StatementForm::Native);
-    db.execute(QStringLiteral("UNLOCK TABLES"), {}, StatementForm::Native);
     db.setLastError(erreur);
     return ok;
 }

@@ -211,6 +211,20 @@ QByteArray GetBytes(const QString& chemin, bool* ok)
 
 bool AjoutFicODBC(qint32 numero, const QString& chemin, int silencieux, int)
 {
+    if (chemin.isEmpty() || !QFileInfo(chemin).isFile())
+        return false;
+    DbError error;
+    Database cn = openConnection(&error);
+    if (cn.isNull()) {
+        logDbError(kLabel, error);
+        AfficherMessage(msgLoadError(), 0);
+        return false;
+    }
+    return AjoutFicODBC(cn, numero, chemin, silencieux);
+}
+
+bool AjoutFicODBC(Database& cn, qint32 numero, const QString& chemin, int silencieux)
+{
     if (chemin.isEmpty())
         return false;
     const QFileInfo file(chemin);
@@ -225,13 +239,6 @@ bool AjoutFicODBC(qint32 numero, const QString& chemin, int silencieux, int)
     const QString digest = md5OfFile(chemin);
     const bool special = numero == -3 || numero == -4;
 
-    DbError error;
-    Database cn = openConnection(&error);
-    if (cn.isNull()) {
-        logDbError(kLabel, error);
-        AfficherMessage(msgLoadError(), 0);
-        return false;
-    }
     QString candidate;
     for (int n = 0;; ++n) {
         candidate = n == 0 ? name : base + QLatin1Char('(') + QString::number(n) + QLatin1Char(')') + ext;

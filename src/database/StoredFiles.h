@@ -33,6 +33,9 @@ constexpr qint64 kTailleMaxFichierStocke = 50000000;
 // name(1).ext, name(2).ext... The fourth flag is ignored, as it always was. True when the
 // file is stored (or was already, with the same content).
 bool AjoutFicODBC(qint32 numero, const QString& chemin, int silencieux, int inutilise = 0);
+// The same on a connection of the caller's, inside its transaction where it has one: a file of
+// a record the transaction writes goes, or not, with that record.
+bool AjoutFicODBC(Database& cn, qint32 numero, const QString& chemin, int silencieux);
 // Stores a vacancy's file; a file of the same name is replaced only on the user's "Oui"
 // (or, quiet, when `remplacer` is set) in an interactive run.
 void AjoutFicAoODBC(qint32 numero, const QString& chemin, int silencieux, int remplacer);

@@ -37,7 +37,14 @@ VerrouCourrier::VerrouCourrier(Database base, const QString& nom) : base_(std::m
                                       .toHex()
                                       .left(40));
         const QVariant r = base_.scalar(QStringLiteral("SELECT GET_LOCK(?, 0)"), {nomServeur_}, StatementForm::Native);
-        if (r.toInt() != 1) {
+        // On a cluster the server's lock holds on its node only: the claim of a row all nodes
+        // certify, for longer than a pick-up may last.
+        if (r.toInt() == 1)
+            bail_ = std::make_unique<BailGrappe>(base_, nomServeur_, kDureeBailSecondes);
+        if (r.toInt() != 1 || !bail_->tenu()) {
+            bail_.reset();
+            if (r.toInt() == 1)
+                base_.scalar(QStringLiteral("SELECT RELEASE_LOCK(?)"), {nomServeur_}, StatementForm::Native);
             nomServeur_.clear();
             tenu_ = false;
             ::close(fd_);
@@ -48,6 +55,7 @@ VerrouCourrier::VerrouCourrier(Database base, const QString& nom) : base_(std::m
 
 VerrouCourrier::~VerrouCourrier()
 {
+    bail_.reset();
     if (!nomServeur_.isEmpty() && base_.isOpen())
         base_.scalar(QStringLiteral("SELECT RELEASE_LOCK(?)"), {nomServeur_}, StatementForm::Native);
     if (fd_ >= 0)

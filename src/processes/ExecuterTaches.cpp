@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "database/SharedDatabase.h"
+#include "database/VerrouServeur.h"
 #include "mail/EnvoyerEmail.h"
 #include "platform/Paths.h"
 #include "processes/Definitions.h"
@@ -40,7 +41,8 @@ const QString kLabelTaches = QStringLiteral("ExecuterTachesProcessus");
 CrochetsTaches crochetsTachesParDefaut() { return {}; }
 
 // One runner per base: an flock on a file beside the embedded base, or a named lock of the
-// server, held for the run and let go when it ends or the process dies.
+// server (and on a cluster the claim of a row, database/VerrouServeur), held for the run and let
+// go when it ends or the process dies (the claim after its duration).
 class VerrouTaches {
 public:
     explicit VerrouTaches(Database& db) : db_(db)
@@ -51,6 +53,16 @@ public:
                    + QString::fromLatin1(
                        QCryptographicHash::hash(base.toUtf8(), QCryptographicHash::Sha1).toHex().left(40));
             tenu_ = db.scalar(QStringLiteral("SELECT GET_LOCK(?, 0)"), {nom_}, StatementForm::Native).toInt() == 1;
+            // The server's lock holds on its node only: on a cluster, the claim of a row every
+            // node certifies too.
+            if (tenu_) {
+                bail_ = std::make_unique<BailGrappe>(db, nom_, 15 * 60);
+                if (!bail_->tenu()) {
+                    bail_.reset();
+                    db.scalar(QStringLiteral("SELECT RELEASE_LOCK(?)"), {nom_}, StatementForm::Native);
+                    tenu_ = false;
+                }
+            }
             if (!tenu_)
                 nom_.clear();
             return;
@@ -61,6 +73,7 @@ public:
     }
     ~VerrouTaches()
     {
+        bail_.reset();
         if (!nom_.isEmpty() && db_.isOpen())
             db_.scalar(QStringLiteral("SELECT RELEASE_LOCK(?)"), {nom_}, StatementForm::Native);
         if (fd_ >= 0)
@@ -73,6 +86,7 @@ public:
 private:
     Database db_;
     QString nom_;
+    std::unique_ptr<BailGrappe> bail_;
     int fd_ = -1;
     bool tenu_ = false;
 };

@@ -1,5 +1,6 @@
 #include "reports/DocumentFinance.h"
 
+#include "database/TransactionEntiere.h"
 #include "database/Database.h"
 #include "database/JournalSynchro.h"
 #include "database/Schema.h"
@@ -455,10 +456,8 @@ ResultatEnregistrement EnregistrerFinance(Database& db, Champs& c, const Context
     if (numeroter && indexNumero >= 0) {
         numero = numeroterFacture(db, [&](qint64 n) { return ecrire(n); });
         ok = numero.has_value();
-    } else if (db.beginTransaction()) {
-        ok = ecrire(std::nullopt) && db.commit();
-        if (!ok)
-            db.rollback();
+    } else {
+        ok = executerTransaction(db, [&](Database&, int) { return ecrire(std::nullopt); }).ok;
     }
     if (!ok) {
         const QString erreur = db.lastError().description;

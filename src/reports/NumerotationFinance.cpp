@@ -1,6 +1,8 @@
 #include "reports/NumerotationFinance.h"
 
 #include "database/Database.h"
+#include "database/TransactionEntiere.h"
+#include "database/VerrouServeur.h"
 
 namespace orv::finance {
 
@@ -9,9 +11,9 @@ namespace {
 const QString kVerrouNumero = QStringLiteral("orvelle.finance.numero");
 
 // The lock a server base holds for the numbering, released when it goes out of scope.
-class VerrouServeur {
+class VerrouNumero {
 public:
-    explicit VerrouServeur(Database& db) : db_(db)
+    explicit VerrouNumero(Database& db) : db_(db)
     {
         if (db_.engine() != Engine::MySQL) {
             tenu_ = true;
@@ -23,13 +25,13 @@ public:
                 == 1;
         serveur_ = tenu_;
     }
-    ~VerrouServeur()
+    ~VerrouNumero()
     {
         if (serveur_)
             db_.scalar(QStringLiteral("SELECT RELEASE_LOCK(?)"), {kVerrouNumero}, StatementForm::Native);
     }
-    VerrouServeur(const VerrouServeur&) = delete;
-    VerrouServeur& operator=(const VerrouServeur&) = delete;
+    VerrouNumero(const VerrouNumero&) = delete;
+    VerrouNumero& operator=(const VerrouNumero&) = delete;
     bool tenu() const { return tenu_; }
 
 private:
@@ -55,23 +57,24 @@ std::optional<qint64> numeroterFacture(Database& db, const std::function<bool(qi
 {
     if (!db.isOpen())
         return std::nullopt;
-    VerrouServeur verrou(db);
-    if (!verrou.tenu())
+    VerrouNumero verrou(db);
+    if (!verrou.tenu() || !preparerVerrous(db, {kVerrouNumero}))
         return std::nullopt;
     // On a file base the transaction itself is the lock: taken for writing at once, so the
-    // largest number cannot change until it ends.
-    if (!db.beginTransaction())
+    // largest number cannot change until it ends. On a cluster the lock's row, written first,
+    // makes two nodes numbering at once conflict: the second runs again with the next number.
+    qint64 numero = 0;
+    const IssueTransaction issue = executerTransaction(db, [&](Database& db, int) {
+        if (!certifierVerrous(db, {kVerrouNumero}))
+            return false;
+        const std::optional<qint64> max = numeroMax(db);
+        if (!max)
+            return false;
+        numero = *max + 1;
+        return ecrire(numero);
+    });
+    if (!issue.ok)
         return std::nullopt;
-    const std::optional<qint64> max = numeroMax(db);
-    if (!max) {
-        db.rollback();
-        return std::nullopt;
-    }
-    const qint64 numero = *max + 1;
-    if (!ecrire(numero) || !db.commit()) {
-        db.rollback();
-        return std::nullopt;
-    }
     return numero;
 }
 

@@ -318,13 +318,13 @@ void PreparerPremiereConnexion(Database& source, Database& nouvelle,
                  [&](const Recordset& rs, int) {
                      dire(prep + QStringLiteral(" (") + rs.text(QStringLiteral("NomModele")) + QLatin1Char(')'));
                  });
-    copierLignes(source, nouvelle, QStringLiteral("Select * from Liens"), QStringLiteral("Liens"), false,
+    copierLignes(source, nouvelle, QStringLiteral("Select * from Liens"), QStringLiteral("Liens"), true,
                  [&](const Recordset& rs, int) {
                      dire(prep + QStringLiteral(" (") + rs.text(QStringLiteral("TitreLien")) + QLatin1Char(')'));
                  });
     copierLignes(source, nouvelle,
                  QStringLiteral("Select * from Referentiel where Activite = 'INFORMATIONS COMMUNES'"),
-                 QStringLiteral("Referentiel"), false, [&](const Recordset&, int n) {
+                 QStringLiteral("Referentiel"), true, [&](const Recordset&, int n) {
                      dire(prep + QStringLiteral(" (") + QString::number(n) + QStringLiteral("/500)"));
                      yieldNow(pendant);
                  });

@@ -1,5 +1,6 @@
 #include "users/Settings.h"
 
+#include "database/TransactionEntiere.h"
 #include "database/ValeursChargees.h"
 
 #include <QSet>
@@ -664,36 +665,39 @@ bool EnregistrerParametres()
         }
         // Both rows of one save in one transaction: a save cut short leaves the shared and the
         // personal values of the same save, never one save's shared row beside another's own.
-        bool ok = ecritures.isEmpty() || db.beginTransaction();
-        for (qsizetype i = 0; ok && i < ecritures.size(); ++i) {
-            Ecriture& e = ecritures[i];
-            // Read again under the transaction: what another copy wrote since the question is kept.
-            ok = lireLigne(e);
-            if (!ok)
-                break;
-            const QString merged = mergedText(e.row, e.ours, e.current, e.reprises);
-            if (e.row == RowKind::Shared) {
-                if (merged != e.current)
-                    ok = db.execute(QStringLiteral("Update Utilisateurs set Parametres = ?") + where[0],
-                                    {merged, e.who[0]});
-            } else if (merged != e.current) {
-                ok = db.execute(QStringLiteral("Update Utilisateurs set Parametres = ?, DateConnexion = ?") + where[1],
-                                {merged, Clock::now(), e.who[0], e.who[1]});
-            } else {
-                // The personal text is saved even when the row already holds it (the first save
-                // after a load): the connection time is recorded all the same.
-                ok = db.execute(QStringLiteral("Update Utilisateurs set DateConnexion = ?") + where[1],
-                                {Clock::now(), e.who[0], e.who[1]});
+        // Run again whole when the base took it back (another workstation's save at once).
+        auto ecrireLignes = [&](Database&, int) {
+            bool ok = true;
+            for (qsizetype i = 0; ok && i < ecritures.size(); ++i) {
+                Ecriture& e = ecritures[i];
+                // Read again under the transaction: what another copy wrote since the question is kept.
+                ok = lireLigne(e);
+                if (!ok)
+                    break;
+                const QString merged = mergedText(e.row, e.ours, e.current, e.reprises);
+                if (e.row == RowKind::Shared) {
+                    if (merged != e.current)
+                        ok = db.execute(QStringLiteral("Update Utilisateurs set Parametres = ?") + where[0],
+                                        {merged, e.who[0]});
+                } else if (merged != e.current) {
+                    ok = db.execute(QStringLiteral("Update Utilisateurs set Parametres = ?, DateConnexion = ?") + where[1],
+                                    {merged, Clock::now(), e.who[0], e.who[1]});
+                } else {
+                    // The personal text is saved even when the row already holds it (the first save
+                    // after a load): the connection time is recorded all the same.
+                    ok = db.execute(QStringLiteral("Update Utilisateurs set DateConnexion = ?") + where[1],
+                                    {Clock::now(), e.who[0], e.who[1]});
+                }
             }
-        }
-        if (ok && !ecritures.isEmpty())
-            ok = db.commit();
-        if (!ok) {
-            const DbError erreur = db.lastError();
-            db.rollback();
-            fail(erreur);
-            db.close();
-            return false;
+            return ok;
+        };
+        if (!ecritures.isEmpty()) {
+            const IssueTransaction issue = executerTransaction(db, ecrireLignes);
+            if (!issue.ok) {
+                fail(issue.erreur);
+                db.close();
+                return false;
+            }
         }
         db.close();
         for (const Ecriture& e : ecritures) {

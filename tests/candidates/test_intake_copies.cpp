@@ -5,6 +5,7 @@
 #include "BaseFautes.h"
 #include "DbTestSupport.h"
 #include "PdfFixture.h"
+#include "PersonnesCV.h"
 #include "TestEnv.h"
 
 #include <QDir>
@@ -23,41 +24,17 @@ using namespace orv;
 
 namespace {
 
-// Persons of the CVs: first names the identity reader knows, surnames of one word.
-const char* const kPrenoms[] = {"Julie", "Paul", "Claire", "Marc", "Sophie", "Louis", "Emma", "Hugo",
-                                "Camille", "Thomas", "Manon", "Nicolas", "Sarah", "Antoine", "Laura",
-                                "Julien", "Chloé", "Pierre", "Léa", "Vincent"};
-const char* const kNoms[] = {"Morel", "Durand", "Lefebvre", "Garnier", "Roussel", "Fontaine", "Chevalier",
-                             "Mercier", "Gauthier", "Perrin"};
-
-struct Personne {
-    QString prenom, nom, email, fichier;
+struct Personne : test::PersonneCV {
+    QString fichier;
 };
 
 Personne personne(int i)
 {
-    Personne p;
-    p.prenom = QString::fromUtf8(kPrenoms[i % 20]);
-    p.nom = QString::fromUtf8(kNoms[(i / 20) % 10]);
-    p.email = (SansAccents(p.prenom) + u'.' + p.nom + QStringLiteral("@mail.fr")).toLower();
-    p.fichier = QStringLiteral("cv-%1.pdf").arg(i, 3, 10, QLatin1Char('0'));
+    Personne p{test::personneCV(i), QStringLiteral("cv-%1.pdf").arg(i, 3, 10, QLatin1Char('0'))};
     return p;
 }
 
-QByteArray cvPdf(const Personne& p)
-{
-    return test::textPdf({p.prenom + QLatin1Char(' ') + p.nom.toUpper(), QStringLiteral("12 rue des Lilas"),
-                          QStringLiteral("69003 Lyon"), QStringLiteral("Mobile : 06 12 34 56 78"), p.email, QString(),
-                          QStringLiteral("Comptable"), QString(), QStringLiteral("EXPERIENCE PROFESSIONNELLE"),
-                          QStringLiteral("2015 - 2024 : Comptable - Groupe Vernet, Paris"),
-                          QStringLiteral("- Tenue de la comptabilite generale et des declarations fiscales"),
-                          QStringLiteral("- Gestion des fournisseurs, suivi de tresorerie et rapprochements"),
-                          QString(), QStringLiteral("FORMATION"),
-                          QStringLiteral("2014 : Master Comptabilite Controle Audit - Universite de Lyon"), QString(),
-                          QStringLiteral("LANGUES"), QStringLiteral("Anglais : courant"), QString(),
-                          QStringLiteral("COMPETENCES"),
-                          QStringLiteral("Sage, Excel, SAP, comptabilite analytique, management")});
-}
+QByteArray cvPdf(const Personne& p) { return test::cvPdfDe(p); }
 
 bool ecrireOctets(const QString& chemin, const QByteArray& octets)
 {

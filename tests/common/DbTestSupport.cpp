@@ -155,7 +155,7 @@ Database PooledMySqlBase::preparer(DbError& erreur, const char*& etape)
         return echec("schema");
     // A pool base made before a column joined the schema gets it, as an older base does at
     // the interactive start: a server kept running between builds stays usable.
-    if (!ensureSchemaColumns(db))
+    if (!ensureSchemaKeys(db) || !ensureSchemaColumns(db))
         return echec("columns");
     // Tables that tests add are dropped; the schema's own are emptied. A table with the
     // server's key columns is made anew rather than emptied row by row: the rows a test

@@ -417,7 +417,14 @@ TEST(EngineTexts, CodesAndWordsOfBothEnginesInFrench)
         {"1114", "The table 'CV' is full", "Le disque du serveur MySQL est plein.", true},
         {"1021", "Disk full (/var/tmp/#sql_1.MAI); waiting for someone to free some space...",
          "Le disque du serveur MySQL est plein.", true},
-        {"1037", "Out of memory; restart server and try again (needed 65536 bytes)", "Erreur du serveur MySQL (1037)."},
+        // A failure the program does not tell in its own words keeps the server's beside its
+        // number: a cluster that refuses a table without a primary key says why.
+        {"1037", "Out of memory; restart server and try again (needed 65536 bytes)",
+         "Erreur du serveur MySQL (1037) : « Out of memory; restart server and try again (needed 65536 bytes) »."},
+        {"4165", "Galera replication not supported",
+         "La grappe de serveurs MySQL (Galera) refuse cette opération (4165) : « Galera replication not supported »."},
+        {"1213", "Deadlock found when trying to get lock; try restarting transaction",
+         "Conflit de verrous avec un autre poste : l'opération est annulée."},
     };
     for (const auto& c : mysql) {
         const QSqlError e(QStringLiteral("QMYSQL: Unable to execute query"), QString::fromUtf8(c.anglais),

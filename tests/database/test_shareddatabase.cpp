@@ -338,9 +338,10 @@ TEST_F(SharedBase, UnreachableServerEndsAnUnattendedRun)
     EXPECT_EQ(exits, 1);
     EXPECT_TRUE(state().Terminer);
     ASSERT_EQ(box.shown.size(), 1);
+    // Which server, and what happened to it.
     EXPECT_EQ(box.shown[0].texte,
-              QStringLiteral(" Problème de connexion à la base de données MySQL (3151). "
-                             "Veuillez réessayer plus tard"));
+              QStringLiteral(" Problème de connexion à la base de données MySQL (3151) : la base MySQL « b » sur 127.0.0.1:1 "
+                             "ne répond pas (Connexion impossible au serveur MySQL : 127.0.0.1). Veuillez réessayer plus tard"));
 }
 
 TEST_F(SharedBase, UnreachableServerOffersTheLocalFileAndNeverOpensItSilently)

@@ -22,14 +22,15 @@ void wireDatabase()
                                 FixEmailsTable();
                             }
                         });
-    // Bases made by an earlier version get the tables (the mailbox's word index), the columns
-    // and the indexes (the candidate list's groupings) that came since, and a server base its
+    // Bases made by an earlier version get the tables (the mailbox's word index), the primary
+    // keys (a cluster replicates no table without one), the columns and the indexes (the candidate list's groupings) that came since, and a server base its
     // exact amount and quantity columns.
     registerCommandStep(ModeCommande::Interactif, etape_interactive::FichiersMySQL,
                         QStringLiteral("IndexesBase"), [] {
                             Database db = OuvrirBase();
                             if (db) {
                                 ensureSchemaTables(db);
+                                ensureSchemaKeys(db);
                                 ensureSchemaColumns(db);
                                 ensureSchemaAfter(db);
                                 ensureSchemaIndexes(db);

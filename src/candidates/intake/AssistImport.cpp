@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cerrno>
@@ -22,6 +23,7 @@
 #include "database/SharedDatabase.h"
 #include "database/SqlDialect.h"
 #include "database/StoredFiles.h"
+#include "database/TransactionEntiere.h"
 #include "database/VerrouServeur.h"
 #include "documents/LectureFic.h"
 #include "documents/LectureZip.h"
@@ -211,13 +213,16 @@ constexpr int kAttenteIdentiteSecondes = 60;
 // program and the workstations: a person arriving twice at once is found by the second
 // arrival, never created twice. On the embedded base the write transaction is taken before
 // the search, so a second writer waits for the first to end and then sees its rows; on a
-// server, named locks on the person's e-mail and names come first, then the transaction.
+// server, named locks on the person's e-mail and names come first (held across the tries),
+// then the transaction, whose first statement on a cluster writes the rows of those locks, so
+// that two nodes writing one person never both commit. One try of the transaction.
 class Ecriture {
 public:
-    Ecriture(Database& db, const QStringList& identites)
-        : db_(db), verrou_(db, identites, kAttenteIdentiteSecondes)
+    Ecriture(Database& db, VerrouServeur& verrou) : db_(db)
     {
-        ouverte_ = verrou_.tenu() && db_.beginTransaction();
+        ouverte_ = db_.beginTransaction();
+        if (ouverte_ && !verrou.certifier(db_))
+            annuler();
     }
     ~Ecriture() { annuler(); }
     Ecriture(const Ecriture&) = delete;
@@ -241,7 +246,6 @@ public:
 
 private:
     Database db_;
-    VerrouServeur verrou_;
     bool ouverte_ = false;
 };
 
@@ -281,12 +285,12 @@ private:
     QString placerMiseAJour(Database& db, qint64 numSoc, bool majOk, const QDateTime& now, QString resultat);
     QString creer(Database& db, Ecriture& ecriture, const TexteAnalyse& texte, const Travail& travail);
     QHash<QString, QString> boitesCreation(const TexteAnalyse& texte) const;
-    void evenementCreation(Database& db, qint64 numSoc, const Travail& travail);
+    bool evenementCreation(Database& db, qint64 numSoc, const Travail& travail);
     // The CV file's copy into the candidate's folder, written and on its way to the disk (none
     // where the files are kept in the base, or without a file).
     std::unique_ptr<platform::DurableCopy> commencerCopieCV(const QString& dossier, qint64 numSoc);
     // `copieCV`: the CV file's copy begun before, finished here in place of a copy.
-    bool classerDocuments(qint64 numSoc, QStringList& copies, platform::DurableCopy* copieCV = nullptr);
+    bool classerDocuments(Database& db, qint64 numSoc, QStringList& copies, platform::DurableCopy* copieCV = nullptr);
     QString finCommune(const QString& statut);
     bool mettreDeCote(const QString& dossier, const QString& prefixe);
     bool placerFichier(Database& db, qint64 numSoc, bool& copieEchouee);
@@ -295,8 +299,14 @@ private:
         return QDir(prov_.contexte.dossierDonnees).filePath(QStringLiteral("PJ/S") + QString::number(numSoc));
     }
 
+    // After a try that failed: whether the base took it back and it runs again (the tries of
+    // `integrer`); false for a failure to tell.
+    bool rejouer(const DbError& e);
+
     Database base_;                   // the engine's base; null: the shared one
     const ProvenanceCV& prov_;
+    RepriseTransaction* reprise_ = nullptr;  // the tries of the write under way
+    bool rejoue_ = false;                    // the try failed and runs again
     QHash<QString, QString> champs_;  // the field record, by box name
     QHash<QString, QString> ecrits_;  // the boxes a creation wrote its rows from
     Outcome echecBase_;               // why the base did not take the analysis
@@ -808,30 +818,61 @@ QString AssistImport::Analyse::integrerUneFois(const TexteAnalyse& texte, const 
                      formeComparaison(prenomStocke(champs_.value(QStringLiteral("Prenom"))))};
     noms.sort();
     identites << QStringLiteral("cv-noms:") + noms.join(u'|');
-    Ecriture ecriture(db, identites);
-    if (!ecriture.ouverte()) {
+    VerrouServeur verrou(db, identites, kAttenteIdentiteSecondes);
+    auto occupee = [&] {
         JournalActivite(QStringLiteral("Erreur Intégration - base occupée(") + prov_.chemin
                         + QStringLiteral(") Err:") + db.lastError().description);
         noterBaseRefusee(db, db.lastError());
         echecBase_ = baseFailure(QString(), QString(), db.lastError());
         mettreDeCote(QStringLiteral("ErreurInt"), QString());
         return finCommune(QString());
-    }
-    const DoublonTrouve d = RechercherDoublon(db, {champs_.value(QStringLiteral("Nom")), champs_.value(QStringLiteral("Prenom")),
-                                                   champs_.value(QStringLiteral("CP")), champs_.value(QStringLiteral("Email"))});
-    if (d.erreur) {
-        // Never take an earlier analysis's rows for this candidate.
-        JournalActivite(QStringLiteral("Erreur Intégration - recherche doublon(") + prov_.chemin
-                        + QStringLiteral(") Err:") + db.lastError().description);
-        echecBase_ = baseFailure(QString(), QString(), db.lastError());
-        ecriture.annuler();
-        mettreDeCote(QStringLiteral("ErreurInt"), QString());
-        return finCommune(QString());
-    }
+    };
+    if (!verrou.tenu())
+        return occupee();
     const Travail t{travail, EstLettreMotivation(travail, QString())};
-    if (d.trouve)
-        return mettreAJour(db, ecriture, d, t);
-    return creer(db, ecriture, texte, t);
+    // Each try starts from the fields as the analysis left them: a try the base took back may
+    // have written the keys of rows that are gone.
+    const QHash<QString, QString> champsAnalyses = champs_;
+    RepriseTransaction reprise;
+    reprise_ = &reprise;
+    const auto fin = qScopeGuard([&] { reprise_ = nullptr; });
+    for (;;) {
+        rejoue_ = false;
+        champs_ = champsAnalyses;
+        ecrits_.clear();
+        numSocVu_ = numCVVu_ = 0;
+        Ecriture ecriture(db, verrou);
+        if (!ecriture.ouverte()) {
+            if (rejouer(db.lastError()))
+                continue;
+            return occupee();
+        }
+        const DoublonTrouve d = RechercherDoublon(db, {champs_.value(QStringLiteral("Nom")), champs_.value(QStringLiteral("Prenom")),
+                                                       champs_.value(QStringLiteral("CP")), champs_.value(QStringLiteral("Email"))});
+        if (d.erreur) {
+            const DbError e = db.lastError();
+            ecriture.annuler();
+            if (rejouer(e))
+                continue;
+            // Never take an earlier analysis's rows for this candidate.
+            JournalActivite(QStringLiteral("Erreur Intégration - recherche doublon(") + prov_.chemin
+                            + QStringLiteral(") Err:") + e.description);
+            echecBase_ = baseFailure(QString(), QString(), e);
+            mettreDeCote(QStringLiteral("ErreurInt"), QString());
+            return finCommune(QString());
+        }
+        const QString s = d.trouve ? mettreAJour(db, ecriture, d, t) : creer(db, ecriture, texte, t);
+        if (!rejoue_)
+            return s;
+    }
+}
+
+bool AssistImport::Analyse::rejouer(const DbError& e)
+{
+    rejoue_ = reprise_ && reprise_->encore(e);
+    if (rejoue_)
+        debug(prov_.contexte.journalDebug, QStringLiteral("Reprise"), e.description);
+    return rejoue_;
 }
 
 // ---------------------------------------------------------------- duplicate search
@@ -1098,7 +1139,7 @@ QString AssistImport::Analyse::mettreAJour(Database& db, Ecriture& ecriture, con
         // A failed save is a failure, never "Mis à jour".
         const DbError e = db.lastError();
         ecriture.annuler();
-        if (rejouerApresJournal(db, e))
+        if (rejouerApresJournal(db, e) || rejouer(e))
             return QString();
         noterBaseRefusee(db, e);
         echecBase_ = baseFailure(QString(), QString(), e);
@@ -1363,7 +1404,7 @@ QString AssistImport::Analyse::creer(Database& db, Ecriture& ecriture, const Tex
     auto echec = [&](const QString& ligne) {
         const DbError e = db.lastError();
         ecriture.annuler();
-        if (rejouerApresJournal(db, e))
+        if (rejouerApresJournal(db, e) || rejouer(e))
             return QString();
         if (e.isError())
             noterBaseRefusee(db, e);
@@ -1406,7 +1447,11 @@ QString AssistImport::Analyse::creer(Database& db, Ecriture& ecriture, const Tex
         return echec(QStringLiteral("Erreur Intégration - Erreur création Contact(") + prov_.chemin + u')');
     champs_[QStringLiteral("NumContact")] = QString::number(numContact);
 
-    evenementCreation(db, numSoc, t);
+    // The creation event goes with the rows: a candidate the CV search finds by it.
+    if (!evenementCreation(db, numSoc, t))
+        return echec(QStringLiteral("Erreur Intégration - Erreur création Evénement(") + prov_.chemin
+                     + QStringLiteral(") Err:") + QString::number(db.lastError().number) + u':'
+                     + db.lastError().description);
 
     if (!db.execute(QStringLiteral("Update CV set NumContact = ?, NumSoc = ? where Num = ?"),
                     {numContact, numSoc, numCV}))
@@ -1439,8 +1484,11 @@ QString AssistImport::Analyse::creer(Database& db, Ecriture& ecriture, const Tex
         return echec(QStringLiteral("Erreur Intégration - Erreur MAJ Lexique(") + prov_.chemin
                      + QStringLiteral(") Err:") + db.lastError().description);
     }
-    if (!classerDocuments(numSoc, copies, copieCV.get())) {
+    if (!classerDocuments(db, numSoc, copies, copieCV.get())) {
         oterCopies();
+        if (db.lastError().isError())
+            return echec(QStringLiteral("Erreur Intégration - Erreur copie CV(") + prov_.chemin + QStringLiteral(") Err:")
+                         + db.lastError().description);
         return echec(QStringLiteral("Erreur Intégration - Erreur copie CV(") + prov_.chemin + QStringLiteral(") Err:")
                      + messageEcritureRefusee(ecritureRefusee()));
     }
@@ -1481,19 +1529,17 @@ QHash<QString, QString> AssistImport::Analyse::boitesCreation(const TexteAnalyse
     return b;
 }
 
-void AssistImport::Analyse::evenementCreation(Database& db, qint64 numSoc, const Travail& t)
+bool AssistImport::Analyse::evenementCreation(Database& db, qint64 numSoc, const Travail& t)
 {
     const QDateTime now = Clock::now();
-    if (t.lettre) {
-        insererEvenement(db, numSoc, now, now, QStringLiteral("Systeme"),
-                         QStringLiteral("Création contact par analyse Lettre") + kCrLf + t.texte.texte());
-    } else {
-        const QString origine = prov_.chemin.isEmpty()
-                                    ? QStringLiteral("Copier/coller ou Internet")
-                                    : (QFileInfo::exists(prov_.chemin) ? nomSeul(prov_.chemin) : QString());
-        insererEvenement(db, numSoc, now, now, prov_.contexte.utilisateur,
-                         QStringLiteral("Création candidat par analyse CV (") + origine + u')');
-    }
+    if (t.lettre)
+        return insererEvenement(db, numSoc, now, now, QStringLiteral("Systeme"),
+                                QStringLiteral("Création contact par analyse Lettre") + kCrLf + t.texte.texte());
+    const QString origine = prov_.chemin.isEmpty()
+                                ? QStringLiteral("Copier/coller ou Internet")
+                                : (QFileInfo::exists(prov_.chemin) ? nomSeul(prov_.chemin) : QString());
+    return insererEvenement(db, numSoc, now, now, prov_.contexte.utilisateur,
+                            QStringLiteral("Création candidat par analyse CV (") + origine + u')');
 }
 
 std::unique_ptr<platform::DurableCopy> AssistImport::Analyse::commencerCopieCV(const QString& dossier, qint64 numSoc)
@@ -1505,14 +1551,16 @@ std::unique_ptr<platform::DurableCopy> AssistImport::Analyse::commencerCopieCV(c
                                                    [] { processPendingEvents(); });
 }
 
-bool AssistImport::Analyse::classerDocuments(qint64 numSoc, QStringList& copies, platform::DurableCopy* copieCV)
+bool AssistImport::Analyse::classerDocuments(Database& db, qint64 numSoc, QStringList& copies, platform::DurableCopy* copieCV)
 {
     const QString dossier = dossierCandidat(numSoc);
     const bool odbc = EstFichiersODBC();
     bool copieEchouee = false;
     if (odbc) {
-        if (!prov_.chemin.isEmpty() && QFileInfo(prov_.chemin).isFile())
-            AjoutFicODBC(qint32(numSoc), prov_.chemin, 0);
+        // On the creation's own connection: the CV's row goes with the candidate's, or not at all.
+        if (!prov_.chemin.isEmpty() && QFileInfo(prov_.chemin).isFile() && !AjoutFicODBC(db, qint32(numSoc), prov_.chemin, 0)
+            && db.lastError().isError())
+            return false;
     } else {
         debug(prov_.contexte.journalDebug, QStringLiteral("mkdir"), dossier);
         if (!QDir().mkpath(dossier))
@@ -1550,7 +1598,7 @@ bool AssistImport::Analyse::classerDocuments(qint64 numSoc, QStringList& copies,
             if (!odbc && CopierFichierProgression(l.first().filePath(), dest))
                 copies << dest;
             if (odbc)
-                AjoutFicODBC(qint32(numSoc), l.first().filePath(), 0);
+                AjoutFicODBC(db, qint32(numSoc), l.first().filePath(), 0);
         }
     }
     if (bas.contains(QStringLiteral("odt"))) {
@@ -1562,7 +1610,7 @@ bool AssistImport::Analyse::classerDocuments(qint64 numSoc, QStringList& copies,
                 copies << dest;
             processPendingEvents();
             if (odbc)
-                AjoutFicODBC(qint32(numSoc), l.first().filePath(), 0);
+                AjoutFicODBC(db, qint32(numSoc), l.first().filePath(), 0);
         }
     }
     return true;

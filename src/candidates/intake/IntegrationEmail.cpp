@@ -13,6 +13,7 @@
 #include "database/LexiqueMessages.h"
 #include "database/SharedDatabase.h"
 #include "database/StoredFiles.h"
+#include "database/TransactionEntiere.h"
 #include "documents/LectureCoupee.h"
 #include "documents/LectureFic.h"
 #include "platform/MimeMessage.h"
@@ -27,6 +28,7 @@
 #include "shared/HtmlText.h"
 #include "shared/Logs.h"
 #include "shared/PasseLongue.h"
+#include "shared/MessageBox.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
@@ -135,33 +137,32 @@ QString traiterPiece(const QString& chemin, const QString& nom, const QString& c
 // The mail's reception events and its mark, in one transaction: a copy stopped before its
 // commit leaves the mail in the queue with none of them, and the next run, finding the
 // candidates already there (with their kind of application, written with them), writes each
-// event once. A failing event does not keep the mail from being marked. False when the mail
-// stays in the queue.
+// event once. The transaction is run again whole when the base took it back; any other failure
+// (an event refused) keeps the mail in the queue, logged. False when the mail stays in the queue.
 bool marquerMessage(Database& base, const MessageCand& m, const QList<EcrituresPiece>& ecritures, const QString& texteLog,
                     const QString& lignes, bool ado)
 {
     const QString labelMarque = ado ? QStringLiteral("IntegrationCVparEmailAdo") : QStringLiteral("IntegrationCVparEmail-UpdMessage");
-    if (!base.beginTransaction()) {
-        JournaliserErreur(labelMarque, base.lastError().number, base.lastError().description);
-        return false;
-    }
     const QString utilisateur = ado ? QStringLiteral("Systeme") : state().Utilisateur;
-    for (const EcrituresPiece& e : ecritures) {
-        if (e.evenement
-            && !base.execute(QStringLiteral("Insert into Evenements(NumSoc,DateEvenement,DateCreationEvt,Utilisateur,Detail) "
-                                            "values (?, ?, Now(), ?, ?)"),
-                             {e.numSoc, m.dateHeure, utilisateur,
-                              QStringLiteral("Réception Email : ") + QStringLiteral("\r\n") + texteLog}))
-            JournaliserErreur(ado ? QStringLiteral("IntegrationCVparEmailAdo")
-                                  : (base.isMySql() ? QStringLiteral("IntegrationCVparEmail-InsEvt")
-                                                    : QStringLiteral("IntegrationCVparEmail-InsertEvt")),
-                              base.lastError().number, base.lastError().description);
-    }
-    JournaliserDebug(kDebugEmail, QStringLiteral("MAJ-Message"), QString::number(m.num));
-    if (!base.execute(QStringLiteral("Update Messages set Type = '', Contenu = ? where Num = ?"), {m.contenu + lignes, m.num})
-        || !base.commit()) {
-        JournaliserErreur(labelMarque, base.lastError().number, base.lastError().description);
-        base.rollback();
+    const IssueTransaction issue = executerTransaction(base, [&](Database& base, int) {
+        for (const EcrituresPiece& e : ecritures) {
+            if (e.evenement
+                && !base.execute(QStringLiteral("Insert into Evenements(NumSoc,DateEvenement,DateCreationEvt,Utilisateur,Detail) "
+                                                "values (?, ?, Now(), ?, ?)"),
+                                 {e.numSoc, m.dateHeure, utilisateur,
+                                  QStringLiteral("Réception Email : ") + QStringLiteral("\r\n") + texteLog})) {
+                JournaliserErreur(ado ? QStringLiteral("IntegrationCVparEmailAdo")
+                                      : (base.isMySql() ? QStringLiteral("IntegrationCVparEmail-InsEvt")
+                                                        : QStringLiteral("IntegrationCVparEmail-InsertEvt")),
+                                  base.lastError().number, base.lastError().description);
+                return false;
+            }
+        }
+        JournaliserDebug(kDebugEmail, QStringLiteral("MAJ-Message"), QString::number(m.num));
+        return base.execute(QStringLiteral("Update Messages set Type = '', Contenu = ? where Num = ?"), {m.contenu + lignes, m.num});
+    });
+    if (!issue.ok) {
+        JournaliserErreur(labelMarque, issue.erreur.number, issue.erreur.description);
         return false;
     }
     return true;
@@ -364,6 +365,30 @@ void setAvantMarquage(std::function<void()> f) { avantMarquage() = std::move(f);
 void IntegrationCVparEmail() { integration(false); }
 void IntegrationCVparEmailAdo() { integration(true); }
 
+namespace {
+
+// A CV the base did not take (a server that refused it, a conflict with another workstation that
+// did not let go) waits in the queue: said with its reason, and the run ends saying it failed.
+void signalerCVEnAttente(const QString& fichier, const QString& raison, const QString& dossier)
+{
+    const QString message = QStringLiteral("Le CV %1 n'a pas été intégré : %2 Il reste en attente dans %3 et sera repris "
+                                           "au prochain passage.")
+                                .arg(fichier,
+                                     raison.isEmpty() ? QStringLiteral("la base de données ne l'a pas enregistré.")
+                                                      : raison,
+                                     QDir::toNativeSeparators(dossier));
+    JournaliserErreur(QStringLiteral("IntegrationCV"), 0, message);
+    if (state().isInteractive()) {
+        AfficherInfo(message);
+        return;
+    }
+    AjouterSuiviProcessus(QStringLiteral(" : ") + message);
+    state().signalerEchec();
+    MessageSansFenetre(message, 0);
+}
+
+}
+
 bool IntegrationCVpourSynchro()
 {
     return IntegrationCVpourSynchro([](const QString& chemin) { return QFile::remove(chemin); });
@@ -423,7 +448,10 @@ bool IntegrationCVpourSynchro(const std::function<bool(const QString&)>& supprim
         provenance.chemin = provenance.nomInitial = chemin;
         const QString texte = lectureFic(chemin);
         // A text the disk had no room for is not the CV's fault: it is not analysed at all.
-        const QString s = ecritureRefusee() ? QString() : publierAnalyse(assistImport().AnalyseCV(texte, provenance)).message;
+        CandidatAnalyse candidat;
+        if (!ecritureRefusee())
+            candidat = publierAnalyse(assistImport().AnalyseCV(texte, provenance));
+        const QString s = candidat.message;
         // The file leaves the queue only once its candidate or its set-aside copy is written.
         // An empty status is an analysis the base could not take: the file is the only copy of
         // that CV, so it waits for the next run; when the disk refused a write, so do the others.
@@ -438,6 +466,7 @@ bool IntegrationCVpourSynchro(const std::function<bool(const QString&)>& supprim
                 signalerEcritureRefusee(e, f, suite);
                 return false;
             }
+            signalerCVEnAttente(f, candidat.errorText, dossier);
             continue;
         }
         if (!supprimer(chemin))
