@@ -365,7 +365,7 @@ void BM_ClicSociete(benchmark::State& st)
             cliquer(arbre->viewport(), test::input::pointDeLigne(arbre->viewport(), arbre->visualItemRect(l)));
         },
         [&](int tour) {
-            return !arbre || state().fieldText(QStringLiteral("FormProspect.NumSoc")) == QString::number(1 + tour % 2);
+            return !arbre || state().fieldText(QStringLiteral("Principale.NumSoc")) == QString::number(1 + tour % 2);
         });
 }
 BENCHMARK(BM_ClicSociete)->Arg(0)->Arg(20)->Arg(50)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
