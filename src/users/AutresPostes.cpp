@@ -115,12 +115,14 @@ RelectureAutresPostes relireAutresPostes()
     Database db = connexion();
     if (!db)
         return r;
-    // The shared row and this workstation's user row in one statement.
+    // The list of users, with the settings of the shared row and of this workstation's user
+    // row only, in one statement: a look crosses to a server once.
     const QString moi = nomUtilisateurWindows();
     const QString poste = nomOrdinateur();
     Recordset rs = db.openRecordset(
-        QStringLiteral("Select UserName, ComputerName, Droits, Parametres from Utilisateurs "
-                       "where UserName = ? or (UserName = ? and ComputerName = ?)"),
+        QStringLiteral("Select Num, UserName, ComputerName, Utilisateur, Droits, "
+                       "case when UserName = ? or (UserName = ? and ComputerName = ?) then Parametres end as Parametres "
+                       "from Utilisateurs order by Utilisateur"),
         {QStringLiteral("Systeme"), moi, poste}, ReadOnly);
     if (!rs.isOpen()) {
         // A link lost while idle: the next click opens it again.
@@ -141,15 +143,18 @@ RelectureAutresPostes relireAutresPostes()
             mesDroits = rs.value(QStringLiteral("Droits"));
         }
     }
-    rs.Close();
     r.lue = true;
-    if (partageVu)
+    if (partageVu) {
         r.parametres = reprendreLigne(RowKind::Shared, partage);
+        noterLignePartageeReprise();
+    }
     if (mienVu) {
         r.droits = reprendreDroits(mesDroits);
         r.service = !reprendreLigne(RowKind::User, mesParametres, {keys::MonService.text()}).isEmpty();
     }
-    r.renommes = relireListeUtilisateurs(db);
+    rs.MoveFirst();
+    r.renommes = relireListeUtilisateurs(rs);
+    rs.Close();
 
     if (!r.parametres.isEmpty()) {
         // The captions, and the company panel's title that names the own company.

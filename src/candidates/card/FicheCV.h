@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "candidates/card/VueCV.h"
 #include "database/Database.h"
 #include "shared/FormCVFields.h"
 
@@ -130,6 +131,12 @@ public:
     QString PretentionsStockees;
     QString PretentionsAffichees;
 
+    // The company and contact rows of the shown candidate as the display read them with her
+    // row, for the view's contact lines; they stand for that company and contact only.
+    CoordonneesLues coordonnees;
+    qint64 coordonneesSoc = -1;
+    qint64 coordonneesContact = -1;
+
     // Inputs of a display, set by the window.
     int largeurAge = 4000;           // width of the age gauge's frame (Image2(3))
     QString libelleFree4 = QStringLiteral("Free4");
@@ -142,6 +149,9 @@ private:
     void calculerJauges(Recordset& cv);
     void reconstruireSection8(const QMap<QString, QString>& ligne);
     void remplirFree4(Database& db);
+    // What a display reads beside the CV row (her contact, her company's address, its latest
+    // event, her vacancies), when the row was read alone.
+    void lireAnnexes(Database& db, ResultatAffichage& r);
     // The note's place and its caption's visibility from its text: worked out for every card
     // shown, one without CV content too, so a caption hidden for the candidate before never
     // stays hidden.
