@@ -106,6 +106,8 @@ AffichageSociete lireAffichageSociete(Database db, qint32 n, const ContexteAffic
     // Identity fields in the row's order; the country goes first into the state so that the
     // phones below take it.
     bool paysNul = true;
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        a.ligneStockee.insert(rs.fieldName(i).toLower(), rs.value(i));
     for (int i = 0; i < rs.fieldCount(); ++i) {
         const QString colonne = rs.fieldName(i);
         const societe::Colonne* champ = champIdentite(colonne);
