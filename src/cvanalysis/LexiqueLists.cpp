@@ -403,13 +403,15 @@ LexiqueState readLexiqueState(Database& db)
                                        .arg(triggerNames());
     const bool suite = same && triggers;
     // The row number is the program's own, written as digits: nothing to bind, one exchange.
-    const QString sql = suite ? QStringLiteral("SELECT Num, Mot, Ajout, Jeton, %1 FROM LexiqueJournal WHERE Num >= %2 "
-                                               "ORDER BY Num")
-                                    .arg(valeur)
-                                    .arg(k.journal)
-                              : QStringLiteral("SELECT Num, NULL, NULL, Jeton, %1 FROM LexiqueJournal WHERE Num = "
-                                               "(SELECT MAX(Num) FROM LexiqueJournal)")
-                                    .arg(valeur);
+    // A last row of no journal row carries the value when the journal has none (yet), so that
+    // the statement always gives it.
+    const QString sql = (suite ? QStringLiteral("SELECT Num, Mot, Ajout, Jeton, %1, 0 AS Rang FROM LexiqueJournal WHERE Num >= %2 ")
+                                     .arg(valeur)
+                                     .arg(k.journal)
+                               : QStringLiteral("SELECT Num, NULL, NULL, Jeton, %1, 0 AS Rang FROM LexiqueJournal WHERE Num = "
+                                                "(SELECT MAX(Num) FROM LexiqueJournal) ")
+                                     .arg(valeur))
+                        + QStringLiteral("UNION ALL SELECT NULL, NULL, NULL, NULL, %1, 1 ORDER BY Rang, Num").arg(valeur);
     bool valeurLue = false, premier = true, suivi = true;
     const auto lireValeur = [&](QByteArrayView v) {
         valeurLue = true;
@@ -424,6 +426,12 @@ LexiqueState readLexiqueState(Database& db)
     bool ok = db.readRows(sql, {}, StatementForm::Native, [&](std::span<const QByteArrayView> c) {
         if (!valeurLue)
             lireValeur(c[4]);
+        if (c[0].data() == nullptr) {
+            if (!suite && premier)
+                k.journal = k.jeton = 0;
+            return false;
+        }
+        premier = suite ? premier : false;
         if (!suite) {
             bool n = false, j = false;
             k.journal = number(c[0], &n);

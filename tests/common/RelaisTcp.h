@@ -156,8 +156,28 @@ private:
         return true;
     }
 
+    void noterSuite(const char* d, ssize_t n)
+    {
+        const std::string nom = nomRequete(d, n);
+        std::lock_guard<std::mutex> verrou(traceMutex_);
+        if (!trace_.empty() && !nom.empty())
+            trace_.back() += " + " + nom;
+    }
+
     // A request that starts a round trip: counted, and named when it reads as MariaDB's.
     void noterRequete(const char* d, ssize_t n)
+    {
+        const std::string ligne = nomRequete(d, n);
+        {
+            std::lock_guard<std::mutex> verrou(traceMutex_);
+            ++allersRetours_;
+            trace_.push_back(ligne);
+        }
+        if (surRequete_)
+            surRequete_();
+    }
+
+    static std::string nomRequete(const char* d, ssize_t n)
     {
         std::string ligne;
         if (n >= 5) {
@@ -184,13 +204,7 @@ private:
             if (commande == 0x03 || commande == 0x16)
                 ligne += ' ' + std::string(d + 5, size_t(std::min<ssize_t>(n - 5, 120)));
         }
-        {
-            std::lock_guard<std::mutex> verrou(traceMutex_);
-            ++allersRetours_;
-            trace_.push_back(ligne);
-        }
-        if (surRequete_)
-            surRequete_();
+        return ligne;
     }
 
     void relayer(int client)
@@ -219,6 +233,10 @@ private:
                 ::shutdown(client, SHUT_RDWR);
                 ::shutdown(serveur, SHUT_RDWR);
             }
+        }
+        {
+            std::lock_guard<std::mutex> verrou(traceMutex_);
+            trace_.push_back("(connexion " + std::to_string(client) + ")");
         }
         // Per way (0 from the client, 1 from the server): what waits for its time on the link.
         std::deque<Morceau> enRoute[2];
@@ -252,6 +270,9 @@ private:
                 if (i == 0 && serveurAParle) {
                     noterRequete(tampon, n);
                     serveurAParle = false;
+                } else if (i == 0) {
+                    // A request sent with the one before, that waited for nothing.
+                    noterSuite(tampon, n);
                 } else if (i == 1) {
                     serveurAParle = true;
                 }
@@ -281,6 +302,10 @@ private:
             std::lock_guard<std::mutex> verrou(mutex_);
             ouverts_.erase(client);
             ouverts_.erase(serveur);
+        }
+        {
+            std::lock_guard<std::mutex> verrou(traceMutex_);
+            trace_.push_back("(fin " + std::to_string(client) + ")");
         }
         ::close(client);
         ::close(serveur);
