@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QCursor>
+#include <QGuiApplication>
 
 #include "database/BaseFileHealth.h"
 #include "database/ConnectionText.h"
@@ -112,6 +114,21 @@ RelectureAutresPostes relireAutresPostes()
     ProgramState& st = state();
     if (st.Terminer || st.Utilisateur.isEmpty() || serveurInjoignable())
         return r;
+    // The user's action waits for the server's answer: the hourglass says so, as far as the
+    // server is.
+    struct Sablier {
+        bool pose = EstMySQL() && qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+        Sablier()
+        {
+            if (pose)
+                QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        }
+        ~Sablier()
+        {
+            if (pose)
+                QGuiApplication::restoreOverrideCursor();
+        }
+    } sablier;
     Database db = connexion();
     if (!db)
         return r;
