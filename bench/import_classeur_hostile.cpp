@@ -4,7 +4,8 @@
 // for the next runs.
 // An .xlsx of about 1 MB whose one cell, or one shared string, unpacks to 1 GiB: the reader must
 // refuse it, and say why, without holding the cell (the text node is watched before the XML
-// reader gets it).
+// reader gets it); one whose sheet is 1 GiB of ordinary rows, refused from the size its
+// package declares before a row is read.
 //   seconds, peak_MB   the reading to its refusal, start of the child to its end
 //   refused            1 when the reading ended with the reason told in French
 // A BIFF8 stream of about 250 MB (the most the helper takes is 256 MB) of one kind of record:
@@ -36,11 +37,14 @@ constexpr double kSecondesMax = 5;
 constexpr double kPicMoMax = 200;
 constexpr zip_uint64_t kCellule = 1024ull * 1024 * 1024;
 
-// A part whose text is a head, kCellule letters, then a tail, streamed to libzip.
+// A part whose text is a head, kCellule bytes of a pattern said again and again (one letter:
+// a giant cell; a row of about a kilobyte: a sheet of ordinary rows), then a tail, streamed to
+// libzip.
 struct PartieGeante {
-    QByteArray tete, queue;
+    QByteArray tete, motif = "a", queue;
     zip_uint64_t pos = 0;
-    zip_uint64_t taille() const { return zip_uint64_t(tete.size()) + kCellule + zip_uint64_t(queue.size()); }
+    zip_uint64_t corps() const { return kCellule / zip_uint64_t(motif.size()) * zip_uint64_t(motif.size()); }
+    zip_uint64_t taille() const { return zip_uint64_t(tete.size()) + corps() + zip_uint64_t(queue.size()); }
 };
 
 zip_int64_t lirePartieGeante(void* etat, void* donnees, zip_uint64_t n, zip_source_cmd_t cmd)
@@ -53,17 +57,18 @@ zip_int64_t lirePartieGeante(void* etat, void* donnees, zip_uint64_t n, zip_sour
     case ZIP_SOURCE_READ: {
         char* out = static_cast<char*>(donnees);
         zip_uint64_t fait = 0;
+        const zip_uint64_t t = zip_uint64_t(p->tete.size()), m = zip_uint64_t(p->motif.size());
         while (fait < n && p->pos < p->taille()) {
-            const zip_uint64_t t = zip_uint64_t(p->tete.size());
             if (p->pos < t) {
                 out[fait++] = p->tete[qsizetype(p->pos++)];
-            } else if (p->pos < t + kCellule) {
-                const zip_uint64_t k = std::min(n - fait, t + kCellule - p->pos);
-                std::memset(out + fait, 'a', size_t(k));
+            } else if (p->pos < t + p->corps()) {
+                const zip_uint64_t dans = (p->pos - t) % m;
+                const zip_uint64_t k = std::min({n - fait, t + p->corps() - p->pos, m - dans});
+                std::memcpy(out + fait, p->motif.constData() + dans, size_t(k));
                 fait += k;
                 p->pos += k;
             } else {
-                out[fait++] = p->queue[qsizetype(p->pos++ - t - kCellule)];
+                out[fait++] = p->queue[qsizetype(p->pos++ - t - p->corps())];
             }
         }
         return zip_int64_t(fait);
@@ -89,12 +94,15 @@ zip_int64_t lirePartieGeante(void* etat, void* donnees, zip_uint64_t n, zip_sour
     }
 }
 
-// The workbook with its giant text in the sheet (an inline string) or in the shared strings.
-QString classeurGeant(bool texteCommun)
+// The workbook with its giant text in the sheet (an inline string) or in the shared strings,
+// or (`lignes`) with a sheet of 1 GiB of ordinary rows.
+QString classeurGeant(bool texteCommun, bool lignes = false)
 {
     const QString dossier = QDir::temp().filePath(QStringLiteral("orv-bench-classeurs"));
     QDir().mkpath(dossier);
-    const QString chemin = dossier + (texteCommun ? QStringLiteral("/texte-commun-1Gio.xlsx") : QStringLiteral("/cellule-1Gio.xlsx"));
+    const QString chemin = dossier + (lignes        ? QStringLiteral("/lignes-1Gio.xlsx")
+                                      : texteCommun ? QStringLiteral("/texte-commun-1Gio.xlsx")
+                                                    : QStringLiteral("/cellule-1Gio.xlsx"));
     if (QFile::exists(chemin))
         return chemin;
     int code = 0;
@@ -122,7 +130,11 @@ QString classeurGeant(bool texteCommun)
     memoire("xl/workbook.xml", classeur);
     memoire("xl/_rels/workbook.xml.rels", liens);
     auto* geante = new PartieGeante;
-    if (texteCommun) {
+    if (lignes) {
+        geante->tete = debutFeuille + "</row>";
+        geante->motif = "<row><c t=\"inlineStr\"><is><t>" + QByteArray(960, 'a') + "</t></is></c></row>";
+        geante->queue = "</sheetData></worksheet>";
+    } else if (texteCommun) {
         geante->tete = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>";
         geante->queue = "</t></si></sst>";
         static const QByteArray feuille = debutFeuille + "<c r=\"A2\" t=\"s\"><v>0</v></c></row></sheetData></worksheet>";
@@ -182,11 +194,23 @@ void lireSourceHostile(benchmark::State& st, const QString& chemin, double secon
     st.counters["file_MB"] = double(QFile(chemin).size()) / (1024.0 * 1024.0);
 }
 
+// Refused with its reason: the cell past its size, or the sheet past what a reading takes,
+// from its declaration.
 void lireClasseurGeant(benchmark::State& st, bool texteCommun)
 {
-    lireSourceHostile(st, classeurGeant(texteCommun), kSecondesMax, kPicMoMax, "refused",
-                      [](qint64, const QString& erreur) { return erreur.contains(QStringLiteral("dépasse")); });
+    lireSourceHostile(st, classeurGeant(texteCommun), kSecondesMax, kPicMoMax, "refused", [](qint64, const QString& erreur) {
+        return erreur.contains(QStringLiteral("dépasse")) || erreur.contains(QStringLiteral("Mo de lignes"));
+    });
 }
+
+// 1 GiB of rows of a kilobyte: read for 12.6 s up to the sheet's last row number before it was
+// refused; the readers' bound is 10 s.
+void BM_FeuilleDe1GioDeLignes(benchmark::State& st)
+{
+    lireSourceHostile(st, classeurGeant(false, true), kSecondesMax, kPicMoMax, "refused",
+                      [](qint64, const QString& erreur) { return erreur.contains(QStringLiteral("Mo de lignes")); });
+}
+BENCHMARK(BM_FeuilleDe1GioDeLignes)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_CelluleDe1GioDansLaFeuille(benchmark::State& st) { lireClasseurGeant(st, false); }
 BENCHMARK(BM_CelluleDe1GioDansLaFeuille)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -6,7 +6,8 @@
 //   refused            1 when the calendar was refused with its reason told
 //   appointments, cards what was read whole
 // Hostile: an .ics of 1,000,000 nested components (the calendar library frees them
-// recursively), one of 1,000,000 events (about 150 MB). Taken whole: 30,000 appointments
+// recursively), one of 1,000,000 events (about 150 MB), a rule of every second of a day no
+// year has (205 bytes). Taken whole: 30,000 appointments
 // with their alarms; the most lines and the most bytes the calendar takes; a .vcf of 100,000
 // cards.
 #include "platform/LocalMailStore.h"
@@ -156,6 +157,20 @@ void BM_AgendaAuPlusDOctets(benchmark::State& st)
     }), false);
 }
 BENCHMARK(BM_AgendaAuPlusDOctets)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// 205 bytes: a rule of every second of a day no year has. The calendar library walked it one
+// second at a time: 110 s of a background run, without a word.
+void BM_AgendaRegleQueNulJourNeRemplit(benchmark::State& st)
+{
+    lireAgenda(st, fichierBench(QStringLiteral("regle-sans-fin.ics"), [](QFile& f) {
+        const QByteArray b = kTete
+                             + "BEGIN:VEVENT\r\nUID:sans-fin@bench\r\nDTSTART:20260101T000000Z\r\n"
+                               "RRULE:FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=30\r\nSUMMARY:Jamais\r\nEND:VEVENT\r\n"
+                               "END:VCALENDAR\r\n";
+        return f.write(b) == b.size();
+    }), false);
+}
+BENCHMARK(BM_AgendaRegleQueNulJourNeRemplit)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_CarnetDeCentMilleCartes(benchmark::State& st)
 {

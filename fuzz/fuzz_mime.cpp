@@ -1,5 +1,6 @@
 // A received message's bytes through the MIME layer: headers, bodies, addresses and
-// attachments as the mail engine reads them, then its new form once an attachment is renamed.
+// attachments as the mail engine reads them (those of forwarded messages too), then its new
+// form once an attachment is renamed and once the attachments are removed.
 #include "FuzzSupport.h"
 
 #include "platform/MimeMessage.h"
@@ -26,9 +27,14 @@ ORV_FUZZ_TARGET(mime)
     const int n = m.attachmentCount();
     for (int i = 0; i < n && i < 16; ++i) {
         m.attachmentName(i);
+        m.attachmentFileName(i);
         m.attachmentBytes(i);
     }
     if (n > 0 && m.setAttachmentName(0, QStringLiteral("cv.pdf")))
         m.bytes();
+    // The attachments taken out, those of forwarded messages with them.
+    m.removeAttachments();
+    ORV_FUZZ_CHECK(m.attachmentCount() == 0, QStringLiteral("attachments left after their removal"));
+    m.bytes();
     return 0;
 }

@@ -39,7 +39,9 @@ bool ImporterVCard(const QString& chemin)
         AfficherMessage(bilan, 0);
     if (!r.ok) {
         JournaliserErreur(QStringLiteral("FormContact.ImporterVCard"), 0, r.errorText);
-        return false;
+        // A stop is told with its cause and what waits: the caller's box would say no more.
+        if (!r.arret)
+            return false;
     }
     if (r.numSoc > 0 && FormVisible(fields::FormProspect::Window))
         callCompanyScreen(companyScreen().AfficherItem, r.numSoc);

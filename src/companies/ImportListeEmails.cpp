@@ -1,6 +1,7 @@
 #include "companies/ImportListeEmails.h"
 
 #include "companies/SaisieIdentite.h"
+#include "database/ArretEcritures.h"
 #include "database/Schema.h"
 #include "shared/Clock.h"
 #include "shared/Files.h"
@@ -125,8 +126,14 @@ ResultatListeEmails ImporterListeEmails(Database& db, const QString& texte, cons
     const QString utilisateur = state().Utilisateur;
     if (db)
         ensureSchemaColumns(db, u"Societes");
+    db.clearHaltingError();
+    // The server lost or the disk full: no address after can be written, and the list stops
+    // there rather than fail each of them.
+    ArretEcritures arret;
     for (const QString& ligne : lignesAdresses(texte)) {
         if (suivi.arret && suivi.arret())
+            break;
+        if ((arret = arretEcritures(db)))
             break;
         const AdresseLue a = lireAdresse(ligne);
         if (suivi.adresse)
@@ -197,8 +204,18 @@ ResultatListeEmails ImporterListeEmails(Database& db, const QString& texte, cons
             ++r.echecs;
         }
     }
+    if (!arret)
+        arret = arretEcritures(db);
     ViderCacheSocietes();
     RafraichirListeSocietes();
+    if (arret) {
+        r.message = QStringLiteral("traitement arrêté : ") + arret.cause + QStringLiteral(". ") + QString::number(r.integres)
+                    + QStringLiteral(" Contacts intégrés ; les adresses suivantes ne sont pas enregistrées : relancez "
+                                     "l'import en collant de nouveau la liste ")
+                    + arret.quand + QStringLiteral(", les adresses déjà intégrées ne le seront pas deux fois.");
+        r.ok = false;
+        return r;
+    }
     r.message = QStringLiteral("traitement terminé ") + QString::number(r.integres);
     if (tronque)
         r.message += QStringLiteral(" Contacts intégrés MAIS toute la page n'a pas pu être analysée en raison de sa "

@@ -245,14 +245,13 @@ IssueCarte importerCarte(Database& db, const CarteImportee& c, const InstantLot&
     }
     bool societeCreee = false;
     if (numSoc <= 0) {
-        const QString telephone = c.telTravail.isEmpty() ? c.autreTel : c.telTravail;
         if (!db.execute(QStringLiteral("Insert into Societes (RaisonSociale, StatutJuridique, Adresse1, Adresse2, CP, Ville, "
                                        "Pays, APE, Siret, MaisonMere, Email, Telephone, Fax, SiteWeb, Effectif, CA, "
                                        "Categorie, DateCreation, NomContact, Free1, Free2, Free3, Free4, Free5, Free6, IP, "
                                        "Proprietaire) values (?, '', ?, ?, ?, ?, ?, '', '', '', ?, ?, '', ?, 0, 0, "
                                        "'DRAG AND DROP VCARD', ?, ?, '', '', '', ?, 0, 0, '', '')"),
                         {raison, c.rue.left(60), c.complement.left(50), c.cp.left(7), c.ville.left(40), c.pays.left(25),
-                         c.email.left(40), telephone.left(20), c.site.left(80), instant.aujourdhui, c.nomLu.left(50),
+                         c.email.left(40), QString(), c.site.left(80), instant.aujourdhui, c.nomLu.left(50),
                          DecoderEntites(c.note.left(250)).left(250)}))
             return echec();
         numSoc = qint32(db.lastInsertId());
@@ -265,7 +264,7 @@ IssueCarte importerCarte(Database& db, const CarteImportee& c, const InstantLot&
         return echec();
     if (!db.execute(QStringLiteral("Insert into Contacts (NumSoc, Titre, Nom, Prenom, Fonction, Service, Telephone, Mobile, "
                                    "Email, Remarques) values (?, '', ?, ?, ?, '', ?, ?, ?, '')"),
-                    {numSoc, nom, prenom, c.fonction.left(50), c.autreTel.left(20), c.mobile.left(20),
+                    {numSoc, nom, prenom, c.fonction.left(50), c.telephoneContact().left(20), c.mobile.left(20),
                      c.email.left(50)}))
         return echec();
     lot.numSoc = numSoc;
@@ -517,9 +516,8 @@ bool importerLot(Database& db, ClesCartes& cles, const QList<CarteImportee>& car
             }
         }
         if (societe == 0) {
-            const QString telephone = c.telTravail.isEmpty() ? c.autreTel : c.telTravail;
             nouvellesSocietes.append({raisons[j], c.rue.left(60), c.complement.left(50), c.cp.left(7), c.ville.left(40),
-                                      c.pays.left(25), c.email.left(40), telephone.left(20), c.site.left(80), instant.aujourdhui,
+                                      c.pays.left(25), c.email.left(40), QString(), c.site.left(80), instant.aujourdhui,
                                       c.nomLu.left(50), DecoderEntites(c.note.left(250)).left(250)});
             societe = -nouvellesSocietes.size();
             nouvelleParNom.insert(kRaison[j], societe);  // the first of a name stays the one found
@@ -528,7 +526,8 @@ bool importerLot(Database& db, ClesCartes& cles, const QList<CarteImportee>& car
         evenements.append({QVariant(), instant.maintenant, instant.maintenant,
                            QStringLiteral("Création par fichier VCF, par ") + state().Utilisateur});
         societeDesEvenements << societe;
-        contacts.append({QVariant(), noms[j], prenoms[j], c.fonction.left(50), c.autreTel.left(20), c.mobile.left(20), emails[j]});
+        contacts.append({QVariant(), noms[j], prenoms[j], c.fonction.left(50), c.telephoneContact().left(20), c.mobile.left(20),
+                         emails[j]});
         societeDesContacts << societe;
         const qint64 contact = -contacts.size();
         if (!emails[j].isEmpty() && !nouveauParEmail.contains(kEmail[j]))
@@ -667,18 +666,29 @@ private:
 
 QString bilanImportVCard(const ResultatImportVCard& r)
 {
-    if (r.cartes <= 1)
+    if (r.cartes <= 1 && !r.arret)
         return {};
-    QString t = QStringLiteral("%1 cartes de visite lues : %2 contact%3 créé%3")
+    QString t = QStringLiteral("%1 carte%4 de visite %5 : %2 contact%3 créé%3")
                     .arg(r.cartes)
                     .arg(r.crees)
-                    .arg(r.crees > 1 ? QStringLiteral("s") : QString());
+                    .arg(r.crees > 1 ? QStringLiteral("s") : QString())
+                    .arg(r.cartes > 1 ? QStringLiteral("s") : QString())
+                    .arg(r.arret ? QStringLiteral("dans le fichier") : QStringLiteral("lues"));
     if (r.connus > 0)
         t += QStringLiteral(", %1 déjà présent%2").arg(r.connus).arg(r.connus > 1 ? QStringLiteral("s") : QString());
     if (r.sansNom > 0)
         t += QStringLiteral(", %1 sans nom laissée%2 de côté").arg(r.sansNom).arg(r.sansNom > 1 ? QStringLiteral("s") : QString());
+    const int restantes = r.cartes - r.crees - r.connus - r.sansNom;
+    if (r.arret) {
+        return t
+               + QStringLiteral(" ; l'import s'est arrêté : %1. %2 carte%3 non importée%3 : relancez l'import du même fichier "
+                                "%4, les contacts déjà créés ne le seront pas deux fois.")
+                     .arg(r.arret.cause)
+                     .arg(restantes)
+                     .arg(restantes > 1 ? QStringLiteral("s") : QString())
+                     .arg(r.arret.quand);
+    }
     if (!r.ok) {
-        const int restantes = r.cartes - r.crees - r.connus - r.sansNom;
         t += QStringLiteral(" ; l'import s'est arrêté sur une erreur de la base, %1 carte%2 non importée%2")
                  .arg(restantes)
                  .arg(restantes > 1 ? QStringLiteral("s") : QString());
@@ -708,6 +718,7 @@ ResultatImportVCard importerFichierVCard(Database& db, const QString& chemin, co
         return !suite.isEmpty();
     });
     bool baseVerifiee = false;
+    db.clearHaltingError();
     // The cards go into the base by lots: each card's company, event and contact together,
     // committed a few times a second. The progress is told between two lots only, since the
     // caller lets its window run then.
@@ -724,9 +735,23 @@ ResultatImportVCard importerFichierVCard(Database& db, const QString& chemin, co
         }
         lot = {};
     };
+    // The reading thread ends (at the latest) when this function returns, before the file
+    // and the stream it reads are gone.
+    CartesEnAvance lues([&](platform::VCard& v) { return flux.next(v); });
     const auto finEnErreur = [&](const QString& erreur) {
         transaction.annuler();
         r.errorText = erreur;
+        r.arret = arretEcritures(db);
+        if (r.arret) {
+            // The cards after the stop are counted: the report says how many wait.
+            CarteImportee reste;
+            bool nommee = false;
+            while (lues.suivante(reste, nommee)) {
+                ++r.cartes;
+                if (!nommee)
+                    ++r.sansNom;
+            }
+        }
         if (r.societeCreee)
             ViderCacheSocietes();
         r.cree = r.crees > 0;
@@ -757,9 +782,6 @@ ResultatImportVCard importerFichierVCard(Database& db, const QString& chemin, co
             suivi(r.cartes);
         return true;
     };
-    // The reading thread ends (at the latest) when this function returns, before the file
-    // and the stream it reads are gone.
-    CartesEnAvance lues([&](platform::VCard& v) { return flux.next(v); });
     CarteImportee c;
     bool nommee = false;
     while (lues.suivante(c, nommee)) {

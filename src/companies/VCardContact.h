@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include "database/ArretEcritures.h"
 #include "database/Database.h"
 #include "shared/Outcome.h"
 
@@ -36,6 +37,9 @@ struct CarteImportee {
     QString organisation, fonction, email, site, note;
     QString telTravail, mobile, autreTel;
     QString rue, complement, cp, ville, pays;
+    // The contact's own line: the work number the card gives, else its other number. A
+    // person's card gives no company switchboard.
+    QString telephoneContact() const { return telTravail.isEmpty() ? autreTel : telTravail; }
 };
 // False when the card has no name.
 bool lireCarteImportee(const platform::VCard& v, CarteImportee& carte);
@@ -53,10 +57,14 @@ struct ResultatImportVCard : Outcome {
     int crees = 0;
     int connus = 0;
     int sansNom = 0;
+    // The base could take no more (its server lost, its disk full): the cards of the file
+    // after the last lot written are counted all the same, and wait for a new run.
+    ArretEcritures arret;
 };
 
 // What the import says when a file held more than one card: how many were read, created,
-// already known and left out; empty for a file of one card.
+// already known and left out; empty for a file of one card. A stopped import says why and how
+// many cards wait, whatever their number.
 QString bilanImportVCard(const ResultatImportVCard& r);
 
 // ImporterVCard without the display: a missing file or a card without a name is ignored

@@ -62,6 +62,7 @@ private:
     }
 
     // ---- Names, first name, sex (IdentiteNoms.cpp) ----------------------------------------
+    static QString lettresDuNom(QStringView t);
     static bool majusculeInitiale(const QString& m);
     static bool propre(const QString& m);
     static bool majuscules(const QString& m);
@@ -82,6 +83,8 @@ private:
     void replisNom();
     void nomDeLAdresse();
     void traitDuNom();
+    void nomCommeEcrit();
+    void ordreDuNom();
     void verificationNom();
     void sexe();
     void accentsPrenom();
@@ -114,12 +117,14 @@ private:
     }
 
     static QString villeSansNumero(const QString& ville);
+    static QString villeSansCedex(const QString& ville);
     static qsizetype debutCPApresRue(QStringView ligne);
     static QString cpVilleLigne(const QString& ligne);
     void prendreCPVille(const QString& cpVille);
     void adresseLigne(qsizetype i, const QString& c);
     void etiquettesAdresse(qsizetype i);
     void nettoyageAdresse();
+    QString adresseDuTexte(const QString& adresse) const;
 
     // ---- Phone numbers (IdentiteTelephones.cpp) -------------------------------------------
     static bool motNumero(QStringView mot);
@@ -129,12 +134,15 @@ private:
     void telephoneLigne(qsizetype i);
     std::pair<QString, bool> paysDesNumeros() const;
     static bool estNational(const QString& numero);
+    static bool mobileDeNumero(const QString& normal);
+    static QString sansZeroApresIndicatif(const QString& ecrit);
     void numeros();
 
     // ---- Birth, nationality, status, the CV's date (IdentiteEtatCivil.cpp) ----------------
     void situationPersonnelle();
     std::array<qsizetype, 3> motsDeDate(qsizetype k) const;
     QString dateApresEtiquette(qsizetype k) const;
+    QString dateAvantAge(qsizetype i) const;
     void datesNaissance(qsizetype i, bool nee, bool dateNaissanceEcrite);
     void nationaliteEtDateCV(qsizetype i);
 
@@ -151,6 +159,7 @@ private:
     QList<QStringView> mots_;  // the words of the normalised text, which stays as it is meanwhile
     QList<double> valeursMots_;  // each word's leading value, read once: the rules ask it again and again
     QStringList lignesTelephone_; // the phone numbers of the lines, as written, in order
+    qsizetype suiteNumero_ = -1;  // the line whose groups end the number of the line before
     QString paysAdresse_;         // the country the address lines named, before the e-mail's
     bool etiquettesNom_ = false;
     double anneeMax_ = 1950;

@@ -79,6 +79,8 @@ QString ExtraireIntitulePoste(const QString& texte)
         }
     }
 
+    // "Comptable (H/F)" cut before its bracket keeps no blank at its end.
+    t = trimmed(t);
     BlankPieces mots;
     splitBlanks(t, mots);
     for (qsizetype i = 0; i < mots.size(); ++i) {

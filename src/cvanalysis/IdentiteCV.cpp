@@ -36,9 +36,14 @@ bool signeSeparateur(QChar c)
 
 }
 
-// Five digits, a blank and a letter: a French postcode and its town.
+// Five digits, a blank and a letter: a French postcode and its town, perhaps behind the
+// country's letters ("F-78000 Versailles").
 static bool codePostalEtVille(QStringView t)
 {
+    if (t.startsWith(u"F-"))
+        t = t.sliced(2);
+    else if (t.startsWith(u"FR-"))
+        t = t.sliced(3);
     if (t.size() < 7 || t[5] != u' ' || !t[6].isLetter())
         return false;
     return std::all_of(t.begin(), t.begin() + 5, [](QChar c) { return c >= u'0' && c <= u'9'; });
@@ -99,10 +104,109 @@ QString lignesDesSeparateurs(const QString& texte)
     return r;
 }
 
+// The country code of a phone number written from abroad: "+33", "0033", "+262".
+static bool indicatifPays(QStringView mot)
+{
+    qsizetype debut = mot.startsWith(u'+') ? 1 : mot.startsWith(u"00") ? 2 : -1;
+    if (debut < 0 || mot.size() - debut < 1 || mot.size() - debut > 3)
+        return false;
+    return std::all_of(mot.begin() + debut, mot.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// Phone numbers written with brackets, as French CVs do: "+33 (0)6 12 34 56 78" and "+33 (0) 6 …"
+// hold the trunk zero one dials only inside France, which the international number drops
+// ("+33 6 12 34 56 78"); "(+33) 6 …" brackets its country code. Both are numbers one can dial
+// once the brackets go. A "(0)" that follows no country code is the number's own first digit.
+static void zeroDeTroncEntreParentheses(QString& t)
+{
+    for (qsizetype at = t.indexOf(u'('); at >= 0 && at < t.size(); at = t.indexOf(u'(', at + 1)) {
+        const QStringView reste = QStringView(t).sliced(at);
+        if (reste.startsWith(u"(0)")) {
+            qsizetype fin = at;
+            while (fin > 0 && t[fin - 1] == u' ')
+                --fin;
+            qsizetype debut = fin;
+            while (debut > 0 && t[debut - 1] != u' ' && t[debut - 1] != u'\n' && t[debut - 1] != u'(')
+                --debut;
+            const bool apresIndicatif = indicatifPays(QStringView(t).sliced(debut, fin - debut));
+            const qsizetype n = reste.startsWith(u"(0) ") ? 4 : 3;
+            t.replace(at, n, apresIndicatif ? QStringLiteral(" ") : QStringLiteral("0"));
+            continue;
+        }
+        // "(+33)": the country code without its brackets.
+        const qsizetype ferme = t.indexOf(u')', at + 1);
+        if (ferme > at + 2 && indicatifPays(QStringView(t).sliced(at + 1, ferme - at - 1))) {
+            t[at] = u' ';
+            t[ferme] = u' ';
+        }
+    }
+}
+
+// Whether the two halves of a name a line's end cut ("COR-" / "DIER") are one word that the
+// cut broke, not a compound name: an e-mail address of the text, or the text itself
+// elsewhere, writes them as one word ("cordier@…", "Cordier") and never with their hyphen.
+// Without a word of either, and for two first names, the hyphen is a compound's ("DUBOIS-" /
+// "LAMBERT", "JEAN-" / "MARC").
+static bool couperDansLeMot(const QString& texte, QStringView avant, QStringView apres)
+{
+    // Capitals without accents, hyphens kept (the search form reads a hyphen as a blank).
+    const auto forme = [](QStringView t) {
+        QString r;
+        for (const QChar c : t.toString().normalized(QString::NormalizationForm_D)) {
+            const QChar u = c.toUpper();
+            if ((u >= u'A' && u <= u'Z') || u == u'-')
+                r += u;
+        }
+        return r;
+    };
+    const QString mot = forme(avant) + forme(apres);
+    const QString compose = forme(avant) + u'-' + forme(apres);
+    // Two first names ("JEAN-" / "MARC") are a compound first name, however the address runs
+    // them together.
+    if (mot.size() < 4 || (EstPrenom(avant) && EstPrenom(apres)))
+        return false;
+    static const QRegularExpression adresse(QStringLiteral("([A-Za-z0-9._-]+)@[A-Za-z0-9-]+\\."));
+    bool seul = false;
+    for (auto it = adresse.globalMatch(texte); it.hasNext();) {
+        // The address's parts run together, but for their own hyphens.
+        const QString local = forme(it.next().capturedView(1));
+        if (local.contains(compose))
+            return false;
+        seul = seul || local.contains(mot);
+    }
+    if (seul)
+        return true;
+    // The text elsewhere: the word whole, in any case, with blanks around it.
+    const QString normal = QLatin1Char(' ') + NormaliserMajuscules(texte) + QLatin1Char(' ');
+    return normal.contains(QLatin1Char(' ') + mot + QLatin1Char(' '));
+}
+
+// "F-49000 Angers", "FR-75008 Paris": the country's letters before a French postcode, written
+// for mail from abroad, are no part of the postal line.
+static void paysAvantCodePostal(QString& t)
+{
+    for (qsizetype at = t.indexOf(u'-'); at >= 0; at = t.indexOf(u'-', at + 1)) {
+        qsizetype debut = at;
+        while (debut > 0 && t[debut - 1].isUpper())
+            --debut;
+        const QStringView pays = QStringView(t).sliced(debut, at - debut);
+        if ((pays != u"F" && pays != u"FR") || (debut > 0 && t[debut - 1].isLetterOrNumber()))
+            continue;
+        const QStringView suite = QStringView(t).sliced(at + 1);
+        if (suite.size() < 6 || !std::all_of(suite.begin(), suite.begin() + 5, [](QChar c) { return c >= u'0' && c <= u'9'; })
+            || suite[5].isDigit())
+            continue;
+        t.remove(debut, at + 1 - debut);
+        at = debut;
+    }
+}
+
 // A compound name that a narrow column cut at its hyphen ("Yannick DUBOIS-" / "LAMBERT"):
 // a short line ending in a letter and a hyphen, and a next line opening with a capital
-// letter, are one line, the hyphen kept. A word cut elsewhere than at its hyphen goes on in
-// small letters, and the document reader joins it already.
+// letter, are one line, the hyphen kept; a name that TeX's hyphenation cut inside the word
+// ("Margaux COR-" / "DIER", the address "margaux.cordier@…") is one word again, without it. A
+// word cut elsewhere than in a name goes on in small letters, and the document reader joins
+// it already.
 static QString nomsCoupesAuTrait(const QString& texte)
 {
     if (!holds(texte, u"-\r\n"))
@@ -119,6 +223,9 @@ static QString nomsCoupesAuTrait(const QString& texte)
         if (!std::all_of(premier.begin(), premier.end(), [](QChar c) { return c.isLetter(); })
             || !EstMotNom(premier))
             continue;
+        const QStringList avant = splitBlanks(l.chopped(1));
+        if (!avant.isEmpty() && couperDansLeMot(texte, avant.last(), premier))
+            lignes[k].chop(1);
         lignes[k] += suivante;
         lignes.removeAt(k + 1);
         joint = true;
@@ -187,6 +294,17 @@ static QString adressesCoupees(const QString& texte)
                 lignes.removeAt(k + 1);
                 joint = true;
             }
+            continue;
+        }
+        // The reading order may set the label letter a CV class writes before the address
+        // ("E") just after the address's first piece ("floE" / "rian_gauthier@gmail.com"):
+        // the letter is no part of it.
+        if (fin.size() >= 3 && (fin.back() == u'E' || fin.back() == u'M') && finAvantArobase(fin.first(fin.size() - 1))
+            && suiteArobase.match(lignes[k + 1].trimmed()).hasMatch()) {
+            joints.push_back(accoler(ligne.first(ligne.size() - 1), lignes[k + 1].trimmed()));
+            lignes[k] = joints.back();
+            lignes.removeAt(k + 1);
+            joint = true;
             continue;
         }
         if (!finAvantArobase(fin)
@@ -270,13 +388,7 @@ QString AnalyseIdentite::nomsCoupesDansLeMot(const QString& texte)
         aucune = !candidate(k);
     if (aucune)
         return texte;
-    const auto lettres = [](QStringView t) {
-        QString r;
-        for (const QChar c : NormaliserMajuscules(t))
-            if (c >= u'A' && c <= u'Z')
-                r += c;
-        return r;
-    };
+    const auto lettres = [](QStringView t) { return lettresDuNom(t); };
     // The parts of the addresses' names ("jean-luc.brunet-lecomte": "JEANLUC", "BRUNETLECOMTE"):
     // the halves make one of them, not a first name and a surname run together.
     static const QRegularExpression adresse(QStringLiteral("([A-Za-z0-9._-]+)@[A-Za-z0-9-]+\\."));
@@ -349,6 +461,8 @@ QString AnalyseIdentite::executer()
     nettoyageAdresse();
     numeros();
     step([&] { traitDuNom(); });
+    step([&] { ordreDuNom(); });
+    step([&] { nomCommeEcrit(); });
     verificationNom();
     step([&] {
         if (f(C::DateModification).isEmpty())
@@ -452,6 +566,8 @@ void AnalyseIdentite::texteNormalise()
                 puce = true;
         }
         const bool parentheses = tient['('] && tient[')'];
+        if (tient['-'])
+            paysAvantCodePostal(t);
         if (tient['\r'])
             replaceAll(t, u"\r\n", u" RC ");
         if (tient['\t'])
@@ -464,10 +580,8 @@ void AnalyseIdentite::texteNormalise()
             replaceAll(t, u" / ", u" RC ");
             replaceAll(t, u"/", u" ");
         }
-        if (parentheses) {
-            replaceAll(t, u"(0) ", u"0");
-            replaceAll(t, u"(0)", u"0");
-        }
+        if (parentheses)
+            zeroDeTroncEntreParentheses(t);
         if (tient[0x01])
             replaceAll(t, u"\x01", u" ");
         if (tient['-'])
@@ -692,12 +806,17 @@ void AnalyseIdentite::boucleMots()
     valeursMots_.resize(mots_.size());
     for (qsizetype k = 0; k < mots_.size(); ++k)
         valeursMots_[k] = leadingValue(mots_[k]);
+    // A birth date written with the age it gives ("06/12/1993 (32 ans)"), wherever the reading
+    // set it: written, it wins over the guess from the baccalaureate too.
+    bool dateEtAge = false;
+    for (qsizetype i = 3; i + 1 < mots_.size() && !dateEtAge; ++i)
+        dateEtAge = W(i + 1) == QLatin1String("ANS") && !dateAvantAge(i).isEmpty();
     const bool nee = holds(travail_, u" NEE ");
     // An English CV's written date ("Date of birth", "Born 5 May 1983") wins over a guess
     // from the baccalaureate as the French labels do.
     const bool dateNaissanceEcrite = holds(travail_, u" NE LE ") || holds(travail_, u"NAISSANCE")
                                      || holds(travail_, u" NEE LE ") || holds(travail_, u" NE RC E RC LE ")
-                                     || holds(travail_, u" BIRTH ") || holds(travail_, u" BORN ");
+                                     || holds(travail_, u" BIRTH ") || holds(travail_, u" BORN ") || dateEtAge;
     anneeMax_ = 1950;
     anneeMin_ = annee_;
     for (qsizetype i = 0; i <= mots_.size() - 3; ++i) {
@@ -711,6 +830,9 @@ void AnalyseIdentite::boucleMots()
 
 QString AnalyseIdentite::assembler()
 {
+    // "BRUNET-LECOMTE, Marie-Claire": the comma of the European CV's name is no part of it.
+    while (!f(C::Nom).isEmpty() && QStringView(u",;:.").contains(f(C::Nom).back()))
+        f(C::Nom).chop(1);
     f(C::Nom) = upper(f(C::Nom));
     f(C::Prenom) = NomPropre(f(C::Prenom));
     f(C::Ville) = upper(f(C::Ville));

@@ -124,6 +124,23 @@ QString AnalyseIdentite::dateApresEtiquette(qsizetype k) const
     return QString();
 }
 
+// The birth date an age at word i counts from, written just before it ("06/12/1993 (32 ans)"),
+// or an empty text.
+QString AnalyseIdentite::dateAvantAge(qsizetype i) const
+{
+    const double v = V(i);
+    qsizetype k = i - 1;
+    while (k > 0 && W(k) == QLatin1String("RC"))
+        --k;
+    if (k >= 2 && V(k - 2) >= 1 && V(k - 2) <= 31 && V(k - 1) >= 1 && V(k - 1) <= 12 && W(k).size() == 4
+        && std::abs(V(k) - (annee_ - v)) <= 1) {
+        const QString d = concat({W(k - 2), u"/", W(k - 1), u"/", W(k)});
+        if (EstDate(d))
+            return d;
+    }
+    return QString();
+}
+
 void AnalyseIdentite::datesNaissance(qsizetype i, bool nee, bool dateNaissanceEcrite)
 {
     QString& dn = f(C::DateNaissance);
@@ -157,7 +174,8 @@ void AnalyseIdentite::datesNaissance(qsizetype i, bool nee, bool dateNaissanceEc
     });
     step([&] {
         if (W(i) == QLatin1String("NAISSANCE") && W(i + 1) == QLatin1String("RC")) {
-            const QString d = concat({W(i + 2), u"/", W(i + 3), u"/", W(i + 4)});
+            // The month in digits or in words ("Date de naissance : 6 mars 1978").
+            const QString d = concat({W(i + 2), u"/", V(i + 3) > 0 ? W(i + 3).toString() : mois(W(i + 3)), u"/", W(i + 4)});
             dn = EstDate(d) ? d : dateApresEtiquette(i + 2);
         } else if (W(i) == QLatin1String("NAISSANCE") && jour(i + 1)) {
             const auto [a, b, c] = motsDeDate(i + 1);
@@ -186,8 +204,13 @@ void AnalyseIdentite::datesNaissance(qsizetype i, bool nee, bool dateNaissanceEc
     });
     step([&] {  // age
         const double v = V(i);
-        if (i < 25 && v > 18 && v < 60 && W(i + 1) == QLatin1String("ANS")
-            && W(i + 2) != QLatin1String("DANS") && !nee)
+        if (!(v > 18 && v < 60 && W(i + 1) == QLatin1String("ANS") && W(i + 2) != QLatin1String("DANS")))
+            return;
+        if (const QString d = dateAvantAge(i); !d.isEmpty()) {
+            dn = d;
+            return;
+        }
+        if (i < 25 && !nee)
             dn = QStringLiteral("01/01/") + numberText(annee_ - v);
     });
     step([&] {

@@ -26,6 +26,17 @@ static QString formeAvecTraits(const QString& m)
     return r;
 }
 
+// The letters A to Z of a name in the search form, without its blanks, hyphens and
+// apostrophes: "Le Goff", "LEGOFF" and "le-goff" are one name to compare.
+QString AnalyseIdentite::lettresDuNom(QStringView t)
+{
+    QString r;
+    for (const QChar c : NormaliserMajuscules(t))
+        if (c >= u'A' && c <= u'Z')
+            r += c;
+    return r;
+}
+
 bool AnalyseIdentite::majusculeInitiale(const QString& m) { return left(m, 1) == upper(left(m, 1)); }
 bool AnalyseIdentite::propre(const QString& m) { return m == NomPropre(m); }
 bool AnalyseIdentite::majuscules(const QString& m) { return m == upper(m); }
@@ -52,11 +63,19 @@ void AnalyseIdentite::nomsEnTete()
         replaceAll(tete, u"\r\n \r\n", CRLF);
         replaceAll(tete, u"Née le", u"\r\nNée le", Qt::CaseInsensitive);
         replaceAll(tete, u"Né le", u"\r\nNé le", Qt::CaseInsensitive);
+        // A civility is a word of its own: "Mme " ends "VAN DAMME Steve" too.
         for (QStringView civilite : {QStringView(u"M. "), QStringView(u"Mr "), QStringView(u"Mr. "),
                                      QStringView(u"Madame "), QStringView(u"Mlle "),
                                      QStringView(u"Melle "), QStringView(u"Mademoiselle "),
-                                     QStringView(u"Mme ")})
-            replaceAll(tete, civilite, u"", Qt::CaseInsensitive);
+                                     QStringView(u"Mme ")}) {
+            for (qsizetype at = tete.indexOf(civilite, 0, Qt::CaseInsensitive); at >= 0;
+                 at = tete.indexOf(civilite, at, Qt::CaseInsensitive)) {
+                if (at == 0 || !tete[at - 1].isLetterOrNumber())
+                    tete.remove(at, civilite.size());
+                else
+                    at += civilite.size();
+            }
+        }
         for (QStringView ext : {QStringView(u".docx"), QStringView(u".doc"), QStringView(u".pdf")})
             replaceAll(tete, ext, u"", Qt::CaseInsensitive);
         if (tete.startsWith(CRLF))
@@ -96,7 +115,11 @@ void AnalyseIdentite::nomsEnTete()
         const qsizetype blanc = l1.indexOf(QLatin1Char(' '));
         const bool nomPuisIntitule = blanc > 0 && motSeul(l1.left(blanc)) && EstIntitulePoste(l1.mid(blanc + 1))
                                      && !EstIntitulePoste(l1.left(blanc));
-        if ((motSeul(l0) || finitParParticule(l0)) && ((motSeul(l1) && !EstIntitulePoste(l1)) || nomPuisIntitule)) {
+        // A surname ending like a trade ("VASSEUR") under a known first name is the name when
+        // the address writes it.
+        const bool nomDeMetier = motSeul(l1) && majuscules(l1) && EstPrenom(l0) && indiceTient(NormaliserMajuscules(l1));
+        if ((motSeul(l0) || finitParParticule(l0))
+            && ((motSeul(l1) && (!EstIntitulePoste(l1) || nomDeMetier)) || nomPuisIntitule)) {
             lignes[0] = l0 + QLatin1Char(' ') + l1;
             lignes.removeAt(1);
         }
@@ -332,8 +355,10 @@ QString AnalyseIdentite::nomAvantIntitule(const QString& ligne) const
         return QString();
     // An English title opens with the words that qualify it ("Grégory LE CORRE Marketing
     // manager", "Sandrine LE CORRE Supply chain manager"): a surname in capitals ends the name.
+    // A first name after the surname ("LE GALL Steve Électricien") stays with the name.
     for (qsizetype k = std::min<qsizetype>(titre - 2, 4); k >= 1; --k) {
-        if (w[k].size() > 1 && majuscules(w[k]) && !majuscules(w[k + 1])) {
+        if (w[k].size() > 1 && majuscules(w[k]) && !majuscules(w[k + 1])
+            && !(k + 2 == titre && EstPrenom(w[k + 1]))) {
             titre = k + 1;
             break;
         }
@@ -343,8 +368,9 @@ QString AnalyseIdentite::nomAvantIntitule(const QString& ligne) const
     bool confirme = false;
     for (qsizetype k = 0; k < titre; ++k) {
         const QString& m = w[k];
-        // The particles of a surname ("Damien LE BIHAN Technicien…", "Yann de La Tour").
-        if (k > 0 && k + 1 < titre && particuleNom(m))
+        // The particles of a surname ("Damien LE BIHAN Technicien…", "Yann de La Tour", "LE
+        // GALL Steve Électricien").
+        if ((k > 0 || majuscules(m)) && k + 1 < titre && particuleNom(m))
             continue;
         if (!EstMotNom(m) || !majusculeInitiale(m))
             return QString();
@@ -849,6 +875,176 @@ void AnalyseIdentite::traitDuNom()
             return;
         }
     }
+}
+
+// A surname with a particle or an apostrophe, as the CV writes it ("Le Goff", "D'ALMEIDA",
+// "de La Fontaine", "N'Diaye"): the e-mail address gives its letters run together
+// ("yasmine.legoff@…", "y.ndiaye@…"), and a reading that took the name from there, or that
+// stopped at the particle ("VAN" of "VAN DAMME"), gives the surname the head writes whole. A
+// typographic apostrophe (a word processor's, TeX's) is the plain one a person types.
+void AnalyseIdentite::nomCommeEcrit()
+{
+    QString& nom = f(C::Nom);
+    nom.replace(u'\u2019', u'\'');
+    nom.replace(u'\u02BC', u'\'');
+    if (nom.size() < 2 || nom.contains(u'?'))
+        return;
+    const auto lettres = [](QStringView t) { return lettresDuNom(t); };
+    const QString adresse = lettres(left(f(C::Email), pos(f(C::Email), u"@") - 1));
+    // "BER-TRAND": a reading that joined a line TeX's hyphenation cut ("BER-" / "TRAND") keeps
+    // the hyphen, where the address writes one word ("alexandre.bertrand@…"). A half of three
+    // letters at most is a syllable, not a name of a compound ("MARCHAND-VIDAL" stays, whatever
+    // its address runs together).
+    // The last word of a surname with particles too ("DE LA FON-TAINE").
+    const qsizetype dernierMot = nom.lastIndexOf(u' ') + 1;
+    if (const qsizetype trait = nom.indexOf(u'-', dernierMot); trait > dernierMot && nom.count(u'-') == 1) {
+        const QString a = lettres(QStringView(nom).sliced(dernierMot, trait - dernierMot));
+        const QString b = lettres(QStringView(nom).sliced(trait + 1));
+        const QString local = formeAvecTraits(left(f(C::Email), pos(f(C::Email), u"@") - 1));
+        if ((a.size() <= 3 || b.size() <= 3) && a.size() >= 2 && b.size() >= 2 && adresse.contains(a + b)
+            && !local.contains(a + u'-' + b) && !(EstPrenom(a) && EstPrenom(b)))
+            nom.remove(trait, 1);
+        return;
+    }
+    const bool particuleSeule = particuleNom(nom);
+    if (!particuleSeule && (nom.contains(u' ') || nom.contains(u'\'')))
+        return;
+    const QString cle = lettres(nom);
+    // The words of the head, an apostrophe kept inside its word.
+    QStringList mots;
+    {
+        QString mot;
+        const qsizetype fin = std::min<qsizetype>(source_.size(), 1500);
+        for (qsizetype k = 0; k <= fin; ++k) {
+            const QChar c = k < fin ? source_[k] : QChar(u' ');
+            if (c.isLetter() || c == u'\'' || c == u'\u2019' || c == u'-') {
+                mot += c;
+                continue;
+            }
+            if (!mot.isEmpty())
+                mots << mot;
+            mot.clear();
+        }
+    }
+    const auto ecrit = [](const QStringList& m) {
+        QString r = m.join(u' ').toUpper();
+        r.replace(u'\u2019', u'\'');
+        return r;
+    };
+    // A surname that a line's end cut inside the word, read from its second half ("CHAL" of
+    // "MAR-CHAL", "NIER" of "GAR-" / "NIER", the first half taken for a compound first name's:
+    // "Clémence-Ber" and "TRAND"): the address writes the whole word.
+    QString& prenom = f(C::Prenom);
+    if (!nom.contains(u' ') && !nom.contains(u'-') && cle.size() >= 2) {
+        const qsizetype traitPrenom = prenom.lastIndexOf(u'-');
+        if (traitPrenom > 0) {
+            const QString moitie = prenom.mid(traitPrenom + 1);
+            if (moitie.size() <= 3 && adresse.contains(lettres(moitie) + cle) && !EstPrenom(moitie)) {
+                nom = (moitie + nom).toUpper();
+                prenom.truncate(traitPrenom);
+                return;
+            }
+        }
+        for (qsizetype i = 0; i < mots.size(); ++i) {
+            const QString& m = mots[i];
+            // A word the text writes as a name, in capitals, not the address's own words
+            // ("kevin-chevalier@…").
+            if (m.size() < 2 || !m[0].isUpper() || !m[1].isUpper())
+                continue;
+            QString entier;
+            if (m.endsWith(u'-') && i + 1 < mots.size() && lettres(mots[i + 1]) == cle)
+                entier = m.chopped(1) + mots[i + 1];
+            else if (const qsizetype t = m.indexOf(u'-'); t > 0 && m.count(u'-') == 1 && lettres(m.mid(t + 1)) == cle)
+                entier = QString(m).remove(u'-');
+            // Two first names are a compound first name ("ANNE-SOPHIE").
+            const qsizetype t = m.indexOf(u'-');
+            if (entier.isEmpty() || lettres(entier) == cle || !adresse.contains(lettres(entier))
+                || (EstPrenom(m.left(t)) && EstPrenom(lettres(entier).mid(lettres(m.left(t)).size()))))
+                continue;
+            nom = entier.toUpper();
+            return;
+        }
+    }
+    // "VAN DAMME MEHDI" read as the first name "Van" and the surname "DAMME": the particle
+    // opens the surname, and the first name is the known one beside them.
+    if (particuleNom(prenom)) {
+        for (qsizetype i = 0; i + 1 < mots.size(); ++i) {
+            if (lettres(mots[i]) != lettres(prenom) || lettres(mots[i + 1]) != cle)
+                continue;
+            const QString apres = i + 2 < mots.size() ? mots[i + 2] : QString();
+            const QString avant = i > 0 ? mots[i - 1] : QString();
+            const QString vrai = EstPrenom(apres) ? apres : EstPrenom(avant) ? avant : QString();
+            if (!vrai.isEmpty()) {
+                nom = ecrit({mots[i], mots[i + 1]});
+                prenom = vrai;
+                return;
+            }
+        }
+    }
+    for (qsizetype i = 0; i < mots.size(); ++i) {
+        const bool elision = mots[i].size() > 2 && (mots[i][1] == u'\'' || mots[i][1] == u'\u2019');
+        if (!mots[i][0].isUpper() && !particuleNom(mots[i]) && !elision)
+            continue;
+        // "D'ALMEIDA", "N'Diaye": one word whose apostrophe the letters lost.
+        if (!particuleSeule && (mots[i].contains(u'\'') || mots[i].contains(u'\u2019')) && lettres(mots[i]) == cle) {
+            nom = ecrit({mots[i]});
+            return;
+        }
+        for (qsizetype n = 2; n <= 4 && i + n <= mots.size(); ++n) {
+            const QStringList suite = mots.mid(i, n);
+            if (!std::all_of(suite.begin(), suite.end() - 1, [](const QString& m) { return particuleNom(m); })
+                || !EstMotNom(suite.last()) || !suite.last()[0].isUpper())
+                continue;
+            const QString ensemble = lettres(suite.join(QString()));
+            if (particuleSeule ? (lettres(suite[0]) == cle && adresse.contains(ensemble)) : ensemble == cle) {
+                nom = ecrit(suite);
+                // A first name the address gives as its initial ("k.delafontaine@…") is the
+                // known first name the line writes beside the surname.
+                if (prenom.size() <= 1) {
+                    const QString apres = i + n < mots.size() ? mots[i + n] : QString();
+                    const QString avant = i > 0 ? mots[i - 1] : QString();
+                    const QString vrai = EstPrenom(apres) ? apres : EstPrenom(avant) ? avant : QString();
+                    if (!vrai.isEmpty() && (prenom.isEmpty() || NormaliserMajuscules(vrai).startsWith(NormaliserMajuscules(prenom))))
+                        prenom = NomPropre(vrai);
+                }
+                return;
+            }
+        }
+    }
+}
+
+// First names that are common French surnames too ("RENAUD NATHALIE", "Nathalie BERTRAND"):
+// beside a first name that is only one, they are the surname.
+static bool prenomEtNom(QStringView mot)
+{
+    static const QStringView kPrenomsNoms[] = {
+        u"ARNAUD", u"BERNARD", u"BERTRAND", u"CLEMENT", u"DAVID", u"DENIS", u"ETIENNE", u"FRANCOIS", u"GERARD",
+        u"GERMAIN", u"GILLES", u"GUILLAUME", u"GUY", u"HENRY", u"HERVE", u"HUBERT", u"JULIEN", u"LAMBERT",
+        u"LAURENT", u"LEON", u"LUCAS", u"MARC", u"MARTIN", u"MATHIEU", u"MICHEL", u"NICOLAS", u"PASCAL", u"PAUL",
+        u"PHILIPPE", u"PIERRE", u"RENAUD", u"RICHARD", u"ROBERT", u"ROGER", u"ROLAND", u"SIMON", u"THOMAS",
+        u"VICTOR", u"VINCENT", u"XAVIER"};
+    const QString forme = NormaliserMajuscules(mot);
+    return std::find(std::begin(kPrenomsNoms), std::end(kPrenomsNoms), QStringView(forme)) != std::end(kPrenomsNoms);
+}
+
+// A name read surname first where the surname is a first name only ("NATHALIE" of "RENAUD
+// NATHALIE", "ANNE-SOPHIE BERTRAND", "Laura N'Diaye"): the other word, no first name or one
+// that French surnames share, is the surname, when the head writes the two words side by side.
+void AnalyseIdentite::ordreDuNom()
+{
+    QString& nom = f(C::Nom);
+    QString& prenom = f(C::Prenom);
+    if (nom.contains(u' ') || prenom.contains(u' ') || nom.isEmpty() || prenom.isEmpty() || !EstPrenom(nom)
+        || prenomEtNom(nom) || (EstPrenom(prenom) && !prenomEtNom(prenom)))
+        return;
+    const QString a = NormaliserMajuscules(nom), b = NormaliserMajuscules(prenom);
+    const QString tete = QLatin1Char(' ') + NormaliserMajuscules(source_.left(1500)) + QLatin1Char(' ');
+    if (!tete.contains(QLatin1Char(' ') + a + QLatin1Char(' ') + b + QLatin1Char(' '))
+        && !tete.contains(QLatin1Char(' ') + b + QLatin1Char(' ') + a + QLatin1Char(' ')))
+        return;
+    const QString ancien = nom;
+    nom = prenom.toUpper();
+    prenom = NomPropre(ancien);
 }
 
 void AnalyseIdentite::verificationNom()

@@ -59,8 +59,10 @@ QStringList AnalyseIdentite::numerosDeLigne(QStringView ligne)
                 fax = true;
             continue;
         }
-        // A French number written from abroad is whole with nine digits after "+33".
-        const bool entier = (numero.startsWith(u'0') && chiffres >= 10) || (numero.startsWith(u"+33") && chiffres >= 11);
+        // A French number written from abroad is whole with nine digits after "+33" or "0033".
+        const bool entier = (numero.startsWith(u"0033") && chiffres >= 13)
+                            || (numero.startsWith(u'0') && !numero.startsWith(u"00") && chiffres >= 10)
+                            || (numero.startsWith(u"+33") && chiffres >= 11);
         const bool suivant = !numero.isEmpty() && (mot[0] == u'+' || (mot[0] == u'0' && entier));
         if (suivant)
             fin();
@@ -99,7 +101,7 @@ void AnalyseIdentite::telephoneLigne(qsizetype i)
 {
     step([&] {
         const QString& l = L(i);
-        if (l.size() <= 5 || lignesTelephone_.size() >= 20)
+        if (l.size() <= 5 || lignesTelephone_.size() >= 20 || i == suiteNumero_)
             return;
         // No phone number is written without a digit: most lines stop here.
         if (std::none_of(l.begin(), l.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
@@ -114,20 +116,32 @@ void AnalyseIdentite::telephoneLigne(qsizetype i)
             const auto chiffres = [](QStringView t) {
                 return std::count_if(t.begin(), t.end(), [](QChar c) { return c.isDigit(); });
             };
-            const qsizetype attendus = dernier.startsWith(u'+') ? 11 : dernier.startsWith(u'0') ? 10 : 0;
+            // Digits of a whole French number: 10 at home, 11 after "+33", 13 after "0033".
+            const qsizetype attendus = dernier.startsWith(u"0033") ? 13
+                                       : dernier.startsWith(u"00")  ? 0
+                                       : dernier.startsWith(u'+')   ? 11
+                                       : dernier.startsWith(u'0')   ? 10
+                                                                    : 0;
             qsizetype n = chiffres(dernier);
             if (n >= attendus)
                 return;
             QString suite = dernier;
-            for (QStringView mot : splitWords(L(i + 1))) {
+            const QList<QStringView> motsSuivants = splitWords(L(i + 1));
+            qsizetype pris = 0;
+            for (QStringView mot : motsSuivants) {
                 if (mot.size() > 3 || !EstGroupeChiffres(mot) || mot.startsWith(u'+') || n >= attendus)
                     break;
                 suite += QLatin1Char(' ');
                 suite += mot;
                 n += chiffres(mot);
+                ++pris;
             }
-            if (n == attendus)
+            if (n == attendus && !datesEnChiffres(suite)) {
                 dernier = suite;
+                // A line holding only the number's last groups holds no number of its own.
+                if (pris == motsSuivants.size())
+                    suiteNumero_ = i + 1;
+            }
         });
         for (const QString& numero : numeros) {
             if (numero.size() <= 5 || lignesTelephone_.size() >= 20 || datesEnChiffres(numero))
@@ -178,6 +192,37 @@ std::pair<QString, bool> AnalyseIdentite::paysDesNumeros() const
     return {defaut.isEmpty() ? QStringLiteral("FR") : defaut, false};
 }
 
+// A mobile: French (06 or 07, "+33 6", "+33 7" in any writing), British (07), or of an overseas
+// department, whose mobiles open with 06 too ("0692 …" in Réunion, "0690 …" in Guadeloupe) and
+// whose international form puts the department's own code before them ("+262 692 …",
+// "+590 690 …", "+596 696 …", "+594 694 …", "+262 639 …" in Mayotte).
+bool AnalyseIdentite::mobileDeNumero(const QString& normal)
+{
+    if (normal.startsWith(QLatin1String("00336")) || normal.startsWith(QLatin1String("00337"))
+        || normal.startsWith(QLatin1String("00447")))
+        return true;
+    static const QLatin1String kOutreMer[] = {QLatin1String("002626"), QLatin1String("005906"),
+                                              QLatin1String("005966"), QLatin1String("005946")};
+    return std::any_of(std::begin(kOutreMer), std::end(kOutreMer), [&](QLatin1String p) { return normal.startsWith(p); });
+}
+
+// "+33 06 12 34 56 78": a trunk zero written after the country code, which no one dials from
+// abroad; the number is stored without it ("+33 6 12 34 56 78"), as one dials it. Only the
+// French codes, whose national numbers all open with that zero: Italy's keep theirs.
+QString AnalyseIdentite::sansZeroApresIndicatif(const QString& ecrit)
+{
+    for (QLatin1String code : {QLatin1String("+33 0"), QLatin1String("0033 0"), QLatin1String("+262 0"),
+                               QLatin1String("+590 0"), QLatin1String("+596 0"), QLatin1String("+594 0")}) {
+        if (!ecrit.startsWith(code))
+            continue;
+        const qsizetype chiffres = std::count_if(ecrit.begin() + code.size() - 1, ecrit.end(),
+                                                 [](QChar c) { return c.isDigit(); });
+        if (chiffres == 10)
+            return ecrit.left(code.size() - 1) + ecrit.mid(code.size());
+    }
+    return ecrit;
+}
+
 // A number whose normal form depends on the country it is read in.
 bool AnalyseIdentite::estNational(const QString& numero)
 {
@@ -205,10 +250,8 @@ void AnalyseIdentite::numeros()
                 continue;
             const QString garde = affichage && (sur || !estNational(numeroEcrit(l)))
                                       ? formatPhoneForCountry(numero, 0, pays)
-                                      : l;
-            const bool estMobile = numero.startsWith(QLatin1String("00336"))
-                                   || numero.startsWith(QLatin1String("00337"))
-                                   || numero.startsWith(QLatin1String("00447"));
+                                      : sansZeroApresIndicatif(l);
+            const bool estMobile = mobileDeNumero(numero);
             if (estMobile) {
                 if (mobile.isEmpty())
                     mobile = garde;

@@ -162,8 +162,9 @@ QString ExtraireCPVille(QStringView ligne)
     if (ligne.size() <= 9)
         return QString();
     QString l = ligne.toString();
-    // A postcode at the end of a line that does not start with a number goes first.
-    if (leadingValue(right(l, 5)) > 2050 && leadingValue(l) == 0)
+    // A postcode at the end of a line that does not start with a number goes first; the
+    // last digits of a longer number ("T +33 270281967") are none.
+    if (leadingValue(right(l, 5)) > 2050 && leadingValue(l) == 0 && !l[l.size() - 6].isDigit())
         l = trimmed(QString(right(l, 5) + QLatin1Char(' ') + left(l, l.size() - 6)));
     if (l.size() >= 38)
         return QString();
@@ -185,8 +186,10 @@ QString numeroEcrit(QStringView ligne, bool* unMorceau)
 {
     if (unMorceau)
         *unMorceau = false;
+    // A line that ends with a year ("1998 2003") holds no number; the last digits of a number
+    // written in one piece ("+33 270281967", "0612341975") are no year.
     const double fin = leadingValue(right(ligne, 4));
-    if (fin > 1950 && fin <= currentYear())
+    if (fin > 1950 && fin <= currentYear() && (ligne.size() < 5 || !ligne[ligne.size() - 5].isDigit()))
         return QString();
     QString l = ligne.toString();
     l.replace(QLatin1Char('-'), QLatin1Char(' '));

@@ -279,4 +279,44 @@ QString LangueTexte(const QString& texte)
     return r;
 }
 
+// A readable word: three letters or more, with a vowel and a consonant when it is written in
+// Latin letters (any other script's word counts as it stands). A text is readable when such
+// words make a tenth of its pieces between blanks at least: a CV's numbers, dates and signs
+// stay well below nine tenths, and a few letters that happen to make a word among a page of
+// single ones do not.
+bool SansMotLisible(QStringView texte)
+{
+    static const QStringView voyelles = u"AEIOUYÀÂÄÉÈÊËÎÏÔÖÙÛÜŒÆ";
+    qsizetype lisibles = 0, morceaux = 0;
+    qsizetype lettres = 0;
+    bool latin = true, voyelle = false, consonne = false, dansMorceau = false;
+    const auto finMot = [&] {
+        if (lettres >= 3 && (!latin || (voyelle && consonne)))
+            ++lisibles;
+        lettres = 0;
+        latin = true;
+        voyelle = consonne = false;
+    };
+    for (const QChar c : texte) {
+        if (c.isLetter()) {
+            ++lettres;
+            const QChar u = c.toUpper();
+            if (u.unicode() >= 0x250)
+                latin = false;
+            else if (voyelles.contains(u))
+                voyelle = true;
+            else
+                consonne = true;
+        } else {
+            finMot();
+        }
+        const bool blanc = c.isSpace();
+        if (!blanc && !dansMorceau)
+            ++morceaux;
+        dansMorceau = !blanc;
+    }
+    finMot();
+    return lisibles == 0 || lisibles * 10 < morceaux;
+}
+
 }

@@ -23,4 +23,9 @@ bool EstLettreMotivation(const QString& texte, const QString& fichier = QString(
 // "FR", "EN" or an empty text (short text, or language not recognised).
 QString LangueTexte(const QString& texte);
 
+// Whether a text holds no words a person can read: what a document whose fonts map their
+// glyphs to no characters gives (letters alone, signs, pictographs: "GS 3", "Q R R S S",
+// "✁✂✄ ☎ ✆✝"). Such a text is no CV, whatever its digits read as.
+bool SansMotLisible(QStringView texte);
+
 }

@@ -371,12 +371,24 @@ void prolongerIntitule(QStringView ligne, QString& titre, QStringView suivante)
 {
     if (!cvtext::upper(cvtext::trimBlanks(ligne)).endsWith(titre))
         return;
-    const QStringView t = cvtext::trimBlanks(suivante);
-    const QList<QStringView> mots = cvtext::splitWords(t);
-    if (mots.isEmpty() || mots.size() > 2)
+    // What follows a bracket ("logistique (CDI)") is no part of the title; an elision may
+    // open the line ("d’études").
+    QStringView t = cvtext::trimBlanks(suivante);
+    if (const qsizetype crochet = t.indexOf(u'('); crochet > 0)
+        t = cvtext::trimBlanks(t.first(crochet));
+    // "de vie sociale", "de maintenance – CDI": a preposition opens three words, and a
+    // contract or "H/F" after them is no part of the title.
+    QList<QStringView> mots = cvtext::splitWords(t);
+    static const QStringView kFins[] = {u"–", u"-", u"H/F", u"F/H", u"CDI", u"CDD"};
+    while (mots.size() > 1 && std::find(std::begin(kFins), std::end(kFins), mots.last()) != std::end(kFins))
+        mots.removeLast();
+    const bool preposition = !mots.isEmpty() && (mots[0] == u"de" || mots[0] == u"du" || mots[0] == u"des" || mots[0] == u"en");
+    if (mots.isEmpty() || mots.size() > (preposition ? 3 : 2))
         return;
+    t = QStringView(t.data(), mots.last().data() + mots.last().size() - t.data());
     for (QStringView m : mots)
-        if (!m.front().isLower() || !std::all_of(m.begin(), m.end(), [](QChar c) { return c.isLetter() || c == u'\''; }))
+        if (!m.front().isLower()
+            || !std::all_of(m.begin(), m.end(), [](QChar c) { return c.isLetter() || c == u'\'' || c == u'\u2019'; }))
             return;
     // A word the line's end cut at a syllable ("Assistante commer-" / "ciale") is whole again.
     if (titre.size() >= 3 && titre.endsWith(u'-') && titre[titre.size() - 2].isLetter())
@@ -408,13 +420,24 @@ QString intituleDeLigne(QStringView ligne, int section)
     // Médecin, 06000 Nice") names no role.
     if (ligne.contains(u'@') || tientCodePostal(ligne))
         return QString();
-    // "Rémi Vasseur": a surname ending like a trade, after a first name, is the name line.
+    // "Rémi Vasseur", "VASSEUR NATHALIE", "VASSEUR Nathalie": a surname ending like a trade,
+    // beside a first name, is the name line.
     {
         const QList<QStringView> deux = cvtext::splitWords(cvtext::trimBlanks(ligne));
         if (deux.size() == 2 && deux[0].front().isUpper() && deux[1].front().isUpper() && deux[1].size() > 1
-            && deux[1][1].isLower() && EstPrenom(deux[0].toString()) && !EstPrenom(deux[1].toString()))
-            return QString();
+            && deux[0].size() > 1) {
+            const bool prenom0 = EstPrenom(deux[0].toString()), prenom1 = EstPrenom(deux[1].toString());
+            const bool capitales0 = deux[0][1].isUpper(), capitales1 = deux[1][1].isUpper();
+            if ((prenom0 && !prenom1 && (deux[1][1].isLower() || !capitales0 || capitales1))
+                || (prenom1 && !prenom0 && capitales0))
+                return QString();
+        }
     }
+    // A diploma names a trade the training leads to ("Diplôme d'ingénieur en mécanique", "BTS
+    // Assistant de manager"), not one the person holds: no line of the training, and no line
+    // that names a diploma before its title word, gives the title.
+    if (section == 3)
+        return QString();
     const QString majuscules = cvtext::upper(ligne);
     QString titre = ExtraireIntitulePoste(majuscules);
     // The same cut as the title's: what follows "(", " chez " and " pour " is not read.
@@ -460,12 +483,27 @@ QString intituleDeLigne(QStringView ligne, int section)
     const bool casse = ecrits.size() == mots.size();
     // An acronym of two or three letters qualifies the title ("HR business partner").
     auto enCapitales = [](QStringView m) { return m.size() > 3 && cvtext::upper(m) == m && cvtext::lower(m) != m; };
+    // The dates of an entry: years, dashes, months in digits or words ("janv. 2017 – déc.
+    // 2025", "01/2017 – 12/2025", "Septembre 2017 - aujourd'hui", "Depuis 2017").
     auto anneeOuTiret = [](QStringView m) {
-        return m == u"-" || m == u"–" || (m.size() == 4 && std::all_of(m.begin(), m.end(), [](QChar c) { return c.isDigit(); }));
+        static const QStringView kMois[] = {u"JANV", u"JANVIER", u"FEV", u"FEVR", u"FEVRIER", u"MARS", u"AVR", u"AVRIL",
+                                            u"MAI", u"JUIN", u"JUIL", u"JUILLET", u"AOUT", u"SEPT", u"SEPTEMBRE", u"OCT",
+                                            u"OCTOBRE", u"NOV", u"NOVEMBRE", u"DEC", u"DECEMBRE", u"DEPUIS", u"AUJOURD",
+                                            u"HUI", u"A", u"AU", u"DE", u"DU"};
+        const bool chiffres = !m.isEmpty() && m.size() <= 7
+                              && std::all_of(m.begin(), m.end(), [](QChar c) { return c.isDigit() || c == u'/' || c == u'.'; })
+                              && m.front().isDigit();
+        return m == u"-" || m == u"–" || chiffres || parmi(NormaliserMajuscules(m), kMois);
     };
     qsizetype debutLigne = 0;
     while (debutLigne < i && anneeOuTiret(mots[debutLigne]))
         ++debutLigne;
+    static const QStringView kDiplomes[] = {u"DIPLOME", u"BTS", u"DUT", u"BUT", u"MASTER", u"LICENCE", u"CAP",
+                                            u"BEP", u"BAC", u"DOCTORAT", u"CERTIFICAT", u"TITRE", u"DEUST",
+                                            u"MASTERE", u"MBA", u"DEA", u"DESS", u"BACHELOR", u"FORMATION"};
+    for (qsizetype k = debutLigne; k <= i && k < mots.size(); ++k)
+        if (parmi(NormaliserMajuscules(mots[k], forme), kDiplomes))
+            return QString();
     if (casse && anglais) {
         for (qsizetype k = i - 1; k > debutLigne; --k) {
             if (enCapitales(ecrits[k])) {
@@ -475,6 +513,11 @@ QString intituleDeLigne(QStringView ligne, int section)
         }
     }
     if (i - debutLigne > 4 || mots.size() > 14)
+        return QString();
+    // "Clémence VASSEUR Expérience professionnelle": a surname in capitals after a known first
+    // name, ending like a trade, is the name.
+    if (casse && i >= 1 && i < ecrits.size() && ecrits[i].size() > 1 && ecrits[i][1].isUpper()
+        && ecrits[i - 1].size() > 1 && ecrits[i - 1][1].isLower() && EstPrenom(ecrits[i - 1].toString()))
         return QString();
     QString cadre = QLatin1Char(' ') + cvtext::lower(ligne) + QLatin1Char(' ');
     for (QChar& c : cadre)
@@ -493,8 +536,19 @@ QString intituleDeLigne(QStringView ligne, int section)
         if (premier.size() > 1 && premier[1].isLower() && parmi(NormaliserMajuscules(mots[0]), metiersNoms))
             return mots[0].toString() + QLatin1Char(' ') + titre;
     }
-    if (!anglais)
+    if (!anglais) {
+        // An acronym ends the title as its fourth word ("Chargée de mission RSE"): a short word
+        // the line writes in capitals, the rest of the line not.
+        const QList<QStringView> motsTitre = cvtext::splitWords(titre);
+        if (casse && motsTitre.size() == 3 && i + 3 < ecrits.size() && mots[i] == motsTitre[0]) {
+            const QStringView sigle = ecrits[i + 3];
+            const bool enSigle = sigle.size() >= 2 && sigle.size() <= 4
+                                 && std::all_of(sigle.begin(), sigle.end(), [](QChar c) { return c.isLetter() && c.isUpper(); });
+            if (enSigle && ecrits[i].size() > 1 && ecrits[i][1].isLower())
+                return titre + QLatin1Char(' ') + mots[i + 3].toString();
+        }
         return titre;
+    }
     // The words that qualify an English title stand before it, up to a label, a date or the
     // name: a header of two cells gives its row as one line ("Juliette PERRIN Sales manager"),
     // and a word in capitals before a title that is not in capitals is the surname.
@@ -606,7 +660,14 @@ QString DecouperSections(const QString& texte, const YieldFn& pendant)
         if (parts[0].isEmpty()) {
             if (interets && ligneDeNom(ligne))
                 interets = false;
-            parts[0] = intituleDeLigne(ligne, interets ? -1 : enCours);
+            // A surname in capitals alone on its line under the first name ("Jordan" /
+            // "VASSEUR") is the name, however it ends.
+            const QStringView seul = cvtext::trimBlanks(ligne);
+            const QStringView prenomAvant = i > 0 ? cvtext::trimBlanks(texteLignes[i - 1]) : QStringView();
+            const bool nomSeul = seul.size() > 1 && !seul.contains(u' ') && seul[1].isUpper()
+                                 && !prenomAvant.isEmpty() && !prenomAvant.contains(u' ')
+                                 && EstPrenom(prenomAvant.toString()) && !EstPrenom(seul.toString());
+            parts[0] = nomSeul ? QString() : intituleDeLigne(ligne, interets ? -1 : enCours);
             // A title that opens its line in small letters began on the line above, which a
             // narrow column wrapped ("European project" / "manager"), perhaps after the name
             // a CV class's header sets before it ("Sébastien COLLET Supply chain" / "manager").

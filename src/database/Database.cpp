@@ -126,11 +126,11 @@ bool Database::execute(const QString& sql, const QVariantList& values, Statement
             while (rc == SQLITE_ROW);
         }
         if (rc != SQLITE_DONE) {
-            d_->error = rc == SQLITE_RANGE
-                            ? DbError::make(DbErr::SyntaxError,
-                                            QStringLiteral("Nombre de valeurs différent du nombre de "
-                                                           "paramètres de la requête."))
-                            : ConnectionData::sqliteError(d_->handle);
+            d_->noteError(rc == SQLITE_RANGE
+                              ? DbError::make(DbErr::SyntaxError,
+                                              QStringLiteral("Nombre de valeurs différent du nombre de "
+                                                             "paramètres de la requête."))
+                              : ConnectionData::sqliteError(d_->handle));
             sqlite3_reset(st);
             sqlite3_clear_bindings(st);
             return false;
@@ -561,6 +561,14 @@ void Database::clearError()
 {
     if (d_)
         d_->error = {};
+}
+
+DbError Database::haltingError() const { return d_ ? d_->halting : DbError(); }
+
+void Database::clearHaltingError()
+{
+    if (d_)
+        d_->halting = {};
 }
 
 void Database::setLastError(const DbError& error)

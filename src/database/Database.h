@@ -84,6 +84,10 @@ public:
     // Liveness: open, and for a server, answering when it was idle for a while.
     bool isAlive();
     bool isReadOnly() const;
+    // The embedded base's write-ahead log given back to the disk: what it holds written into
+    // the file and the log emptied. Waits at most `waitMs` for other programs' reads; false
+    // when it could not (their reads, no room left even for that). Nothing on a server.
+    bool truncateLog(int waitMs = 1000);
     // SQLite: the file came out read-only although writing was asked (the file, its folder or
     // its disk refuses it): the engine falls back to reading without a word.
     bool openedReadOnly() const;
@@ -129,6 +133,11 @@ public:
 
     DbError lastError() const;
     void clearError();
+    // The first error since the connection opened, or since clearHaltingError(), after which no
+    // write can succeed (DbError::haltsWrites: the server's link lost, the disk full), whatever
+    // statements ran after it: a long run of writes asks it after a unit that failed.
+    DbError haltingError() const;
+    void clearHaltingError();
     // Operations built on this object report their own failures here.
     void setLastError(const DbError& error);
 

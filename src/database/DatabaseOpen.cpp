@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDriver>
+#include <algorithm>
 #include <atomic>
+#include <sys/statvfs.h>
 
 #include "database/Schema.h"
 #include "database/SqliteFunctions.h"
@@ -18,6 +20,24 @@ QString nextConnectionName()
     static std::atomic<int> counter{0};
     return QStringLiteral("orv-db-%1").arg(++counter);
 }
+
+// The log's checkpoint, in pages (of 4 KiB): every 10,000 pages rather than SQLite's 1,000
+// (about 150 CVs taken in rather than 15), since a checkpoint waits twice for the disk and each
+// page is written back once however many CVs changed it meanwhile; but never past a quarter of
+// the room the disk has left. A log may not take the room its own checkpoint needs to write
+// the base, nor the room a person frees on a full disk, which it would keep for good.
+int walCheckpointPages(const QString& folder)
+{
+    struct statvfs disk {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &disk) != 0)
+        return 10000;
+    const qint64 libres = qint64(disk.f_bavail) * qint64(disk.f_frsize);
+    return int(std::clamp<qint64>(libres / 4 / 4096, 100, 10000));
+}
+
+// The log's size once checkpointed: SQLite keeps a log at its largest to write over it, which
+// holds the disk's room for no work under way.
+constexpr qint64 kJournalGarde = 1024 * 1024;
 
 sqlite3* sqliteHandle(const QSqlDatabase& db)
 {
@@ -58,6 +78,7 @@ void ConnectionData::close()
         unregisterSqliteConnection(handle);
     handle = nullptr;
     broken = false;
+    halting = {};
     tablesKnown = false;
     tableColumns.clear();
     columnsFound.clear();
@@ -190,10 +211,9 @@ bool Database::open()
             if (local) {
                 q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
                 q.finish();
-                // A checkpoint waits twice for the disk: one every 10,000 pages rather than 1,000
-                // (about 150 CVs taken in rather than 15), each page written back once however
-                // many CVs changed it meanwhile.
-                q.exec(QStringLiteral("PRAGMA wal_autocheckpoint=10000"));
+                q.exec(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(walCheckpointPages(file.absolutePath())));
+                q.finish();
+                q.exec(QStringLiteral("PRAGMA journal_size_limit=%1").arg(kJournalGarde));
             }
             q.finish();
         }
@@ -288,6 +308,22 @@ bool Database::isAlive()
         d_->touch();
     }
     return true;
+}
+
+bool Database::truncateLog(int waitMs)
+{
+    if (!isOpen() || d_->engine != Engine::SQLite || !d_->handle)
+        return false;
+    // Other programs' reads are waited for a short while only: the log is given back at their end.
+    sqlite3_busy_timeout(d_->handle, waitMs);
+    const int rc = sqlite3_wal_checkpoint_v2(d_->handle, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(d_->handle, d_->sqlite.busyTimeoutMs);
+    // The room left changed: so does the log's share of it.
+    if (sqlite3_db_readonly(d_->handle, "main") == 0) {
+        const QString pages = QString::number(walCheckpointPages(QFileInfo(d_->sqlite.path).absolutePath()));
+        sqlite3_exec(d_->handle, ("PRAGMA wal_autocheckpoint=" + pages.toLatin1()).constData(), nullptr, nullptr, nullptr);
+    }
+    return rc == SQLITE_OK;
 }
 
 bool Database::openedReadOnly() const

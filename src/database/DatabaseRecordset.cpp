@@ -69,7 +69,8 @@ bool RecordsetData::fetchOne()
         const int rc = sqlite3_step(stmt);
         if (rc != SQLITE_ROW) {
             if (rc != SQLITE_DONE && conn) {
-                error = conn->error = ConnectionData::sqliteError(conn->handle);
+                conn->noteError(ConnectionData::sqliteError(conn->handle));
+                error = conn->error;
                 readKey.clear();  // prepared again next time
             }
             finishStatement();

@@ -59,6 +59,7 @@ struct ConnectionData {
     bool broken = false;        // the server dropped the link: the next opening makes a new one
     bool opening = false;       // an opening that fails is judged by whoever opens (OuvrirBase)
     DbError error;
+    DbError halting;  // the first error since the connection opened after which no write can succeed
     qint64 lastInsertId = 0;
     int rowsAffected = 0;
     QHash<QString, QSqlQuery> prepared;           // MySQL statements run again and again
@@ -101,6 +102,8 @@ struct ConnectionData {
     void noteError(const DbError& e)
     {
         error = e;
+        if (!halting.isError() && e.haltsWrites())
+            halting = e;
         if (engine == Engine::SQLite && !opening && reportsCorruption(e.nativeCode.toInt()))
             sqliteReportedCorruption(handle);
         // Server gone away, lost connection, or a link that cannot be used again.
@@ -109,7 +112,7 @@ struct ConnectionData {
                 || e.nativeCode == QLatin1String("2055")))
             broken = true;
     }
-    void setSqliteError() { error = sqliteError(handle); }
+    void setSqliteError() { noteError(sqliteError(handle)); }
     void touch() { lastUse.start(); }
     static DbError sqliteError(sqlite3* h)
     {

@@ -54,6 +54,20 @@ struct DbError {
             return false;
         return engine == Engine::MySQL ? code == 1021 || code == 1114 : (code & 0xff) == 13;
     }
+    // The server's link is gone: no server at its address (2002, 2003), gone away (2006), lost
+    // during a statement (2013, 2055), shutting down (1053), the connection killed (1927).
+    bool isConnectionLoss() const
+    {
+        if (engine != Engine::MySQL)
+            return false;
+        bool ok = false;
+        const int code = nativeCode.toInt(&ok);
+        return ok && (code == 2002 || code == 2003 || code == 2006 || code == 2013 || code == 2055 || code == 1053
+                      || code == 1927);
+    }
+    // No later write of the same run can succeed: the link is lost or the disk has no room.
+    // A long run of writes stops at such an error rather than fail every row after it.
+    bool haltsWrites() const { return isConnectionLoss() || isDiskFull(); }
     static DbError make(int number, const QString& description)
     {
         return DbError{number, description, {}};

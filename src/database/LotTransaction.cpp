@@ -15,6 +15,8 @@ LotTransaction::LotTransaction(Database& db, int unitesMax, int msMax)
     if (!db_.isOpen() || db_.engine() != Engine::SQLite)
         return;
     const DbError erreur = db_.lastError();
+    // The log starts empty, its share of the disk measured on the room left now.
+    db_.truncateLog(250);
     // The temporary storage cannot change inside a transaction: a caller's own is left alone.
     tempStore_ = db_.scalar(QStringLiteral("PRAGMA temp_store"), {}, StatementForm::Native);
     if (tempStore_.isValid() && tempStore_.toInt() != 2
@@ -40,6 +42,8 @@ LotTransaction::~LotTransaction()
         db_.execute(QStringLiteral("PRAGMA temp_store = %1").arg(tempStore_.toInt()), {}, StatementForm::Native);
     if (cacheSize_.isValid())
         db_.execute(QStringLiteral("PRAGMA cache_size = %1").arg(cacheSize_.toLongLong()), {}, StatementForm::Native);
+    // The lots went through the log: its room goes back to the disk.
+    db_.truncateLog(250);
     db_.setLastError(erreur);
 }
 

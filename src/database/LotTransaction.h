@@ -21,7 +21,8 @@ public:
     // On the embedded base, for its life: the journal of a unit's savepoint is kept in memory
     // (past 64 KB the engine writes it to a temporary file, some thirty writes a row of an
     // import) and the page cache holds a lot's changed pages (the default 2 MB writes them
-    // out before the commit). Both are put back as they were at its end.
+    // out before the commit). Both are put back as they were at its end, and the base's log is
+    // given back to the disk at its start and its end (Database::truncateLog).
     explicit LotTransaction(Database& db, int unitesMax = 2000, int msMax = 100);
     // A transaction still open goes back: its last unit may be half written.
     ~LotTransaction();

@@ -320,18 +320,7 @@ Database openLocalFile(bool skipLivenessTest)
 
 }
 
-bool estPerteServeur(const DbError& e)
-{
-    if (!e.isError())
-        return false;
-    // The client library's codes: no server at the socket or port (2002, 2003), server gone
-    // away (2006), link lost during a statement (2013, 2055); the server's own: shutting down
-    // (1053), the connection killed (1927).
-    static const QStringList codes{QStringLiteral("2002"), QStringLiteral("2003"), QStringLiteral("2006"),
-                                   QStringLiteral("2013"), QStringLiteral("2055"), QStringLiteral("1053"),
-                                   QStringLiteral("1927")};
-    return codes.contains(e.nativeCode);
-}
+bool estPerteServeur(const DbError& e) { return e.isError() && e.isConnectionLoss(); }
 
 bool serveurInjoignable() { return etatServeur().injoignable; }
 
@@ -377,6 +366,19 @@ void signalerServeurInjoignable()
 
 void actionUtilisateur() { etatServeur().signale = false; }
 
+QString baseDesignee(const Database& db)
+{
+    if (db.isNull())
+        return {};
+    if (!db.isMySql())
+        return QDir::toNativeSeparators(QFileInfo(db.filePath()).absolutePath());
+    const QSqlDatabase q = db.qtDatabase();
+    QString serveur = q.hostName();
+    if (q.port() > 0)
+        serveur += QLatin1Char(':') + QString::number(q.port());
+    return QStringLiteral("la base MySQL « ") + q.databaseName() + QStringLiteral(" » sur ") + serveur;
+}
+
 void noterBaseRefusee(const Database& db, const DbError& e)
 {
     if (db.isNull())
@@ -388,11 +390,7 @@ void noterBaseRefusee(const Database& db, const DbError& e)
     }
     if (!e.isDiskFull())
         return;
-    const QSqlDatabase q = db.qtDatabase();
-    QString serveur = q.hostName();
-    if (q.port() > 0)
-        serveur += QLatin1Char(':') + QString::number(q.port());
-    noterEcritureRefusee({QStringLiteral("la base MySQL « ") + q.databaseName() + QStringLiteral(" » sur ") + serveur, ENOSPC});
+    noterEcritureRefusee({baseDesignee(db), ENOSPC});
 }
 
 // The shared connection and record set live as long as the process and are never destroyed:

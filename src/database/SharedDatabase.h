@@ -84,6 +84,8 @@ private:
 // there fails, the server ("la base MySQL « b » sur h:p") when its error `e` says its disk or
 // a table is full.
 void noterBaseRefusee(const Database& db, const DbError& e);
+// "la base MySQL « b » sur h:p" for a server base; the file's folder for the embedded one.
+QString baseDesignee(const Database& db);
 
 // The file "ConnexionODBC.txt" of this workstation.
 QString connexionOdbcFilePath();

@@ -196,6 +196,106 @@ bool endsWithCutNumber(QStringView line)
     return groups >= 3 && digits >= 6;
 }
 
+// The digits of a French number the end of a line starts, and how many it needs: ten in the
+// national form ("03 26 47"), nine after the country code of France or of an overseas
+// department ("+33 (0)3 26 47", "0033 6 12", "(+262) 692"), its bracketed trunk zero aside.
+// Nothing when the line does not end with the start of one.
+struct DebutNumero {
+    int chiffres = 0;
+    int attendus = 0;
+};
+
+std::optional<DebutNumero> debutNumeroFrancais(QStringView line)
+{
+    // The number's characters at the line's end: digits and their separators.
+    qsizetype at = line.size();
+    while (at > 0 && line[at - 1] == u' ')
+        --at;
+    const qsizetype end = at;
+    while (at > 0) {
+        const QChar c = line[at - 1];
+        if (!c.isDigit() && c != u' ' && c != u'.' && c != u'-' && c != u'(' && c != u')' && c != u'+')
+            break;
+        --at;
+    }
+    // The run starts with the number, not with the separators before it ("Tél. 03").
+    while (at < end && !line[at].isDigit() && line[at] != u'+' && line[at] != u'(')
+        ++at;
+    QString number;
+    for (const QChar c : line.sliced(at, end - at))
+        if (c.isDigit() || c == u'+' || c == u'(' || c == u')')
+            number += c;
+    number.remove(QStringLiteral("(0)"));
+    number.remove(u'(');
+    number.remove(u')');
+    // A number begins the run: what stands before it (a postcode, a year) is no part of it.
+    const qsizetype plus = number.lastIndexOf(u'+');
+    if (plus > 0)
+        number = number.mid(plus);
+    if (number.startsWith(u'+') || number.startsWith(QStringLiteral("00"))) {
+        const QString digits = number.mid(number.startsWith(u'+') ? 1 : 2);
+        for (const QStringView code : {u"33", u"262", u"269", u"590", u"594", u"596", u"687", u"689"}) {
+            if (digits.startsWith(code) && digits.size() > code.size())
+                return DebutNumero{int(digits.size() - code.size()), 9};
+        }
+        return std::nullopt;
+    }
+    // The national form: a number that starts at a word's start with its zero.
+    if (number.startsWith(u'0') && number.size() >= 2 && (at == 0 || line[at - 1] == u' ' || line[at - 1] == u':'))
+        return DebutNumero{int(number.size()), 10};
+    return std::nullopt;
+}
+
+// A line of digit groups only ("15 82", "42"): what a cell wrapped off a number's end.
+int chiffresSeuls(QStringView line)
+{
+    const QStringView t = cvtext::trimBlanks(line);
+    int digits = 0;
+    for (const QChar c : t) {
+        if (c.isDigit())
+            ++digits;
+        else if (c != u' ' && c != u'.')
+            return 0;
+    }
+    return t.isEmpty() || !t.front().isDigit() ? 0 : digits;
+}
+
+// A phone number a table cell or a narrow column wrapped ("Fixe : +33 (0)3 26 47" / "15 82"):
+// the line before ends with the start of a number that the digits of this line complete.
+bool completesANumber(QStringView before, QStringView line)
+{
+    const int tail = chiffresSeuls(line);
+    if (tail == 0)
+        return false;
+    const std::optional<DebutNumero> start = debutNumeroFrancais(before);
+    return start && start->chiffres < start->attendus && start->chiffres + tail == start->attendus;
+}
+
+// An e-mail address a narrow table cell broke where its width ended ("n.vasseur@exempl" /
+// "e.fr", cut inside a word, no hyphen): the line before ends with an address whose domain has
+// no dot yet, and this line is the domain's rest alone.
+bool completesAnAddress(QStringView before, QStringView line)
+{
+    const QStringView b = cvtext::trimBlanks(before);
+    const QStringView t = cvtext::trimBlanks(line);
+    const qsizetype space = b.lastIndexOf(u' ');
+    const QStringView word = b.sliced(space + 1);
+    const qsizetype at = word.indexOf(u'@');
+    if (at <= 0 || word.sliced(at + 1).contains(u'.') || t.isEmpty() || t.contains(u' ') || t.contains(u'@'))
+        return false;
+    // The rest ends with a domain's last part: a dot and two letters or more.
+    const qsizetype dot = t.lastIndexOf(u'.');
+    if (dot < 0 || t.size() - dot - 1 < 2)
+        return false;
+    for (const QChar c : t.sliced(dot + 1))
+        if (!c.isLetter())
+            return false;
+    for (const QChar c : t)
+        if (!c.isLetterOrNumber() && c != u'.' && c != u'-')
+            return false;
+    return true;
+}
+
 bool isShortNumberLine(QStringView line)
 {
     const QStringView t = cvtext::trimBlanks(line);
@@ -250,8 +350,11 @@ QString cleanReadText(const QString& text, OrigineTexte origine)
         if (startsWithSmallLetter(line) && endsWithLinkingWord(lines[i - 1])) {
             lines[i - 1] += u' ' + line;
             line.clear();
-        } else if (isShortNumberLine(line) && endsWithCutNumber(lines[i - 1])) {
+        } else if ((isShortNumberLine(line) && endsWithCutNumber(lines[i - 1])) || completesANumber(lines[i - 1], line)) {
             lines[i - 1] += u' ' + cvtext::trimmed(line);
+            line.clear();
+        } else if (completesAnAddress(lines[i - 1], line)) {
+            lines[i - 1] = cvtext::trimmed(lines[i - 1]) + cvtext::trimmed(line);
             line.clear();
         }
     }

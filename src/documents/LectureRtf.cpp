@@ -240,14 +240,15 @@ QString piecesText(const QString& source)
 
 
 // Destinations that hold no text of the document: tables, document properties, pictures,
-// field instructions, list and revision tables, embedded objects and shape properties.
+// field instructions, list and revision tables, embedded objects, shape properties and the
+// picture a shape leaves for the readers that do not draw shapes (its text is the shape's).
 bool skippedDestination(QStringView word)
 {
     static constexpr QStringView words[] = {
         u"fonttbl", u"colortbl", u"stylesheet", u"info", u"pict", u"fldinst", u"listtable",
         u"listoverridetable", u"revtbl", u"rsidtbl", u"nonshppict", u"objdata", u"themedata",
         u"colorschememapping", u"datastore", u"latentstyles", u"sp", u"pntxta", u"pntxtb",
-        u"filetbl", u"xmlnstbl", u"generator", u"userprops", u"template", u"mmath"};
+        u"filetbl", u"xmlnstbl", u"generator", u"userprops", u"template", u"mmath", u"shprslt"};
     for (const QStringView w : words)
         if (word == w)
             return true;
@@ -358,7 +359,11 @@ QString rtfTextRuns(const QString& source)
                 put(QStringView(&ch, 1));
             }
         } else if (next == u'*') {
-            groups.last().skipped = true;
+            // An unknown destination is skipped, but a shape's ("\\shpinst": a frame or a
+            // text box of the office suite) holds its text, in "\\shptxt", at its place; its
+            // properties ("\\sp") stay skipped.
+            if (!QStringView(source).sliced(i + 1).startsWith(u"\\shpinst"))
+                groups.last().skipped = true;
         } else if (next == u'\r' || next == u'\n') {
             put(u"\r\n");
         } else if (next == u'~') {
@@ -423,6 +428,29 @@ bool keepsParagraphsWhole(const QString& cut, const QString& runs)
     return broken * 10 <= paragraphs;
 }
 
+// Letters of the text runs' paragraphs that the cut holds nowhere: a frame's or a text box's
+// paragraphs (an office template's side column, the name at its top), which the cut leaves
+// out with the shape that holds them.
+qsizetype lettersOutsideCut(const QString& cut, const QString& runs)
+{
+    auto letters = [](const QString& text) {
+        QString out;
+        out.reserve(text.size());
+        for (const QChar c : text)
+            if (c.isLetterOrNumber())
+                out.append(c);
+        return out;
+    };
+    const QString cutLetters = letters(SansAccents(cut));
+    qsizetype outside = 0;
+    for (const QString& line : runs.split(kCrLf)) {
+        const QString words = letters(SansAccents(line));
+        if (line.simplified().contains(u' ') && !words.isEmpty() && !cutLetters.contains(words))
+            outside += letterCount(words);
+    }
+    return outside;
+}
+
 // Letters of the cut's words that the text runs never hold: the runs skip the destinations
 // a reader that does not know them must skip ("{\\*\\abicellprops left-attach:0; …}", a
 // writer's own properties); the cut does not know them and reads them as text.
@@ -460,6 +488,7 @@ QString rtfTextFromSource(QString source)
 {
     const CodePage page(source);
     const QString runs = rtfTextRuns(source);
+    const bool shapes = source.contains(u"\\shptxt");
     qsizetype at = source.indexOf(u"{\\info");
     if (at >= 0)
         source.remove(0, at);
@@ -482,6 +511,12 @@ QString rtfTextFromSource(QString source)
                // A word or two of debris decides nothing; a writer's properties are lines of them.
                const qsizetype outside = lettersOutsideRuns(cut, lines);
                return outside >= 20 && outside * 20 > letterCount(cut);
+           }()
+        || [&] {
+               if (!shapes)
+                   return false;
+               const qsizetype missing = lettersOutsideCut(cut, lines);
+               return missing >= 20 && missing * 20 > letterCount(lines);
            }())
         return lines;
     return cut;

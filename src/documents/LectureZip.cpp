@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringDecoder>
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -90,8 +91,10 @@ QByteArray declaredEncoding(const QByteArray& bytes)
 }
 
 // The member's first bytes, matched without regard to case. A member longer than the read
-// limit is cut there, and the cut noted for the reading.
-QString readXml(zip_t* z, const char* name, OrigineTexte* origine)
+// limit is cut there, and the cut noted for the reading (unless it holds no text of the
+// document, only how it looks).
+enum class Member { Text, Looks };
+QString readXml(zip_t* z, const char* name, OrigineTexte* origine, Member member = Member::Text)
 {
     const zip_int64_t index = zip_name_locate(z, name, ZIP_FL_NOCASE);
     if (index < 0)
@@ -99,7 +102,7 @@ QString readXml(zip_t* z, const char* name, OrigineTexte* origine)
     const qint64 limite = zipLimits().xmlBytes;
     bool coupe = false;
     const QByteArray octets = readMember(z, zip_uint64_t(index), limite, &coupe);
-    if (coupe)
+    if (coupe && member == Member::Text)
         noterLectureCoupee(QStringLiteral("seuls les ") + nombreEnClair(limite)
                            + QStringLiteral(" premiers octets de son texte sont lus"));
     return xmlMemberText(octets, origine);
@@ -217,27 +220,236 @@ QString odtPicturesFolder()
     return platform::workFolder() + QStringLiteral("/dec/Pictures");
 }
 
-QString docxTextFromXml(QString xml, OrigineTexte origine)
+namespace {
+
+// A drawing written for two kinds of reader: a text box as a DrawingML shape, and again as a
+// VML shape for the readers before Word 2010 (the "Fallback" of its alternate content). The
+// box's text was read twice; what every reader of today takes, the first choice, is kept.
+void removeFallbacks(QString& xml)
 {
+    static const QString open = QStringLiteral("<mc:Fallback");
+    static const QString close = QStringLiteral("</mc:Fallback>");
+    qsizetype at = xml.indexOf(open);
+    if (at < 0)
+        return;
+    QString out;
+    out.reserve(xml.size());
+    qsizetype from = 0;
+    while (at >= 0) {
+        out += QStringView(xml).sliced(from, at - from);
+        // The end that closes this one, fallbacks inside it counted.
+        int depth = 0;
+        qsizetype p = at;
+        qsizetype end = -1;
+        while (p >= 0) {
+            const qsizetype nextOpen = xml.indexOf(open, p + 1);
+            const qsizetype nextClose = xml.indexOf(close, p + 1);
+            if (nextClose < 0)
+                break;
+            if (nextOpen >= 0 && nextOpen < nextClose) {
+                ++depth;
+                p = nextOpen;
+            } else if (depth > 0) {
+                --depth;
+                p = nextClose;
+            } else {
+                end = nextClose + close.size();
+                break;
+            }
+        }
+        // "<mc:Fallback/>" or a fallback never closed: nothing of it to skip.
+        const qsizetype tagEnd = xml.indexOf(u'>', at);
+        if (tagEnd > 0 && xml[tagEnd - 1] == u'/')
+            end = tagEnd + 1;
+        if (end < 0) {
+            from = at;
+            break;
+        }
+        from = end;
+        at = xml.indexOf(open, from);
+    }
+    out += QStringView(xml).sliced(from);
+    xml = std::move(out);
+}
+
+}
+
+namespace {
+
+// The value of a "w:val" attribute in a tag's text; empty when none.
+QStringView valAttribute(QStringView tag)
+{
+    const qsizetype at = tag.indexOf(u"w:val=\"");
+    if (at < 0)
+        return {};
+    const qsizetype start = at + 7;
+    const qsizetype end = tag.indexOf(u'"', start);
+    return end < 0 ? QStringView() : tag.sliced(start, end - start);
+}
+
+// A toggle of a run's properties ("<w:caps/>", "<w:caps w:val="false"/>").
+bool toggleOn(QStringView tag)
+{
+    const QStringView v = valAttribute(tag);
+    return v.isEmpty() || v == u"true" || v == u"1" || v == u"on";
+}
+
+// The run and paragraph styles that the tags between two text runs set.
+struct DocxRunState {
+    QString paragraphStyle;
+    QString runStyle;
+    int directCaps = -1;  // -1: the styles decide
+
+    void read(QStringView between)
+    {
+        for (qsizetype lt = between.indexOf(u'<'); lt >= 0; lt = between.indexOf(u'<', lt + 1)) {
+            const qsizetype gt = between.indexOf(u'>', lt);
+            const QStringView tag = between.sliced(lt + 1, (gt < 0 ? between.size() : gt) - lt - 1);
+            auto named = [&](QStringView name) {
+                return tag.startsWith(name) && (tag.size() == name.size() || tag[name.size()] == u' '
+                                                || tag[name.size()] == u'/');
+            };
+            if (named(u"w:p")) {
+                paragraphStyle.clear();
+            } else if (named(u"w:r")) {
+                runStyle.clear();
+                directCaps = -1;
+            } else if (named(u"w:pStyle")) {
+                paragraphStyle = valAttribute(tag).toString();
+            } else if (named(u"w:rStyle")) {
+                runStyle = valAttribute(tag).toString();
+            } else if (named(u"w:caps")) {
+                directCaps = toggleOn(tag) ? 1 : 0;
+            }
+        }
+    }
+
+    bool capitals(const DocxStyles& styles) const
+    {
+        if (directCaps >= 0)
+            return directCaps == 1;
+        if (const auto it = styles.capitals.constFind(runStyle); !runStyle.isEmpty() && it != styles.capitals.cend())
+            return *it;
+        if (const auto it = styles.capitals.constFind(paragraphStyle); !paragraphStyle.isEmpty() && it != styles.capitals.cend())
+            return *it;
+        return styles.defaultCapitals;
+    }
+};
+
+// A run's characters in capitals, its entities ("&amp;") left as they are for their decoding.
+void appendCapitals(QString& text, QStringView run)
+{
+    for (qsizetype i = 0; i < run.size(); ++i) {
+        if (run[i] == u'&') {
+            const qsizetype end = run.indexOf(u';', i);
+            if (end > i && end - i <= 10) {
+                text += run.sliced(i, end - i + 1);
+                i = end;
+                continue;
+            }
+        }
+        text += run[i].toUpper();
+    }
+}
+
+}
+
+DocxStyles docxStylesFromXml(const QString& xml)
+{
+    DocxStyles styles;
+    struct Declared {
+        QString basedOn;
+        int caps = -1;
+    };
+    QHash<QString, Declared> declared;
+    QXmlStreamReader reader(xml);
+    reader.setNamespaceProcessing(false);
+    QString current;  // the style being read; "" in the document's defaults
+    bool inDefaults = false, inStyleRunProperties = false;
+    int depth = 0, styleDepth = -1;
+    while (!reader.atEnd()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            const QStringView name = reader.qualifiedName();
+            if (name == u"w:style") {
+                current = reader.attributes().value(QStringLiteral("w:styleId")).toString();
+                styleDepth = depth;
+            } else if (name == u"w:rPrDefault") {
+                inDefaults = true;
+            } else if (name == u"w:basedOn" && styleDepth == depth - 1) {
+                declared[current].basedOn = reader.attributes().value(QStringLiteral("w:val")).toString();
+            } else if (name == u"w:rPr" && (inDefaults || styleDepth == depth - 1)) {
+                inStyleRunProperties = true;
+            } else if (name == u"w:caps" && inStyleRunProperties) {
+                const QString v = reader.attributes().value(QStringLiteral("w:val")).toString();
+                const bool on = v.isEmpty() || v == u"true" || v == u"1" || v == u"on";
+                if (inDefaults)
+                    styles.defaultCapitals = on;
+                else
+                    declared[current].caps = on ? 1 : 0;
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            const QStringView name = reader.qualifiedName();
+            if (name == u"w:rPr")
+                inStyleRunProperties = false;
+            else if (name == u"w:rPrDefault")
+                inDefaults = false;
+            else if (name == u"w:style")
+                styleDepth = -1;
+            --depth;
+        }
+    }
+    // Each style's capitals, its own or those of the styles it is built on (a chain that loops
+    // or runs past twenty styles decides nothing).
+    for (auto it = declared.cbegin(); it != declared.cend(); ++it) {
+        QString id = it.key();
+        for (int k = 0; k < 20 && declared.contains(id); ++k) {
+            const Declared& d = declared[id];
+            if (d.caps >= 0) {
+                styles.capitals.insert(it.key(), d.caps == 1);
+                break;
+            }
+            id = d.basedOn;
+        }
+    }
+    return styles;
+}
+
+QString docxTextFromXml(QString xml, OrigineTexte origine, const DocxStyles& styles)
+{
+    removeFallbacks(xml);
     xml.remove(QStringLiteral(" xml:space=\"preserve\""));
     // A non-breaking hyphen is an element of its own between two runs ("Marie", the
     // hyphen, "Hélène"): the hyphen a person sees.
     xml.replace(QStringLiteral("<w:noBreakHyphen/>"), QStringLiteral("<w:t>-</w:t>"));
 
     // Each text run opens with "<w:t>" and holds the text up to the next tag; a paragraph
-    // end, a break or a tab between two runs ends the line.
+    // end, a break or a tab between two runs ends the line. A run its style or its own
+    // properties set in capitals ("w:caps": a style set's surnames and headings) is read as
+    // the page shows it.
     static const QString runTag = QStringLiteral("<w:t>");
     static const QStringView lineEnds[] = {u":p>", u":h>", u"<w:br", u":tab", u"xml:space"};
     const QStringView all(xml);
     QString text;
+    DocxRunState state;
+    const bool anyCapitals = styles.defaultCapitals || !styles.capitals.isEmpty() || xml.contains(u"<w:caps");
     qsizetype at = all.indexOf(runTag);
+    if (anyCapitals && at > 0)
+        state.read(all.first(at));
     while (at >= 0) {
         const qsizetype start = at + runTag.size();
         const qsizetype lt = all.indexOf(u'<', start);
-        text += all.sliced(start, (lt < 0 ? all.size() : lt) - start);
+        const QStringView run = all.sliced(start, (lt < 0 ? all.size() : lt) - start);
+        if (anyCapitals && state.capitals(styles))
+            appendCapitals(text, run);
+        else
+            text += run;
         const qsizetype next = all.indexOf(runTag, start);
         if (next >= 0) {
             const QStringView between = all.sliced(start, next - start);
+            if (anyCapitals)
+                state.read(between);
             for (const QStringView end : lineEnds) {
                 if (between.contains(end)) {
                     text += kCrLf;
@@ -261,8 +473,58 @@ QString docxTextFromXml(QString xml, OrigineTexte origine)
     return text;
 }
 
-QStringList odtParagraphs(const QString& xml)
+QHash<QString, bool> odtCapitalStyles(const QStringList& parts)
 {
+    struct Declared {
+        QString parent;
+        int caps = -1;
+    };
+    QHash<QString, Declared> declared;
+    for (const QString& part : parts) {
+        QXmlStreamReader reader(part);
+        reader.setNamespaceProcessing(false);
+        QString current;
+        while (!reader.atEnd()) {
+            const auto token = reader.readNext();
+            if (token == QXmlStreamReader::StartElement) {
+                const QStringView name = reader.qualifiedName();
+                if (name == u"style:style") {
+                    current = reader.attributes().value(QStringLiteral("style:name")).toString();
+                    declared[current].parent = reader.attributes().value(QStringLiteral("style:parent-style-name")).toString();
+                } else if (name == u"style:text-properties" && !current.isEmpty()) {
+                    const QStringView t = reader.attributes().value(QStringLiteral("fo:text-transform"));
+                    if (!t.isEmpty())
+                        declared[current].caps = t == u"uppercase" ? 1 : 0;
+                }
+            } else if (token == QXmlStreamReader::EndElement && reader.qualifiedName() == u"style:style") {
+                current.clear();
+            }
+        }
+    }
+    QHash<QString, bool> capitals;
+    for (auto it = declared.cbegin(); it != declared.cend(); ++it) {
+        QString name = it.key();
+        for (int k = 0; k < 20 && declared.contains(name); ++k) {
+            const Declared& d = declared[name];
+            if (d.caps >= 0) {
+                capitals.insert(it.key(), d.caps == 1);
+                break;
+            }
+            name = d.parent;
+        }
+    }
+    return capitals;
+}
+
+QStringList odtParagraphs(const QString& xml, const QHash<QString, bool>& capitalStyles)
+{
+    // Whether the text stands in capitals, by the styles of the paragraphs and spans open
+    // around it (a style set's surnames and headings): as the page shows it.
+    QList<bool> capitals{false};
+    auto styleCapitals = [&](const QXmlStreamAttributes& a) {
+        const auto it = capitalStyles.constFind(a.value(QStringLiteral("text:style-name")).toString());
+        return it == capitalStyles.cend() ? capitals.last() : *it;
+    };
     QStringList lines;
     QString line;
     int paragraphs = 0;  // paragraphs open around the text, notes and frames inside them
@@ -287,6 +549,9 @@ QStringList odtParagraphs(const QString& xml)
             } else if (name == u"text:p" || name == u"text:h") {
                 if (paragraphs++ > 0 && !line.isEmpty())
                     endLine();
+                capitals.append(capitalStyles.isEmpty() ? false : styleCapitals(reader.attributes()));
+            } else if (name == u"text:span") {
+                capitals.append(capitalStyles.isEmpty() ? false : styleCapitals(reader.attributes()));
             } else if (paragraphs > 0 && name == u"text:s") {
                 const int count = reader.attributes().value(QStringLiteral("text:c")).toInt();
                 line += QString(std::max(1, count), u' ');
@@ -304,6 +569,10 @@ QStringList odtParagraphs(const QString& xml)
             } else if (skipped == 0 && (name == u"text:p" || name == u"text:h") && paragraphs > 0) {
                 --paragraphs;
                 endLine();
+                if (capitals.size() > 1)
+                    capitals.removeLast();
+            } else if (skipped == 0 && name == u"text:span" && capitals.size() > 1) {
+                capitals.removeLast();
             }
             break;
         }
@@ -319,7 +588,7 @@ QStringList odtParagraphs(const QString& xml)
                 if (blank && !line.isEmpty() && !line.endsWith(u' '))
                     line += u' ';
                 blank = false;
-                line += c;
+                line += capitals.last() ? c.toUpper() : c;
             }
             break;
         default:
@@ -365,9 +634,9 @@ QString odtLinesText(const QStringList& lines, OrigineTexte origine)
 
 }
 
-QString odtTextFromXml(const QString& xml, OrigineTexte origine)
+QString odtTextFromXml(const QString& xml, OrigineTexte origine, const QHash<QString, bool>& capitalStyles)
 {
-    return odtLinesText(odtParagraphs(xml), origine);
+    return odtLinesText(odtParagraphs(xml, capitalStyles), origine);
 }
 
 GenreArchive genreArchive(const QString& path)
@@ -404,7 +673,8 @@ QString LectureDocx(const QString& path, OrigineTexte* origine)
     const QString xml = readXml(z.get(), "word/document.xml", &lu);
     if (origine)
         *origine = lu;
-    return docxTextFromXml(xml, lu);
+    OrigineTexte styles = OrigineTexte::Unicode;
+    return docxTextFromXml(xml, lu, docxStylesFromXml(readXml(z.get(), "word/styles.xml", &styles, Member::Looks)));
 }
 
 QString LectureOdt(const QString& path, OrigineTexte* origine)
@@ -432,6 +702,10 @@ QString LectureOdt(const QString& path, OrigineTexte* origine)
     } else {
         return QString();
     }
+    // The styles that set text in capitals: the content's own and the document's named ones.
+    OrigineTexte origineStyles = OrigineTexte::Unicode;
+    const QHash<QString, bool> capitals =
+        odtCapitalStyles({content, kind == u"SXW" ? stylesXml : readXml(z.get(), "styles.xml", &origineStyles, Member::Looks)});
     extractPictures(z.get(), QStringLiteral("Pictures/"), odtPicturesFolder());
     if (styles == OrigineTexte::HuitBits)
         lu = OrigineTexte::HuitBits;
@@ -440,8 +714,8 @@ QString LectureOdt(const QString& path, OrigineTexte* origine)
     if (content.isEmpty() && stylesXml.isEmpty())
         return QString();
     if (stylesXml.isEmpty())
-        return odtTextFromXml(content, lu);
-    return odtLinesText(odtParagraphs(content) + odtParagraphs(stylesXml), lu);
+        return odtTextFromXml(content, lu, capitals);
+    return odtLinesText(odtParagraphs(content, capitals) + odtParagraphs(stylesXml, capitals), lu);
 }
 
 }

@@ -2,6 +2,7 @@
 #include "shared/Files.h"
 #include "shared/HtmlText.h"
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 // DOCX, ODT and SXW files: ZIP archives whose text lies in one XML member. The archive is
@@ -37,15 +38,30 @@ QString odtPicturesFolder();
 // declared 8-bit encodings.
 QString xmlMemberText(const QByteArray& bytes, OrigineTexte* origine = nullptr);
 
-// The text of a DOCX main part, from its characters.
-QString docxTextFromXml(QString xml, OrigineTexte origine = OrigineTexte::HuitBits);
+// What a DOCX's styles part says of its text's look: the styles that set their runs in
+// capitals (w:caps), by their own properties or those of the styles they are built on.
+struct DocxStyles {
+    QHash<QString, bool> capitals;  // by style id
+    bool defaultCapitals = false;
+};
+DocxStyles docxStylesFromXml(const QString& xml);
+
+// The text of a DOCX main part, from its characters; a run set in capitals by its style or
+// its own properties is read in capitals, as the page shows it.
+QString docxTextFromXml(QString xml, OrigineTexte origine = OrigineTexte::HuitBits, const DocxStyles& styles = {});
+// The styles of OpenDocument parts (the content's automatic ones, the document's named ones)
+// that set their text in capitals (fo:text-transform), themselves or through their parents.
+QHash<QString, bool> odtCapitalStyles(const QStringList& parts);
+
 // The text of an ODT or SXW content part, from its characters.
-QString odtTextFromXml(const QString& xml, OrigineTexte origine = OrigineTexte::HuitBits);
+QString odtTextFromXml(const QString& xml, OrigineTexte origine = OrigineTexte::HuitBits,
+                       const QHash<QString, bool>& capitalStyles = {});
 
 // The lines of an OpenDocument text part: its paragraphs and headings, their character
 // runs joined; a line break, a tab or a paragraph inside another (a note, a frame) ends
 // a line. Comments and deleted changes are no text. A part cut short gives what it holds.
-QStringList odtParagraphs(const QString& xml);
+// Text that a paragraph's or a span's style sets in capitals is given in capitals.
+QStringList odtParagraphs(const QString& xml, const QHash<QString, bool>& capitalStyles = {});
 
 // Limits on what an archive may make the program read or write. Every member opened and
 // every byte inflated count, whether the member is kept or not.

@@ -5,6 +5,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include <cstdint>
@@ -238,6 +239,89 @@ private:
     QList<Entry> entries_;
 };
 
+// Positions of the file information block's table of (offset, length) pairs.
+constexpr int kPlcSpaMom = 40;     // the body's shapes: where each is anchored, and its id
+constexpr int kPlcftxbxTxt = 56;   // the text boxes' story: where each box's text starts, and its shape
+
+// A text box's text stands in a story of its own after the body, the footnotes, the headers,
+// the comments and the endnotes, whatever its place on the page: an office template's side
+// column, the name at its top, came after the whole body. Each box of the body goes back to
+// the place of the shape that holds it (the body's character its anchor is), on lines of its
+// own; a box no shape of the body names (a header's, a chained box's rest) stays in its story.
+void placeTextBoxes(QString& text, const QByteArray& table, const QByteArray& doc, qint64 lw, qint64 fcLcb)
+{
+    auto ccp = [&](int k) { return qint64(u32(doc, lw + 4 * k)); };
+    const qint64 body = ccp(3);
+    qint64 storyStart = 0;
+    for (int k = 3; k <= 8; ++k)
+        storyStart += ccp(k);
+    const qint64 storyLength = ccp(9);
+    if (storyLength <= 0 || body <= 0 || storyStart + storyLength > text.size() || body > text.size())
+        return;
+    auto plc = [&](int index, qint64 dataSize) -> std::optional<QByteArray> {
+        const qint64 fc = qint64(u32(doc, fcLcb + 8 * index));
+        const qint64 lcb = qint64(u32(doc, fcLcb + 8 * index + 4));
+        if (lcb < 4 + 4 + dataSize || fc + lcb > table.size() || (lcb - 4) % (4 + dataSize) != 0)
+            return std::nullopt;
+        return table.mid(qsizetype(fc), qsizetype(lcb));
+    };
+    constexpr qint64 kSpa = 26, kFtxbxs = 22;
+    const std::optional<QByteArray> shapes = plc(kPlcSpaMom, kSpa);
+    const std::optional<QByteArray> boxes = plc(kPlcftxbxTxt, kFtxbxs);
+    if (!shapes || !boxes)
+        return;
+    // Each shape's anchor in the body, by its id.
+    const qint64 nShapes = (shapes->size() - 4) / (4 + kSpa);
+    QList<std::pair<uint32_t, qint64>> anchors;
+    for (qint64 i = 0; i < nShapes; ++i) {
+        const qint64 cp = qint64(u32(*shapes, 4 * i));
+        if (cp >= 0 && cp < body)
+            anchors.append({u32(*shapes, 4 * (nShapes + 1) + kSpa * i), cp});
+    }
+    struct Box {
+        qint64 anchor, start, end;  // the body's place; the story's stretch
+    };
+    QList<Box> placed;
+    const qint64 nBoxes = (boxes->size() - 4) / (4 + kFtxbxs);
+    for (qint64 j = 0; j < nBoxes; ++j) {
+        const qint64 start = qint64(u32(*boxes, 4 * j));
+        const qint64 end = qint64(u32(*boxes, 4 * (j + 1)));
+        if (start < 0 || end <= start || end > storyLength)
+            continue;
+        const uint32_t shape = u32(*boxes, 4 * (nBoxes + 1) + kFtxbxs * j + 14);
+        for (const auto& [id, cp] : anchors) {
+            if (id == shape) {
+                placed.append({cp, start, end});
+                break;
+            }
+        }
+    }
+    if (placed.isEmpty())
+        return;
+    std::stable_sort(placed.begin(), placed.end(), [](const Box& a, const Box& b) { return a.anchor < b.anchor; });
+    QString out;
+    out.reserve(text.size() + 2 * placed.size());
+    qint64 at = 0;
+    for (const Box& b : placed) {
+        out += QStringView(text).sliced(at, b.anchor - at);
+        out += QChar(13);
+        out += QStringView(text).sliced(storyStart + b.start, b.end - b.start);
+        out += QChar(13);
+        at = b.anchor;
+    }
+    out += QStringView(text).sliced(at, storyStart - at);
+    // What stays of the story: the boxes no shape of the body placed.
+    QList<bool> taken(qsizetype(storyLength), false);
+    for (const Box& b : placed)
+        for (qint64 c = b.start; c < b.end; ++c)
+            taken[c] = true;
+    for (qint64 c = 0; c < storyLength; ++c)
+        if (!taken[c])
+            out += text[storyStart + c];
+    out += QStringView(text).sliced(storyStart + storyLength);
+    text = std::move(out);
+}
+
 // The text of the document stream's pieces, once the file holds a Word 97-2003 document.
 TexteWord97 textOfPieces(const CompoundFile& file, const QByteArray& doc)
 {
@@ -306,6 +390,8 @@ TexteWord97 textOfPieces(const CompoundFile& file, const QByteArray& doc)
                 text.append(QChar(char16_t(u16(doc, offset + 2 * c))));
         }
     }
+    if (text.size() >= characters && cbRgFcLcb > kPlcftxbxTxt)
+        placeTextBoxes(text, *tableStream, doc, lw, fcLcb);
     return {EtatWord97::Lu, text, coupe && text.size() >= characters};
 }
 

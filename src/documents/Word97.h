@@ -8,7 +8,7 @@
 // through the file's own structures: the piece table gives each stretch of text and its
 // encoding (Windows-1252 bytes or 16-bit characters), so every character comes out as it
 // was typed. Stories in file order: the body, then notes, headers and footers, comments
-// and text boxes.
+// and text boxes; a text box of the body stands at the place of the shape that holds it.
 namespace orv {
 
 // What the bytes of a ".doc" hold.

@@ -294,6 +294,10 @@ void tirerRendezVous(platform::LocalCalendar& agenda, Database& db, const QDateT
     const QDateTime a(aujourdhui.addDays(30), QTime(0, 0));
     const std::optional<QList<platform::Appointment>> liste =
         agenda.appointments(de, a.addDays(60));
+    // A series the listing could not read to its end is said in the error log.
+    for (const QString& note : agenda.notices())
+        JournaliserErreur(QStringLiteral("SynchroniserAgendaOutlook"), 0,
+                          QStringLiteral("Agenda ") + agenda.path() + QStringLiteral(" : ") + note);
     if (liste) {
         const QList<platform::Appointment>& rdvs = *liste;
         // The next occurrence of each occurrence of a series.

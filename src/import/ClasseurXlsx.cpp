@@ -26,6 +26,11 @@ constexpr zip_uint64_t kXlsxPartieMax = 64u * 1024 * 1024;
 constexpr qint64 kXlsxTexteCommunMax = 64ll * 1024 * 1024;
 constexpr int kXlsxColonneMax = 16384;
 constexpr int kXlsxRangMax = 1048576;
+// The sheet is read within the readers' ten seconds (about 80 MB of its XML a second here,
+// less on a busy machine): a sheet whose package declares more is refused from that
+// declaration before a byte of it is read. The declaration binds: the package's reader gives no
+// more bytes than it declares.
+constexpr zip_uint64_t kXlsxFeuilleMax = 512u * 1024 * 1024;
 // A cell holds at most 32767 characters in a workbook; far beyond is a damaged sheet.
 constexpr qsizetype kXlsxCelluleMax = 1024 * 1024;
 
@@ -290,6 +295,12 @@ public:
         zip_stat_init(&st);
         if (zip_stat(zip_, n.constData(), 0, &st) != 0)
             return false;
+        if (!(st.valid & ZIP_STAT_SIZE) || st.size > kXlsxFeuilleMax) {
+            raison_ = QStringLiteral("sa feuille déclare %1 Mo de lignes, plus qu'une importation ne lit (%2 Mo au plus)")
+                          .arg((st.valid & ZIP_STAT_SIZE) ? qulonglong(st.size >> 20) : 0)
+                          .arg(kXlsxFeuilleMax >> 20);
+            return false;
+        }
         feuille_ = zip_fopen(zip_, n.constData(), 0);
         return feuille_ != nullptr;
     }

@@ -1,5 +1,6 @@
 #include "import/Execution.h"
 
+#include "database/ArretEcritures.h"
 #include "database/LotTransaction.h"
 #include "import/RangsImport.h"
 #include "import/Sources.h"
@@ -7,6 +8,7 @@
 #include "shared/Clock.h"
 #include "shared/Files.h"
 #include "shared/Helpers.h"
+#include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
@@ -249,8 +251,9 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
     struct FinNonReprises {
         ~FinNonReprises() { valeursNonReprises() = nullptr; }
     } finNonReprises;
-    // A new run starts without the interruption of an earlier one.
+    // A new run starts without the interruption of an earlier one, nor its stop.
     def.interrompu = false;
+    db.clearHaltingError();
     if (suivi.progression)
         suivi.progression(QStringLiteral("0"));
 
@@ -276,12 +279,22 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
     // lots, so nothing it does joins an open transaction.
     LotTransaction transaction(db, 5000, 250);
     struct EnAttente {
+        int lignes = 0;  // rows whose writes are in the lot
         int ecrits = 0;
         QList<qint64> creees;
         QStringList journal;  // the day's log lines of the workbook's rows
     } attente;
     int lus = 0;  // rows read, as the progress shows them
+    // The server lost or the disk full: no row after can be written, and the run stops there
+    // rather than fail each of them and say it ended.
+    ArretEcritures arret;
+    const auto arretee = [&] {
+        if (!arret)
+            arret = arretEcritures(db);
+        return arret.arrete();
+    };
     const auto compterLot = [&] {
+        bilan.integrees += attente.lignes;
         bilan.ecrits += attente.ecrits;
         creees += attente.creees;
         // The lot's lines in one write: the same bytes as a line a write, without opening
@@ -296,6 +309,8 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
     QList<LigneImport> lot;
     int tailleLot = kExecutionLignesLot;
     auto interrompre = [&]() {
+        if (arret)
+            return true;
         if (transaction.ouvert() || !lot.isEmpty())
             return def.interrompu;
         if (suivi.progression && lus > 0)
@@ -304,7 +319,20 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
             def.interrompu = true;
         return def.interrompu;
     };
+    // The lot's rows so far, before anything is told.
+    const auto finirUnes = [&] {
+        const int enCours = transaction.unitesEnCours();
+        if (transaction.valider()) {
+            compterLot();
+        } else {
+            bilan.echecs += enCours;
+            attente = {};
+            arretee();
+        }
+    };
     auto traiterUne = [&](LigneImport& ligne) {
+        if (arret)
+            return;
         if (suivi.ligne)
             suivi.ligne();
         ResultatLigne r;
@@ -313,6 +341,10 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
         const int avant = transaction.unitesEnCours();
         if (transaction.commencerUnite()) {
             r = blocs.traiterLigne(db, def, ligne, moteur);
+            // A block goes on past a step that failed: once the base can take no more, the
+            // row may be half written, and goes back whole.
+            if (arretee())
+                r.ok = false;
             if (!r.ok && !transaction.annulerUnite()) {
                 // Gone with the rest of its lot.
                 bilan.echecs += avant;
@@ -320,12 +352,17 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
             }
         } else {
             r.ok = false;
+            arretee();
         }
         if (!r.ok) {
             ++bilan.echecs;
             // A row rolled back wrote nothing: none of its values is reported as cut.
             nonReprises.liste.resize(refusAvant);
+            // The rows before it are kept if the base still takes them; the walk ends there.
+            if (arret)
+                finirUnes();
         } else {
+            ++attente.lignes;
             attente.ecrits += r.ecrits;
             attente.creees += r.societesCreees;
             if (moteur == MoteurImport::Classeur && !r.finAnticipee)
@@ -334,6 +371,7 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
                 // The commit failed: the rows of the lot were not written.
                 bilan.echecs += avant + 1;
                 attente = {};
+                arretee();
             } else if (transaction.vientDeValider()) {
                 compterLot();
             }
@@ -341,21 +379,15 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
         bilan.nonRepris = int(nonReprises.liste.size());
         ++bilan.lues;
     };
-    // The last lot, before anything is told.
-    const auto finirUnes = [&] {
-        const int enCours = transaction.unitesEnCours();
-        if (transaction.valider()) {
-            compterLot();
-        } else {
-            bilan.echecs += enCours;
-            attente = {};
-        }
-    };
     // A lot of rows together, in a transaction of its own; rows one by one when it cannot go so.
     const auto ecrireLot = [&] {
         if (lot.isEmpty())
             return;
         finirUnes();
+        if (arret) {
+            lot.clear();
+            return;
+        }
         const qsizetype refusAvant = nonReprises.liste.size();
         QElapsedTimer duree;
         duree.start();
@@ -365,10 +397,12 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
                 suivi.ligne();
             nonReprises.ligne = lot[i].numero;
         };
-        if (transaction.commencer() && blocs.traiterLot(db, def, lot, moteur, resultats, avantLigne)
-            && resultats.size() == lot.size()) {
+        const bool ecrit = transaction.commencer() && blocs.traiterLot(db, def, lot, moteur, resultats, avantLigne)
+                           && resultats.size() == lot.size() && !arretee();
+        if (ecrit) {
             bilan.lues += int(lot.size());
             if (transaction.valider()) {
+                attente.lignes += int(lot.size());
                 for (const ResultatLigne& r : std::as_const(resultats)) {
                     attente.ecrits += r.ecrits;
                     attente.creees += r.societesCreees;
@@ -380,15 +414,21 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
                 // The commit failed: the rows of the lot were not written.
                 bilan.echecs += int(lot.size());
                 attente = {};
+                arretee();
             }
         } else {
             transaction.annuler();
             nonReprises.liste.resize(refusAvant);
-            for (LigneImport& ligne : lot)
-                traiterUne(ligne);
-            finirUnes();
-            // Rows one by one take far longer: the next lots start small again.
-            tailleLot = kExecutionLignesLot;
+            if (arret) {
+                // One by one they would fail the same way.
+                bilan.echecs += int(lot.size());
+            } else {
+                for (LigneImport& ligne : lot)
+                    traiterUne(ligne);
+                finirUnes();
+                // Rows one by one take far longer: the next lots start small again.
+                tailleLot = kExecutionLignesLot;
+            }
         }
         bilan.nonRepris = int(nonReprises.liste.size());
         lot.clear();
@@ -420,11 +460,36 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
         return bilan;
     };
 
+    // The rows before the stop are in; the others wait for a new run, which passes over those
+    // written (their companies and contacts are found, their events are there).
+    auto finArretee = [&]() {
+        src.reset();
+        AfficherMessage(Traduire(QStringLiteral("traitement arrêté : ")) + arret.cause + QStringLiteral(".\r\n")
+                            + nombreImport(bilan.integrees) + Traduire(QStringLiteral(" occurrences intégrées,"))
+                            + nombreImport(bilan.ecrits)
+                            + Traduire(QStringLiteral(" création ou mises à jour ; les suivantes ne sont pas intégrées. "
+                                                      "Relancez l'intégration du même fichier "))
+                            + arret.quand
+                            + Traduire(QStringLiteral(" : les occurrences déjà intégrées ne seront pas reprises deux fois."))
+                            + texteNonReprises(nonReprises),
+                        0);
+        JournaliserErreur(QStringLiteral("IntegrerImport"), db.haltingError().number,
+                          db.haltingError().description + QStringLiteral(" (") + def.fic + u')');
+        if (suivi.rafraichirInterruption)
+            suivi.rafraichirInterruption();
+        if (suivi.pointeurAttente)
+            suivi.pointeurAttente(false);
+        bilan.fin = BilanImport::Arretee;
+        return bilan;
+    };
+
     const bool complete = moteur == MoteurImport::Texte ? lireLignesTexte(*src, def, lus, interrompre, traiter)
                                                         : lireLignesClasseur(*src, def, lus, interrompre, traiter);
-    if (!complete)
+    if (!arret && !complete)
         return finInterrompue();
     finirLots();
+    if (arret)
+        return finArretee();
     if (suivi.progression && lus > 0)
         suivi.progression(moteur == MoteurImport::Texte ? QString::number(lus) : nombreImport(lus));
     src.reset();

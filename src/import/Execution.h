@@ -70,9 +70,12 @@ struct SuiviImport {
 };
 
 struct BilanImport {
-    enum Fin { Precondition, Illisible, Interrompue, Terminee, DejaEnCours };
+    // Arretee: the base could take no more (its server lost, its disk full); the rows before
+    // are written, the others wait for a new run.
+    enum Fin { Precondition, Illisible, Interrompue, Terminee, DejaEnCours, Arretee };
     Fin fin = Precondition;
     int lues = 0;
+    int integrees = 0;  // rows whose writes the base kept
     int ecrits = 0;
     int echecs = 0;  // rows whose writes were rolled back
     int nonRepris = 0;  // values of written rows too long for their column, named in the end report
@@ -87,7 +90,9 @@ QString nombreImport(qint64 n);
 QString cheminJournalImport(const QDate& jour);
 
 // The run. def.interrompu is cleared at the start and polled through suivi.interruption
-// once per row. Messages through AfficherMessage. The database is the shared one. A run
+// once per row. Messages through AfficherMessage. When the base can take no more (its server
+// lost, its disk full) the run stops there and says so, how many rows it wrote and that a new
+// run of the same file takes the rest. The database is the shared one. A run
 // started while another is in progress (its window events let clicks through) does nothing.
 BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blocs, const SuiviImport& suivi = {});
 

@@ -232,7 +232,7 @@ void BlocsLignesImport::cvClasseur(Database& db, const DefinitionImport& def, co
             const bool vide = estTexteCandidats(c) ? valeurVide(courant) : false;
             if (vide || maj) {
                 if (estTexteCandidats(c)) {
-                    poserTexteRang(r, c, NomPropre(v));
+                    poserTexteRang(r, c, texteImporte(c, v));
                 } else if (c.kind == ColumnKind::DateTime) {
                     const QDate d = QDate::fromString(v.trimmed().left(10), QStringLiteral("dd/MM/yyyy"));
                     r[c.name] = d.isValid() ? QVariant(minuitCandidats(d)) : QVariant();
@@ -294,7 +294,7 @@ void BlocsLignesImport::cvTexte(Database& db, const DefinitionImport& def, const
                 continue;
             const QString p = NomPropre(v);
             if (estTexteCandidats(c)) {
-                poserTexteRang(r, c, p);
+                poserTexteRang(r, c, texteImporte(c, v));
             } else if (c.kind == ColumnKind::DateTime) {
                 const QDateTime d = dateImport(p);
                 if (d.isValid() && !p.contains(u'.') && p.contains(u'/'))

@@ -275,6 +275,9 @@ BilanRepriseBase reprendreSocietesPrecedentes(Database& db, BasePrecedente& base
     const QString C = QStringLiteral("Contacts");
     const QString E = QStringLiteral("Evenements");
     for (qsizetype i = 0; societes && i < societes->lignes.size(); ++i) {
+        // The base takes no more (its server lost, its disk full): the run stops here.
+        if (db.haltingError().isError())
+            break;
         const TableAncienne& t = *societes;
         auto tx = [&](const char* col) { return t.texte(i, QString::fromLatin1(col)); };
         const QString nomStocke = tx("nomsociete");
@@ -362,6 +365,9 @@ BilanRepriseBase reprendreSocietesPrecedentes(Database& db, BasePrecedente& base
 
     // Events of the old vacancies, on the company that bears their company's normal name.
     for (qsizetype i = 0; ao && i < ao->lignes.size(); ++i) {
+        // The base takes no more (its server lost, its disk full): the run stops here.
+        if (db.haltingError().isError())
+            break;
         const TableAncienne& t = *ao;
         const qint64 numSoc = societeParRaisonSociale(db, NormaliserMajuscules(t.texte(i, QStringLiteral("nomsociete"))));
         if (numSoc <= 0)
@@ -483,7 +489,7 @@ BilanRepriseAO reprendreAppelsOffres(Database& db, BasePrecedente& base, const Q
         const QString ref = t->texte(i, QStringLiteral("ReferenceAO"));
         if (!reference.isEmpty() && ref != reference)
             continue;
-        if (interrompu && interrompu())
+        if ((interrompu && interrompu()) || db.haltingError().isError())
             break;
         ++bilan.lus;
         if (legende)

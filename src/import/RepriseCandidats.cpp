@@ -443,7 +443,7 @@ BilanRepriseCandidats ReprendreCandidats(Database& db, BasePrecedente& base, con
     // person who came from elsewhere is written again as a double.
     QHash<QString, QList<CandidatRepris>> repris = candidatsRepris(db);
     for (qsizetype i : ordre) {
-        if (suivi.stop())
+        if (suivi.stop() || db.haltingError().isError())
             break;
         const auto s = [&](const char* c) { return t->texte(i, QString::fromUtf8(c)); };
         const QString nom = s("Nom"), prenom = s("Prénom"), tel = s("téléphone");
@@ -511,6 +511,10 @@ BilanRepriseCandidats ReprendreCandidats(Database& db, BasePrecedente& base, con
             ok = db.commit();
         if (!ok) {
             db.rollback();
+            // The base takes no more (its server lost, its disk full): this candidate and the
+            // next wait for a new run, which passes over those written.
+            if (db.haltingError().isError())
+                break;
             if (numCV > 0)
                 JournalActivite(QStringLiteral("Reprise Orv4, CV non intégré, ") + nom + u' ' + prenom + QStringLiteral("(Erreur)"));
         } else {

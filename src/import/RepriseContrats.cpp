@@ -74,7 +74,7 @@ BilanContrats ReprendreContrats(Database& db, BasePrecedente& base, const SuiviR
     });
 
     for (qsizetype i : ordre) {
-        if (suivi.stop())
+        if (suivi.stop() || db.haltingError().isError())
             break;
         ++bilan.lus;
         const QString reference = contrats->texte(i, QStringLiteral("ReferenceAO"));

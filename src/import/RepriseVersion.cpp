@@ -146,6 +146,8 @@ BilanModeles ReprendreModeles(Database& db, const QString& dossierPrecedent)
         return bilan;
     const QString crlf = QStringLiteral("\r\n");
     for (const QFileInfo& fi : dossier.entryInfoList(QDir::Files, QDir::Name)) {
+        if (db.haltingError().isError())
+            break;
         const std::optional<QString> premiere = premiereLigneVersion(fi.absoluteFilePath());
         if (!premiere || premiere->isEmpty()) {
             ++bilan.illisibles;
@@ -203,6 +205,8 @@ BilanAffectations RecalculerAffectations(Database& db, const QString& dossierPre
     const QString ajoute = QStringLiteral("Ajouté aux");
     const QString deLaMission = QStringLiteral(" de la mission");
     for (const AOLu& a : liste) {
+        if (db.haltingError().isError())
+            break;
         QString reference = a.reference;
         reference.remove(QLatin1Char('_'));
         // A reference of 30 characters was cut when it was written: anything may follow it.
@@ -276,9 +280,38 @@ BilanVersionPrecedente ReprendreVersionPrecedente(Database& db, const OptionsRep
         suivi.dire(QStringLiteral("Reprise terminée "));
         return bilan;
     };
+    // What was taken over before the base could take no more, and what a new run does.
+    const auto arretee = [&] {
+        bilan.arret = arretEcritures(db);
+        if (!bilan.arret)
+            return false;
+        QStringList repris;
+        const auto compte = [&](int n, const char* un, const char* plusieurs) {
+            repris << QString::number(n) + u' ' + QString::fromUtf8(n > 1 ? plusieurs : un);
+        };
+        if (o.candidats)
+            compte(bilan.candidats.cv, "candidat repris", "candidats repris");
+        if (o.appelsOffres) {
+            compte(bilan.societes.societes, "société reprise", "sociétés reprises");
+            compte(bilan.appelsOffres.ajoutes, "appel d'offres repris", "appels d'offres repris");
+        }
+        if (o.affectations)
+            compte(bilan.contrats.ajoutes, "contrat repris", "contrats repris");
+        QString cause = bilan.arret.cause;
+        cause[0] = cause[0].toUpper();
+        for (const QString& l : {QStringLiteral(" "), QStringLiteral(" ------- Reprise arrêtée ---------"),
+                                 QStringLiteral("  ") + cause + u'.',
+                                 QStringLiteral("  ") + repris.join(QStringLiteral(", ")) + QStringLiteral(" ; relancez la reprise ")
+                                     + bilan.arret.quand + QStringLiteral(" : ce qui est déjà repris ne le sera pas deux fois."),
+                                 QStringLiteral(" ")})
+            suivi.ajouter(l);
+        suivi.dire(QStringLiteral("Reprise arrêtée "));
+        return true;
+    };
     if (o.cheminOrv.isEmpty())
         return fin();
     bilan.lancee = true;
+    db.clearHaltingError();
     OptionsReprise o2 = o;
     if (!o2.heure)
         o2.heure = [](const QString&) { return QStringLiteral("12:00"); };
@@ -302,6 +335,8 @@ BilanVersionPrecedente ReprendreVersionPrecedente(Database& db, const OptionsRep
 
     if (o.candidats && base)
         bilan.candidats = ReprendreCandidats(db, *base, {dossier, o.chemin, o.candidat, bilan.valeurs.statuts}, suivi);
+    if (arretee())
+        return bilan;
     if (suivi.stop())
         return fin();
     if (o.appelsOffres && base) {
@@ -314,6 +349,8 @@ BilanVersionPrecedente ReprendreVersionPrecedente(Database& db, const OptionsRep
             suivi.occupe(false);
         bilan.appelsOffres = reprendreAppelsOffres(db, *base, dossier, o.chemin, o.reference, suivi.legende, suivi.interrompu);
     }
+    if (arretee())
+        return bilan;
     if (suivi.stop())
         return fin();
     if (o.affectations && base) {
@@ -321,11 +358,15 @@ BilanVersionPrecedente ReprendreVersionPrecedente(Database& db, const OptionsRep
         for (const QString& l : bilan.contrats.sansSociete)
             suivi.ajouter(l);
     }
+    if (arretee())
+        return bilan;
     suivi.dire(QStringLiteral("Recalcul affectations "));
     if (o.recalcul && !suivi.stop())
         bilan.affectations = RecalculerAffectations(db, dossier, suivi);
     if (o.modeles)
         bilan.modeles = ReprendreModeles(db, dossier);
+    if (arretee())
+        return bilan;
     return fin();
 }
 

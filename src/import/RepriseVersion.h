@@ -5,6 +5,7 @@
 // recomputation of the selection links; the message templates), and the steps of its own
 // that need no window: templates and the recomputation. Every step can run again on the same
 // base without adding anything twice.
+#include "database/ArretEcritures.h"
 #include "import/RepriseBase.h"
 #include "import/RepriseCandidats.h"
 #include "import/RepriseContrats.h"
@@ -125,6 +126,9 @@ struct BilanVersionPrecedente {
     BilanContrats contrats;
     BilanAffectations affectations;
     BilanModeles modeles;
+    // The base took no more (its server lost, its disk full): the run stopped at that step and
+    // said so in its result list; a new run takes the rest.
+    ArretEcritures arret;
 };
 
 extern const QString kMessageParametresPrecedents;  // "Problème d'accès au fichier des paramètres."
@@ -132,7 +136,9 @@ extern const QString kMessageParametresPrecedents;  // "Problème d'accès au fi
 // The whole run. `valeurs` holds the statuses and labels before the file is read. The base is
 // opened through ouvrirBasePrecedente; when it cannot be, "Problème d'accès à la base" is shown
 // and the steps that need it take nothing, the others still run. An unreadable parameters
-// file shows its message and ends the run before anything is written.
+// file shows its message and ends the run before anything is written. When the base can take
+// no more, the run ends after the step under way, its result list saying why, what was taken
+// over and that a new run takes the rest.
 BilanVersionPrecedente ReprendreVersionPrecedente(Database& db, const OptionsReprise& options,
                                                   const SuiviReprise& suivi, ParametresPrecedents valeurs = {});
 

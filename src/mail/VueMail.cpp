@@ -52,11 +52,15 @@ bool fichierDansDossier(const QString& chemin, const QString& dossier)
 QString statutsPieceJointe(const QString& nom, const QStringList& marqueurs)
 {
     QString r;
+    // A line written before names kept their dashes and commas names the file in the text
+    // filter's letters.
+    const QString ancien = FiltrerCaracteres(nom).trimmed();
     for (const QString& ligne : marqueurs) {
-        if (nom.isEmpty() || !ligne.contains(nom))
+        const QString& ecrit = ligne.contains(nom) ? nom : ancien;
+        if (ecrit.isEmpty() || !ligne.contains(ecrit))
             continue;
         QString statut = ligne;
-        statut.remove(nom);
+        statut.remove(ecrit);
         r += QStringLiteral("<font color=\"green\" size=1>") + echapperHtml(statut.trimmed()) + QStringLiteral("</font>");
     }
     return r;
@@ -217,12 +221,10 @@ QString enteteMail(Database base, EtatMessagerie& etat)
             h += etiquette(n);
         const QString tmppj = dossierTmppj();
         for (int i = 0; i < n; ++i) {
-            // Names are cleaned before saving; one that cleans to nothing or to a folder name
-            // still lands inside "tmppj" under a name of its own.
-            m.setAttachmentName(i, FiltrerCaracteres(m.attachmentName(i)).trimmed());
+            // Saved under its safe name: one that cleans to nothing or to a folder name still
+            // lands inside "tmppj" under a name of its own.
             const QString chemin = m.saveAttachment(i, tmppj);
-            const QString nom = chemin.isEmpty() ? platform::safeFileName(m.attachmentName(i))
-                                                 : QFileInfo(chemin).fileName();
+            const QString nom = chemin.isEmpty() ? m.attachmentFileName(i) : QFileInfo(chemin).fileName();
             const QString complet = QDir(tmppj).filePath(nom);
             h += QStringLiteral("<A href='#pj") + EncoderURL(complet) + QStringLiteral("'>") + echapperHtml(nom)
                + QStringLiteral("</a><font size=1> ") + QString::number(m.attachmentSize(i) / 1000)

@@ -888,6 +888,17 @@ public:
             word.push_back(addressLetter(c));
         if (lower_.find(word) != Text::npos)
             return true;
+        // A hyphen the address holds between two words the page writes: a first name run into
+        // a compound surname ("margauxdubois-" / "lambert@…" under "DUBOIS-LAMBERT"), or the
+        // first name and the surname ("jordan-" / "vasseur@…" under "Jordan VASSEUR").
+        if (const std::size_t cut = word.find(u'-'); cut != Text::npos && cut > 0 && cut + 1 < word.size()) {
+            const bool after = writesWord(TextView(word).substr(cut + 1));
+            for (std::size_t length = std::min<std::size_t>(cut, 30); length >= 3; --length) {
+                const TextView end = TextView(word).substr(cut - length);
+                if (writesWord(end, true) || (after && length >= 4 && writesWord(end.substr(0, length))))
+                    return true;
+            }
+        }
         // A surname a narrow column cut at its hyphen too ("BRUNET-" over "LECOMTE", or
         // "Brunet-" over "Lecomte"): the halves with their capitals, so that the address being
         // joined is not taken for it.
@@ -905,6 +916,37 @@ public:
     }
 
 private:
+    // Whether the page's small-letter text holds `w` as a word of its own: not a half of a
+    // word cut at a hyphen ("chau-" / "vin" of a surname a line's end cut as the address is),
+    // unless `w` is a compound itself.
+    bool writesWord(TextView w, bool compound = false) const
+    {
+        // A hyphen between letters parts the words of a compound ("marchand-vidal"); one before
+        // a line's end cuts a word.
+        const auto apartAfter = [&](std::size_t end) {
+            if (end == lower_.size())
+                return true;
+            const char16_t c = lower_[end];
+            if (c == u'-')
+                return compound || (end + 1 < lower_.size() && isLetter(lower_[end + 1]));
+            return !isLetter(c);
+        };
+        const auto apartBefore = [&](std::size_t at) {
+            if (at == 0)
+                return true;
+            const char16_t c = lower_[at - 1];
+            if (c == u'-')
+                return compound || (at >= 2 && isLetter(lower_[at - 2]));
+            return !isLetter(c);
+        };
+        for (std::size_t at = lower_.find(w); at != Text::npos; at = lower_.find(w, at + 1)) {
+            const bool afterCut = at >= 3 && lower_[at - 1] == u'\n' && lower_[at - 3] == u'-';
+            if (apartBefore(at) && !afterCut && apartAfter(at + w.size()))
+                return true;
+        }
+        return false;
+    }
+
     static constexpr int kMostLooks = 16;
     TextView text_;
     Text lower_;
@@ -1301,6 +1343,174 @@ Text ReadSideColumnFirst(const std::vector<PageLine>& lines)
 
 namespace orv::pdftexter {
 
+Text SplitColumnGaps(TextView text, const std::vector<PageLine>& lines)
+{
+    // The page's words, and where each text stands among them.
+    std::vector<const PageWord*> words;
+    for (const PageLine& line : lines)
+        for (const PageWord& w : line.words)
+            words.push_back(&w);
+    std::unordered_map<TextView, std::vector<std::size_t>> starts;
+    for (std::size_t k = 0; k < words.size(); ++k)
+        starts[words[k]->text].push_back(k);
+
+    // Each line of the text, and when it stands across a gap, its two sides and where the
+    // right one starts.
+    struct Cut {
+        Text left, right;
+        double rightAt = 0, height = 0;
+        bool cut = false;
+        // Where the line's first word stands, when its words were found on the page.
+        bool placed = false;
+        double leftAt = 0, top = 0;
+    };
+    std::vector<Cut> cuts;
+    std::vector<TextView> tokens;
+    std::vector<const PageWord*> row;
+    for (const TextView line : crLfLines(text)) {
+        Cut c;
+        c.left = Text(line);
+        tokens.clear();
+        for (std::size_t at = 0; at < line.size();) {
+            const std::size_t end = std::min(line.find(u' ', at), line.size());
+            if (end > at)
+                tokens.push_back(line.substr(at, end - at));
+            at = end + 1;
+        }
+        // The words the line's tokens are: from a word of the page, each next one the nearest
+        // word of its text further right on the same baseline (the reading order may have
+        // read another column's words between them).
+        row.clear();
+        if (tokens.size() == 1 && !cuts.empty() && cuts.back().placed) {
+            // A line of one word: the word of its text nearest under the line before.
+            const Cut& before = cuts.back();
+            if (const auto s = starts.find(tokens.front()); s != starts.end()) {
+                const PageWord* nearest = nullptr;
+                for (const std::size_t k : s->second) {
+                    const PageWord& w = *words[k];
+                    if (w.top > before.top && w.top - before.top < 2.5 * before.height && (!nearest || w.top < nearest->top))
+                        nearest = &w;
+                }
+                if (nearest) {
+                    c.placed = true;
+                    c.leftAt = nearest->left;
+                    c.top = nearest->top;
+                    c.height = nearest->bottom - nearest->top;
+                }
+            }
+        }
+        if (tokens.size() >= 2) {
+            if (const auto s = starts.find(tokens.front()); s != starts.end()) {
+                for (const std::size_t k : s->second) {
+                    row.assign(1, words[k]);
+                    for (std::size_t t = 1; t < tokens.size(); ++t) {
+                        const PageWord& before = *row.back();
+                        const double height = before.bottom - before.top;
+                        const PageWord* next = nullptr;
+                        if (const auto n = starts.find(tokens[t]); n != starts.end()) {
+                            for (const std::size_t j : n->second) {
+                                const PageWord& w = *words[j];
+                                if (std::abs(w.top - before.top) < 0.5 * height && w.left >= before.right - 0.2 * height
+                                    && (!next || w.left < next->left))
+                                    next = &w;
+                            }
+                        }
+                        if (!next)
+                            break;
+                        row.push_back(next);
+                    }
+                    if (row.size() == tokens.size())
+                        break;
+                }
+            }
+        }
+        if (row.size() == tokens.size() && tokens.size() >= 2) {
+            c.placed = true;
+            c.leftAt = row.front()->left;
+            c.top = row.front()->top;
+            c.height = row.front()->bottom - row.front()->top;
+            std::vector<std::size_t> gaps;
+            for (std::size_t t = 1; t < tokens.size(); ++t) {
+                const double height = std::max(1.0, row[t - 1]->bottom - row[t - 1]->top);
+                if (row[t]->left - row[t - 1]->right > JustifiedGap * height)
+                    gaps.push_back(t);
+            }
+            auto join = [&](std::size_t from, std::size_t to) {
+                Text piece;
+                for (std::size_t t = from; t < to; ++t) {
+                    if (t > from)
+                        piece.push_back(u' ');
+                    piece.append(tokens[t]);
+                }
+                return piece;
+            };
+            if (gaps.size() == 1) {
+                c.left = join(0, gaps[0]);
+                c.right = join(gaps[0], tokens.size());
+                c.rightAt = row[gaps[0]]->left;
+                c.cut = true;
+            } else if (gaps.size() > 1) {
+                // Three cells or more: each on a line of its own, in their order.
+                Text all;
+                std::size_t from = 0;
+                for (const std::size_t g : gaps) {
+                    all.append(join(from, g));
+                    all.append(u"\r\n");
+                    from = g;
+                }
+                all.append(join(from, tokens.size()));
+                c.left = std::move(all);
+            }
+        }
+        cuts.push_back(std::move(c));
+    }
+
+    // Lines cut at the same place one after the other are two columns: the left one is read
+    // first, then the right one, as a person reads two cells side by side. A line of one side
+    // only just under them (a town under its street) goes on with that side.
+    Text out;
+    out.reserve(text.size() + 64);
+    auto put = [&](const Text& line) {
+        if (!out.empty())
+            out.append(u"\r\n");
+        out.append(line);
+    };
+    for (std::size_t i = 0; i < cuts.size();) {
+        if (!cuts[i].cut) {
+            put(cuts[i].left);
+            ++i;
+            continue;
+        }
+        const Cut& head = cuts[i];
+        const double near = 2 * std::max(1.0, head.height);
+        std::vector<const Text*> lefts{&head.left}, rights{&head.right};
+        std::size_t j = i + 1;
+        for (; j < cuts.size(); ++j) {
+            const Cut& c = cuts[j];
+            const Cut& before = cuts[j - 1];
+            if (c.cut && std::abs(c.rightAt - head.rightAt) < near) {
+                lefts.push_back(&c.left);
+                rights.push_back(&c.right);
+                continue;
+            }
+            if (c.cut || !c.placed || !before.placed || c.top <= before.top || c.top - before.top > 2.5 * before.height)
+                break;
+            if (std::abs(c.leftAt - head.leftAt) < near)
+                lefts.push_back(&c.left);
+            else if (std::abs(c.leftAt - head.rightAt) < near)
+                rights.push_back(&c.left);
+            else
+                break;
+        }
+        for (const Text* t : lefts)
+            put(*t);
+        for (const Text* t : rights)
+            put(*t);
+        i = j;
+    }
+    return out;
+}
+
 Text KeepCutNames(TextView text, const std::vector<PageLine>& lines)
 {
     Text out(text);
@@ -1388,7 +1598,19 @@ Text KeepCutNames(TextView text, const std::vector<PageLine>& lines)
             if (at > 0 && isLetterOf(out[at - 1]))
                 continue;
             if (end == out.size() || out[end] == u'\r') {
-                out.insert(end, below->text);
+                // The second half on the next line, or after the blank line between two
+                // blocks (a side column read first): the lines are one. Else it is read
+                // further down, and written at the first half's place too.
+                std::size_t after = end;
+                for (int k = 0; k < 2 && TextView(out).substr(after).starts_with(u"\r\n"); ++k)
+                    after += 2;
+                const TextView next = TextView(out).substr(after);
+                if (after > end && next.starts_with(below->text)
+                    && (next.size() == below->text.size() || next[below->text.size()] == u'\r'
+                        || next[below->text.size()] == u' '))
+                    out.erase(end, after - end);
+                else
+                    out.insert(end, below->text);
                 return;
             }
             if (isCapital(out[end])) {

@@ -152,6 +152,13 @@ Text JoinHyphenatedLines(TextView text, bool addressesOnly = false);
 bool MayHoldCutAddress(TextView text);
 Text JoinCutAddresses(TextView text, const std::vector<PageLine>& lines);
 
+// An OCR engine's layer writes a line of the page whole across a gap it took for a word gap:
+// two cells of a header side by side ("111 chemin des Vignes, 29000 coralie.lebrun@…"). A line
+// of `text` whose words are, in order, words of `lines` on one baseline, parted by gaps wider
+// than a justified line's, is cut there into lines of their own; lines cut in two at the same
+// place one after the other are two columns, the left one given first.
+Text SplitColumnGaps(TextView text, const std::vector<PageLine>& lines);
+
 // A compound name that a narrow column cut at its hyphen ("Jérémy DUBOIS-" over "LAMBERT"):
 // the reading order joins the halves without the hyphen ("ROYERDELORME"), as it does a word
 // cut at a syllable, or reads the second half further down, after the body beside it. Where

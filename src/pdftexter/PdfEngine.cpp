@@ -3,6 +3,7 @@
 #include "PageWords.h"
 
 #include <poppler/cpp/poppler-document.h>
+#include <poppler/cpp/poppler-font.h>
 #include <poppler/cpp/poppler-global.h>
 #include <poppler/cpp/poppler-page.h>
 
@@ -320,6 +321,8 @@ bool PdfEngine::selectPage(int pageNumber)
     if (!m_document || pageNumber < 1 || pageNumber > m_document->pages())
         return false;
     m_page.reset(m_document->create_page(pageNumber - 1));
+    m_pageIndex = pageNumber - 1;
+    m_ocrLayer.reset();
     return m_page != nullptr;
 }
 
@@ -340,11 +343,21 @@ Text PdfEngine::pageText(TextOption option) const
         // ("Technicienne de lab oratoire"): nothing in the text tells it, the boxes do.
         const bool contactBlock = raw.text.find(u'@') != Text::npos;
         Text text = withGlyphGaps(std::move(raw), false, false, contactBlock);
+        if (ocrLayer())
+            text = SplitColumnGaps(text, boxLines());
         return hyphenated ? JoinHyphenatedLines(text) : text;
     }
     case PhysicalLayout:
         return withGlyphGaps(withCrLf(m_page->text(poppler::rectf(), poppler::page::physical_layout)), true, false);
     case ReadingOrder:
+        // An OCR engine's text layer (a scanned CV) places each word where the engine saw it,
+        // at gaps wider than a space of the size it gives the text, and the reading order
+        // takes each word for a block of its own: the words of a line come one a line, short
+        // ones among them ("LE" of "Frédéric LE FLOCH") that the document reader drops, and a
+        // column's lines run between them. The engine found the page's columns itself and
+        // wrote its layer in its own reading order: that order is the one read.
+        if (ocrLayer())
+            return pageText(ContentOrder);
         break;
     }
     // The reading order alone cuts a line into pieces where a column's lines run beside it.
@@ -381,6 +394,21 @@ Text PdfEngine::withGlyphGaps(EngineText&& text, bool keepWidths, bool joinCutLi
                               keepWidths);
     out = PartGluedWords(out, lines);
     return join ? JoinCutLines(out, lines) : out;
+}
+
+bool PdfEngine::ocrLayer() const
+{
+    if (!m_ocrLayer) {
+        m_ocrLayer = false;
+        // The invisible font tesseract (and what builds on it, OCRmyPDF) writes its layer in.
+        if (const std::unique_ptr<poppler::font_iterator> fonts(m_document->create_font_iterator(m_pageIndex));
+            fonts && fonts->has_next()) {
+            for (const poppler::font_info& f : fonts->next())
+                if (f.name().find("GlyphLessFont") != std::string::npos)
+                    m_ocrLayer = true;
+        }
+    }
+    return *m_ocrLayer;
 }
 
 const std::vector<PageLine>& PdfEngine::boxLines() const

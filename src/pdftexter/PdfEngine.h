@@ -97,6 +97,10 @@ private:
     std::unique_ptr<poppler::document> m_document;
     std::unique_ptr<poppler::page> m_page;
     mutable std::optional<std::vector<PageLine>> m_boxLines;
+    // Whether the selected page's text is an OCR engine's invisible layer over its picture.
+    bool ocrLayer() const;
+    int m_pageIndex = 0;
+    mutable std::optional<bool> m_ocrLayer;
     int m_lastError = NoError;
 };
 

@@ -44,6 +44,11 @@ Stamp stampOf(const QString& path)
 
 // A calendar file may hold appointments of many years: a series is not followed further.
 constexpr int kMaxOccurrences = 100000;
+// The calendar library walks a rule of steps under a day (every second, minute, hour) one step
+// at a time, up to its next occurrence however far it is: a rule no day can meet (every second
+// of a 30 February) kept it walking for minutes. A listing walks at most this many such steps
+// in all, about a second; a rule given fewer than it needs is read only that far, and said.
+constexpr qint64 kPasParListe = 1000000;
 
 // What the calendar library is given at most. It keeps about 370 bytes for each line of a
 // file and a little over twice its text, and it frees nested entries recursively: a file
@@ -403,6 +408,8 @@ struct LocalCalendar::Impl {
     QList<Occurrence> occurrences;  // sorted by start
     QDateTime from, to;             // what `occurrences` covers; invalid: nothing
     int expansions = 0;
+    qint64 pasRestants = kPasParListe;  // the steps under a day the listing may still walk
+    QStringList notes;                   // the series the listing could not read to its window's end
 
     ~Impl() { clear(); }
 
@@ -551,6 +558,31 @@ struct LocalCalendar::Impl {
                 const qint64 avant = secondesChamps(enFormeDe(lo.addSecs(-7200), dtstart, zone));
                 depart = avecSecondesChamps(dtstart, debut + (avant - debut) / pas * pas);
             }
+            // The library walks no further than the window, and a rule of steps under a day no
+            // further than what the listing has left of its steps.
+            if (!dtstart.is_date) {
+                const icaltimetype fin = enFormeDe(hi, icaltime_is_null_time(rule.until) ? dtstart : rule.until, zone);
+                if (icaltime_is_null_time(rule.until) || secondesChamps(rule.until) > secondesChamps(fin))
+                    rule.until = fin;
+                if (pas > 0) {
+                    const qint64 debut = secondesChamps(depart), jusqua = secondesChamps(rule.until);
+                    const qint64 pasAFaire = jusqua >= debut ? (jusqua - debut) / pas + 1 : 0;
+                    const bool coupee = pasAFaire > pasRestants;
+                    if (coupee) {
+                        const QDateTime lu = toLocal(avecSecondesChamps(rule.until, debut + pasRestants * pas), zone);
+                        notes << QStringLiteral("la répétition de « %1 » (%2) n'est lue que jusqu'au %3 : ses pas sont trop "
+                                                "nombreux à parcourir")
+                                     .arg(propText(c, ICAL_SUMMARY_PROPERTY),
+                                          QString::fromUtf8(icalproperty_get_value_as_string(p)),
+                                          lu.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+                        rule.until = avecSecondesChamps(rule.until, debut + (pasRestants - 1) * pas);
+                    }
+                    const qint64 faits = std::min(pasAFaire, pasRestants);
+                    pasRestants -= faits;
+                    if (faits == 0)
+                        continue;
+                }
+            }
             icalrecur_iterator* it = icalrecur_iterator_new(rule, depart);
             if (!it)
                 continue;
@@ -589,6 +621,8 @@ struct LocalCalendar::Impl {
             return;
         ++expansions;
         occurrences.clear();
+        notes.clear();
+        pasRestants = kPasParListe;
         from = lo;
         to = hi;
         for (auto it = masters.cbegin(); it != masters.cend(); ++it)
@@ -623,6 +657,7 @@ struct LocalCalendar::Impl {
             return;
         }
         QList<Occurrence> more;
+        pasRestants = kPasParListe;
         expand(c, uid, from, to, more);
         for (const Occurrence& o : more) {
             auto pos = std::upper_bound(
@@ -668,6 +703,8 @@ LocalCalendar::LocalCalendar(QString path) : path_(std::move(path)), d(std::make
 }
 
 LocalCalendar::~LocalCalendar() = default;
+
+QStringList LocalCalendar::notices() const { return d->notes; }
 
 QString LocalCalendar::lastError() const { return d->error; }
 
@@ -878,6 +915,7 @@ bool LocalCalendar::removeOccurrence(const QString& entryId, const QDateTime& st
     }
     if (!moved) {
         QList<Impl::Occurrence> found;
+        d->pasRestants = kPasParListe;
         d->expand(master, entryId, minute, minute.addSecs(59), found);
         if (found.isEmpty())
             return false;

@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -85,6 +86,10 @@ public:
 
     // The reason of the last failure, for the logs.
     QString lastError() const;
+    // What the last listing of appointments could not read to its end, in French: the series
+    // whose steps were too many to walk (every second of a day no calendar has), each read
+    // only up to a date.
+    QStringList notices() const;
 
 private:
     bool beginWrite(std::unique_ptr<LockedFile>& lock);

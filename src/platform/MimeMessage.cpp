@@ -87,9 +87,24 @@ struct Reading {
     QByteArray plainWithoutParts;
 };
 
-void collectParts(GMimeObject* obj, Reading& r)
+// Parts inside parts, quoted messages counted: deeper than this nothing is read (a message
+// made to nest without end).
+constexpr int kMaxPartDepth = 64;
+
+// A message quoted whole inside another: a forwarded message ("message/rfc822", and its
+// international and news forms), whose attachments are the forwarding message's too.
+bool quotesAMessage(GMimeObject* obj)
 {
-    if (!obj)
+    if (!GMIME_IS_MESSAGE_PART(obj))
+        return false;
+    GMimeContentType* ct = g_mime_object_get_content_type(obj);
+    return ct && (g_mime_content_type_is_type(ct, "message", "rfc822") || g_mime_content_type_is_type(ct, "message", "global")
+                  || g_mime_content_type_is_type(ct, "message", "news"));
+}
+
+void collectParts(GMimeObject* obj, Reading& r, int depth = 0)
+{
+    if (!obj || depth > kMaxPartDepth)
         return;
     if (GMIME_IS_MULTIPART(obj)) {
         GMimeMultipart* mp = GMIME_MULTIPART(obj);
@@ -99,11 +114,26 @@ void collectParts(GMimeObject* obj, Reading& r)
             r.plainWithoutParts = QByteArray(prologue ? prologue : "");
         }
         for (int i = 0; i < n; ++i)
-            collectParts(g_mime_multipart_get_part(mp, i), r);
+            collectParts(g_mime_multipart_get_part(mp, i), r, depth + 1);
+        return;
+    }
+    if (quotesAMessage(obj)) {
+        // A forwarded application is an application: its attachments are taken, its own
+        // bodies stay its own (the forwarding message's text is the body read).
+        GMimeMessage* inner = g_mime_message_part_get_message(GMIME_MESSAGE_PART(obj));
+        if (inner) {
+            Reading quoted;
+            collectParts(g_mime_message_get_mime_part(inner), quoted, depth + 1);
+            r.attachments.insert(r.attachments.end(), quoted.attachments.begin(), quoted.attachments.end());
+        }
         return;
     }
     if (!GMIME_IS_PART(obj))
-        return;  // a quoted message (bounce notices): neither body nor attachment
+        return;  // a bounce notice's quoted message
+    // A reference to a file kept elsewhere (message/external-body), a fragment of a message
+    // sent in pieces (message/partial), a delivery report: no file of this message.
+    if (typeIs(obj, "message", "*"))
+        return;
     GMimePart* part = GMIME_PART(obj);
     const bool markedAttachment = g_mime_part_is_attachment(part);
     if (!markedAttachment && !r.plain && typeIs(obj, "text", "plain")) {
@@ -118,15 +148,40 @@ void collectParts(GMimeObject* obj, Reading& r)
         r.attachments.push_back(part);
 }
 
-void removeParts(GMimeObject* obj, const std::vector<GMimePart*>& parts)
+void removeParts(GMimeObject* obj, const std::vector<GMimePart*>& parts, int depth);
+
+// The attachments out of a message; a message that is its file alone (a forwarded PDF, a
+// message whose only part names a file) keeps an empty text in its place.
+void removeFromMessage(GMimeMessage* message, const std::vector<GMimePart*>& parts, int depth)
 {
+    GMimeObject* body = message ? g_mime_message_get_mime_part(message) : nullptr;
+    if (!body)
+        return;
+    if (GMIME_IS_PART(body) && std::find(parts.begin(), parts.end(), GMIME_PART(body)) != parts.end()) {
+        GMimeTextPart* empty = g_mime_text_part_new_with_subtype("plain");
+        g_mime_text_part_set_text(empty, "");
+        g_mime_message_set_mime_part(message, GMIME_OBJECT(empty));
+        g_object_unref(empty);
+        return;
+    }
+    removeParts(body, parts, depth);
+}
+
+void removeParts(GMimeObject* obj, const std::vector<GMimePart*>& parts, int depth)
+{
+    if (depth > kMaxPartDepth)
+        return;
+    if (quotesAMessage(obj)) {
+        removeFromMessage(g_mime_message_part_get_message(GMIME_MESSAGE_PART(obj)), parts, depth + 1);
+        return;
+    }
     if (!GMIME_IS_MULTIPART(obj))
         return;
     GMimeMultipart* mp = GMIME_MULTIPART(obj);
     for (int i = g_mime_multipart_get_count(mp) - 1; i >= 0; --i) {
         GMimeObject* child = g_mime_multipart_get_part(mp, i);
-        if (GMIME_IS_MULTIPART(child)) {
-            removeParts(child, parts);
+        if (GMIME_IS_MULTIPART(child) || quotesAMessage(child)) {
+            removeParts(child, parts, depth + 1);
         } else if (GMIME_IS_PART(child)
                    && std::find(parts.begin(), parts.end(), GMIME_PART(child)) != parts.end()) {
             GMimeObject* removed = g_mime_multipart_remove_at(mp, i);
@@ -570,6 +625,14 @@ QString partText(GMimeObject* obj)
         return {};
     const bool textPart = GMIME_IS_TEXT_PART(obj);
     const char* charset = g_mime_object_get_content_type_parameter(obj, "charset");
+    // A body of 8-bit bytes that names no character set, or names ASCII, which those bytes are
+    // not (mail programs and lists that send their users' text as it was typed): read as a mail
+    // client reads it, UTF-8 when the bytes are UTF-8, else Windows-1252.
+    if (!charset || g_ascii_strcasecmp(charset, "us-ascii") == 0 || g_ascii_strcasecmp(charset, "ascii") == 0) {
+        const QByteArray bytes = partBytes(GMIME_PART(obj));
+        if (std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) >= 0x80; }))
+            return textFromMailBytes(bytes);
+    }
     const bool unicode = charset && (g_ascii_strcasecmp(charset, "utf-8") == 0 || g_ascii_strcasecmp(charset, "us-ascii") == 0);
     if (textPart || !unicode) {
         if (const std::optional<QByteArray> utf8 = utf8Bytes(obj))
@@ -655,6 +718,8 @@ QString MimeMessage::attachmentName(int i) const
     return p ? fromUtf8(g_mime_part_get_filename(p)) : QString();
 }
 
+QString MimeMessage::attachmentFileName(int i) const { return safeFileName(attachmentName(i)); }
+
 QByteArray MimeMessage::attachmentBytes(int i) const
 {
     GMimePart* p = d->attachment(i);
@@ -710,7 +775,7 @@ void MimeMessage::removeAttachments()
 {
     if (!d->message || d->read.attachments.empty())
         return;
-    removeParts(g_mime_message_get_mime_part(d->message), d->read.attachments);
+    removeFromMessage(d->message, d->read.attachments, 0);
     d->changed = true;
     d->index();
 }

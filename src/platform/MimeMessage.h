@@ -12,9 +12,14 @@
 //
 // The bodies are the first text/plain and the first text/html leaves not marked
 // "attachment", file name or not (a type without its subtype, "text", is text/plain); a
-// multipart whose boundary is missing or never used is read as text. Attachments are the other
-// leaf parts that carry a file name or an "attachment" disposition, in the order they stand in
-// the message; a quoted message (message/rfc822) is neither.
+// multipart whose boundary is missing or never used is read as text; a body of 8-bit bytes that
+// names no character set (or ASCII) is UTF-8 when its bytes are, else Windows-1252.
+// Attachments are the other leaf parts that carry a file name or an "attachment" disposition,
+// in the order they stand in the message, and those of a message quoted whole inside it (a
+// forwarded message, message/rfc822), at any depth up to 64 parts: a forwarded application is
+// an application. A quoted message's own bodies are not the message's; a reference to a file
+// kept elsewhere (message/external-body), a fragment (message/partial) or a delivery report is
+// no attachment.
 //
 // Header texts are decoded as RFC 2047 reads them: adjacent encoded words join, whatever their
 // padding, and raw 8-bit bytes are read as UTF-8, else Latin-1. A message whose header runs
@@ -92,6 +97,9 @@ public:
 
     int attachmentCount() const;
     QString attachmentName(int i) const;   // as the message names it (may be empty)
+    // The name its file takes in a folder (saveAttachment's): the message's name as one safe
+    // base name, every character a file name can hold kept ("CV Hélène – assistante, 2026.docx").
+    QString attachmentFileName(int i) const;
     qint64 attachmentSize(int i) const;    // decoded size in bytes
     QByteArray attachmentBytes(int i) const;
     // Writes the attachment into the folder under the safe form of its name (never

@@ -244,6 +244,18 @@ constexpr Lead kLeads[] = {
     {u"212", u"00212"}, {u"0212", u"00212"}, {u"213", u"00213"}, {u"216", u"00216"},
 };
 
+// The international codes of two digits; the other codes starting with these digits' first
+// one have three (590 Guadeloupe, 262 Réunion) or one (1, 7).
+bool twoDigitCountryCode(char16_t a, char16_t b)
+{
+    static constexpr u16 kCodes = u"20 27 30 31 32 33 34 36 39 40 41 43 44 45 46 47 48 49 51 52 53 54 55 56 57 58 "
+                                  u"60 61 62 63 64 65 66 81 82 84 86 90 91 92 93 94 95 98";
+    for (std::size_t i = 0; i + 1 < kCodes.size(); i += 3)
+        if (kCodes[i] == a && kCodes[i + 1] == b)
+            return true;
+    return false;
+}
+
 // `country` is resolved only when a national number needs it: reading the record's country
 // is the dearest part of the call.
 template<typename CountryFn>
@@ -253,8 +265,9 @@ void normalise(Buf& t, CountryFn&& country)
         if (t.replacePrefix(l.typed, l.with))
             break;
 
-    // A trunk "0" typed after the country code.
-    if (t.startsWith(u"00") && t.at(4) == u'0')
+    // A trunk "0" typed after a two-digit country code ("0033 0…"); the "0" of a three-digit
+    // code such as Guadeloupe's 590 is the code's own.
+    if (t.startsWith(u"00") && t.at(4) == u'0' && twoDigitCountryCode(t.at(2), t.at(3)))
         t.removeAt(4);
     if (t.startsWith(u"0021") && t.at(5) == u'0')
         t.removeAt(5);
@@ -401,6 +414,27 @@ QString formatPhoneForCountry(const QString& number, int format, QStringView cou
     if (c < 0)
         c = kFrance;
     return formatNumber(number, format, [c] { return c; });
+}
+
+bool estMobile(QStringView f)
+{
+    if (f.contains(QLatin1String("(0)6")) || f.contains(QLatin1String("(0)7")))
+        return true;
+    for (const char* m : {"06", "07"}) {
+        const qsizetype i = f.indexOf(QLatin1String(m));
+        if (i >= 0 && i < 4)
+            return true;
+    }
+    return false;
+}
+
+QString mobileDuContact(const QString& mobile, const QString& telephone)
+{
+    if (!mobile.trimmed().isEmpty())
+        return mobile;
+    if (!telephone.trimmed().isEmpty() && estMobile(FormaterTelephone(telephone, PhoneDisplay)))
+        return telephone;
+    return QString();
 }
 
 QString CodePaysSysteme()

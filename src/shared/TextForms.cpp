@@ -902,6 +902,17 @@ bool EstIntitulePoste(QStringView ligne)
     const QStringView key = s.first(1 + (space < 0 ? n.size() : space));
     if (holds(wordlists::jobTitleFirstWords(), key))
         return false;
+    // A waiter's trade opens its line ("Serveur", "Serveur en salle"); the server of a
+    // computer ("Serveur Linux", "serveur de fichiers") stays out with the exclusions.
+    if (key == u" SERVEUR") {
+        static const QStringView kInformatique[] = {u"WEB", u"LINUX", u"WINDOWS", u"SQL", u"HTTP", u"APACHE", u"DE",
+                                                    u"D", u"FTP", u"MAIL", u"VIRTUEL", u"DEDIE", u"DNS", u"TOMCAT",
+                                                    u"EXCHANGE", u"PROXY", u"APPLICATIF", u"IIS", u"NAS"};
+        const QStringView reste = n.sliced(std::min<qsizetype>(n.size(), key.size()));
+        const qsizetype fin = reste.indexOf(u' ');
+        const QStringView suivant = fin < 0 ? reste : reste.first(fin);
+        return std::none_of(std::begin(kInformatique), std::end(kInformatique), [&](QStringView m) { return m == suivant; });
+    }
     const PairSet pairs(s);
     const auto any = [&](std::span<const QStringView> words) {
         return std::any_of(words.begin(), words.end(),

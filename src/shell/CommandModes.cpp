@@ -8,12 +8,16 @@
 #include <cstdio>
 #include <exception>
 
+#include "database/SharedDatabase.h"
 #include "platform/Paths.h"
 #include "shared/Files.h"
 #include "shared/HtmlText.h"
 #include "shared/Logs.h"
+#include "shared/MessageBox.h"
+#include "shared/PasseLongue.h"
 #include "shared/ProgramState.h"
 #include "shell/ModeEnvoi.h"
+#include "shell/SuiviProcessus.h"
 
 namespace orv {
 
@@ -76,7 +80,9 @@ void runSteps(ModeCommande mode, int de = INT_MIN, int a = INT_MAX)
     std::stable_sort(todo.begin(), todo.end(),
                      [](const Step& a, const Step& b) { return a.ordre < b.ordre; });
     for (const Step& s : todo) {
-        if (state().Terminer && mode == ModeCommande::Interactif)
+        // A program stopping does no more steps (a background run asked to end by its session
+        // included): what they would take waits for the next run.
+        if (arretDemande())
             break;
         runContained(s.nom, s.etape);
     }
@@ -186,13 +192,41 @@ bool envoyerMessage(const MessageEnvoi& message)
     return ok;
 }
 
+namespace {
+
+// A server base that holds none of the program's tables (made for it, never yet prepared by
+// an interactive start): each step would fail on it with a line of the error log only. The run
+// says why, where its starter reads, and does no step.
+bool baseSansTables()
+{
+    if (state().Terminer || !EstMySQL())
+        return false;
+    Database db = OuvrirBase();
+    if (!db || !db.isOpen() || db.hasTable(QStringLiteral("Utilisateurs")))
+        return false;
+    QString base = baseDesignee(db);
+    base[0] = base[0].toUpper();
+    const QString texte = base
+                          + QStringLiteral(" ne contient pas les tables d'Orvelle : rien n'a été fait. Ouvrez Orvelle sur ce "
+                                           "poste pour la préparer, ou soumettez le fichier de structure de base de données "
+                                           "dans votre interface MySQL.");
+    JournaliserErreur(QStringLiteral("Auto"), DbErr::UnknownTable, texte);
+    AjouterSuiviProcessus(QStringLiteral(" : ") + texte);
+    state().signalerEchec();
+    MessageSansFenetre(texte, 0);
+    return true;
+}
+
+}
+
 void executerModeCommande(ModeCommande mode, const QString& argument)
 {
     switch (mode) {
     case ModeCommande::Interactif:
         return;
     case ModeCommande::Auto:
-        runSteps(ModeCommande::Auto);
+        if (!baseSansTables())
+            runSteps(ModeCommande::Auto);
         break;
     case ModeCommande::Import:
         runContained(QStringLiteral("Import"), importHandler());

@@ -13,6 +13,7 @@
 
 #include "candidates/intake/AssistImport.h"
 #include "candidates/intake/ImportFichiers.h"
+#include "candidates/intake/IntegrationEmail.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 
@@ -112,3 +113,62 @@ TEST_P(BasePleine, APassStopsAtTheFirstCvTheBaseHasNoRoomForAndSaysWhere)
 
 ORV_BOTH_ENGINES(BasePleine);
 
+
+// The embedded base on a disk that was full, after its user made room: the room goes to the
+// CVs, not to the base's write-ahead log. The main program keeps its own connection to the
+// base meanwhile, so the log is never removed by a last close; the queue's runs are the
+// background copies'. A log allowed to grow to thousands of pages took the room freed and kept
+// it: the run took part of the queue, then every run said "Disque plein" again.
+TEST(BasePleineJournal, RoomMadeAfterAFullDiskGoesToTheQueuedCvsAndTheLogKeepsNone)
+{
+    const QString dossier = test::freshFolder(QStringLiteral("disque"));
+    test::DisquePlein disque(dossier, 48 * 1024 * 1024);
+    if (!disque.monte())
+        GTEST_SKIP() << "no small disk to fill (mounting a tmpfs needs root)";
+    state().reset();
+    state().Utilisateur = QStringLiteral("Alice Martin");
+    state().Commande = QStringLiteral("Auto");
+    state().Chemin = dossier + QStringLiteral("/data");
+    const QString file = state().Chemin + QStringLiteral("/PJ/CVaIntegrer");
+    QDir().mkpath(file);
+    assistImport().reset();
+    const QString chemin = state().Chemin + QStringLiteral("/Lumacontact.dat");
+    Database base = Database::sqlite({chemin, false, true});
+    ASSERT_TRUE(base.open());
+    SqliteTarget t;
+    t.path = chemin;
+    Database programme = Database::sqlite(t);
+    ASSERT_TRUE(programme.open());
+    assistImport().setDatabase(base);
+    constexpr int n = 300;
+    for (int i = 0; i < n; ++i) {
+        const QString nom = QStringLiteral("Nom%1").arg(QChar(u'A' + i % 26)) + QChar(u'a' + (i / 26) % 26);
+        QFile f(file + QStringLiteral("/cv-%1.rtf").arg(i, 3, 10, QLatin1Char('0')));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QString texte = texteCV(QStringLiteral("Anne"), nom);
+        texte.replace(QStringLiteral("\r\n"), QStringLiteral("\\par\n"));
+        f.write("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs22 " + texte.toLatin1() + "}");
+    }
+    MessageRecorder boites;
+    disque.remplir();
+    EXPECT_FALSE(IntegrationCVpourSynchro()) << "a full disk stops the queue";
+    EXPECT_EQ(base.scalar(QStringLiteral("select count(*) from CV")).toInt(), 0);
+
+    // Room for the queue's candidates several times over.
+    QFile remplissage(dossier + QStringLiteral("/remplissage"));
+    ASSERT_TRUE(remplissage.resize(remplissage.size() - 24 * 1024 * 1024));
+    const bool passe = IntegrationCVpourSynchro();
+    const int pris = base.scalar(QStringLiteral("select count(*) from CV")).toInt();
+    const qint64 journal = QFileInfo(chemin + QStringLiteral("-wal")).size();
+    RecordProperty("cvPrisApresLaPlaceFaite", pris);
+    RecordProperty("octetsDuJournal", QString::number(journal).toStdString());
+    EXPECT_TRUE(passe);
+    EXPECT_EQ(pris, n);
+    EXPECT_TRUE(QDir(file).entryList(QDir::Files).isEmpty());
+    EXPECT_LE(journal, 1024 * 1024) << "the log gives back what the pass wrote through it";
+    EXPECT_EQ(base.scalar(QStringLiteral("pragma integrity_check")).toString(), u"ok");
+    programme.close();
+    base.close();
+    assistImport().reset();
+    state().reset();
+}

@@ -8,6 +8,7 @@
 #include "candidates/card/DrapeauxCV.h"
 #include "candidates/card/FicheCV.h"
 #include "candidates/card/VueCV.h"
+#include "cvanalysis/HtmlCV.h"
 #include "cvanalysis/TermesCV.h"
 #include "database/ColonnesCV.h"
 #include "platform/Paths.h"
@@ -87,11 +88,11 @@ TEST(VueCV, TheTextChosenForTheView)
     s = sectionsVue(QStringLiteral("Titre|Comp|Exp|Form|Lang|Obj|Div|Contenu modifié|") + recu);
     EXPECT_TRUE(vueParSections(s));
     EXPECT_EQ(texteVue(QStringLiteral("DURAND"), QStringLiteral("Luc"), QStringLiteral("Chef"), s),
-              QStringLiteral("DURAND Luc\r\nChef\r\nTitre\r\n\r\nComp\r\nExp\r\nForm\r\nLang\r\nObj\r\nDiv"));
+              QStringLiteral("DURAND Luc\r\nChef\r\nTitre\r\n\r\nObj\r\nComp\r\nExp\r\nForm\r\nLang\r\nDiv"));
     EXPECT_EQ(texteVue(QStringLiteral("DURAND"), QStringLiteral("Luc"), QStringLiteral("Chef"), s,
                        QStringLiteral("35000 RENNES\r\nMobile : 0611223344\r\n")),
-              QStringLiteral("DURAND Luc\r\nChef\r\n35000 RENNES\r\nMobile : 0611223344\r\nTitre\r\n\r\nComp\r\nExp\r\nForm"
-                             "\r\nLang\r\nObj\r\nDiv"));
+              QStringLiteral("DURAND Luc\r\nChef\r\n35000 RENNES\r\nMobile : 0611223344\r\nTitre\r\n\r\nObj\r\nComp\r\nExp\r\nForm"
+                             "\r\nLang\r\nDiv"));
 
     // A short text as received is replaced by the header and sections 0 to 4; missing
     // sections are empty.
@@ -99,6 +100,22 @@ TEST(VueCV, TheTextChosenForTheView)
     EXPECT_GE(s.size(), 9);
     EXPECT_EQ(texteVue(QStringLiteral("DURAND"), QStringLiteral("Luc"), QStringLiteral("Chef"), s),
               QStringLiteral("DURAND Luc\r\nChef\r\nTitre\r\nComp\r\nExp\r\n\r\n"));
+
+    // The objectives of a CV shown by its sections stand under their own heading, not under
+    // the languages', whose heading the view reads where it stands.
+    s = sectionsVue(QStringLiteral("COMPTABLE|Compétences\r\nSage, Excel\r\n|Expérience professionnelle\r\n"
+                                   "2017 – 2025 Comptable, Groupe Hervé\r\n|Formation\r\n2010 BTS Comptabilité\r\n|"
+                                   "Langues\r\nAnglais : courant\r\n|Objectif\r\nUn poste de chef comptable en PME\r\n|"
+                                   "Centres d'intérêt\r\nRandonnée\r\n|Contenu modifié|") + recu);
+    const QString vue = texteVue(QStringLiteral("DURAND"), QStringLiteral("Luc"), QStringLiteral("Comptable"), s);
+    EXPECT_LT(vue.indexOf(QStringLiteral("Un poste de chef comptable")), vue.indexOf(QStringLiteral("Langues")));
+    const QString html = FormaterCVHtml(vue, true, ContexteRenduCV{});
+    const qsizetype langues = html.indexOf(QStringLiteral("Langues"), 0, Qt::CaseInsensitive);
+    const qsizetype objectif = html.indexOf(QStringLiteral("Un poste de chef comptable"), 0, Qt::CaseInsensitive);
+    ASSERT_GE(langues, 0);
+    ASSERT_GE(objectif, 0) << html.toStdString();
+    EXPECT_LT(objectif, langues) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("<b>OBJECTIF</b>"))) << html.toStdString();
 
     EXPECT_EQ(diplomeVue(QString(), QStringLiteral("Formation\r\nMaster gestion. Paris\r\nBac")),
               QStringLiteral("MASTER GESTION"));

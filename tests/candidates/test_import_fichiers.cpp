@@ -121,6 +121,32 @@ TEST_F(ImportTest, FolderOfMixedFormatsBecomesCandidatesAndASecondPassCreatesNon
         EXPECT_FALSE(l.endsWith(statut::Cree)) << l.toStdString();
 }
 
+// A file whose name another system wrote in its code page ("Cédric" in Windows-1252): no
+// listing showed it, and the folder's pass left it without a word. It is taken under the name
+// it meant.
+TEST_F(ImportTest, AFileWhoseNameIsNoUtf8IsTakenUnderTheNameItMeant)
+{
+    ecrire(QStringLiteral("cv-julie.txt"), texteCV(QStringLiteral("Julie"), QStringLiteral("MOREL"), QStringLiteral("julie.morel@orange.fr"),
+                                                   QStringLiteral("35000 Rennes")));
+    {
+        const QByteArray chemin = QFile::encodeName(sources) + "/C\xe9" "dric PERRIN.txt";
+        FILE* out = std::fopen(chemin.constData(), "wb");
+        ASSERT_TRUE(out);
+        const QByteArray t = texteCV(QStringLiteral("Cédric"), QStringLiteral("PERRIN"), QStringLiteral("cedric.perrin@orange.fr"),
+                                     QStringLiteral("44000 Nantes"))
+                                 .toUtf8();
+        std::fwrite(t.constData(), 1, size_t(t.size()), out);
+        std::fclose(out);
+    }
+    assistImport().SourceChoisie = SourceDossier;
+    PasseImport passe;
+    passe.setFichiers(listerDossierCV(sources));
+    ASSERT_EQ(passe.lignes().size(), 2);
+    passe.executer();
+    EXPECT_EQ(compter(QStringLiteral("select count(*) from CV")), 2) << passe.lignes().join(u'\n').toStdString();
+    EXPECT_EQ(texte(QStringLiteral("select NomFichier from CV where Nom = 'PERRIN'")), QStringLiteral("Cédric PERRIN.txt"));
+}
+
 // The program's own road, the shared base of OuvrirBase: an analysis closes it when it ends,
 // but a pass keeps the one connection from a file to the next (each file would otherwise open
 // the base again, a new connection to a server) and closes it once it is done.
@@ -234,7 +260,9 @@ TEST_F(ImportTest, ImportCopyAndCommandLineFileWriteTheHandOverFile)
     ASSERT_TRUE(QFileInfo::exists(cheminIntegrationOrv5()));
     EXPECT_EQ(test::readAll(cheminIntegrationOrv5()), QByteArray("Integration\r\n"));
 
-    // A pass of an "Import" copy that creates nothing writes nothing.
+    // A pass of an "Import" copy that creates nothing writes nothing. (The copy above ended with
+    // its file: this is another one.)
+    state().Terminer = false;
     QFile::remove(cheminIntegrationOrv5());
     state().Commande = QStringLiteral("Import");
     PasseImport passe;

@@ -42,6 +42,21 @@ TEST_F(AnalyseTest, RejectedTextsAreCopiedAsideAndWriteNothing)
     EXPECT_TRUE(QFileInfo::exists(illisibles(QStringLiteral("(NCV)recette.txt"))));
     EXPECT_EQ(assistImport().Label1(), QStringLiteral("Ni CV ni Lettre"));
 
+    // A text of no readable words (a PDF whose fonts map to no characters) is refused the
+    // same way, from a file whose name says CV, or one named on the command line.
+    const QString garbage = QStringLiteral("GS 3\r\nQ R R S S\r\n12 03 1985\r\nT U V W X\r\n06 12 34 56 78\r\n"
+                                           "Z Y X W V\r\nQ R R S S\r\nB C D F G H\r\n");
+    for (const bool commande : {false, true}) {
+        SCOPED_TRACE(commande ? "command line" : "folder");
+        const QString sans = ecrire(commande ? QStringLiteral("CV Durand 2.pdf") : QStringLiteral("CV Durand.pdf"), garbage);
+        ProvenanceCV p = ProvenanceCV::fichier(sans);
+        p.fichierCommande = commande;
+        EXPECT_EQ(assistImport().AnalyseCV(garbage, p).message, statut::Illisible);
+        EXPECT_TRUE(QFileInfo::exists(illisibles(QStringLiteral("(ILL)") + QFileInfo(sans).fileName())));
+    }
+    EXPECT_EQ(assistImport().Label1(), QStringLiteral("Contenu illisible"));
+    EXPECT_EQ(compter(QStringLiteral("select count(*) from CV")), 0);
+
     // A forced integration goes on even with a short or unreadable text.
     ProvenanceCV reprise;
     reprise.rattrapage = true;

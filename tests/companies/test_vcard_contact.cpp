@@ -85,7 +85,7 @@ TEST_P(VCardContactTest, ImportsTheShapesAddressBooksWrite)
                     "ORG;CHARSET=ISO-8859-1:Soci\xe9t\xe9 du Nord\r\nTITLE:Acheteuse\r\n"
                     "TEL;CELL:06 11 22 33 44\r\nTEL;HOME;VOICE:01 44 55 66 77\r\nEMAIL;INTERNET:helene@nord.fr\r\n"
                     "ADR;WORK:;;1 rue Haute;Lille;;59000;France\r\nEND:VCARD\r\n"),
-         {"Lévy", "Hélène", "SOCIETE DU NORD", "Acheteuse", "06 11 22 33 44", "01 44 55 66 77", "01 44 55 66 77",
+         {"Lévy", "Hélène", "SOCIETE DU NORD", "Acheteuse", "06 11 22 33 44", "01 44 55 66 77", "",
           "helene@nord.fr", "Lille"}},
         {"3.0 UTF-8 escapes, folding, photo",
          QByteArray("BEGIN:VCARD\nVERSION:3.0\nN:Müller;Jean-Paul;;;\nFN:Jean-Paul Müller\nORG:Durand\\, Fils \\; Cie;Achats\n"
@@ -96,13 +96,13 @@ TEST_P(VCardContactTest, ImportsTheShapesAddressBooksWrite)
                     "TEL;TYPE=WORK,VOICE:+33 4 91 00 00 00\nTEL;TYPE=CELL:+33 6 98 76 54 32\nEMAIL;TYPE=INTERNET:jp@durand.fr\n"
                     "END:VCARD\n"),
          {"Müller", "Jean-Paul", "DURAND FILS CIE", "Directeur des achats et de la logistique pour la région Sud",
-          "+33 6 98 76 54 32", "", "+33 4 91 00 00 00", "jp@durand.fr", ""}},
+          "+33 6 98 76 54 32", "+33 4 91 00 00 00", "", "jp@durand.fr", ""}},
         {"4.0 tel URIs, quoted types, data photo",
          QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Zoé Étienne\r\nN:Étienne;Zoé;;;\r\nORG:Éclat\r\n"
                     "PHOTO:data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk\r\n"
                     "TEL;VALUE=uri;TYPE=\"cell,voice\":tel:+33-7-00-00-00-01\r\nTEL;VALUE=uri;TYPE=\"work\":tel:+33-1-00-00-00-02\r\n"
                     "EMAIL:zoe@eclat.fr\r\nEND:VCARD\r\n"),
-         {"Étienne", "Zoé", "ECLAT", "", "+33-7-00-00-00-01", "", "+33-1-00-00-00-02", "zoe@eclat.fr", ""}},
+         {"Étienne", "Zoé", "ECLAT", "", "+33-7-00-00-00-01", "+33-1-00-00-00-02", "", "zoe@eclat.fr", ""}},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.nom);

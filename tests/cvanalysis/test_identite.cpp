@@ -1,22 +1,27 @@
 #include "CvTestSupport.h"
 #include "cvanalysis/IdentiteCV.h"
 #include "cvanalysis/LignesCV.h"
+#include "shared/Phone.h"
 
 #include <QStringList>
 #include <initializer_list>
 
 using namespace orv;
 
+#include <vector>
+
 namespace {
 
 // A CV text of these lines, each ended by CR LF as the document readers give them.
-QString cv(std::initializer_list<const char*> lignes)
+template <typename Lignes>
+QString cvDe(const Lignes& lignes)
 {
     QString t;
     for (const char* l : lignes)
         t += u8(l) + QStringLiteral("\r\n");
     return t;
 }
+QString cv(std::initializer_list<const char*> lignes) { return cvDe(lignes); }
 
 struct Fiche {
     QStringList champs;
@@ -276,7 +281,7 @@ TEST_F(IdentiteTest, FrenchStreetAndPostcode)
 {
     const Fiche f = analyser(cv({"Lucie Garnier", "12 rue des Lilas", "75011 Paris",
                                  "lucie.garnier@orange.com"}));
-    EXPECT_EQ(f[C::Adresse1], u8("12 Rue Des Lilas"));
+    EXPECT_EQ(f[C::Adresse1], u8("12 rue des Lilas"));
     EXPECT_EQ(f[C::CP], u8("75011"));
     EXPECT_EQ(f[C::Ville], u8("PARIS"));
     EXPECT_EQ(f[C::CPays], u8("FR"));
@@ -293,16 +298,40 @@ TEST_F(IdentiteTest, FrenchStreetAndPostcode)
     // The postcode and town closing the street line leave the street alone in its field.
     for (const char* rue : {"12 rue des Lilas, 75011 Paris", "12 rue des Lilas – 75011 Paris"}) {
         const Fiche k = analyser(cv({"Lucie Garnier", rue, "Assistante"}));
-        EXPECT_EQ(k[C::Adresse1], u8("12 Rue Des Lilas")) << rue;
+        EXPECT_EQ(k[C::Adresse1], u8("12 rue des Lilas")) << rue;
         EXPECT_EQ(k[C::CP], u8("75011")) << rue;
         EXPECT_EQ(k[C::Ville], u8("PARIS")) << rue;
+    }
+}
+
+// The street lines as the CV writes them: accents, hyphens, apostrophes and commas kept, a
+// street wrapped by a narrow column joined by a blank, capitals as the person typed them.
+TEST_F(IdentiteTest, StreetsAreStoredAsTheCvWritesThem)
+{
+    const struct {
+        std::vector<const char*> lignes;
+        const char* rue;
+        const char* complement;
+    } cas[] = {
+        {{"Lucie Garnier", "7 allée des Pins", "35000 Rennes"}, "7 allée des Pins", ""},
+        {{"Lucie Garnier", "12, rue de l'Église", "69002 Lyon"}, "12, rue de l'Église", ""},
+        {{"Lucie Garnier", "3 place de l’Hôtel-de-Ville", "33000 Bordeaux"}, "3 place de l’Hôtel-de-Ville", ""},
+        {{"Lucie Garnier", "5 RUE LE NÔTRE", "75001 Paris"}, "5 RUE LE NÔTRE", ""},
+        {{"Lucie Garnier", "15 chemin des Vignes", "Résidence Les Pins, bâtiment C", "13100 Aix-en-Provence"},
+         "15 chemin des Vignes", "Résidence Les Pins, bâtiment C"},
+        {{"Inès Nicolas", "84 quai des", "Chartrons, 33000", "Bordeaux", "06 11 42 53 64"}, "84 quai des Chartrons", ""},
+    };
+    for (const auto& c : cas) {
+        const Fiche f = analyser(cvDe(c.lignes));
+        EXPECT_EQ(f[C::Adresse1], QString::fromUtf8(c.rue)) << c.rue;
+        EXPECT_EQ(f[C::Adresse2], QString::fromUtf8(c.complement)) << c.rue;
     }
 }
 
 TEST_F(IdentiteTest, TownOnTheSecondLineAfterTheStreet)
 {
     const Fiche f = analyser(cv({"Lucie Garnier", "Assistante", "8 place Bellecour", "69", "Lyon"}));
-    EXPECT_EQ(f[C::Adresse1], u8("8 Place Bellecour"));
+    EXPECT_EQ(f[C::Adresse1], u8("8 place Bellecour"));
     EXPECT_EQ(f[C::Ville], u8("LYON"));
 }
 
@@ -322,6 +351,43 @@ TEST_F(IdentiteTest, TownIsTheTownOfThePostalLine)
     EXPECT_EQ(statut[C::Situation], u8("P"));
     const Fiche sainte = analyser(cv({"Laure BOYER", "9 rue Foch", "97230 Sainte-Marie"}));
     EXPECT_EQ(sainte[C::Ville], u8("SAINTE MARIE"));
+}
+
+// Postal lines as French CVs write them: the postcode and the town whatever the capitals, a
+// country's "F-", the post's "CEDEX" and its office, or the next item's label after the town.
+TEST_F(IdentiteTest, PostalLinesAsFrenchCvsWriteThem)
+{
+    const struct {
+        std::initializer_list<const char*> lignes;
+        const char* cp;
+        const char* ville;
+    } cas[] = {
+        {{"Laure BOYER", "9 rue Foch", "49000 Angers", "06 12 34 56 78"}, "49000", "ANGERS"},
+        {{"Laure BOYER", "9 rue Foch", "49000 ANGERS", "06 12 34 56 78"}, "49000", "ANGERS"},
+        {{"Laure BOYER", "9 rue Foch", "F-49000 Angers", "06 12 34 56 78"}, "49000", "ANGERS"},
+        {{"Laure BOYER", "9 rue Foch", "74000 Annecy Cedex", "06 12 34 56 78"}, "74000", "ANNECY"},
+        {{"Laure BOYER", "9 rue Foch", "69003 LYON CEDEX 03", "06 12 34 56 78"}, "69003", "LYON"},
+        {{"Laure BOYER", "9 rue Foch", "13008 Marseille CE DEX", "06 12 34 56 78"}, "13008", "MARSEILLE"},
+        {{"Laure BOYER", "9 rue Foch", "92100 Boulogne-Billancourt Cedex", "06 12 34 56 78"}, "92100",
+         "BOULOGNE BILLANCOURT"},
+        {{"Laure BOYER", "9 rue Foch", "35000 Rennes E-mail : laure.boyer@exemple.fr"}, "35000", "RENNES"},
+        {{"Laure BOYER", "9 rue Foch", "33800 Bordeaux Email : laure.boyer@exemple.fr"}, "33800", "BORDEAUX"},
+        {{"Laure BOYER", "9 rue Foch", "97400 Saint-Denis", "0692 12 34 56"}, "97400", "SAINT DENIS"},
+        // An icon before the address: a pictograph, a symbol font's private character.
+        {{"Laure BOYER", "\U0001F4CD 9 rue Foch", "\U0001F3E0 44000 Nantes", "06 12 34 56 78"}, "44000", "NANTES"},
+        {{"Laure BOYER", "\uF3C5 9 rue Foch", "\uF3C5 44000 Nantes", "\uF095 06 12 34 56 78"}, "44000", "NANTES"},
+        {{"Laure BOYER", "\u2302 9 rue Foch, 44000 Nantes", "\u260E 06 12 34 56 78"}, "44000", "NANTES"},
+        {{"Laure BOYER", "\U0001F3E0 9 rue Foch 44000 Nantes", "\U0001F4DE 06 12 34 56 78"}, "44000", "NANTES"},
+        {{"Laure BOYER", "\u25CF 9 rue Foch", "\u25CF 44000 Nantes", "\u25CF 06 12 34 56 78"}, "44000", "NANTES"},
+        {{"Laure BOYER", "H 9 rue Foch", "44000 Nantes", "T 06 12 34 56 78"}, "44000", "NANTES"},
+        {{"Jennifer BEN SALAH", "Chargée de mission RSE", "Expérience professionnelle", "2017 – 2025 Comptable",
+          "9 boulevard de la Liberté – F-78000 Versailles", "bensalah.jennifer@wanadoo.fr"}, "78000", "VERSAILLES"},
+    };
+    for (const auto& c : cas) {
+        const Fiche f = analyser(cv(c.lignes));
+        EXPECT_EQ(f[C::CP].toStdString(), c.cp) << cv(c.lignes).toStdString();
+        EXPECT_EQ(f[C::Ville].toStdString(), c.ville) << cv(c.lignes).toStdString();
+    }
 }
 
 TEST_F(IdentiteTest, StreetWithoutPostalLineIsNotKept)
@@ -347,7 +413,7 @@ TEST_F(IdentiteTest, FourDigitPostcodeIsTheLeadingNumber)
                                  "Tél : 022 123 45 67"}));
     EXPECT_EQ(f[C::CP], u8("1200"));
     EXPECT_EQ(f[C::Ville], u8("GENEVE"));
-    EXPECT_EQ(f[C::Adresse1], u8("12 Rue Du Rhone"));
+    EXPECT_EQ(f[C::Adresse1], u8("12 rue du Rhône"));
 }
 
 TEST_F(IdentiteTest, ZipCodeAfterAnAddressLabel)
@@ -417,6 +483,19 @@ TEST_F(IdentiteTest, PhoneLines)
         // A number a line's end cut goes on at the next line.
         {{"Lucie Garnier", "12 rue des Lilas – 75011 Paris – +41 22 345 67", "80 · lucie@exemple.fr"},
          "+41 22 345 67 80", ""},
+        // A narrow column's line end inside the number: its groups on the next line are its
+        // end, no number of their own.
+        {{"Romain GARNIER", "31400 Toulouse", "Portable : +33 (0)6 73", "50 59 70", "Tél. fixe : 05 13 62 34 81"},
+         "05 13 62 34 81", "+33 6 73 50 59 70"},
+        {{"Romain GARNIER", "35000 Rennes", "Portable : 0033 7 13", "99 19 70", "☎ 0033 2 67 33 56 91"},
+         "0033 2 67 33 56 91", "0033 7 13 99 19 70"},
+        {{"Romain GARNIER", "35000 Rennes", "M 0033 6 79 54 04 36 • T +33(0)270281967", "romain@exemple.fr"},
+         "+33 270281967", "0033 6 79 54 04 36"},
+        // A number in one piece whose last digits read as a year is a number.
+        {{"Lucie Garnier", "Tél. 0240121975", "Mob. 0612341988"}, "0240121975", "0612341988"},
+        // A date ending its line is no number the next line goes on.
+        {{"Noémie GOMEZ", "29000 Quimper", "Date de naissance : 01/05/1979", "☎ 06 77 05 51 81", "☎ 02 18 41 10 76"},
+         "02 18 41 10 76", "06 77 05 51 81"},
         // Dates in digits are no phone number.
         {{"Lucie Garnier", "03/2016 – 09/2019 Assistante", "06 12 34 56 78"}, "06 12 34 56 78",
          "06 12 34 56 78"},
@@ -444,6 +523,179 @@ TEST_F(IdentiteTest, PhoneLines)
         const Fiche f = analyser(texte);
         EXPECT_EQ(f[C::Telephone], u8(c.telephone)) << texte.toStdString();
         EXPECT_EQ(f[C::Mobile], u8(c.mobile)) << texte.toStdString();
+    }
+}
+
+// Every way French CVs write a phone number, behind every label they put before it: the
+// mobile and the landline land in their columns, stored as numbers one can dial ("+33 (0)6 …"
+// loses its bracketed trunk zero, "(+33)" its brackets) whose normal form is the number's.
+TEST_F(IdentiteTest, PhonesAsFrenchCvsWriteThem)
+{
+    const struct {
+        const char* mobile;
+        const char* fixe;
+        const char* mobileGarde;
+        const char* fixeGarde;
+    } ecritures[] = {
+        {"06 12 34 56 78", "02 40 12 34 56", "06 12 34 56 78", "02 40 12 34 56"},
+        {"06.12.34.56.78", "02.40.12.34.56", "06 12 34 56 78", "02 40 12 34 56"},
+        {"06-12-34-56-78", "02-40-12-34-56", "06 12 34 56 78", "02 40 12 34 56"},
+        {"0612345678", "0240123456", "0612345678", "0240123456"},
+        {"+33 6 12 34 56 78", "+33 2 40 12 34 56", "+33 6 12 34 56 78", "+33 2 40 12 34 56"},
+        {"+33 (0)6 12 34 56 78", "+33 (0)2 40 12 34 56", "+33 6 12 34 56 78", "+33 2 40 12 34 56"},
+        {"+33(0)612345678", "+33(0)240123456", "+33 612345678", "+33 240123456"},
+        {"+33 (0) 6 12 34 56 78", "+33 (0) 2 40 12 34 56", "+33 6 12 34 56 78", "+33 2 40 12 34 56"},
+        {"0033 6 12 34 56 78", "0033 2 40 12 34 56", "0033 6 12 34 56 78", "0033 2 40 12 34 56"},
+        {"(+33) 6 12 34 56 78", "(+33) 2 40 12 34 56", "+33 6 12 34 56 78", "+33 2 40 12 34 56"},
+        {"+33 06 12 34 56 78", "+33 02 40 12 34 56", "+33 6 12 34 56 78", "+33 2 40 12 34 56"},
+        {"0033 (0)6 12 34 56 78", "0033 (0)2 40 12 34 56", "0033 6 12 34 56 78", "0033 2 40 12 34 56"},
+    };
+    const struct {
+        const char* mobile;
+        const char* fixe;
+    } etiquettes[] = {
+        {"", ""}, {"Tél.", "Tél."}, {"Tel :", "Tel :"}, {"Portable", "Fixe :"}, {"Portable :", "Domicile :"},
+        {"Mob.", "Tél."}, {"Mobile :", "Tél. fixe :"}, {"\u260E", "\u260E"}, {"\U0001F4DE", "\u260E"},
+        {"Port.", "Tel."}, {"T\u00E9l\u00E9phone portable :", "T\u00E9l\u00E9phone :"},
+    };
+    for (const auto& e : ecritures) {
+        for (const auto& t : etiquettes) {
+            for (const bool mobileDAbord : {true, false}) {
+                const QString ligneMobile = (*t.mobile ? u8(t.mobile) + u' ' : QString()) + u8(e.mobile);
+                const QString ligneFixe = (*t.fixe ? u8(t.fixe) + u' ' : QString()) + u8(e.fixe);
+                const QString texte = QStringLiteral("Lucie GARNIER\r\nAssistante de direction\r\n12 rue des Lilas\r\n"
+                                                     "44000 Nantes\r\n%1\r\n%2\r\nlucie.garnier@exemple.fr\r\n")
+                                          .arg(mobileDAbord ? ligneMobile : ligneFixe, mobileDAbord ? ligneFixe : ligneMobile);
+                const Fiche f = analyser(texte);
+                EXPECT_EQ(f[C::Mobile], u8(e.mobileGarde)) << texte.toStdString();
+                EXPECT_EQ(f[C::Telephone], u8(e.fixeGarde)) << texte.toStdString();
+                EXPECT_EQ(FormaterTelephone(f[C::Mobile], PhoneNormal), u"0033612345678") << texte.toStdString();
+                EXPECT_EQ(FormaterTelephone(f[C::Telephone], PhoneNormal), u"0033240123456") << texte.toStdString();
+            }
+        }
+    }
+}
+
+// The overseas departments' numbers: their mobiles open with 06 at home and with the
+// department's code from abroad, and go to the mobile's column either way.
+TEST_F(IdentiteTest, PhonesOfTheOverseasDepartments)
+{
+    const struct {
+        const char* ville;
+        const char* mobile;
+        const char* fixe;
+    } cas[] = {
+        {"97400 Saint-Denis", "06 92 12 34 56", "02 62 41 22 33"},
+        {"97400 Saint-Denis", "0693 12 34 56", "0262 41 22 33"},
+        {"97400 Saint-Denis", "+262 692 12 34 56", "+262 262 41 22 33"},
+        {"97110 Pointe-\u00E0-Pitre", "06 90 12 34 56", "05 90 41 22 33"},
+        {"97110 Pointe-\u00E0-Pitre", "+590 690 12 34 56", "+590 590 41 22 33"},
+        {"97200 Fort-de-France", "+596 696 12 34 56", "+596 596 41 22 33"},
+        {"97300 Cayenne", "+594 694 12 34 56", "+594 594 41 22 33"},
+        {"97600 Mamoudzou", "+262 639 12 34 56", "+262 269 41 22 33"},
+        {"97600 Mamoudzou", "06 39 12 34 56", "02 69 41 22 33"},
+    };
+    for (const auto& c : cas) {
+        for (const bool mobileDAbord : {true, false}) {
+            const QString mobile = QStringLiteral("Portable : ") + u8(c.mobile);
+            const QString fixe = QStringLiteral("T\u00E9l. : ") + u8(c.fixe);
+            const QString texte = QStringLiteral("Lucie GARNIER\r\n12 rue des Lilas\r\n%1\r\n%2\r\n%3\r\n")
+                                      .arg(u8(c.ville), mobileDAbord ? mobile : fixe, mobileDAbord ? fixe : mobile);
+            const Fiche f = analyser(texte);
+            EXPECT_EQ(f[C::Mobile], u8(c.mobile)) << texte.toStdString();
+            EXPECT_EQ(f[C::Telephone], u8(c.fixe)) << texte.toStdString();
+        }
+    }
+}
+
+// Names as French CVs write them: particles and apostrophes kept whatever the e-mail runs
+// together, the surname before or after the first name, English first names, and a surname
+// that a narrow column's line end cut inside the word (the address tells it is one word) or
+// at its own hyphen (a compound, kept).
+// An e-mail address that a CV class's narrow column wrapped, and that the reading order gave
+// with the class's label letter glued after its first piece ("floE" / "rian_gauthier@…").
+TEST_F(IdentiteTest, AddressWrappedAfterItsLabelLetter)
+{
+    const struct {
+        std::initializer_list<const char*> lignes;
+        const char* email;
+    } cas[] = {
+        {{"Florian GAUTHIER", "M (+33) 7 84 38 76 33", "floE", "rian_gauthier@gmail.com Exp\u00E9rience professionnelle"},
+         "florian_gauthier@gmail.com"},
+        {{"Thomas DA SILVA", "M 07 28 23 26 73", "thoE", "mas.dasilva56@wanadoo.fr Exp\u00E9rience professionnelle"},
+         "thomas.dasilva56@wanadoo.fr"},
+        // A line that ends with a capital is no address's piece when no address goes on below.
+        {{"Thomas DA SILVA", "Chef de projet IT", "thomas.dasilva@wanadoo.fr"}, "thomas.dasilva@wanadoo.fr"},
+    };
+    for (const auto& c : cas) {
+        const Fiche f = analyser(cv(c.lignes));
+        EXPECT_EQ(f[C::Email].toStdString(), c.email) << cv(c.lignes).toStdString();
+    }
+}
+
+TEST_F(IdentiteTest, NamesAsFrenchCvsWriteThem)
+{
+    const struct {
+        std::initializer_list<const char*> lignes;
+        const char* nom;
+        const char* prenom;
+    } cas[] = {
+        {{"Yasmine LE GOFF", "Gestionnaire de paie", "yasmine.legoff@yahoo.fr"}, "LE GOFF", "Yasmine"},
+        {{"Nicolas Le Goff", "Comptable", "06 12 34 56 78", "nicolas.legoff@exemple.fr"}, "LE GOFF", "Nicolas"},
+        {{"LE GOFF Yasmine Gestionnaire de paie F/H", "39 chemin des Vignes", "06100 NICE", "yasmine.legoff@yahoo.fr"},
+         "LE GOFF", "Yasmine"},
+        {{"LE GALL Steve \u00C9lectricien (CDI)", "92 boulevard de la Libert\u00E9", "legall.steve@wanadoo.fr"},
+         "LE GALL", "Steve"},
+        {{"Op\u00E9rateur de production", "VAN DAMME Steve", "57 all\u00E9e des Tilleuls", "steve.vandamme07@sfr.fr"},
+         "VAN DAMME", "Steve"},
+        {{"VAN DAMME Steve", "57 all\u00E9e des Tilleuls", "steve.vandamme07@sfr.fr"}, "VAN DAMME", "Steve"},
+        {{"VAN DAMME Steve", "57 all\u00E9e des Tilleuls"}, "VAN DAMME", "Steve"},
+        {{"Emily VAN DAMME Infirmi\u00E8re", "2 rue de la R\u00E9publique", "emily_vandamme@free.fr"}, "VAN DAMME", "Emily"},
+        {{"Comptable (H/F)", "EL AMRANI In\u00E8s", "104 quai des Chartrons", "E-mail : i.elamrani@sfr.fr"},
+         "EL AMRANI", "In\u00E8s"},
+        {{"DE LA FONTAINE KELLY", "Attach\u00E9e de presse", "kelly.delafontaine@hotmail.fr"}, "DE LA FONTAINE", "Kelly"},
+        {{"Kelly de La Fontaine", "Attach\u00E9e de presse", "kelly.delafontaine@hotmail.fr"}, "DE LA FONTAINE", "Kelly"},
+        {{"VAN DAMME MEHDI", "Conducteur de travaux H/F", "31 r\u00E9sidence Les \u00C9rables", "m.vandamme@wanadoo.fr"},
+         "VAN DAMME", "Mehdi"},
+        {{"ANNE-SOPHIE BERTRAND", "Conseill\u00E8re en insertion professionnelle", "E anne-sophie.bertrand@free.fr"},
+         "BERTRAND", "Anne-Sophie"},
+        {{"DE LA FONTAINE FLORIAN", "Charg\u00E9 d'affaires", "Mail : delafontaine.florian@yahoo.fr"}, "DE LA FONTAINE",
+         "Florian"},
+        {{"DE LA FONTAINE KELLY", "Officier de police judiciaire", "41 rue du Moulin, 97200 FORT-DE-FRANCE CEDEX 01",
+          "k.delafontaine@sfr.fr"}, "DE LA FONTAINE", "Kelly"},
+        {{"Desired employment", "BRUNET-LECOMTE, Marie-Claire", "37 rue \u00C9mile Zola", "marie-claire.brunet-lecomte@exemple.fr"},
+         "BRUNET-LECOMTE", "Marie-Claire"},
+        {{"RENAUD NATHALIE", "Charg\u00E9e de mission RSE", "renaud.nathalie@hotmail.fr"}, "RENAUD", "Nathalie"},
+        {{"NATHALIE BERTRAND", "Gestionnaire de paie F/H", "Mail : nathaliebertrand@laposte.net"}, "BERTRAND", "Nathalie"},
+        {{"Laura N'Diaye", "Charg\u00E9e d'affaires", "laura_ndiaye@gmail.com"}, "N'DIAYE", "Laura"},
+        {{"Laura d\u2019Almeida", "Assistante de direction H/F", "laura.dalmeida@orange.fr"}, "D'ALMEIDA", "Laura"},
+        {{"Thomas MARTIN", "Comptable", "thomas.martin@exemple.fr"}, "MARTIN", "Thomas"},
+        {{"MARTIN Thomas", "Comptable", "thomas.martin@exemple.fr"}, "MARTIN", "Thomas"},
+        {{"YASMINE N'DIAYE", "Charg\u00E9e d'affaires", "E-mail : y.ndiaye@orange.fr"}, "N'DIAYE", "Yasmine"},
+        {{"Margaux D\u2019ALMEIDA", "Comptable", "dalmeida.margaux@laposte.net"}, "D'ALMEIDA", "Margaux"},
+        {{"VASSEUR Emily", "Comptable (H/F)", "67 rue \u00C9mile Zola", "emily.vasseur@gmail.com"}, "VASSEUR", "Emily"},
+        {{"LECLERC QUENTIN", "Ing\u00E9nieur d'\u00E9tudes", "quentin.leclerc@laposte.net"}, "LECLERC", "Quentin"},
+        {{"Alexandre BER-", "TRAND", "Conducteur de travaux", "alexandre.bertrand@free.fr"}, "BERTRAND", "Alexandre"},
+        {{"Margaux COR-", "DIER", "Comptable", "06 12 34 56 78", "margaux.cordier@exemple.fr"}, "CORDIER", "Margaux"},
+        {{"GAR-", "NIER ALEXANDRE", "Agent de s\u00E9curit\u00E9", "a.garnier@gmail.com"}, "GARNIER", "Alexandre"},
+        {{"Alexandre BER-TRAND", "Conducteur de travaux", "alexandre.bertrand@free.fr"}, "BERTRAND", "Alexandre"},
+        {{"ANNE-SOPHIE", "VASSEUR", "Juriste", "anne-sophie.vasseur@exemple.fr"}, "VASSEUR", "Anne-Sophie"},
+        {{"MAR-CHAL", "Exp\u00E9rience professionnelle", "2017 \u2013 2025 Commercial s\u00E9dentaire", "CHAL Jordan",
+          "marchal.jordan@orange.fr"}, "MARCHAL", "Jordan"},
+        {{"Exp\u00E9rience professionnelle", "2017 \u2013 2025 Gestionnaire de paie", "Cl\u00E9mence BER-TRAND",
+          "clemence.bertrand30@yahoo.fr"}, "BERTRAND", "Cl\u00E9mence"},
+        {{"Florian DE LA FON-TAINE", "Charg\u00E9 d'affaires", "florian.delafontaine@yahoo.fr"}, "DE LA FONTAINE", "Florian"},
+        {{"Kelly MARCHAND-VIDAL", "Charg\u00E9e d'affaires", "kelly.marchandvidal@free.fr"}, "MARCHAND-VIDAL", "Kelly"},
+        {{"Kelly", "MARCHAND-", "VIDAL", "Charg\u00E9e d'affaires", "kelly.marchand-vidal20@free.fr"}, "MARCHAND-VIDAL", "Kelly"},
+        {{"Yannick DUBOIS-", "LAMBERT", "Comptable", "06 12 34 56 78"}, "DUBOIS-LAMBERT", "Yannick"},
+        {{"Jean-Marc", "VAS-", "SEUR", "Agent de s\u00E9curit\u00E9", "97300 Cayenne", "jean-marc.vasseur@orange.fr"},
+         "VASSEUR", "Jean-Marc"},
+        {{"JEAN-", "MARC VASSEUR", "Agent de s\u00E9curit\u00E9", "jeanmarc.vasseur@orange.fr"}, "VASSEUR", "Jean-Marc"},
+    };
+    for (const auto& c : cas) {
+        const Fiche f = analyser(cv(c.lignes));
+        EXPECT_EQ(f[C::Nom].toStdString(), c.nom) << cv(c.lignes).toStdString();
+        EXPECT_EQ(f[C::Prenom].toStdString(), c.prenom) << cv(c.lignes).toStdString();
     }
 }
 
@@ -814,6 +1066,21 @@ TEST_F(IdentiteTest, BirthDateForms)
         {"Lucie Garnier\r\nNée le 12 février\r\n1994\r\n", "12/2/1994", ""},
         {"Paul Morel\r\nBorn 22 September\r\n1976\r\n", "22/9/1976", ""},
         {"Paul Morel\r\nBorn\r\nSeptember 22\r\n1976\r\n", "22/9/1976", ""},
+        // Birth lines as French CVs write them: the month in words after the label, dotted and
+        // dashed dates, the age after the date, the birthplace after it.
+        {"Paul Morel\r\nDate de naissance : 6 mars 1978\r\n", "6/3/1978", ""},
+        {"Paul Morel\r\nDate de naissance : 21 février 1974\r\n", "21/2/1974", ""},
+        {"Paul Morel\r\n35000 Rennes\r\n06/12/1993 (32 ans)\r\nExpérience professionnelle\r\n", "06/12/1993", ""},
+        {"Paul Morel\r\nAgent de sécurité\r\n109 rue Pasteur\r\n35000 Rennes\r\nPortable : 0033 7 13 99 19 70\r\n"
+         "a.garnier@gmail.com\r\n07/01/1979 (47 ans)\r\nCélibataire\r\n", "07/01/1979", ""},
+        {"Paul Morel\r\nNé le 12.03.1985\r\n", "12/3/1985", ""},
+        // Read after the body, the date with its age wins over the year of the baccalaureate.
+        {"Paul Morel\r\nExpérience professionnelle\r\n2017 – 2025 Comptable, Groupe Hervé\r\n"
+         "Préparation des réunions, classement et archivage, accueil téléphonique.\r\nFormation\r\n"
+         "2007 Baccalauréat, Lycée Victor Hugo\r\n35000 Rennes\r\n28/11/1989 (36 ans)\r\n", "28/11/1989", ""},
+        {"Lucie Garnier\r\nNée le 12-03-1985\r\n", "12/3/1985", ""},
+        {"Lucie Garnier\r\nNée le 27/08/1981 à Porto\r\n", "27/8/1981", "PORTO"},
+        {"Lucie Garnier\r\nNé(e) le 19/02/1981\r\n", "19/2/1981", ""},
     };
     for (const auto& c : cas) {
         const Fiche f = analyser(u8(c.texte));

@@ -140,3 +140,45 @@ TEST_F(ScoreCV, OrdinarySectionHeadingsMakeACv)
     // A heading written twice counts once.
     EXPECT_FALSE(EstCV(QStringLiteral("Formation\r\nFormation\r\nFormation\r\nrien d'autre ici")));
 }
+
+// A document whose fonts map their glyphs to no characters (a PDF made again through
+// PostScript) gives single letters, signs or pictographs where its words were: no readable
+// word, whatever its digits read as. Every CV of the corpora, in any language and any layout,
+// holds readable words.
+TEST_F(ScoreCV, TextsWithoutReadableWords)
+{
+    const char* illisibles[] = {
+        "GS 3\r\nQ R R S S\r\n12 03 1985\r\nT U V W\r\n06 12 34 56 78\r\nZ Y X\r\nQ R R S S\r\n",
+        "\u25CF \u2701\u2702\u2704 \u260E \u2706\u271D\u271E\u271F\u2720\u2721\u261B\r\n\u25B2\u2720\u261E\u270C\u270D\u2721\u2720\r\n"
+        "\u2737\u2719\u271A\u271A\u271A \u2706\u2712\u271B\u270E\u2718\u271C\u2704\u2718\r\n",
+        "\uFFFD\uFFFD\uFFFD \uFFFD\uFFFD \uFFFD\uFFFD\uFFFD\uFFFD\r\n\uFFFD\uFFFD 12/03/1985\r\n",
+        "!\"# $%&'( )*+,\r\n-./ 0123 456\r\n789:; <=>? @AB CD\r\n",
+        "",
+        "CV CV CV\r\nDRH RH SG\r\n",
+        "Q R S T U V W X Z B C D F G H J K L M N P Q R S T V W X Z B C D F G H ABE J K L M N P Q R S\r\n",
+    };
+    for (const char* t : illisibles)
+        EXPECT_TRUE(SansMotLisible(u8(t))) << t;
+    const char* lisibles[] = {
+        "Marie DURAND\r\nComptable\r\n12 rue des Lilas\r\n44000 Nantes\r\n06 12 34 56 78\r\nExpérience\r\n",
+        "Иван Петров\r\nИнженер-программист\r\nМосква\r\nОпыт работы\r\nОбразование\r\n",
+        "王小明\r\n软件工程师\r\n北京市\r\n工作经验\r\n教育背景\r\n",
+        "Bonjour",
+    };
+    for (const char* t : lisibles)
+        EXPECT_FALSE(SansMotLisible(u8(t))) << t;
+    int lus = 0;
+    for (const char* corpus : {"monde/cv", "monde/documents", "cv"}) {
+        const QDir dossier(test::dataFile(QString::fromLatin1(corpus)));
+        for (const QString& nom : dossier.entryList({QStringLiteral("*.ref"), QStringLiteral("*.txt")}, QDir::Files)) {
+            QFile f(dossier.filePath(nom));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QString texte = QString::fromUtf8(f.readAll());
+            if (texte.trimmed().size() < 100)
+                continue;
+            EXPECT_FALSE(SansMotLisible(texte)) << corpus << '/' << nom.toStdString();
+            ++lus;
+        }
+    }
+    EXPECT_GT(lus, 500);
+}

@@ -120,9 +120,9 @@ TEST_F(Sections, JobTitleComesFromALineThatReadsAsATitle)
         {{"Sophie MARTIN", "Responsable comptable en PME, je souhaite rejoindre un groupe où je pourrai encadrer une équipe.",
           "Expérience", "2015 - 2024 : Responsable comptable - Transports Bordelais SA"},
          "RESPONSABLE COMPTABLE - TRANSPORTS"},
-        // A title beside a column padded with blanks.
+        // A title beside a column padded with blanks, its acronym kept.
         {{"Julien ROUSSEAU", "Développeur Java / JEE                              EXPÉRIENCES PROFESSIONNELLES"},
-         "DÉVELOPPEUR JAVA /"},
+         "DÉVELOPPEUR JAVA / JEE"},
         // A side column read first: an e-mail whose name ends like a trade, a street named
         // after a trade, a surname that does, are no title lines.
         {{"5 rue de Lens", "62300 Lens", "E remi.vasseur@exemple.fr", "Rémi Vasseur", "Opérateur de production",
@@ -157,6 +157,24 @@ TEST_F(Sections, JobTitleComesFromALineThatReadsAsATitle)
         {{"Sébastien COLLET Supply chain", "manager", "96 rue de la République – 67000 Strasbourg"},
          "SUPPLY CHAIN MANAGER"},
         {{"Nathalie LAMBERT Assistante commer-", "ciale", "19 rue Émile Zola"}, "ASSISTANTE COMMERCIALE"},
+        // The dates of an entry in every French writing stand before its role; a surname in
+        // capitals after the first name is no title, whatever follows it.
+        {{"Sophie VAN DAMME", "97600 Mamoudzou", "Expérience professionnelle",
+          "janv. 2017 – déc. 2025 Conseillère en insertion professionnelle, Bâtiments de l'Ouest, Tours"},
+         "CONSEILLÈRE EN INSERTION PROFESSIONNELLE,"},
+        {{"Sophie VAN DAMME", "Expérience professionnelle", "01/2017 – 12/2025 Gestionnaire de paie, Groupe Hervé"},
+         "GESTIONNAIRE DE PAIE, GROUPE"},
+        {{"Sophie VAN DAMME", "Expérience professionnelle", "Septembre 2017 - aujourd'hui Attachée de presse, Groupe Hervé"},
+         "ATTACHÉE DE PRESSE, GROUPE"},
+        {{"Sophie VAN DAMME", "Expérience professionnelle", "Depuis 2017 Juriste en droit social, Groupe Hervé"},
+         "JURISTE EN DROIT SOCIAL,"},
+        {{"Clémence VASSEUR Expérience professionnelle", "Comptable (H/F)", "52 allée des Tilleuls"}, "COMPTABLE"},
+        // A title a narrow column wrapped before its elision or its contract.
+        {{"Romain BEN SALAH Ingénieur", "d’études", "96 rue du Moulin – 22000 Saint-Brieuc"}, "INGÉNIEUR D’ÉTUDES"},
+        {{"Amandine", "MARCHAND-", "VIDAL", "Responsable", "logistique (CDI)", "92 place du Marché"},
+         "RESPONSABLE LOGISTIQUE"},
+        {{"MARGAUX LE GOFF Auxiliaire", "de vie sociale", "12 rue des Lilas"}, "AUXILIAIRE DE VIE SOCIALE"},
+        {{"Romain BEN SALAH Technicien", "de maintenance – CDI", "12 rue des Lilas"}, "TECHNICIEN DE MAINTENANCE"},
         // The Europass CV's label before the title.
         {{"PERSONAL INFORMATION Élodie GIRAUD", "32 rue Émile Zola, 69003 Lyon", "JOB APPLIED FOR Software engineer",
           "PROFESSIONAL EXPERIENCE"},
@@ -165,5 +183,82 @@ TEST_F(Sections, JobTitleComesFromALineThatReadsAsATitle)
     for (const auto& c : cas) {
         const QString t = lines(c.lignes);
         EXPECT_EQ(parts(DecouperSections(t)).value(0), u8(c.titre)) << t.toStdString();
+    }
+}
+
+// The titles French CVs put under the name, over roles of the body that are no title of the
+// candidate's ("Employé polyvalent", "Stagiaire puis assistant"): each is the CV's title, as
+// written, without "(H/F)" or a contract after it; an acronym ending it stays ("RSE").
+TEST_F(Sections, JobTitlesUnderTheNameOfFrenchCvs)
+{
+    const struct {
+        const char* titreEcrit;
+        const char* titre;
+    } cas[] = {
+        {"Officier de police judiciaire", "OFFICIER DE POLICE JUDICIAIRE"},
+        {"Attachée de presse", "ATTACHÉE DE PRESSE"},
+        {"Agent de sécurité", "AGENT DE SÉCURITÉ"},
+        {"Chargée de mission RSE", "CHARGÉE DE MISSION RSE"},
+        {"Chargé de mission QSE", "CHARGÉ DE MISSION QSE"},
+        {"Comptable (H/F)", "COMPTABLE"},
+        {"Assistante de direction H/F", "ASSISTANTE DE DIRECTION"},
+        {"Technicien de maintenance – CDI", "TECHNICIEN DE MAINTENANCE"},
+        {"Auxiliaire de vie sociale", "AUXILIAIRE DE VIE SOCIALE"},
+        {"Éducatrice spécialisée", "ÉDUCATRICE SPÉCIALISÉE"},
+        {"Conseillère en insertion professionnelle", "CONSEILLÈRE EN INSERTION PROFESSIONNELLE"},
+        {"Préparateur de commandes", "PRÉPARATEUR DE COMMANDES"},
+        {"Opérateur de production", "OPÉRATEUR DE PRODUCTION"},
+        {"Commercial sédentaire", "COMMERCIAL SÉDENTAIRE"},
+        {"Gardien de la paix", "GARDIEN DE LA PAIX"},
+        {"Infirmière diplômée d'État", "INFIRMIÈRE DIPLÔMÉE D'ÉTAT"},
+        {"Aide-soignante", "AIDE-SOIGNANTE"},
+        {"Secrétaire médicale", "SECRÉTAIRE MÉDICALE"},
+        {"Assistante maternelle", "ASSISTANTE MATERNELLE"},
+        {"Chauffeur poids lourd", "CHAUFFEUR POIDS LOURD"},
+        {"Agent d'entretien", "AGENT D'ENTRETIEN"},
+        {"Serveur", "SERVEUR"},
+        {"Cuisinier", "CUISINIER"},
+        {"Vendeuse", "VENDEUSE"},
+        {"Coiffeuse", "COIFFEUSE"},
+        {"Maçon", "MAÇON"},
+        {"Plombier chauffagiste", "PLOMBIER CHAUFFAGISTE"},
+        {"Juriste en droit social", "JURISTE EN DROIT SOCIAL"},
+        {"Avocate", "AVOCATE"},
+        {"Pharmacienne", "PHARMACIENNE"},
+        {"Masseur-kinésithérapeute", "MASSEUR-KINÉSITHÉRAPEUTE"},
+        {"Sage-femme", "SAGE-FEMME"},
+        {"Ingénieur d'études", "INGÉNIEUR D'ÉTUDES"},
+        {"Directrice d'agence", "DIRECTRICE D'AGENCE"},
+        {"Chargée d'affaires", "CHARGÉE D'AFFAIRES"},
+        {"Gestionnaire de paie", "GESTIONNAIRE DE PAIE"},
+    };
+    for (const auto& c : cas) {
+        for (const char* nom : {"Nathalie BERNARD", "BERNARD NATHALIE", "BERNARD Nathalie", "VASSEUR NATHALIE",
+                                "VASSEUR Nathalie", "Nathalie VASSEUR"}) {
+            const QString t = lines({nom, c.titreEcrit, "12 rue des Lilas", "44000 Nantes", "nathalie.bernard@exemple.fr",
+                                     "Expérience professionnelle",
+                                     (QStringLiteral("2017 – 2025 ") + u8(c.titreEcrit) + QStringLiteral(", Groupe Hervé, Laval")).toUtf8().constData(),
+                                     "Accueil du public, rédaction des courriers.",
+                                     "2011 – 2017 Stagiaire puis assistant, Cabinet Durand, Caen", "Formation",
+                                     "2010 BTS Assistant de manager, IUT de Nantes"});
+            EXPECT_EQ(parts(DecouperSections(t)).value(0).toStdString(), c.titre) << t.toStdString();
+        }
+    }
+}
+
+// A CV without a title line whose training names a diploma ("Diplôme d'ingénieur en
+// mécanique") gets no title from it: a diploma is no trade the person holds yet.
+TEST_F(Sections, ADiplomaIsNoJobTitle)
+{
+    const char* diplomes[] = {"2015 Diplôme d'ingénieur en mécanique, INSA Lyon",
+                              "2010 Diplôme d'État d'infirmier, Institut Fénelon",
+                              "2012 BTS Assistant de manager, Lycée Jean Moulin",
+                              "2018 Master Ingénieur d'affaires, IAE de Lille"};
+    for (const char* d : diplomes) {
+        for (const char* entete : {"Formation", "Expérience professionnelle"}) {
+            const QString t = lines({"Paul MOREL", "12 rue des Lilas", "44000 Nantes", "paul.morel@exemple.fr", entete, d,
+                                     "Langues", "Anglais : courant"});
+            EXPECT_EQ(parts(DecouperSections(t)).value(0).toStdString(), "") << t.toStdString();
+        }
     }
 }

@@ -15,6 +15,8 @@
 #include "documents/Word97.h"
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
+#include "shared/PrincipaleFields.h"
+#include "shared/ProgramState.h"
 #include "shared/TextForms.h"
 
 #include <QDir>
@@ -139,6 +141,151 @@ TEST_F(CvFormats, TheWordIndexHoldsWholeAccentedWords)
     for (const char* cut : {"INFIRMI", "DIPL", "INTER", "QUALIT", "CURIT", "LODIE", "TIENNE", "CONFIR"})
         EXPECT_EQ(indexed(QString::fromLatin1(cut)), QStringList{QString()}) << cut;
     db.close();
+}
+
+// An office template's layout: the side column, the name at its top, in a frame anchored to
+// the first heading, and the languages in a drawing's text box anchored to a later heading. A
+// Word 97 file keeps the boxes' text after the body, a DOCX writes it twice (the drawing and
+// its fallback), an RTF inside the shape's own destination: each format gives every box once,
+// at the place of its anchor.
+TEST_F(CvFormats, FramesAndTextBoxesAreReadOnceAtTheirAnchor)
+{
+    const QStringList colonne{QStringLiteral("Anne-Sophie PERROT"), QStringLiteral("Juriste d'entreprise"),
+                              QStringLiteral("12 rue des Lilas"), QStringLiteral("51100 Reims"),
+                              QStringLiteral("Mob. 06 12 34 56 78"), QStringLiteral("Tél. 03 26 47 15 82"),
+                              QStringLiteral("Courriel : as.perrot@exemple.fr"), QStringLiteral("Née le 12/03/1988")};
+    const QStringList corps{QStringLiteral("Expérience professionnelle"), QStringLiteral("Formation"),
+                            QStringLiteral("Compétences"), QStringLiteral("Centres d'intérêt")};
+    // The office suite's RTF writes a drawing's text box as a word-art text of its first line.
+    for (const char* format : {"doc", "docx", "odt", "rtf"}) {
+        const QString file = QStringLiteral("cv_cadres.") + QLatin1String(format);
+        SCOPED_TRACE(file.toStdString());
+        const QString text = lectureFic(fixture(file));
+        const QStringList lines = text.split(crlf, Qt::SkipEmptyParts);
+        QStringList attendues = colonne + corps.mid(0, 2);
+        if (qstrcmp(format, "rtf") != 0)
+            attendues << QStringLiteral("Anglais : courant") << QStringLiteral("Espagnol : notions");
+        attendues += corps.mid(2);
+        qsizetype avant = -1;
+        for (const QString& ligne : attendues) {
+            EXPECT_EQ(lines.count(ligne), 1) << ligne.toStdString() << "\nin:\n" << text.toStdString();
+            const qsizetype ici = lines.indexOf(ligne);
+            EXPECT_GT(ici, avant) << ligne.toStdString() << " out of its place in:\n" << text.toStdString();
+            avant = std::max(avant, ici);
+        }
+        reinitialiserAnalyseCV();
+        const QString identite = ExtraireIdentiteCV(text);
+        EXPECT_EQ(champCV(identite, ChampCV::Nom), QStringLiteral("PERROT"));
+        EXPECT_EQ(champCV(identite, ChampCV::Prenom), QStringLiteral("Anne-Sophie"));
+        EXPECT_EQ(champCV(identite, ChampCV::Mobile), QStringLiteral("06 12 34 56 78"));
+        EXPECT_EQ(champCV(identite, ChampCV::Email), QStringLiteral("as.perrot@exemple.fr"));
+    }
+}
+
+// A style set's look: the surname typed "Ménard" and shown "MÉNARD" by its character style,
+// the headings in capitals by their paragraph style, one heading style that turns them off.
+// Read as typed, "Julien Ménard" gave the first name as the surname.
+TEST_F(CvFormats, TextAStyleSetsInCapitalsIsReadInCapitals)
+{
+    for (const char* format : {"docx", "odt"}) {
+        const QString file = QStringLiteral("cv_styles.") + QLatin1String(format);
+        SCOPED_TRACE(file.toStdString());
+        const QString text = lectureFic(fixture(file));
+        const QStringList lines = text.split(crlf, Qt::SkipEmptyParts);
+        for (const char* ligne : {"Julien MÉNARD", "Développeur web", "EXPÉRIENCE PROFESSIONNELLE", "Formation",
+                                  "COMPÉTENCES", "Langages : C++, Python, SQL"})
+            EXPECT_TRUE(lines.contains(QString::fromUtf8(ligne))) << ligne << "\nin:\n" << text.toStdString();
+        reinitialiserAnalyseCV();
+        const QString identite = ExtraireIdentiteCV(text);
+        EXPECT_EQ(champCV(identite, ChampCV::Nom), QStringLiteral("MÉNARD"));
+        EXPECT_EQ(champCV(identite, ChampCV::Prenom), QStringLiteral("Julien"));
+    }
+
+    // Capitals come through the styles a style is built on, until one turns them off; a run's
+    // own property wins over its styles, and an entity stays one.
+    const QString styles = QStringLiteral(
+        "<w:styles><w:style w:type=\"paragraph\" w:styleId=\"Rub\"><w:rPr><w:caps/></w:rPr></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"RubFille\"><w:basedOn w:val=\"Rub\"/><w:rPr><w:b/></w:rPr></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"RubBasse\"><w:basedOn w:val=\"Rub\"/><w:rPr><w:caps w:val=\"false\"/></w:rPr></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"Boucle\"><w:basedOn w:val=\"Boucle\"/></w:style></w:styles>");
+    auto paragraphe = [](const char* style, const char* runs) {
+        return QStringLiteral("<w:p><w:pPr><w:pStyle w:val=\"%1\"/><w:rPr><w:caps w:val=\"0\"/></w:rPr></w:pPr>%2</w:p>")
+            .arg(QLatin1String(style), QString::fromUtf8(runs));
+    };
+    const QString document = paragraphe("RubFille", "<w:r><w:t>Centres d&apos;intérêt</w:t></w:r>")
+                             + paragraphe("RubBasse", "<w:r><w:t>Formation</w:t></w:r>")
+                             + paragraphe("Boucle", "<w:r><w:t>Julien </w:t></w:r><w:r><w:rPr><w:caps/></w:rPr><w:t>Ménard</w:t></w:r>")
+                             + paragraphe("Rub", "<w:r><w:rPr><w:caps w:val=\"false\"/></w:rPr><w:t>Langues</w:t></w:r>");
+    EXPECT_EQ(docxTextFromXml(document, OrigineTexte::Unicode, docxStylesFromXml(styles)),
+              QStringLiteral("CENTRES D'INTÉRÊT\r\nFormation\r\nJulien MÉNARD\r\nLangues"));
+    const QString odt = QStringLiteral(
+        "<office:document-styles><office:styles>"
+        "<style:style style:name=\"Rub\" style:family=\"paragraph\"><style:text-properties fo:text-transform=\"uppercase\"/></style:style>"
+        "<style:style style:name=\"RubFille\" style:family=\"paragraph\" style:parent-style-name=\"Rub\"/>"
+        "<style:style style:name=\"RubBasse\" style:family=\"paragraph\" style:parent-style-name=\"Rub\">"
+        "<style:text-properties fo:text-transform=\"none\"/></style:style></office:styles></office:document-styles>");
+    const QString contenu = QStringLiteral(
+        "<office:text><text:h text:style-name=\"RubFille\">Expérience</text:h><text:h text:style-name=\"RubBasse\">Formation</text:h>"
+        "<text:p>Julien <text:span text:style-name=\"Rub\">Ménard</text:span> né</text:p></office:text>");
+    EXPECT_EQ(odtParagraphs(contenu, odtCapitalStyles({contenu, odt})),
+              (QStringList{QStringLiteral("EXPÉRIENCE"), QStringLiteral("Formation"), QStringLiteral("Julien MÉNARD né")}));
+}
+
+// A header table of narrow cells: the PDF's layout wraps the numbers ("Portable : 06 37 90" /
+// "15 42", "Fixe : +33 3 26 47" / "15 82") and breaks the address inside a word
+// ("n.vasseur@exempl" / "e.fr"), where the word readers keep each cell's paragraph whole. Every
+// format and PDF mode gives them whole, and the record's numbers are the ones a phone dials.
+TEST_F(CvFormats, NumbersAndAddressesATableCellWrappedAreWhole)
+{
+    const QStringList entiers{QStringLiteral("Portable : 06 37 90 15 42"), QStringLiteral("Fixe : +33 3 26 47 15 82"),
+                              QStringLiteral("n.vasseur@exemple.fr")};
+    for (const char* format : {"pdf", "doc", "docx", "odt"}) {
+        for (const int mode : qstrcmp(format, "pdf") == 0 ? QList<int>{0, 1} : QList<int>{0}) {
+            const QString file = QStringLiteral("cv_cellules.") + QLatin1String(format);
+            SCOPED_TRACE(file.toStdString() + " mode " + std::to_string(mode));
+            state().setField(fields::Principale::ModePDFCourant, mode);
+            const QString text = lectureFic(fixture(file));
+            const QStringList lines = text.split(crlf, Qt::SkipEmptyParts);
+            // The ODT reader joins a line that begins with a small letter to the line before.
+            const bool odt = qstrcmp(format, "odt") == 0;
+            for (const QString& ligne : entiers)
+                EXPECT_TRUE(lines.contains(ligne) || (odt && text.contains(ligne)))
+                    << ligne.toStdString() << "\nin:\n" << text.toStdString();
+            reinitialiserAnalyseCV();
+            const QString identite = ExtraireIdentiteCV(text);
+            EXPECT_EQ(champCV(identite, ChampCV::Mobile), QStringLiteral("06 37 90 15 42"));
+            EXPECT_EQ(champCV(identite, ChampCV::Telephone), QStringLiteral("+33 3 26 47 15 82"));
+            EXPECT_EQ(champCV(identite, ChampCV::Email), QStringLiteral("n.vasseur@exemple.fr"));
+        }
+    }
+    state().setField(fields::Principale::ModePDFCourant, 0);
+
+    // What the cut leaves on the next line completes a French number exactly, or the domain of
+    // an address; a whole number, a postcode, a date or a foreign number keeps its next line.
+    const struct {
+        const char* lu;
+        const char* nettoye;
+    } cas[] = {
+        {"Fixe : +33 (0)3 26 47\r\n15 82", "Fixe : +33 (0)3 26 47 15 82"},
+        {"Tél. 03 26\r\n47 15 82", "Tél. 03 26 47 15 82"},
+        {"Mob. 0033 6 12 34\r\n56 78", "Mob. 0033 6 12 34 56 78"},
+        {"Portable (+262) 692 12 34\r\n56", "Portable (+262) 692 12 34 56"},
+        {"Mobile : 06.37.90.15\r\n42", "Mobile : 06.37.90.15 42"},
+        {"E-mail : anne-sophie.perrot@exem\r\nple.fr", "E-mail : anne-sophie.perrot@exemple.fr"},
+        {"Tél. 03 26 47 15 82\r\n15 82", "Tél. 03 26 47 15 82\r\n15 82"},
+        {"Fixe : 03 26 47\r\n15 82 94", "Fixe : 03 26 47\r\n15 82 94"},
+        {"Code 75001\r\n15 82", "Code 75001\r\n15 82"},
+        {"Session du 01/02\r\n2017", "Session du 01/02\r\n2017"},
+        {"Tel. +44 20 7946\r\n0958", "Tel. +44 20 7946\r\n0958"},
+        {"anne.perrot@exemple.fr\r\nple.fr", "anne.perrot@exemple.fr\r\nple.fr"},
+        {"Écrire à contact@\r\nla mairie.", "Écrire à contact@\r\nla mairie."},
+    };
+    for (const auto& c : cas) {
+        const QString attendu = QString::fromUtf8(c.nettoye) + crlf;
+        EXPECT_EQ(cleanReadText(QStringLiteral("Ligne de tête\r\n") + QString::fromUtf8(c.lu), OrigineTexte::Unicode),
+                  QStringLiteral("Ligne de tête\r\n") + attendu)
+            << c.lu;
+    }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,8 +1,11 @@
 // CVs no office suite made (LaTeX CV classes through pdflatex, xelatex and lualatex; pandoc,
 // groff, the browser engine's print, remade by make.py; PDF libraries of JavaScript and Python,
 // HTML-to-PDF engines, another word processor, DOCX and ODT writers, enscript, microtype's
-// letter spacing and texlive's CV classes, remade by producteurs.py), each read through the program's own document reader: the identity and the
-// job title, field by field, against what the CV states (tests/data/monde/cv).
+// letter spacing and texlive's CV classes, remade by producteurs.py; the office suite's CVs with
+// framed side columns and a style set of their own, remade by bureautique.py; those PDFs
+// encrypted, linearized, packed in object streams, re-rendered by ghostscript and scanned and
+// OCRed, remade by reecritures.py), each read through the program's own document reader: the
+// identity and the job title, field by field, against what the CV states (tests/data/monde/cv).
 #include "DocTestSupport.h"
 #include "IntituleAttendu.h"
 #include "TestEnv.h"

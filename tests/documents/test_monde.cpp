@@ -129,7 +129,8 @@ struct Share {
 // joins without its hyphen at a line's end ("ROYERDELORME" of our "ROYER-DELORME"). Such a
 // piece is found when our text holds the whole it comes from. So is a word it leaves cut at a
 // hyphen whose end a column beside it set a line or two further ("Quim-" … "per.",
-// "aurelie.lecorre@cour-" … "riel.fr"), where ours joins the halves.
+// "aurelie.lecorre@cour-" … "riel.fr"), or an address a table cell broke inside its domain
+// ("n.vasseur@exempl" … "e.fr"), where ours joins the halves.
 QHash<QString, int> piecesOursWritesWhole(const QString& reference, const QHash<QString, int>& got)
 {
     QHash<QString, int> pieces;
@@ -137,9 +138,16 @@ QHash<QString, int> piecesOursWritesWhole(const QString& reference, const QHash<
     for (qsizetype l = 0; l < lines.size(); ++l) {
         const QString& line = lines[l];
         const QStringList tokens = NormaliserMajuscules(line).split(u' ', Qt::SkipEmptyParts);
-        for (const QString& raw : line.split(u' ', Qt::SkipEmptyParts)) {
+        const QStringList raws = line.split(u' ', Qt::SkipEmptyParts);
+        for (const QString& raw : raws) {
             const QStringList cut = NormaliserMajuscules(raw).split(u' ', Qt::SkipEmptyParts);
-            if (raw.size() < 3 || !raw.endsWith(u'-') || !raw[raw.size() - 2].isLetter() || cut.isEmpty())
+            // An address a table cell broke inside its domain ("prenom.nom@courri" … "el.fr"),
+            // which ours writes whole, is cut there as at a hyphen.
+            const qsizetype at = raw.indexOf(u'@');
+            const bool cutAddress = &raw == &raws.last() && at > 0 && !raw.mid(at).contains(u'.');
+            if (!cutAddress && (raw.size() < 3 || !raw.endsWith(u'-') || !raw[raw.size() - 2].isLetter()))
+                continue;
+            if (cut.isEmpty())
                 continue;
             for (qsizetype n = l + 1; n < lines.size() && n <= l + 3; ++n) {
                 const QStringList next = NormaliserMajuscules(lines[n]).split(u' ', Qt::SkipEmptyParts);

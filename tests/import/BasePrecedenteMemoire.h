@@ -1,6 +1,7 @@
 #pragma once
 // The old base in memory, for the takeover's tests to hand its steps (through
 // setOuvreurBasePrecedente or directly) instead of an Access file read by the helper.
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -30,5 +31,23 @@ private:
     import::TableAncienne noms_;
     QList<import::TableAncienne> tables_;
 };
+
+// A previous version's base of n candidates (welders of Lyon), each with a dated note in its
+// remarks.
+inline BasePrecedenteMemoire baseDeSoudeurs(int n)
+{
+    import::TableAncienne t;
+    t.colonnes = {"Num", "Nom", "Prénom", "CP", "Adresse1", "Ville", "téléphone", "Email", "Date", "Fonction",
+                  "Compétences", "Remarques"};
+    for (int i = 0; i < n; ++i)
+        t.lignes << QVariantList{i + 1, QStringLiteral("NOM%1").arg(i), QStringLiteral("Jean"), QStringLiteral("69001"),
+                                 QStringLiteral("%1 rue Garibaldi").arg(i), QStringLiteral("Lyon"), QStringLiteral("0601020304"),
+                                 QStringLiteral("j%1@exemple.fr").arg(i), QDateTime(QDate(2004, 1, 1).addDays(i), QTime(0, 0)),
+                                 QStringLiteral("Soudeur"), QStringLiteral("Soudure TIG"),
+                                 QStringLiteral("12/03/2005 Entretien concluant (Marie)<N>")};
+    BasePrecedenteMemoire b;
+    b.ajouterTable(QStringLiteral("CV"), t);
+    return b;
+}
 
 }

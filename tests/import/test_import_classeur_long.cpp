@@ -1,6 +1,7 @@
 // A long .xlsx sheet whose shared strings are too many to be kept in memory: they are read back
 // from the reader's temporary files, every cell in its place, rich and phonetic texts as a
 // short sheet reads them; and a damaged shared-strings part is refused.
+#include "FichierSocietesTest.h"
 #include "TestEnv.h"
 
 #include "import/Sources.h"
@@ -16,50 +17,9 @@
 
 using namespace orv;
 using namespace orv::import;
+using orv::test::ecrireClasseurLong;
 
 namespace {
-
-// A package of one sheet: the given sheet rows and shared strings, deflated.
-bool ecrireClasseurLong(const QString& chemin, const QByteArray& lignes, const QByteArray& textes)
-{
-    const QByteArray types =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
-        "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" "
-        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" "
-        "ContentType=\"application/xml\"/></Types>";
-    const QByteArray classeur =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook "
-        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets><sheet "
-        "name=\"F\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
-    const QByteArray liens =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
-        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
-        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
-        "Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" "
-        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
-        "Target=\"sharedStrings.xml\"/></Relationships>";
-    const QByteArray feuille = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet "
-                               "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
-                               + lignes + "</sheetData></worksheet>";
-    const QByteArray sst = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst "
-                           "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-                           + textes + "</sst>";
-    int code = 0;
-    zip_t* z = zip_open(QFile::encodeName(chemin).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!z)
-        return false;
-    bool ok = true;
-    for (const auto& [nom, octets] : {std::pair<const char*, const QByteArray*>{"[Content_Types].xml", &types},
-                                      {"xl/workbook.xml", &classeur},
-                                      {"xl/_rels/workbook.xml.rels", &liens},
-                                      {"xl/worksheets/sheet1.xml", &feuille},
-                                      {"xl/sharedStrings.xml", &sst}}) {
-        zip_source_t* s = zip_source_buffer(z, octets->constData(), zip_uint64_t(octets->size()), 0);
-        ok = ok && s && zip_file_add(z, nom, s, ZIP_FL_OVERWRITE) >= 0;
-    }
-    return zip_close(z) == 0 && ok;
-}
 
 // Row r: a text in A (shared string 2(r-1)), a number in B, a text in C (2(r-1)+1).
 QByteArray rangClasseurLong(int r)
@@ -177,4 +137,49 @@ TEST(ImportClasseurLong, AnOversizedTokenIsRefusedWithItsReason)
     ASSERT_TRUE(src->suivante(l));
     EXPECT_EQ(l.valeurs.value(0).size(), longue.size());
     EXPECT_TRUE(src->erreur().isEmpty());
+}
+
+// A sheet whose package declares more bytes than a reading takes within its bound (1 GiB of
+// rows, in a package of a few kilobytes whose size fields say so) is refused from that
+// declaration, its reason told, before a byte of it is inflated: it was read for 12.6 s
+// before. A sheet declaring its true size reads as before.
+TEST(ImportClasseurLong, ASheetDeclaringMoreThanAReadingTakesIsRefusedFromItsDeclaration)
+{
+    QTemporaryDir dir;
+    const QString chemin = dir.filePath(QStringLiteral("declare-1Gio.xlsx"));
+    ASSERT_TRUE(ecrireClasseurLong(chemin, rangClasseurLong(1) + rangClasseurLong(2), "<si><t>A</t></si><si><t>B</t></si>"
+                                                                                        "<si><t>C</t></si><si><t>D</t></si>"));
+    {
+        QString erreur;
+        auto src = ouvrirSource(chemin, QStringLiteral(";"), 1, &erreur);
+        ASSERT_TRUE(src) << erreur.toStdString();
+    }
+    // The sheet's uncompressed size, in its local header and its central directory entry.
+    QFile f(chemin);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray octets = f.readAll();
+    const QByteArray nom = "xl/worksheets/sheet1.xml";
+    int corriges = 0;
+    for (const auto& [signature, champ, longueurNom] : {std::tuple<QByteArray, int, int>{QByteArray("PK\x03\x04", 4), 22, 26},
+                                                        {QByteArray("PK\x01\x02", 4), 24, 28}}) {
+        for (qsizetype i = octets.indexOf(signature); i >= 0; i = octets.indexOf(signature, i + 4)) {
+            const int n = uchar(octets[i + longueurNom]) | uchar(octets[i + longueurNom + 1]) << 8;
+            const qsizetype debutNom = i + (signature[2] == '\x03' ? 30 : 46);
+            if (octets.mid(debutNom, n) != nom)
+                continue;
+            const quint32 taille = 1u << 30;
+            for (int b = 0; b < 4; ++b)
+                octets[i + champ + b] = char(taille >> (8 * b));
+            ++corriges;
+        }
+    }
+    ASSERT_EQ(corriges, 2);
+    ASSERT_TRUE(f.seek(0));
+    ASSERT_EQ(f.write(octets), octets.size());
+    f.close();
+    QString erreur;
+    auto src = ouvrirSource(chemin, QStringLiteral(";"), 1, &erreur);
+    EXPECT_FALSE(src);
+    EXPECT_TRUE(erreur.contains(QStringLiteral("déclare 1024 Mo de lignes"))) << erreur.toStdString();
+    EXPECT_TRUE(messageClasseurIllisible(erreur).contains(QStringLiteral("1024 Mo"))) << messageClasseurIllisible(erreur).toStdString();
 }

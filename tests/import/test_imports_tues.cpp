@@ -4,6 +4,7 @@
 // that kills itself at the row asked; the base is an embedded file both share.
 #include "BasePrecedenteMemoire.h"
 #include "EnfantTue.h"
+#include "FichierSocietesTest.h"
 #include "TestEnv.h"
 
 #include "database/Database.h"
@@ -37,11 +38,7 @@ QString fichierSocietes(const QString& dossier)
     const QString chemin = dossier + QStringLiteral("/societes.csv");
     QFile f(chemin);
     f.open(QIODevice::WriteOnly);
-    f.write("Societe;CP;Ville;Nom;Prenom;Email;Remarques;Date\r\n");
-    for (int i = 0; i < kLignes; ++i)
-        f.write(QStringLiteral("SOCIETE %1;69001;Lyon;Nom%1;Paul;paul%1@societe%1.fr;Premier rendez-vous %1;12/03/2025\r\n")
-                    .arg(i)
-                    .toUtf8());
+    f.write(test::texteSocietes(kLignes));
     return chemin;
 }
 
@@ -70,12 +67,8 @@ void importerSocietes(Database& db, const QString& fichier, int tuerA)
     d.fic = fichier;
     d.separateur = QStringLiteral(";");
     d.enteteCols = QStringLiteral("Oui");
-    const QStringList cibles = {"RAISONSOCIALE", "CP", "VILLE", "NOM", "PRENOM", "EMAIL", "REMARQUES", "DATE EVENEMENT"};
-    d.nbCols = int(cibles.size()) - 1;
-    for (int i = 0; i < cibles.size(); ++i)
-        d.correspondances[size_t(i)] = cibles[i];
-    CalculerColonnesCles(d);
-    d.categorie = QStringLiteral("Prospects");
+    d.nbCols = int(test::kTitresSocietes.size()) - 1;
+    test::mapperSocietes(d);
     BlocsLignesImport blocs;
     SuiviImport suivi;
     if (tuerA > 0)
@@ -84,26 +77,10 @@ void importerSocietes(Database& db, const QString& fichier, int tuerA)
     IntegrerImport(d, db, blocs, suivi);
 }
 
-// The previous version's candidates: kLignes people, each with a note in the remarks.
-test::BasePrecedenteMemoire baseAncienne()
-{
-    TableAncienne t;
-    t.colonnes = {"Num", "Nom", "Prénom", "CP", "Adresse1", "Ville", "téléphone", "Email", "Date", "Fonction",
-                  "Compétences", "Remarques"};
-    for (int i = 0; i < kLignes; ++i)
-        t.lignes << QVariantList{i + 1, QStringLiteral("NOM%1").arg(i), QStringLiteral("Jean"), QStringLiteral("69001"),
-                                 QStringLiteral("%1 rue Garibaldi").arg(i), QStringLiteral("Lyon"), QStringLiteral("0601020304"),
-                                 QStringLiteral("j%1@exemple.fr").arg(i), QDateTime(QDate(2004, 1, 1).addDays(i), QTime(0, 0)),
-                                 QStringLiteral("Soudeur"), QStringLiteral("Soudure TIG"),
-                                 QStringLiteral("12/03/2005 Entretien concluant (Marie)<N>")};
-    test::BasePrecedenteMemoire b;
-    b.ajouterTable(QStringLiteral("CV"), t);
-    return b;
-}
 
 void reprendreCandidats(Database& db, const QString& dossier, int tuerA)
 {
-    test::BasePrecedenteMemoire b = baseAncienne();
+    test::BasePrecedenteMemoire b = test::baseDeSoudeurs(kLignes);
     OptionsRepriseCandidats o;
     o.dossierPrecedent = dossier + QStringLiteral("/OrvelleV4");
     o.chemin = dossier + QStringLiteral("/donnees");

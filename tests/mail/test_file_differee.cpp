@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -203,6 +204,51 @@ TEST_P(FileDifferee, ACopyKilledBeforeItsCandidateIsKeptLosesNothingAndTheNextRu
                 << mot;
     }
     EXPECT_TRUE(partout(QStringLiteral("*")).isEmpty()) << partout(QStringLiteral("*")).join(u' ').toStdString();
+}
+
+// Names no file of the queue should have, as other programs leave them: bytes that are no
+// UTF-8 (a Windows program's "Cédric" in its code page), and a valid name of 255 bytes, the
+// most the disk takes. Each is taken at the first run, once, and nothing of it is set aside or
+// told as a full disk.
+TEST_P(FileDifferee, HostileFileNamesAreTakenAtTheFirstRun)
+{
+    QDir(QDir(platform::privateTempFolder()).filePath(QStringLiteral("ErreurInt"))).removeRecursively();
+    QDir().mkpath(file());
+    const QByteArray brut = QFile::encodeName(file()) + "/C\xe9" "dric Perrin.pdf";
+    {
+        const int fd = ::open(brut.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        const QByteArray octets = cvPdf(QStringLiteral("Cédric"), QStringLiteral("Perrin"), QStringLiteral("cedric.perrin@mail.fr"));
+        ASSERT_EQ(::write(fd, octets.constData(), size_t(octets.size())), octets.size());
+        ::close(fd);
+    }
+    QString long_ = QStringLiteral("cv-julie-morel-");
+    while (long_.toUtf8().size() < 255 - 4)
+        long_ += u'é';
+    while (long_.toUtf8().size() < 255 - 4)
+        long_ += u'x';
+    long_ += QStringLiteral(".pdf");
+    ASSERT_EQ(long_.toUtf8().size(), 255);
+    deposer(long_, cvPdf(QStringLiteral("Julie"), QStringLiteral("Morel"), QStringLiteral("julie.morel@mail.fr")));
+
+    state().Commande = QStringLiteral("Auto");
+    EXPECT_TRUE(IntegrationCVpourSynchro());
+    state().Commande.clear();
+    EXPECT_EQ(cv(), 2);
+    EXPECT_EQ(compter(QStringLiteral("Select count(*) from CV where Nom = 'PERRIN'")), 1);
+    EXPECT_EQ(compter(QStringLiteral("Select count(*) from CV where Nom = 'MOREL'")), 1);
+    EXPECT_EQ(texte(QStringLiteral("Select NomFichier from CV where Nom = 'PERRIN'")), QStringLiteral("Cédric Perrin.pdf"))
+        << "the name its Windows code page meant";
+    EXPECT_TRUE(restants().isEmpty()) << restants().join(u' ').toStdString();
+    EXPECT_TRUE(QDir(QDir(platform::privateTempFolder()).filePath(QStringLiteral("ErreurInt"))).entryList(QDir::Files).isEmpty());
+    const QString journal = LireFichier(chemin + QStringLiteral("/PJ/Log.txt"));
+    EXPECT_FALSE(journal.contains(QStringLiteral("Erreur Int"))) << journal.toStdString();
+    EXPECT_FALSE(journal.contains(QStringLiteral("entrée/sortie"))) << journal.toStdString();
+    // Each candidate's CV is in its folder under the name its row gives.
+    Recordset rs = db.openRecordset(QStringLiteral("Select NumSoc, NomFichier from CV"), {}, ReadOnly);
+    for (; rs.isOpen() && !rs.Eof(); rs.MoveNext())
+        EXPECT_TRUE(QFileInfo(chemin + QStringLiteral("/PJ/S") + rs.text(0) + u'/' + rs.text(1)).isFile()) << rs.text(1).toStdString();
+    EXPECT_EQ(cv(), 2);
 }
 
 ORV_BOTH_ENGINES(FileDifferee);

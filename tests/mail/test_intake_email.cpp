@@ -6,6 +6,7 @@
 
 #include "MailTestSupport.h"
 #include "mail/AnalyserDonnees.h"
+#include "mail/MailBase.h"
 #include "mail/MajBaseCourrier.h"
 #include "platform/MimeMessage.h"
 #include "platform/Paths.h"
@@ -179,6 +180,51 @@ TEST_P(IntakeEmail, AKillBetweenTheIntakesWritesLeavesOneReceptionEventPerMail)
         EXPECT_EQ(texte(QStringLiteral("Select Contenu from Messages where Num = ?"), {num}).count(QStringLiteral("CANDIDATURE TRAITEE")),
                   1);
         EXPECT_EQ(texte(QStringLiteral("Select StatutCV from CV")), QStringLiteral("Brouillon - Cand. spontanées"));
+    }
+}
+
+// Applications as mail programs and agencies send them (tests/data/monde/mails): forwarded
+// once or twice (the CV a message or two down, or the forwarded message its PDF alone), forwarded
+// as an attachment by Thunderbird, a body of Latin-1 bytes naming no character set, names with a
+// dash and a comma. Each is an application, its CV a candidate kept under the name the candidate
+// gave it, its body stored with its accents.
+TEST_P(IntakeEmail, ForwardedApplicationsAndApplicationsAsMailProgramsWriteThemAreTaken)
+{
+    const struct {
+        const char* fichier;
+        const char* nom;    // the candidate
+        const char* piece;  // the CV's name in the processing line and the candidate's folder
+        const char* corps;  // a line of the stored body
+    } cas[] = {
+        {"python-transfert-double.eml", "PERROT", "CV Anne-Sophie Perrot – juriste, 2026.docx",
+         "je vous transfère cette candidature reçue par un collègue."},
+        {"client-thunderbird-transfert.eml", "VASSEUR", "CV_Nathalie_Vasseur.pdf", "une candidature pour votre offre, en pièce jointe."},
+        {"python-transfert-seul.eml", "VASSEUR", "CV Nathalie Vasseur.pdf", "reçu à l'accueil ce matin."},
+        {"python-noms-tiret-virgule.eml", "VASSEUR", "CV Hélène Marchand-Vidal – assistante de direction.docx",
+         "veuillez trouver mon CV et ma lettre."},
+        {"client-8bit-sans-charset.eml", "PERROT", "CV Hélène Marchand-Vidal.docx", "Diplômée d'un BTS, j'ai travaillé huit ans à Reims."},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.fichier);
+        db.execute(QStringLiteral("Delete from CV"));
+        platform::MimeMessage m;
+        ASSERT_TRUE(m.loadFile(dataFile(QStringLiteral("monde/mails/") + QLatin1String(c.fichier))));
+        m.setUidl(QString::fromLatin1(c.fichier));
+        const qint64 num = AnalyserDonnees(m, QString());
+        ASSERT_GT(num, 0);
+        EXPECT_EQ(texte(QStringLiteral("Select Type from Messages where Num = ?"), {num}), QStringLiteral("CAND"));
+        EXPECT_TRUE(texte(QStringLiteral("Select Contenu from Messages where Num = ?"), {num}).contains(QString::fromUtf8(c.corps)))
+            << texte(QStringLiteral("Select Contenu from Messages where Num = ?"), {num}).toStdString();
+        IntegrationCVparEmail();
+        const QString contenu = texte(QStringLiteral("Select Contenu from Messages where Num = ?"), {num});
+        EXPECT_TRUE(contenu.contains(QStringLiteral(" Créé ") + QString::fromUtf8(c.piece) + QStringLiteral(" (Alice Martin)\r\n")))
+            << contenu.toStdString();
+        const qint64 soc = db.scalar(QStringLiteral("Select NumSoc from CV where Nom = ?"), {QString::fromLatin1(c.nom)}).toLongLong();
+        ASSERT_GT(soc, 0) << contenu.toStdString();
+        if (!mail::fichiersEnBase(db)) {
+            const QDir dossier(QDir(state().Chemin).filePath(QStringLiteral("PJ/S%1").arg(soc)));
+            EXPECT_TRUE(dossier.exists(QString::fromUtf8(c.piece))) << dossier.entryList().join(u'|').toStdString();
+        }
     }
 }
 

@@ -83,3 +83,20 @@ TEST(PdfEngine, PagesAndDocumentHandle)
     engine.removeDocument(handle);
     EXPECT_EQ(engine.pageCount(), 0);
 }
+
+// A scanned CV's text layer as an OCR engine writes it (tesseract: each word in invisible
+// text where it saw it, at gaps wider than a space of the size it gives the text): the reading
+// order took each word for a block, one a line, and the document reader then dropped the short
+// ones ("LE" of the name). Every text mode reads the engine's own order, its lines whole.
+// (The page is one of the corpus's scanned CVs, tests/data/monde/cv/reecritures.py.)
+TEST(PdfEngine, AnOcrLayerIsReadInTheEnginesOwnOrder)
+{
+    PdfEngine engine;
+    ASSERT_TRUE(engine.load(u(fixture("ocr_tesseract.pdf"))));
+    ASSERT_TRUE(engine.selectPage(1));
+    const QString contenu = q(engine.pageText(PdfEngine::ContentOrder));
+    EXPECT_EQ(q(engine.pageText(PdfEngine::ReadingOrder)), contenu);
+    const QStringList lignes = contenu.split(QStringLiteral("\r\n"));
+    for (const char* ligne : {"Pierre-Louis LE FLOCH", "Mob. 07 47 54 12 22", "pierre-louis.lefloch@courriel.fr"})
+        EXPECT_TRUE(lignes.contains(QString::fromUtf8(ligne))) << ligne << "\n" << contenu.toStdString();
+}

@@ -248,6 +248,16 @@ TEST(PageWords, AWordCutAtTheMarginGoesBackTogether)
          "Marie-Christine Beaumont-Delorme\r\nE marie-christine.beaumont-delorme@exemple.fr"},
         {"Marie-Christine Beaumont-Delorme\r\nM 06 44 55 66 77\r\nmarie-\r\nchristine.beaumont-\r\ndelorme@exemple.fr\r\nExpérience professionnelle",
          "Marie-Christine Beaumont-Delorme\r\nM 06 44 55 66 77\r\nmarie-christine.beaumont-delorme@exemple.fr\r\nExpérience professionnelle"},
+        // An address that runs the first name into the compound the page writes: the compound's
+        // hyphen stays; a word the page writes only cut loses it.
+        {"Margaux DUBOIS-LAMBERT\r\nE margauxdubois-\r\nlambert@outlook.fr\r\nMariée",
+         "Margaux DUBOIS-LAMBERT\r\nE margauxdubois-lambert@outlook.fr\r\nMariée"},
+        {"Margaux CORDIER\r\nE margaux.cor-\r\ndier@outlook.fr\r\nMariée", "Margaux CORDIER\r\nE margaux.cordier@outlook.fr\r\nMariée"},
+        {"Jordan VASSEUR\r\nE jordan-\r\nvasseur@wanadoo.fr\r\nMarié", "Jordan VASSEUR\r\nE jordan-vasseur@wanadoo.fr\r\nMarié"},
+        {"Jordan MARCHAND-VIDAL\r\nE jordan-\r\nmarchand-vidal@wanadoo.fr\r\nMarié",
+         "Jordan MARCHAND-VIDAL\r\nE jordan-marchand-vidal@wanadoo.fr\r\nMarié"},
+        {"Solène CHAUVIN, vin et vignes\r\nE solene.chau-\r\nvin@exemple.com\r\nMariée",
+         "Solène CHAUVIN, vin et vignes\r\nE solene.chauvin@exemple.com\r\nMariée"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(q(JoinHyphenatedLines(u(c.in))), c.out) << c.in.toStdString();
@@ -387,6 +397,10 @@ TEST(PageWords, ACompoundNameCutAtItsHyphenIsWrittenWhole)
         {"Jérémy DUBOIS-Expérience professionnelle\r\nLAMBERT",
          "Jérémy DUBOIS-LAMBERT\r\nExpérience professionnelle\r\nLAMBERT"},
         {"Jérémy DUBOIS-LAMBERT\r\nCuisinier", "Jérémy DUBOIS-LAMBERT\r\nCuisinier"},
+        // A side column read first: the second half on the next line, or after the blank line
+        // between two blocks, is not written twice.
+        {"Jérémy DUBOIS-\r\nLAMBERT\r\nCuisinier", "Jérémy DUBOIS-LAMBERT\r\nCuisinier"},
+        {"Jérémy DUBOIS-\r\n\r\nLAMBERT\r\nCuisinier", "Jérémy DUBOIS-LAMBERT\r\nCuisinier"},
         // Run into the next column's line without the hyphen, as a syllable's cut is joined.
         {"Jérémy DUBOISCuisinier\r\nLAMBERT", "Jérémy DUBOIS-LAMBERT\r\nCuisinier\r\nLAMBERT"},
     };
@@ -424,6 +438,32 @@ TEST(PageWords, ACompoundNameCutAtItsHyphenIsWrittenWhole)
         syllable.push_back(b);
     EXPECT_EQ(q(KeepCutNames(u(QStringLiteral("Jérémy prépa-\r\nration")), BuildLines(syllable))),
               QStringLiteral("Jérémy prépa-\r\nration"));
+}
+
+// An OCR engine's layer writes two cells of a header side by side as one line ("111 chemin des
+// Vignes, 29000 coralie.lebrun@…", then "Quimper Divorcée…"): each line is cut at the gap
+// where its words leave the baseline's word gaps for a column's, the left cells read first,
+// a line of one side under them going on with its side. A line of ordinary word gaps, one
+// whose words the page does not hold, and a table of three cells stay lines.
+TEST(PageWords, AnOcrLayersLineAcrossTwoColumnsIsCutIntoItsCells)
+{
+    const std::vector<PageLine> page = {
+        ligne({mot("Coralie", 57, 54, 95), mot("LEBRUN", 108, 54, 157)}),
+        ligne({mot("Portable", 404, 54, 437), mot(":", 446, 54, 447), mot("06", 452, 54, 466)}),
+        ligne({mot("111", 57, 71, 68), mot("chemin", 77, 71, 103), mot("29000", 110, 71, 131)}),
+        ligne({mot("Quimper", 57, 84, 91)}),
+        ligne({mot("c.lebrun@exemple.com", 404, 71, 523)}),
+        ligne({mot("Divorcée,", 404, 84, 440), mot("2", 449, 84, 451), mot("enfants", 458, 84, 486)}),
+        ligne({mot("2017", 57, 120, 80), mot("Comptable", 200, 120, 260), mot("Nantes", 420, 120, 460)}),
+        ligne({mot("Expérience", 57, 140, 120), mot("professionnelle", 126, 140, 200)}),
+    };
+    const char* couche = "Coralie LEBRUN Portable : 06\r\n111 chemin 29000 c.lebrun@exemple.com\r\n"
+                         "Quimper\r\nDivorcée, 2 enfants\r\n2017 Comptable Nantes\r\nExpérience professionnelle\r\n"
+                         "Une ligne absente";
+    EXPECT_EQ(q(SplitColumnGaps(u(QString::fromUtf8(couche)), page)),
+              QString::fromUtf8("Coralie LEBRUN\r\n111 chemin 29000\r\nQuimper\r\nPortable : 06\r\nc.lebrun@exemple.com\r\n"
+                                "Divorcée, 2 enfants\r\n2017\r\nComptable\r\nNantes\r\nExpérience professionnelle\r\n"
+                                "Une ligne absente"));
 }
 
 TEST(PageWords, EveryModeGivesTheWordsOfAPdfWithoutSpaceGlyphs)

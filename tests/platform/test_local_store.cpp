@@ -513,3 +513,43 @@ TEST(LocalCalendar, ASeriesPastTheLimitShowsTheOccurrencesOfTheWindowThatFit)
         }
     }
 }
+
+// A rule of steps under a day that no day can meet, or whose occurrences lie past more steps
+// than a listing walks: the calendar library walked it one step at a time up to its next
+// occurrence, and a 205-byte file kept the background run busy for minutes without a word.
+// The listing stops within its bound, keeps the series' occurrences it reached, and says
+// which series it read only so far.
+TEST(LocalCalendar, ARuleThatNoDayMeetsIsWalkedWithinTheListingsBoundAndSaid)
+{
+    const QDateTime de = local(2026, 3, 14), a = local(2026, 6, 13);
+    const struct {
+        const char* regle;
+        bool dit;        // the series is said to be read only so far
+        int attendues;   // occurrences in the window; -1: some
+    } cas[] = {
+        {"FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=30", true, 0},
+        {"FREQ=MINUTELY;BYMONTH=2;BYMONTHDAY=30", false, 0},
+        {"FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=30;COUNT=10", true, 0},
+        {"FREQ=SECONDLY;BYMONTH=3", true, -1},
+        {"FREQ=HOURLY;BYDAY=MO;BYHOUR=9", false, 13},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.regle);
+        const QByteArray ics = QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//x//x//FR\r\nBEGIN:VEVENT\r\nUID:sans-fin@test\r\n"
+                                          "DTSTART:20260101T090000Z\r\nRRULE:")
+                               + c.regle + "\r\nSUMMARY:Jamais\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+        LocalCalendar cal(calendarFile(ics));
+        const auto liste = cal.appointments(de, a);
+        ASSERT_TRUE(liste);
+        if (c.attendues >= 0) {
+            EXPECT_EQ(liste->size(), c.attendues);
+        } else {
+            EXPECT_GT(liste->size(), 0);
+        }
+        ASSERT_EQ(cal.notices().size(), c.dit ? 1 : 0) << cal.notices().join(u'\n').toStdString();
+        if (c.dit) {
+            EXPECT_TRUE(cal.notices()[0].contains(QStringLiteral("« Jamais »")));
+            EXPECT_TRUE(cal.notices()[0].contains(QStringLiteral("n'est lue que jusqu'au")));
+        }
+    }
+}

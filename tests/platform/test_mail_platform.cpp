@@ -116,6 +116,45 @@ TEST(MimeMessage, RemovingAndRenamingAttachmentsRewritesTheMessage)
     EXPECT_EQ(bare.subject(), msg.subject());
 }
 
+// A forwarded application's CV is an attachment of the forwarding message, two messages down
+// or as the forwarded message's only part; taken out, none is left, the texts stay, and the
+// message read again has none either. Its name keeps its dash and comma in its file.
+TEST(MimeMessage, AttachmentsOfForwardedMessagesAreTheMessagesAndGoWithIt)
+{
+    const QString folder = orv::test::freshFolder();
+    const struct {
+        const char* fichier;
+        const char* nom;
+        const char* texte;
+    } cas[] = {
+        {"python-transfert-double.eml", "CV Anne-Sophie Perrot – juriste, 2026.docx", "je vous transfère cette candidature"},
+        {"python-transfert-seul.eml", "CV Nathalie Vasseur.pdf", "reçu à l'accueil ce matin"},
+        {"liste-recueil.eml", "Sonia Roux, CV.docx", "Messages du jour"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.fichier);
+        MimeMessage msg;
+        ASSERT_TRUE(msg.loadFile(orv::test::dataFile(QStringLiteral("monde/mails/") + QLatin1String(c.fichier))));
+        const QString nom = QString::fromUtf8(c.nom);
+        int at = -1;
+        for (int i = 0; i < msg.attachmentCount(); ++i)
+            if (msg.attachmentName(i) == nom)
+                at = i;
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(msg.attachmentFileName(at), nom);
+        EXPECT_EQ(QFileInfo(msg.saveAttachment(at, folder)).fileName(), nom);
+        EXPECT_GT(msg.attachmentSize(at), 10);
+        msg.removeAttachments();
+        EXPECT_EQ(msg.attachmentCount(), 0);
+        ASSERT_TRUE(msg.saveFile(folder + QStringLiteral("/sans.eml")));
+        MimeMessage relu;
+        ASSERT_TRUE(relu.loadFile(folder + QStringLiteral("/sans.eml")));
+        EXPECT_EQ(relu.attachmentCount(), 0);
+        EXPECT_TRUE(relu.plainText().contains(QString::fromUtf8(c.texte))) << relu.plainText().toStdString();
+        EXPECT_EQ(relu.subject(), msg.subject());
+    }
+}
+
 TEST(MimeMessage, HostileAttachmentNamesStayInTheirFolder)
 {
     const QString root = orv::test::freshFolder();
@@ -150,6 +189,9 @@ TEST(SafeName, Table)
         {QStringLiteral(""), QStringLiteral("fichier")},
         {QStringLiteral("a:b*c?.odt"), QStringLiteral("a_b_c_.odt")},
         {QStringLiteral(" .cache "), QStringLiteral("cache")},
+        // What a name holds beyond the letters a text filter keeps stays in it.
+        {QStringLiteral("CV Hélène Marchand-Vidal – assistante, 2026 (v2) & co + n°3.docx"),
+         QStringLiteral("CV Hélène Marchand-Vidal – assistante, 2026 (v2) & co + n°3.docx")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(safeFileName(c.in), c.out) << c.in.toStdString();

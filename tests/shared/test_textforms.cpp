@@ -252,6 +252,12 @@ TEST(EstPrenomFeminin, ListEndingsAndExceptions)
         {"Stéphane", false}, {"Sofiane", false}, {"Jérôme", false},    {"JÉRÔME", false},
         {"Anne-Laure", true}, {"Anne-Marie", true}, {"Louis-Marie", false}, {"Jean-Marie", false},
         {"Pierre-Yves", false}, {"Marie-Claude", true}, {"Laure-Anne", true},
+        // English first names French parents give: women's whose endings read as a man's.
+        {"Emily", true},    {"EMILY", true},     {"Kelly", true},      {"Lily", true},
+        {"Karen", true},    {"Helen", true},     {"Megan", true},      {"Evelyn", true},
+        {"Ashley", true},   {"Jessica", true},   {"Jennifer", true},   {"Audrey", true},
+        {"Kevin", false},   {"Dylan", false},    {"Brandon", false},   {"Steve", false},
+        {"Jordan", false},  {"Anthony", false},  {"Emily-Rose", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(EstPrenomFeminin(u(c.in)), c.out) << c.in;
@@ -285,6 +291,14 @@ TEST(EstIntitulePoste, MarkersAndExclusions)
         {"Sage-femme", true},
         {"Médecin généraliste", true},
         {"Expert-comptable", true},
+        {"Officier de police judiciaire", true},
+        {"Attachée de presse", true},
+        {"Maçon", true},
+        // A waiter's trade opens its line; a computer's server is none.
+        {"Serveur", true},
+        {"Serveur en salle", true},
+        {"Serveur Linux", false},
+        {"Installation d'un serveur", false},
         {"Infirmières", false},              // a word, not a part of one
         {"Comptabilité générale", false},
         {"Sage", false},
@@ -310,9 +324,9 @@ TEST(EstIntitulePoste, MarkersAndExclusions)
 TEST(EstPrenom, FixedListIsSortedAndComplete)
 {
     const auto list = Prenoms();
-    ASSERT_EQ(list.size(), 481u);
+    ASSERT_EQ(list.size(), 537u);
     EXPECT_EQ(list.front(), u"AARON"_s);
-    EXPECT_EQ(list.back(), u"YVONNE"_s);
+    EXPECT_EQ(list.back(), u"ZOE"_s);
     for (size_t i = 1; i < list.size(); ++i)
         EXPECT_LT(list[i - 1].compare(list[i]), 0) << list[i].toString().toStdString();
 }
@@ -334,17 +348,20 @@ TEST(EstPrenom, EveryEntryInSearchFormIsFound)
 TEST(EstPrenom, Cases)
 {
     const BoolCase cases[] = {
-        {"Yvonne", true},                // last entry
+        {"Yvonne", true},
         {"Aaron", true},                 // first entry
         {"Jean-Pierre", true},           // cut at the hyphen
         {"Marie Dupont", true},
         {"José", true},                  // search form JOSE is listed
-        {"Jérôme", false},               // JEROME is only listed with its accent
+        {"Jérôme", true},
+        {"Emily", true},                 // English first names French parents give
+        {"Dylan", true},
         {"Loïc", false},
         {"François-Xavier", true},
         {"06 12 34 56 78", false},
         {"Aaron Dupont-Martin", false},  // 19 characters
-        {"Zoé", false},                  // after every entry
+        {"Zoé", true},                   // last entry
+        {"Zygmunt", false},              // after every entry
         {"Aa", false},
         {"Aaa", false},                  // before every entry
         {"-abc", false},                 // nothing before the hyphen

@@ -447,8 +447,8 @@ ResultatAffichage FicheCV::AfficherItem(qint64 n)
             Bouton[0] = true;
             Bouton[1] = !champ(QStringLiteral("Email")).isEmpty();
             Bouton[2] = !fixe.isEmpty() || !mobile.isEmpty();
-            const QString affiche = fixe.isEmpty() ? QString() : FormaterTelephone(fixe, 0);
-            Bouton[3] = !mobile.isEmpty() || affiche.contains(QLatin1String("(0)6")) || affiche.contains(QLatin1String("(0)7"));
+            // The SMS button when the SMS window will find the mobile the call window lists.
+            Bouton[3] = !mobileDuContact(mobile, fixe).isEmpty();
             Bouton[4] = ligneLue && !cpLigne.isEmpty();
             setChamp(QStringLiteral("Mobile"), mobile);
         }

@@ -51,11 +51,14 @@ QString texteVue(const QString& nom, const QString& prenom, const QString& fonct
     while (s.size() < 9)
         s << QString();
     const QString entete = nom + u' ' + prenom + kCrLf + fonction + kCrLf + coordonnees;
+    // The objectives come where a CV states them, under the title: after the languages, the
+    // view read their heading as a line of the languages and showed them under "LANGUES".
+    const QString objectifs = s[5].isEmpty() ? QString() : s[5] + kCrLf;
     if (s[8].size() < 50)
-        s[8] = entete + s[0] + kCrLf + s[1] + kCrLf + s[2] + kCrLf + s[3] + kCrLf + s[4];
+        s[8] = entete + s[0] + kCrLf + objectifs + s[1] + kCrLf + s[2] + kCrLf + s[3] + kCrLf + s[4];
     if (s[7].contains(MarqueContenuModifie))
-        return entete + s[0] + kCrLf + kCrLf + s[1] + kCrLf + s[2] + kCrLf + s[3] + kCrLf + s[4] + kCrLf + s[5]
-               + kCrLf + s[6];
+        return entete + s[0] + kCrLf + kCrLf + objectifs + s[1] + kCrLf + s[2] + kCrLf + s[3] + kCrLf + s[4] + kCrLf
+               + s[6];
     return s[8];
 }
 

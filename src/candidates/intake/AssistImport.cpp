@@ -28,11 +28,13 @@
 #include "documents/NiveauEtudes.h"
 #include "platform/DurableCopy.h"
 #include "platform/Paths.h"
+#include "platform/SafeName.h"
 #include "shared/Clock.h"
 #include "shared/EcrituresRefusees.h"
 #include "shared/Files.h"
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
+#include "shared/PasseLongue.h"
 #include "shared/Phone.h"
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
@@ -58,6 +60,14 @@ QString nomSeul(const QString& chemin)
     QString c = chemin;
     c.replace(u'\\', u'/');
     return c.mid(c.lastIndexOf(u'/') + 1);
+}
+
+// The name a CV file is kept under (its copy in the candidate's folder, a copy set aside): its
+// own, cut under the disk's 255 bytes when it is longer, with room for the temporary name each
+// copy is written under first.
+QString nomDocument(const QString& nom)
+{
+    return nom.toUtf8().size() > 240 ? platform::safeFileName(nom) : nom;
 }
 
 // A header standing in the last third of the text (the candidate's names) is put first.
@@ -258,6 +268,10 @@ private:
     void champsDuTexte(const TexteAnalyse& travail);
     void completerChamps();
     QString integrer(const TexteAnalyse& texte, const TexteAnalyse& travail);
+    QString integrerUneFois(const TexteAnalyse& texte, const TexteAnalyse& travail);
+    // A write the embedded base refused for want of room, before the log was given back: the
+    // CV's writes went back and it is tried once more, nothing told.
+    bool rejouerApresJournal(const Database& db, const DbError& e);
     QString mettreAJour(Database& db, Ecriture& ecriture, const DoublonTrouve& d, const Travail& travail);
     QString doublon(Ecriture& ecriture, const DoublonTrouve& d);
     bool ajouterLettre(Database& db, qint64 numSoc, const QDateTime& dateEvt, const QDateTime& now,
@@ -291,6 +305,8 @@ private:
     qint64 numCVVu_ = 0;
     bool creationTentee_ = false;
     std::optional<QString> fichierLu_;  // the file name the identity reading started from
+    bool journalRendu_ = false;  // the base's log was given back for this CV
+    bool rejouer_ = false;       // its writes are to be tried once more
 };
 
 // ---------------------------------------------------------------- helpers
@@ -501,6 +517,9 @@ CandidatAnalyse AssistImport::AnalyseCV(const QString& texte, const ProvenanceCV
 
 CandidatAnalyse AssistImport::AnalyseCV(const TexteAnalyse& texte, const ProvenanceCV& provenance)
 {
+    // A stop of the program asked while the window events run inside the analysis (its session
+    // ends) waits for its end: the base stays open for the CV under way.
+    const PasseLongue passe;
     return Analyse(base_, provenance).executer(texte);
 }
 
@@ -537,7 +556,7 @@ bool AssistImport::Analyse::mettreDeCote(const QString& dossier, const QString& 
         return true;
     const QString cible = QDir(platform::privateTempFolder()).filePath(dossier);
     QDir().mkpath(cible);
-    if (copierRemplacant(prov_.chemin, QDir(cible).filePath(prefixe + nomSeul(prov_.chemin))))
+    if (copierRemplacant(prov_.chemin, QDir(cible).filePath(nomDocument(prefixe + nomSeul(prov_.chemin)))))
         return true;
     // The set-aside copy is what keeps a file the caller may now remove: its failure is told.
     noterCopieManquee(cible, source.size());
@@ -601,7 +620,7 @@ QString AssistImport::Analyse::analyser(const TexteAnalyse& analyse)
     champs_[QStringLiteral("Fonction")] = contenu.section(u'|', 0, 0);
     champs_[QStringLiteral("NomFichier")] =
         vmail ? nomSeul(prov_.fichierMail)
-              : (!prov_.chemin.isEmpty() && QFileInfo::exists(prov_.chemin) ? nomSeul(prov_.chemin) : QString());
+              : (!prov_.chemin.isEmpty() && QFileInfo::exists(prov_.chemin) ? nomDocument(nomSeul(prov_.chemin)) : QString());
     if (champs_.value(QStringLiteral("Nom")) == u"???") {
         champs_[QStringLiteral("Nom")] = intake::nomDepuisFichier(champs_.value(QStringLiteral("NomFichier")));
         const QString email = champs_.value(QStringLiteral("Email"));
@@ -627,6 +646,16 @@ std::optional<QString> AssistImport::Analyse::refuserTexte(const TexteAnalyse& t
     if (!rattrapage && texte.size() <= 5) {
         mettreDeCote(QStringLiteral("Illisibles"), QStringLiteral("(ILL)"));
         JournalActivite(QStringLiteral("Ignoré, illisible (") + prov_.chemin + u')');
+        return statut::Illisible;
+    }
+    // A document whose fonts map their glyphs to no characters gives letters alone and signs
+    // ("GS 3", "Q R R S S"): no candidate can come of it, whatever its name or its digits say,
+    // even from a file named on the command line.
+    if (!rattrapage && SansMotLisible(texte.texte())) {
+        mettreDeCote(QStringLiteral("Illisibles"), QStringLiteral("(ILL)"));
+        JournalActivite(QStringLiteral("Ignoré, illisible, aucun mot lisible (") + prov_.chemin + u')');
+        if (sansArgument)
+            setLabel1(QStringLiteral("Contenu illisible"));
         return statut::Illisible;
     }
     const bool estCV = EstCV(texte, prov_.chemin);
@@ -733,9 +762,33 @@ void AssistImport::Analyse::completerChamps()
     champs_[QStringLiteral("CP")].remove(u' ');
 }
 
+// A full disk may hold its room in the base's own log (the pages written since its last
+// checkpoint): the log is given back to the disk and the CV's writes are made once more.
+QString AssistImport::Analyse::integrer(const TexteAnalyse& texte, const TexteAnalyse& travail)
+{
+    const QString s = integrerUneFois(texte, travail);
+    if (!rejouer_)
+        return s;
+    rejouer_ = false;
+    journalRendu_ = true;
+    base().truncateLog();
+    return integrerUneFois(texte, travail);
+}
+
+bool AssistImport::Analyse::rejouerApresJournal(const Database& db, const DbError& e)
+{
+    if (journalRendu_ || db.isMySql() || !e.isDiskFull())
+        return false;
+    rejouer_ = true;
+    champs_[QStringLiteral("Num")].clear();
+    champs_[QStringLiteral("NumSoc")].clear();
+    champs_[QStringLiteral("NumContact")].clear();
+    return true;
+}
+
 // The duplicate search under the write lock, then the update of the one found or the
 // creation of a new candidate.
-QString AssistImport::Analyse::integrer(const TexteAnalyse& texte, const TexteAnalyse& travail)
+QString AssistImport::Analyse::integrerUneFois(const TexteAnalyse& texte, const TexteAnalyse& travail)
 {
     setLabel1(QStringLiteral("Verification existence"));
     processPendingEvents();
@@ -1045,6 +1098,8 @@ QString AssistImport::Analyse::mettreAJour(Database& db, Ecriture& ecriture, con
         // A failed save is a failure, never "Mis à jour".
         const DbError e = db.lastError();
         ecriture.annuler();
+        if (rejouerApresJournal(db, e))
+            return QString();
         noterBaseRefusee(db, e);
         echecBase_ = baseFailure(QString(), QString(), e);
         JournalActivite(QStringLiteral("Erreur Intégration - Erreur MAJ CV(") + prov_.chemin
@@ -1193,8 +1248,8 @@ bool AssistImport::Analyse::placerFichier(Database& db, qint64 numSoc, bool& cop
         return true;
     }
     const bool vmail = !prov_.fichierMail.isEmpty();
-    QString nom = vmail ? nomSeul(prov_.fichierMail) : nomSeul(prov_.chemin);
-    QString destination = QDir(dossier).filePath(nomSeul(prov_.chemin));
+    QString nom = vmail ? nomSeul(prov_.fichierMail) : nomDocument(nomSeul(prov_.chemin));
+    QString destination = QDir(dossier).filePath(nomDocument(nomSeul(prov_.chemin)));
     champs_[QStringLiteral("NomFichier")] = nom;
     debug(prov_.contexte.journalDebug, QStringLiteral("XCopy-source-maj"), prov_.chemin);
     if (QFileInfo::exists(destination)) {
@@ -1308,6 +1363,8 @@ QString AssistImport::Analyse::creer(Database& db, Ecriture& ecriture, const Tex
     auto echec = [&](const QString& ligne) {
         const DbError e = db.lastError();
         ecriture.annuler();
+        if (rejouerApresJournal(db, e))
+            return QString();
         if (e.isError())
             noterBaseRefusee(db, e);
         JournalActivite(ligne);
@@ -1444,7 +1501,7 @@ std::unique_ptr<platform::DurableCopy> AssistImport::Analyse::commencerCopieCV(c
     if (EstFichiersODBC() || prov_.chemin.isEmpty() || !QFileInfo(prov_.chemin).isFile() || numSoc <= 0)
         return nullptr;
     QDir().mkpath(dossier);  // a folder that cannot be made is told when the documents are filed
-    return std::make_unique<platform::DurableCopy>(prov_.chemin, QDir(dossier).filePath(nomSeul(prov_.chemin)),
+    return std::make_unique<platform::DurableCopy>(prov_.chemin, QDir(dossier).filePath(nomDocument(nomSeul(prov_.chemin))),
                                                    [] { processPendingEvents(); });
 }
 
@@ -1462,7 +1519,7 @@ bool AssistImport::Analyse::classerDocuments(qint64 numSoc, QStringList& copies,
             JournalActivite(QStringLiteral("Err Création rep. ") + dossier
                             + QStringLiteral(" Err = dossier impossible à créer"));
         if (!prov_.chemin.isEmpty() && QFileInfo(prov_.chemin).isFile() && numSoc > 0) {
-            const QString dest = QDir(dossier).filePath(nomSeul(prov_.chemin));
+            const QString dest = QDir(dossier).filePath(nomDocument(nomSeul(prov_.chemin)));
             debug(prov_.contexte.journalDebug, QStringLiteral("XCopy-source"), prov_.chemin);
             debug(prov_.contexte.journalDebug, QStringLiteral("XCopy-DEST"), dest);
             if (copieCV ? copieCV->finish() : CopierFichierProgression(prov_.chemin, dest)) {
@@ -1521,7 +1578,12 @@ AssistImport::GarderBaseOuverte::GarderBaseOuverte() { ++passesBaseOuverte; }
 
 AssistImport::GarderBaseOuverte::~GarderBaseOuverte()
 {
-    if (--passesBaseOuverte > 0 || !baseAFermer)
+    if (--passesBaseOuverte > 0)
+        return;
+    // What the pass wrote went through the embedded base's log: its room goes back to the disk.
+    const Database& engine = assistImport().base_;
+    Database(engine.isNull() ? BaseCommune() : engine).truncateLog(250);
+    if (!baseAFermer)
         return;
     baseAFermer = false;
     BaseCommune().close();

@@ -201,8 +201,8 @@ public:
 
     // While one lives, the shared base stays open from one analysis to the next: a pass over
     // many files would otherwise open it again for each file, a new connection to a server
-    // each time, with every statement prepared anew. The last one to end closes it, as the
-    // last analysis would have.
+    // each time, with every statement prepared anew. The last one to end gives the embedded
+    // base's log back to the disk and closes the base, as the last analysis would have.
     class GarderBaseOuverte {
     public:
         GarderBaseOuverte();

@@ -9,10 +9,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "platform/Cp1252.h"
 #include "platform/Paths.h"
 #include "platform/SafeName.h"
 #include "shared/Footer.h"
@@ -34,9 +36,8 @@ QByteArray natif(const QString& chemin) { return QFile::encodeName(chemin); }
 // Moves a file to a name that must not exist yet: a file already there is never replaced.
 // False, with errno, when the move was not made (EEXIST: the name is taken; ENOENT: the source
 // is gone, another copy moved it first).
-bool deplacerSansRemplacer(const QString& source, const QString& cible)
+bool deplacerSansRemplacer(const QByteArray& s, const QByteArray& c)
 {
-    const QByteArray s = natif(source), c = natif(cible);
     if (::renameat2(AT_FDCWD, s.constData(), AT_FDCWD, c.constData(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
@@ -55,11 +56,16 @@ bool deplacerSansRemplacer(const QString& source, const QString& cible)
     if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
         return false;
     // Nor links: the plain rename, once the name is seen free.
-    if (QFileInfo::exists(cible)) {
+    if (::access(c.constData(), F_OK) == 0) {
         errno = EEXIST;
         return false;
     }
     return ::rename(s.constData(), c.constData()) == 0;
+}
+
+bool deplacerSansRemplacer(const QString& source, const QString& cible)
+{
+    return deplacerSansRemplacer(natif(source), natif(cible));
 }
 
 // Puts the files of one working folder back in the queue; the folder goes once empty.
@@ -135,6 +141,34 @@ bool PriseFileCV::rendre(const QString& chemin, const QString& nom)
     return deplacerSansRemplacer(chemin, QDir(file_).filePath(nom.isEmpty() ? QFileInfo(chemin).fileName() : nom));
 }
 
+int PriseFileCV::nommerLisiblement(const QString& file)
+{
+    const QByteArray dossier = natif(file);
+    DIR* d = ::opendir(dossier.constData());
+    if (!d)
+        return 0;
+    QList<QByteArray> illisibles;
+    while (const dirent* e = ::readdir(d)) {
+        const QByteArray nom(e->d_name);
+        if (nom.startsWith('.') || QFile::encodeName(QFile::decodeName(nom)) == nom)
+            continue;
+        illisibles << nom;
+    }
+    ::closedir(d);
+    int n = 0;
+    for (const QByteArray& nom : std::as_const(illisibles)) {
+        // Such bytes come from a Windows program's code page: the name it meant.
+        const QString lisible = platform::safeFileName(platform::fromCp1252(nom));
+        const QString cible = platform::unusedFilePath(file, lisible);
+        if (!deplacerSansRemplacer(dossier + '/' + nom, natif(cible)))
+            continue;
+        ++n;
+        JournalActivite(QStringLiteral("CV de la file d'attente renommé ") + QFileInfo(cible).fileName()
+                        + QStringLiteral(" : son nom n'était pas lisible (caractères hors UTF-8)"));
+    }
+    return n;
+}
+
 int PriseFileCV::reprendreAbandonnes(const QString& file)
 {
     const QDir racine(QDir(file).filePath(kEnCours));
@@ -193,6 +227,16 @@ void signalerEcritureRefusee(const EcritureRefusee& e, const QString& fichier, c
     // file may lie on the very disk that is full.
     state().signalerEchec();
     MessageSansFenetre(message + QStringLiteral("\r\n") + suite, 0);
+}
+
+void signalerArretDemande(const QString& suite)
+{
+    const QString message = QStringLiteral("Arrêt d'Orvelle demandé : intégration interrompue après le CV en cours. ") + suite;
+    JournalActivite(message);
+    if (state().isInteractive())
+        return;
+    AjouterSuiviProcessus(QStringLiteral(" : ") + message);
+    state().signalerEchec();
 }
 
 }

@@ -36,6 +36,10 @@ public:
 
     // The files of working folders whose copy has ended, back in the queue. Returns how many.
     static int reprendreAbandonnes(const QString& file);
+    // Queued files whose name is no UTF-8 (a Windows program's code page) are seen by no
+    // listing: each is renamed once, in the queue, to the name it meant read in Windows-1252,
+    // and told in the activity log. Returns how many.
+    static int nommerLisiblement(const QString& file);
 
 private:
     QString file_, id_, travail_, verrou_;
@@ -47,5 +51,10 @@ private:
 // message; a run with an argument writes it on its error output and ends with the failure
 // status. `suite` says what becomes of the work ("Les CV restent en attente...").
 void signalerEcritureRefusee(const EcritureRefusee& e, const QString& fichier, const QString& suite);
+
+// A pass that a stop of the program (its session ends) ended after the CV under way: once, in
+// the progress file and the activity log, `suite` saying what waits; a run with an argument
+// ends with the failure status (it did not do all its work). Nothing is told of each CV left.
+void signalerArretDemande(const QString& suite);
 
 }

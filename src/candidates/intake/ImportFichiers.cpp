@@ -4,13 +4,21 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "candidates/intake/AssistImport.h"
 #include "candidates/intake/FileDifferee.h"
 #include "documents/LectureCoupee.h"
 #include "documents/LectureFic.h"
+#include "platform/Cp1252.h"
 #include "platform/Paths.h"
+#include "platform/SafeName.h"
 #include "shared/EcrituresRefusees.h"
 #include "shared/Files.h"
+#include "shared/Logs.h"
+#include "shared/PasseLongue.h"
 #include "shared/ProgramState.h"
 #include "shared/settings/KeysConnexion.h"
 #include "shared/Yield.h"
@@ -20,6 +28,55 @@
 #include "shell/ShellServices.h"
 
 namespace orv {
+
+namespace {
+
+// The CV files of a folder whose name is no UTF-8 (a Windows program's code page): no listing
+// shows them, nor can they be opened by a name the program holds. Each is copied, by its bytes,
+// into the private temporary folder under the name it meant read in Windows-1252, and that copy
+// is listed; the activity log says so.
+QStringList copiesDesNomsIllisibles(const QString& dossier, const QStringList& motifs)
+{
+    QStringList copies;
+    const QByteArray natif = QFile::encodeName(dossier);
+    DIR* d = ::opendir(natif.constData());
+    if (!d)
+        return copies;
+    QList<QByteArray> noms;
+    while (const dirent* e = ::readdir(d)) {
+        const QByteArray nom(e->d_name);
+        if (!nom.startsWith('.') && QFile::encodeName(QFile::decodeName(nom)) != nom)
+            noms << nom;
+    }
+    ::closedir(d);
+    for (const QByteArray& nom : std::as_const(noms)) {
+        const QString lisible = platform::safeFileName(platform::fromCp1252(nom));
+        if (!QDir::match(motifs, lisible))
+            continue;
+        const QString cible = platform::unusedFilePath(
+            QDir(platform::privateTempFolder()).filePath(QStringLiteral("NomsIllisibles")), lisible);
+        QDir().mkpath(QFileInfo(cible).absolutePath());
+        const int src = ::open((natif + '/' + nom).constData(), O_RDONLY | O_CLOEXEC);
+        if (src < 0)
+            continue;
+        QFile out(cible);
+        bool ok = out.open(QIODevice::WriteOnly);
+        char tampon[65536];
+        for (ssize_t n; ok && (n = ::read(src, tampon, sizeof tampon)) > 0;)
+            ok = out.write(tampon, n) == n;
+        ::close(src);
+        if (!ok || !out.flush()) {
+            out.remove();
+            continue;
+        }
+        copies << cible;
+        JournalActivite(QStringLiteral("Fichier au nom illisible (caractères hors UTF-8) de ") + dossier
+                        + QStringLiteral(" lu sous le nom ") + lisible);
+    }
+    return copies;
+}
+
+}
 
 QStringList listerDossierCV(const QString& dossier, const std::function<void()>& pendant)
 {
@@ -53,6 +110,7 @@ QStringList listerDossierCV(const QString& dossier, const std::function<void()>&
         const QFileInfoList l = d.entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
         for (const QFileInfo& fi : l)
             fichiers << fi.absoluteFilePath();
+        fichiers << copiesDesNomsIllisibles(f, motifs);
     }
     return fichiers;
 }
@@ -106,7 +164,16 @@ int PasseImport::executer()
     if (synchro)
         QDir().mkpath(fileDifferee);
     const int n = int(lignes_.size());
+    // A stop of the program (its session ends, its window is closed) comes after the CV under
+    // way: the files after it keep their lines, as files not integrated.
+    const PasseLongue passe;
     for (int i = 0; i < n; ++i) {
+        if (arretDemande()) {
+            lignes_ << QStringLiteral(" ") << QStringLiteral(" ------- Intégration interrompue : arrêt d'Orvelle ---------")
+                    << QStringLiteral(" ");
+            signalerArretDemande(QStringLiteral("Intégrez de nouveau les fichiers restants."));
+            break;
+        }
         const QString chemin = lignes_[i];
         const QFileInfo fi(chemin);
         a.lignesResultat = int(lignes_.size());

@@ -12,7 +12,9 @@ namespace orv {
 
 // Files of a folder tree, folder by folder breadth-first (the folder, its sub-folders in
 // name order, then theirs), each folder once even through symbolic links, CV extensions
-// only (.doc .pdf .docx .odt .rtf .txt, any case), hidden files left out, names in order.
+// only (.doc .pdf .docx .odt .rtf .txt, any case), hidden files left out, names in order. A
+// file whose name is no UTF-8 is listed as its copy in the private temporary folder, under the
+// name its Windows code page meant.
 QStringList listerDossierCV(const QString& dossier, const std::function<void()>& pendant = {});
 
 // The hand-over file that tells the interactive copy to refresh its candidate list.

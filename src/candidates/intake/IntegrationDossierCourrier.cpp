@@ -20,6 +20,7 @@
 #include "platform/HtmlTextExtractor.h"
 #include "shared/HtmlText.h"
 #include "shared/Logs.h"
+#include "shared/PasseLongue.h"
 #include "shared/ProgramState.h"
 #include "shared/settings/KeysAgendas.h"
 #include "shared/settings/KeysMessagerie.h"
@@ -162,7 +163,12 @@ QStringList passeDossierCourrier(const platform::MaildirStore& store, const QStr
     AssistImport& a = assistImport();
     const QString temp = platform::privateTempFolder();
     int etape = 1;
+    // A stop of the program (its session ends) comes after the CV under way.
+    const PasseLongue passe;
     for (int i = plusAncien; i >= 0; --i) {
+        processPendingEvents();
+        if (arretDemande())
+            break;
         const platform::MaildirItem& it = items[i];
         if (o.progression)
             o.progression(etape++, total);
@@ -189,12 +195,11 @@ QStringList passeDossierCourrier(const platform::MaildirStore& store, const QStr
         }
         const QString texte = texteMail(m.fromName(), platform::getSenderAdress(m), m.subject(), corps);
         const QDateTime jour(jourReception(it), QTime(0, 0));
-        for (int p = 0; p < m.attachmentCount(); ++p) {
+        for (int p = 0; p < m.attachmentCount() && !arretDemande(); ++p) {
             const QString nomPiece = m.attachmentName(p);
             if (!QStringLiteral(".DOC.RTF.ODT DOCX.SXW.PDF").contains(nomPiece.toUpper().right(4)) || nomPiece.size() < 4)
                 continue;
-            const QString nom = FiltrerCaracteres(nomPiece);
-            m.setAttachmentName(p, nom);
+            const QString nom = m.attachmentFileName(p);
             const QString chemin = m.saveAttachment(p, temp);
             ProvenanceCV provenance;
             provenance.chemin = chemin;

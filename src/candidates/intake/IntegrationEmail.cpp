@@ -26,6 +26,7 @@
 #include "shared/Helpers.h"
 #include "shared/HtmlText.h"
 #include "shared/Logs.h"
+#include "shared/PasseLongue.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
@@ -199,7 +200,15 @@ void integration(bool ado)
     const QString tempfic = QDir(platform::privateTempFolder()).filePath(QStringLiteral("tempfic"));
     EcritureRefusee refus;
     QList<qint64> introuvables;
+    // A stop of the program (its session ends) comes after the application under way.
+    const PasseLongue passe;
     for (const MessageCand& m : file) {
+        processPendingEvents();
+        if (arretDemande()) {
+            signalerArretDemande(QStringLiteral("Les candidatures reçues restent en attente et seront intégrées à la "
+                                                "prochaine exécution."));
+            break;
+        }
         JournaliserDebug(kDebugEmail, QStringLiteral("NumMsg"), QString::number(m.num));
         const QString classification = NormaliserMajuscules(m.sujet + QLatin1Char(' ') + m.contenu.left(500));
         QString texteLog = m.contenu;
@@ -225,8 +234,9 @@ void integration(bool ado)
                 JournaliserDebug(kDebugEmail, QStringLiteral("TraitementPJ"), QString());
                 QDir().mkpath(tempfic);
                 for (int i = 0; i < msg.attachmentCount(); ++i) {
-                    const QString nom = FiltrerCaracteres(msg.attachmentName(i)).trimmed();
-                    msg.setAttachmentName(i, nom);
+                    // The name the candidate gave the file, as one safe base name: a dash, a comma
+                    // and the other signs of a name are kept.
+                    const QString nom = msg.attachmentFileName(i);
                     JournaliserDebug(kDebugEmail, QStringLiteral("nomFic"), nom);
                     if (!estPieceCV(nom))
                         continue;
@@ -345,7 +355,7 @@ QString ligneCandidatureTraitee(const QString& statut, const QString& nomFichier
     const QDateTime now = Clock::now();
     return QStringLiteral("CANDIDATURE TRAITEE -  ") + shortDateText(now.date()) + QLatin1Char(' ')
          + longTimeText(now.time()) + QLatin1Char(' ') + statut + QLatin1Char(' ')
-         + FiltrerCaracteres(nomFichier).trimmed() + QStringLiteral(" (") + state().Utilisateur
+         + platform::safeFileName(nomFichier) + QStringLiteral(" (") + state().Utilisateur
          + QStringLiteral(")\r\n");
 }
 
@@ -370,8 +380,10 @@ bool IntegrationCVpourSynchro(const std::function<bool(const QString&)>& supprim
     const QString suite = QStringLiteral("Les CV restent en attente dans ") + QDir::toNativeSeparators(dossier)
                           + QStringLiteral(" et seront intégrés quand de la place aura été libérée.");
     oublierEcrituresRefusees();
-    // What a copy that ended half-way had taken goes back in the queue first.
+    // What a copy that ended half-way had taken goes back in the queue first, and the names no
+    // listing would show get one it does.
     PriseFileCV::reprendreAbandonnes(dossier);
+    PriseFileCV::nommerLisiblement(dossier);
     const QStringList fichiers = d.entryList({QStringLiteral("*.doc"), QStringLiteral("*.docx"), QStringLiteral("*.pdf"),
                                               QStringLiteral("*.rtf"), QStringLiteral("*.odt"), QStringLiteral("*.old")},
                                              QDir::Files, QDir::Name | QDir::IgnoreCase);
@@ -386,7 +398,16 @@ bool IntegrationCVpourSynchro(const std::function<bool(const QString&)>& supprim
         return true;
     }
     const QString baseFichier = EstMySQL() ? QString() : state().Chemin;
+    // A stop of the program (its session ends) comes after the CV under way.
+    const PasseLongue passe;
     for (const QString& f : fichiers) {
+        // A stop asked once the last CV had passed its own look at the window events.
+        processPendingEvents();
+        if (arretDemande()) {
+            signalerArretDemande(QStringLiteral("Les CV restent en attente dans ") + QDir::toNativeSeparators(dossier)
+                                 + QStringLiteral(" et seront intégrés à la prochaine exécution."));
+            return true;
+        }
         const QString enFile = d.filePath(f);
         if (enFile.right(3) == QLatin1String("old")) {
             supprimer(enFile);

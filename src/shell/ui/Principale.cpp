@@ -24,6 +24,7 @@
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
 #include "shared/Modem.h"
+#include "shared/PasseLongue.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/settings/KeysPoste.h"
@@ -788,6 +789,12 @@ void Principale::changeEvent(QEvent* e)
 void Principale::closeEvent(QCloseEvent* e)
 {
     ProgramState& st = state();
+    // A pass over queued CVs first ends the CV under way; the others wait in their queue, and
+    // the window closes after it.
+    if (!st.Terminer && differerArret([this] { close(); })) {
+        e->ignore();
+        return;
+    }
     const bool sansArgument = st.Commande.isEmpty();
     const QString dsn = st.fieldText(fields::Principale::vMySQLSSLDSN);
     const auto supprimerDsn = [&] {

@@ -45,8 +45,9 @@ void onTerminateSignal(int)
     [[maybe_unused]] const auto n = ::write(g_signalPipe[1], &c, 1);
 }
 
-// A desktop session that ends asks the program to close: the main window is closed, as
-// when the user closes it, and the timer ends the process.
+// A desktop session that ends asks the program to close (SIGTERM, SIGHUP; SIGINT from the
+// terminal it was started in): the main window is closed, as when the user closes it, and the
+// timer ends the process.
 void watchTerminateSignal(QObject* owner)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
@@ -68,6 +69,7 @@ void watchTerminateSignal(QObject* owner)
     sa.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &sa, nullptr);
     ::sigaction(SIGHUP, &sa, nullptr);
+    ::sigaction(SIGINT, &sa, nullptr);
 }
 
 QString modeRegistre(ModeCommande mode)

@@ -23,6 +23,7 @@ Producers and the Debian or npm packages they come from:
     simplecv                class, the European CV, today's Europass and simplecv's header of
                             two blocks; the class lays out the header, the title beside the name
     (references)            poppler-utils, libreoffice-writer-nogui
+    (the classes in French) texlive-lang-french
 
 Layouts, drawn for each CV among those its producer can make: one item a line; the title
 beside the name in a two-column header; a header table of bordered cells; a side column
@@ -35,6 +36,11 @@ the half rules are written against, and "reservee", the held-out half that no ru
 against (the corpus test prints the misses of the first half only). The .expected files hold
 "Champ=valeur" lines as make.py's do, plus Producteur=, Moitie= and, for a field the CV
 states but the record's own rules read otherwise, HorsRegle= (the test leaves it out).
+
+`python3 producteurs.py --conventions [producteur…]` writes the CVs drawn from conventions.py,
+the table of how French CVs write each field (<producteur>-cNN, twenty a producer, halves of
+their own), and `--conventions-dans DOSSIER` people of another draw of that table, all of the
+first half, to try a rule on.
 
 `python3 producteurs.py --regles-dans DOSSIER` writes the people of the first half again, each
 in every layout of its producer, into DOSSIER: more CVs to try a rule on
@@ -58,6 +64,8 @@ import subprocess
 import sys
 import tempfile
 from html import escape
+
+import conventions
 
 ICI = os.path.dirname(os.path.abspath(__file__))
 SORTIE = ICI  # where the CVs and their truth go
@@ -189,6 +197,8 @@ def personne(r, anglais=False):
 
 
 def ligne_naissance(p, forme):
+    if p.get("ligne_naissance"):
+        return p["ligne_naissance"]
     j, m, a = p["naissance"]
     if p["anglais"]:
         return "Born %d %s %d" % (j, MONTHS[m - 1], a) if forme == 0 else "Date of birth: %02d/%02d/%d" % (j, m, a)
@@ -221,6 +231,8 @@ LAYOUTS = ["lignes", "titre_a_cote", "tableau", "colonne", "adresse_coupee", "no
 
 
 def ligne_nom(p, layout):
+    if "ordre_nom" in p:
+        return conventions.ligne_nom(p, layout)
     if layout == "majuscules":
         return p["prenom"].upper() + " " + p["nom"].upper()
     return p["prenom"] + " " + p["nom"].upper()
@@ -231,7 +243,7 @@ def sections(p, r):
     exp = []
     for k, (debut, fin) in enumerate([(2017, 2025), (2011, 2017)]):
         role = p["titre"] if k == 0 else ("Assistant" if en else r.choice(["Stagiaire puis assistant", "Employé polyvalent", "Vacataire"]))
-        exp.append(("%d – %d" % (debut, fin), role, r.choice(EMPLOYEURS), r.choice(VILLES)[1],
+        exp.append((p["periodes"][k] if "periodes" in p else "%d – %d" % (debut, fin), role, r.choice(EMPLOYEURS), r.choice(VILLES)[1],
                     r.choice(TASKS if en else TACHES)))
     forms = [("2010", r.choice(DIPLOMES), r.choice(ECOLES)), ("2007", "Baccalauréat", "Lycée Victor Hugo")]
     if en:
@@ -255,26 +267,31 @@ def modele(p, layout, r):
     tel = "Phone" if p["anglais"] else "Tél."
     mob = "Mobile" if p["anglais"] else "Mob."
     tels = ["%s %s" % (mob, p["mobile"])] + (["%s %s" % (tel, p["fixe"])] if p["fixe"] else [])
+    email = p["email"]
+    if "etiquette_mobile" in p:
+        tels = [conventions.ligne_telephone(p["etiquette_mobile"], p["mobile"])] + (
+            [conventions.ligne_telephone(p["etiquette_fixe"], p["fixe"])] if p["fixe"] else [])
+        email = conventions.ligne_email(p)
     perso = []
     if p["naissance"]:
         perso.append(ligne_naissance(p, r.randint(0, 1 if p["anglais"] else 2)))
     if p["famille"]:
         perso.append(ligne_famille(p))
-    adresse = [p["rue"], p["cp"] + " " + p["ville"]]
+    adresse = [p["rue"], p.get("ligne_ville", p["cp"] + " " + p["ville"])]
     entete, cote = [], None
     if layout == "lignes":
-        entete = [[x, ""] for x in [nom, p["titre"]] + adresse + tels + [p["email"]] + perso]
+        entete = [[x, ""] for x in [nom, p["titre"]] + adresse + tels + [email] + perso]
     elif layout == "titre_en_tete":
-        entete = [[x, ""] for x in [p["titre"], nom] + adresse + tels + [p["email"]] + perso]
+        entete = [[x, ""] for x in [p["titre"], nom] + adresse + tels + [email] + perso]
     elif layout == "majuscules":
-        entete = [[x, ""] for x in [nom, p["titre"], ", ".join(adresse)] + tels + [p["email"]] + perso]
+        entete = [[x, ""] for x in [nom, p["titre"], ", ".join(adresse)] + tels + [email] + perso]
     elif layout in ("titre_a_cote", "tableau"):
         gauche = [nom] + adresse + perso
-        droite = [p["titre"]] + tels + [p["email"]]
+        droite = [p["titre"]] + tels + [email]
         n = max(len(gauche), len(droite))
         entete = [[gauche[k] if k < len(gauche) else "", droite[k] if k < len(droite) else ""] for k in range(n)]
     elif layout == "adresse_coupee":
-        entete = [[x, ""] for x in [nom, p["titre"], p["rue"] + ", " + p["cp"], p["ville"]] + perso + tels + [p["email"]]]
+        entete = [[x, ""] for x in [nom, p["titre"], p["rue"] + ", " + p["cp"], p["ville"]] + perso + tels + [email]]
     elif layout == "nom_coupe":
         # A narrow column: the surname's hyphen ends a line, the rest starts the next.
         mots = nom.split(" ")
@@ -282,9 +299,12 @@ def modele(p, layout, r):
         if "-" in mots[-1]:
             a, b = mots[-1].split("-", 1)
             nomlignes = [" ".join(mots[:-1] + [a + "-"]), b]
-        cote = nomlignes + [p["titre"], ""] + adresse + tels + [p["email"]] + perso
+        elif p.get("coupe_nom"):
+            # Cut inside the word, as TeX's hyphenation does in a narrow column.
+            nomlignes = conventions.nom_coupe_dans_le_mot(nom, p["nom"].upper(), p["coupe_nom"])
+        cote = nomlignes + [p["titre"], ""] + adresse + tels + [email] + perso
     elif layout == "colonne":
-        contact = adresse + tels + [p["email"]] + perso
+        contact = adresse + tels + [email] + perso
         if r.random() < 0.5:
             cote = [nom, p["titre"], ""] + contact
         else:
@@ -340,12 +360,7 @@ def tirer():
     cvs = []
     for prod, (formats, layouts) in PRODUCTEURS.items():
         # Each layout of the producer once before any comes twice.
-        ordre = list(layouts)
-        r.shuffle(ordre)
-        while len(ordre) < PAR_PRODUCTEUR:
-            ordre += r.sample(layouts, len(layouts))
-        moities = ["regles"] * (PAR_PRODUCTEUR // 2) + ["reservee"] * (PAR_PRODUCTEUR - PAR_PRODUCTEUR // 2)
-        random.Random(GRAINE * 31 + len(prod)).shuffle(moities)
+        ordre, moities = conventions.ordre_et_moities(r, prod, layouts, PAR_PRODUCTEUR, GRAINE)
         for k in range(PAR_PRODUCTEUR):
             layout = ordre[k]
             p = personne(r, anglais=r.random() < ANGLAIS.get(prod, 0.15))
@@ -374,6 +389,7 @@ def attendu(cv):
          "Intitule=" + p["titre"]]
     if p["naissance"]:
         l.append("DateNaissance=%02d/%02d/%d" % p["naissance"])
+    l = conventions.verite(l, p)
     if p["famille"]:
         l.append("Situation=" + p["famille"][0])
         hors = []
@@ -857,7 +873,7 @@ def en_tete_classe(cv):
     if m["layout"] == "adresse_coupee":
         adresse = (p["rue"] + ", " + p["cp"], p["ville"])
     else:
-        adresse = (p["rue"], p["cp"] + " " + p["ville"])
+        adresse = (p["rue"], p.get("ligne_ville", p["cp"] + " " + p["ville"]))
     r = random.Random(cv["fichier"])
     perso = []
     if p["naissance"]:
@@ -1180,6 +1196,16 @@ def main():
         os.makedirs(SORTIE, exist_ok=True)
         args = args[2:]
         cvs = list(regles_dans_chaque_mise_en_page())
+    if args[:1] == ["--conventions-dans"]:
+        # python3 producteurs.py --conventions-dans DOSSIER [producteur…]: other people of the table.
+        SORTIE = os.path.abspath(args[1])
+        os.makedirs(SORTIE, exist_ok=True)
+        args = args[2:]
+        cvs = conventions.tirer(PRODUCTEURS, personne, modele, conventions.GRAINE + 1)
+    if args[:1] == ["--conventions"]:
+        # python3 producteurs.py --conventions [producteur…]: the CVs of the conventions table only.
+        args = args[1:]
+        cvs = conventions.tirer(PRODUCTEURS, personne, modele)
     choisis = set(args)
     os.environ.setdefault("SOURCE_DATE_EPOCH", "1767225600")
     noeud = []

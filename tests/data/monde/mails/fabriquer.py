@@ -25,13 +25,24 @@ For every .eml of the folder the script writes <name>.json beside it: what Pytho
                            styles and the title left out, a line break at each block or cell), or
                            the text body when there is no HTML one.
 Other messages of the folder come from elsewhere: nodemailer-*.eml from composer.cjs (a mail
-composer library), main-nul-*.eml written by hand with a NUL byte inside their body.
+composer library), main-nul-*.eml written by hand with a NUL byte inside their body, and
+client-*.eml and liste-*.eml written by this script byte by byte as mail programs and mailing
+lists write them (a forward as attachment, a digest of several messages, a list's footer, a
+body of 8-bit bytes that names no character set or names ASCII, a reference to a file kept
+elsewhere, an inline attachment between two texts); python-transfert-*.eml are applications
+forwarded once or twice, their CVs real documents of tests/data/documents.
+A forwarded application is an application: the file names of `pieces` include those of the
+messages quoted whole inside the message (message/rfc822, at any depth; their own bodies are
+not the message's), never a message/external-body reference. A body of 8-bit bytes that names
+no character set (or ASCII, which its bytes are not) is read as a mail client reads it, UTF-8
+when the bytes are, else Windows-1252, where Python's `email` puts replacement characters.
 Header bytes that are not ASCII reach Python as escaped bytes: they are read as UTF-8, else as
 Windows-1252, as a mail client reads them.
 
 Run: python3 tests/data/monde/mails/fabriquer.py   (the files are committed; run it again after
-changing a message, and commit what it wrote). With --verites it writes the truths only, leaving
-the python-*.eml files as they are (their boundaries are drawn at random).
+changing a message, and commit what it wrote). A message already in the folder is left as it is
+(the boundaries of Python's messages are drawn at random): delete it to write it again. With
+--verites it writes the truths only.
 """
 import json
 import os
@@ -46,6 +57,12 @@ from email.utils import format_datetime
 import datetime
 
 ICI = os.path.dirname(os.path.abspath(__file__))
+DOCUMENTS = os.path.join(ICI, "..", "..", "documents")
+
+
+def document(nom):
+    with open(os.path.join(DOCUMENTS, nom), "rb") as f:
+        return f.read()
 ZONE = datetime.timezone(datetime.timedelta(hours=1))
 PDF = b"%PDF-1.4\n% faux CV pour les essais\n%%EOF\n"
 
@@ -145,9 +162,283 @@ def fabriquer():
                   "d'expérience.</p></body></html>\n", subtype="html")
     made["python-html-seul.eml"] = m.as_bytes(policy=policy.SMTP)
 
+    # An application forwarded twice: the recruiting agency forwards what a colleague forwarded
+    # it, the CV two messages down, its name with a dash and a comma.
+    candidat = EmailMessage()
+    entete(candidat, Address("Anne-Sophie Perrot", addr_spec="as.perrot@exemple.fr"),
+           "Candidature juriste d'entreprise", 12, "p11o")
+    candidat.set_content("Bonjour,\nje vous adresse ma candidature au poste de juriste d'entreprise.\n"
+                         "Anne-Sophie Perrot\n")
+    candidat.add_attachment(document("cv_cadres.docx"), maintype="application",
+                            subtype="vnd.openxmlformats-officedocument.wordprocessingml.document",
+                            filename="CV Anne-Sophie Perrot – juriste, 2026.docx")
+    collegue = EmailMessage()
+    entete(collegue, Address("Marc Lemoine", addr_spec="marc.lemoine@cabinet.fr"), "TR: Candidature juriste d'entreprise",
+           13, "p11t")
+    collegue.set_content("Pour toi, elle a l'air très bien.\nMarc\n")
+    collegue.add_attachment(candidat)
+    m = EmailMessage()
+    entete(m, Address("Agence Intérim Sud", addr_spec="contact@interim-sud.fr"), "TR: TR: Candidature juriste d'entreprise",
+           14, "p11")
+    m.set_content("Bonjour,\nje vous transfère cette candidature reçue par un collègue.\n")
+    m.add_attachment(collegue)
+    made["python-transfert-double.eml"] = m.as_bytes(policy=policy.SMTP)
+
+    # A forwarded message that is its file alone: no text, the PDF its only part.
+    seul = EmailMessage()
+    entete(seul, "nathalie.vasseur@exemple.fr", "CV", 15, "p12o")
+    seul.set_content(document("cv_cellules.pdf"), maintype="application", subtype="pdf",
+                     disposition="attachment", filename="CV Nathalie Vasseur.pdf")
+    m = EmailMessage()
+    entete(m, Address("Secrétariat", addr_spec="secretariat@cabinet.fr"), "TR: CV", 16, "p12")
+    m.set_content("Bonjour,\nreçu à l'accueil ce matin.\n")
+    m.add_attachment(seul)
+    made["python-transfert-seul.eml"] = m.as_bytes(policy=policy.SMTP)
+
+    # Names as candidates write them: a dash, a comma, an apostrophe.
+    m = EmailMessage()
+    entete(m, Address("Hélène Marchand-Vidal", addr_spec="helene.marchand@exemple.fr"),
+           "Candidature assistante de direction", 17, "p13")
+    m.set_content("Bonjour,\nveuillez trouver mon CV et ma lettre.\nHélène Marchand-Vidal\n")
+    m.add_attachment(document("cv_cellules.docx"), maintype="application",
+                     subtype="vnd.openxmlformats-officedocument.wordprocessingml.document",
+                     filename="CV Hélène Marchand-Vidal – assistante de direction.docx")
+    m.add_attachment(PDF, maintype="application", subtype="pdf", filename="Lettre, Hélène M-V (l'originale).pdf")
+    made["python-noms-tiret-virgule.eml"] = m.as_bytes(policy=policy.SMTP)
+
+    made.update(clients())
     for nom, octets in made.items():
-        with open(os.path.join(ICI, nom), "wb") as f:
+        chemin = os.path.join(ICI, nom)
+        if os.path.exists(chemin):
+            continue
+        with open(chemin, "wb") as f:
             f.write(octets)
+
+
+def b64(octets):
+    import base64
+    t = base64.encodebytes(octets)
+    return t.replace(b"\n", b"\r\n")
+
+
+def clients():
+    """Messages as mail programs and lists write them, byte by byte."""
+    made = {}
+    cv_pdf = document("cv_cellules.pdf")
+    cv_docx = document("cv_cadres.docx")
+    docx = b"application/vnd.openxmlformats-officedocument.wordprocessingml.document"
+
+    # Thunderbird's "forward as attachment": its text, then the message whole as an .eml file.
+    interieur = (b"Date: Mon, 14 Dec 2026 08:12:00 +0100\r\n"
+                 b"From: Nathalie Vasseur <nathalie.vasseur@exemple.fr>\r\n"
+                 b"To: contact@interim-sud.fr\r\n"
+                 b"Subject: =?UTF-8?Q?Candidature_=C3=A0_l=27offre_de_juriste?=\r\n"
+                 b"Message-ID: <c1o@thunderbird.exemple.fr>\r\n"
+                 b"MIME-Version: 1.0\r\n"
+                 b"Content-Type: multipart/mixed; boundary=\"------------int\"\r\n\r\n"
+                 b"This is a multi-part message in MIME format.\r\n"
+                 b"--------------int\r\n"
+                 b"Content-Type: text/plain; charset=UTF-8; format=flowed\r\n"
+                 b"Content-Transfer-Encoding: 8bit\r\n\r\n"
+                 b"Bonjour,\r\n\r\nje r\xc3\xa9ponds \xc3\xa0 votre offre de juriste d'entreprise. \r\n"
+                 b"Cordialement,\r\nNathalie Vasseur\r\n\r\n"
+                 b"--------------int\r\n"
+                 b"Content-Type: application/pdf; name=\"CV_Nathalie_Vasseur.pdf\"\r\n"
+                 b"Content-Disposition: attachment; filename=\"CV_Nathalie_Vasseur.pdf\"\r\n"
+                 b"Content-Transfer-Encoding: base64\r\n\r\n" + b64(cv_pdf) +
+                 b"\r\n--------------int--\r\n")
+    made["client-thunderbird-transfert.eml"] = (
+        b"Date: Mon, 14 Dec 2026 10:20:00 +0100\r\n"
+        b"From: =?UTF-8?Q?Agence_Int=C3=A9rim_Nord?= <contact@interim-nord.fr>\r\n"
+        b"To: recrutement@cabinet.fr\r\n"
+        b"Subject: =?UTF-8?Q?Fwd=3A_Candidature_=C3=A0_l=27offre_de_juriste?=\r\n"
+        b"Message-ID: <c1@thunderbird.exemple.fr>\r\n"
+        b"User-Agent: Mozilla Thunderbird\r\n"
+        b"MIME-Version: 1.0\r\n"
+        b"Content-Type: multipart/mixed; boundary=\"------------ext\"\r\n\r\n"
+        b"This is a multi-part message in MIME format.\r\n"
+        b"--------------ext\r\n"
+        b"Content-Type: text/plain; charset=UTF-8; format=flowed\r\n"
+        b"Content-Transfer-Encoding: 8bit\r\n\r\n"
+        b"Bonjour,\r\nune candidature pour votre offre, en pi\xc3\xa8ce jointe.\r\n\r\n"
+        b"--------------ext\r\n"
+        b"Content-Type: message/rfc822; name=\"Candidature =?UTF-8?Q?=C3=A0_l=27offre?=.eml\"\r\n"
+        b"Content-Disposition: attachment; filename=\"Candidature a l'offre.eml\"\r\n\r\n"
+        + interieur + b"\r\n--------------ext--\r\n")
+
+    # Outlook Express and webmails of old: a text part of 8-bit bytes that names no character set.
+    made["client-8bit-sans-charset.eml"] = (
+        b"Date: Mon, 14 Dec 2026 10:21:00 +0100\r\n"
+        b"From: =?iso-8859-1?Q?H=E9l=E8ne_Marchand-Vidal?= <helene.mv@exemple.fr>\r\n"
+        b"To: recrutement@cabinet.fr\r\n"
+        b"Subject: Candidature assistante de direction\r\n"
+        b"Message-ID: <c2@oe.exemple.fr>\r\n"
+        b"X-Mailer: Microsoft Outlook Express 6.00.2900.5512\r\n"
+        b"MIME-Version: 1.0\r\n"
+        b"Content-Type: multipart/mixed; boundary=\"----=_NextPart_000_0001\"\r\n\r\n"
+        b"------=_NextPart_000_0001\r\n"
+        b"Content-Type: text/plain\r\n"
+        b"Content-Transfer-Encoding: 8bit\r\n\r\n"
+        b"Madame, Monsieur,\r\n\r\nJe me permets de vous adresser ma candidature au poste d'assistante de "
+        b"direction. Dipl\xf4m\xe9e d'un BTS, j'ai travaill\xe9 huit ans \xe0 Reims.\r\n\r\n"
+        b"Veuillez agr\xe9er mes salutations distingu\xe9es.\r\nH\xe9l\xe8ne Marchand-Vidal\r\n\r\n"
+        b"------=_NextPart_000_0001\r\n"
+        b"Content-Type: " + docx + b";\r\n\tname=\"CV =?iso-8859-1?Q?H=E9l=E8ne?= Marchand-Vidal.docx\"\r\n"
+        b"Content-Transfer-Encoding: base64\r\n"
+        b"Content-Disposition: attachment;\r\n\tfilename=\"CV =?iso-8859-1?Q?H=E9l=E8ne?= Marchand-Vidal.docx\"\r\n\r\n"
+        + b64(cv_docx) + b"\r\n------=_NextPart_000_0001--\r\n")
+
+    # A mailer of old with no MIME header at all, its body Latin-1.
+    made["client-sans-mime-latin1.eml"] = (
+        b"Date: Mon, 14 Dec 2026 10:22:00 +0100\r\n"
+        b"From: Jerome Lefevre <jerome.lefevre@exemple.fr>\r\n"
+        b"To: recrutement@cabinet.fr\r\n"
+        b"Subject: Candidature cariste\r\n"
+        b"Message-ID: <c3@vieux.exemple.fr>\r\n\r\n"
+        b"Bonjour,\r\nje suis cariste depuis dix ans et je souhaite rejoindre votre soci\xe9t\xe9 \xe0 "
+        b"\xc9vry.\r\nJ\xe9r\xf4me Lef\xe8vre\r\n")
+
+    # UTF-8 bytes, no character set named, in the text and in the HTML.
+    made["client-utf8-sans-charset.eml"] = (
+        b"Date: Mon, 14 Dec 2026 10:23:00 +0100\r\n"
+        b"From: Lea Brunet <lea.brunet@exemple.fr>\r\n"
+        b"To: recrutement@cabinet.fr\r\n"
+        b"Subject: Candidature graphiste\r\n"
+        b"Message-ID: <c4@exemple.fr>\r\n"
+        b"MIME-Version: 1.0\r\n"
+        b"Content-Type: multipart/alternative; boundary=\"alt\"\r\n\r\n"
+        b"--alt\r\n"
+        b"Content-Type: text/plain\r\n"
+        b"Content-Transfer-Encoding: 8bit\r\n\r\n"
+        b"Bonjour,\r\ngraphiste ind\xc3\xa9pendante, je vous propose mes services \xe2\x80\x93 "
+        b"portfolio sur demande.\r\nL\xc3\xa9a\r\n"
+        b"--alt\r\n"
+        b"Content-Type: text/html\r\n"
+        b"Content-Transfer-Encoding: 8bit\r\n\r\n"
+        b"<html><body><p>Bonjour,</p><p>graphiste ind\xc3\xa9pendante, je vous propose mes services "
+        b"\xe2\x80\x93 portfolio sur demande.</p><p>L\xc3\xa9a</p></body></html>\r\n"
+        b"--alt--\r\n")
+
+    # A list's message: the list's name before the subject, the sender's text declared ASCII
+    # but written in Windows-1252, and the list's footer as a part of its own.
+    made["liste-pied-us-ascii.eml"] = (
+        b"Date: Mon, 14 Dec 2026 10:24:00 +0100\r\n"
+        b"From: Karim Benali <karim.benali@exemple.fr>\r\n"
+        b"To: offres-rh@listes.exemple.fr\r\n"
+        b"Subject: [offres-rh] Candidature comptable\r\n"
+        b"Message-ID: <c5@exemple.fr>\r\n"
+        b"List-Id: Offres RH <offres-rh.listes.exemple.fr>\r\n"
+        b"List-Unsubscribe: <mailto:offres-rh-leave@listes.exemple.fr>\r\n"
+        b"Precedence: list\r\n"
+        b"MIME-Version: 1.0\r\n"
+        b"Content-Type: multipart/mixed; boundary=\"===============pied==\"\r\n\r\n"
+        b"--===============pied==\r\n"
+        b"Content-Type: text/plain; charset=\"us-ascii\"\r\n"
+        b"Content-Transfer-Encoding: 8bit\r\n\r\n"
+        b"Bonjour \xe0 tous,\r\nje cherche un poste de comptable \x96 disponible d\x92ici janvier.\r\n"
+        b"Karim Benali\r\n\r\n"
+        b"--===============pied==\r\n"
+        b"Content-Type: application/pdf; name=\"CV Karim Benali.pdf\"\r\n"
+        b"Content-Disposition: attachment; filename=\"CV Karim Benali.pdf\"\r\n"
+        b"Content-Transfer-Encoding: base64\r\n\r\n" + b64(PDF) +
+        b"\r\n--===============pied==\r\n"
+        b"Content-Type: text/plain; charset=\"us-ascii\"\r\n"
+        b"Content-Transfer-Encoding: 7bit\r\n"
+        b"Content-Disposition: inline\r\n\r\n"
+        b"_______________________________________________\r\n"
+        b"offres-rh mailing list\r\noffres-rh@listes.exemple.fr\r\n"
+        b"--===============pied==--\r\n")
+
+    # A list's digest: each part a message whole, without a type of its own (a digest's parts
+    # are messages), applications among them.
+    made["liste-recueil.eml"] = (
+        b"Date: Mon, 14 Dec 2026 10:25:00 +0100\r\n"
+        b"From: offres-rh-request@listes.exemple.fr\r\n"
+        b"To: recrutement@cabinet.fr\r\n"
+        b"Subject: Recueil offres-rh, Vol 12, Parution 3\r\n"
+        b"Message-ID: <c6@listes.exemple.fr>\r\n"
+        b"MIME-Version: 1.0\r\n"
+        b"Content-Type: multipart/mixed; boundary=\"recueil-ext\"\r\n\r\n"
+        b"--recueil-ext\r\n"
+        b"Content-Type: text/plain; charset=\"utf-8\"\r\n\r\n"
+        b"Messages du jour : 1. Candidature magasinier 2. Candidature infirmi\xc3\xa8re\r\n\r\n"
+        b"--recueil-ext\r\n"
+        b"Content-Type: multipart/digest; boundary=\"recueil\"\r\n\r\n"
+        b"--recueil\r\n\r\n"
+        b"Date: Sun, 13 Dec 2026 18:00:00 +0100\r\n"
+        b"From: Paul Martin <paul.martin@exemple.fr>\r\n"
+        b"Subject: Candidature magasinier\r\n"
+        b"MIME-Version: 1.0\r\n"
+        b"Content-Type: multipart/mixed; boundary=\"m1\"\r\n\r\n"
+        b"--m1\r\n"
+        b"Content-Type: text/plain; charset=utf-8\r\n\r\n"
+        b"Bonjour, mon CV est joint.\r\n"
+        b"--m1\r\n"
+        b"Content-Type: application/pdf; name=\"cv-paul-martin.pdf\"\r\n"
+        b"Content-Disposition: attachment; filename=\"cv-paul-martin.pdf\"\r\n"
+        b"Content-Transfer-Encoding: base64\r\n\r\n" + b64(PDF) +
+        b"\r\n--m1--\r\n\r\n"
+        b"--recueil\r\n\r\n"
+        b"Date: Sun, 13 Dec 2026 19:00:00 +0100\r\n"
+        b"From: Sonia Roux <sonia.roux@exemple.fr>\r\n"
+        b"Subject: =?utf-8?q?Candidature_infirmi=C3=A8re?=\r\n"
+        b"MIME-Version: 1.0\r\n"
+        b"Content-Type: multipart/mixed; boundary=\"m2\"\r\n\r\n"
+        b"--m2\r\n"
+        b"Content-Type: text/plain; charset=utf-8\r\n\r\n"
+        b"Bonjour, infirmi\xc3\xa8re de bloc, je postule.\r\n"
+        b"--m2\r\n"
+        b"Content-Type: " + docx + b"; name=\"Sonia Roux, CV.docx\"\r\n"
+        b"Content-Disposition: attachment; filename=\"Sonia Roux, CV.docx\"\r\n"
+        b"Content-Transfer-Encoding: base64\r\n\r\n" + b64(b"PK\x03\x04 faux docx") +
+        b"\r\n--m2--\r\n\r\n"
+        b"--recueil--\r\n\r\n"
+        b"--recueil-ext--\r\n")
+
+    # A reference to a file kept elsewhere (RFC 2046 message/external-body): no file here.
+    made["client-reference-externe.eml"] = (
+        b"Date: Mon, 14 Dec 2026 10:26:00 +0100\r\n"
+        b"From: Julien Roche <julien.roche@exemple.fr>\r\n"
+        b"To: recrutement@cabinet.fr\r\n"
+        b"Subject: Candidature monteur (CV en lien)\r\n"
+        b"Message-ID: <c7@exemple.fr>\r\n"
+        b"MIME-Version: 1.0\r\n"
+        b"Content-Type: multipart/mixed; boundary=\"ref\"\r\n\r\n"
+        b"--ref\r\n"
+        b"Content-Type: text/plain; charset=utf-8\r\n\r\n"
+        b"Bonjour, mon CV est trop lourd : il est sur mon espace de partage.\r\n"
+        b"--ref\r\n"
+        b"Content-Type: message/external-body; access-type=URL;\r\n"
+        b" URL=\"https://partage.exemple.fr/julien/cv.pdf\"\r\n"
+        b"Content-Disposition: attachment; filename=\"cv.pdf\"\r\n\r\n"
+        b"Content-Type: application/pdf; name=\"cv.pdf\"\r\n"
+        b"Content-Disposition: attachment; filename=\"cv.pdf\"\r\n\r\n"
+        b"--ref--\r\n")
+
+    # Apple Mail: an attachment inline between two texts, named only by its type's parameter.
+    made["client-applemail-piece-en-ligne.eml"] = (
+        b"Date: Mon, 14 Dec 2026 10:27:00 +0100\r\n"
+        b"From: =?utf-8?Q?Chlo=C3=A9_Henry?= <chloe.henry@exemple.fr>\r\n"
+        b"To: recrutement@cabinet.fr\r\n"
+        b"Subject: Candidature =?utf-8?Q?infirmi=C3=A8re?=\r\n"
+        b"Message-Id: <c8@icloud.exemple.fr>\r\n"
+        b"X-Mailer: Apple Mail (2.3731)\r\n"
+        b"Mime-Version: 1.0 (Mac OS X Mail 16.0)\r\n"
+        b"Content-Type: multipart/mixed; boundary=\"Apple-Mail=_A1\"\r\n\r\n"
+        b"--Apple-Mail=_A1\r\n"
+        b"Content-Transfer-Encoding: quoted-printable\r\n"
+        b"Content-Type: text/plain; charset=utf-8\r\n\r\n"
+        b"Bonjour,=0A=0Avoici mon CV :=0A\r\n"
+        b"--Apple-Mail=_A1\r\n"
+        b"Content-Disposition: inline; filename=\"CV Chloe Henry.pdf\"\r\n"
+        b"Content-Type: application/pdf; x-unix-mode=0644; name=\"CV Chloe Henry.pdf\"\r\n"
+        b"Content-Transfer-Encoding: base64\r\n\r\n" + b64(PDF) +
+        b"\r\n--Apple-Mail=_A1\r\n"
+        b"Content-Transfer-Encoding: quoted-printable\r\n"
+        b"Content-Type: text/plain; charset=utf-8\r\n\r\n"
+        b"=0ABien cordialement,=0AChlo=C3=A9 Henry\r\n"
+        b"--Apple-Mail=_A1--\r\n")
+    return made
 
 
 def octets_lus(brut):
@@ -176,6 +467,20 @@ def sujet(msg):
     return lu
 
 
+def sans_charset(part):
+    """A text body of 8-bit bytes naming no character set, or ASCII, which they are not."""
+    charset = part.get_param("charset")
+    octets = part.get_payload(decode=True) or b""
+    return (charset is None or str(charset).lower() in ("us-ascii", "ascii")) and any(o >= 0x80 for o in octets)
+
+
+def contenu(part):
+    if sans_charset(part):
+        octets = part.get_payload(decode=True) or b""
+        return octets_lus(octets)
+    return part.get_content()
+
+
 def texte_charge(part):
     octets = part.get_payload(decode=True) or b""
     charset = part.get_content_charset()
@@ -187,6 +492,9 @@ def texte_charge(part):
     return octets.decode("latin-1")
 
 
+CITES = ("message/rfc822", "message/global", "message/news")
+
+
 def feuilles(part):
     if part.get_content_maintype() == "message":
         return
@@ -195,6 +503,32 @@ def feuilles(part):
             yield from feuilles(p)
     else:
         yield part
+
+
+def pieces(msg, texte, html):
+    """The file names of a message: its leaves that name a file or are marked attachments (its
+    bodies aside), and those of the messages quoted whole inside it, their own bodies aside."""
+    noms = []
+
+    def parcourir(part):
+        if part.get_content_type() in CITES:
+            for interieur in part.get_payload():
+                noms.extend(pieces(interieur, interieur.get_body(preferencelist=("plain",)),
+                                   interieur.get_body(preferencelist=("html",))))
+            return
+        if part.get_content_maintype() == "message":
+            return
+        if part.is_multipart():
+            for p in part.iter_parts():
+                parcourir(p)
+            return
+        if part is texte or part is html:
+            return
+        if part.get_filename() or part.is_attachment():
+            noms.append(texte_entete(part.get_filename()))
+
+    parcourir(msg)
+    return noms
 
 
 # Elements whose start or end begins a line, or parts a cell from the next.
@@ -250,16 +584,12 @@ def verite(chemin):
     texte = msg.get_body(preferencelist=("plain",))
     html = msg.get_body(preferencelist=("html",))
     if texte is not None:
-        v["corps"] = texte.get_content()
+        v["corps"] = contenu(texte)
     elif not msg.is_multipart() and html is None:
         v["corps"] = texte_charge(msg)
     if html is not None:
-        v["html"] = html.get_content()
-    for p in feuilles(msg):
-        if p is texte or p is html:
-            continue
-        if p.get_filename() or p.is_attachment():
-            v["pieces"].append(texte_entete(p.get_filename()))
+        v["html"] = contenu(html)
+    v["pieces"] = pieces(msg, texte, html)
     v["texte"] = texte_html(v["html"]) if v["html"] else v["corps"]
     return v
 
