@@ -10,6 +10,7 @@
 #include "database/BaseFileHealth.h"
 #include "database/ConnectionText.h"
 #include "database/SharedDatabase.h"
+#include "database/ValeursSuivies.h"
 #include "shared/ProgramState.h"
 #include "shared/settings/KeysChamps.h"
 #include "shared/settings/KeysConnexion.h"
@@ -136,11 +137,14 @@ RelectureAutresPostes relireAutresPostes()
     // row only, in one statement: a look crosses to a server once.
     const QString moi = nomUtilisateurWindows();
     const QString poste = nomOrdinateur();
+    QString colonnesSuivies;
+    for (qsizetype i = 0; i < valeursSuivies().size(); ++i)
+        colonnesSuivies += QStringLiteral(", %1 as Suivi%2").arg(valeursSuivies()[i].expression(db.isMySql())).arg(i);
     Recordset rs = db.openRecordset(
         QStringLiteral("Select Num, UserName, ComputerName, Utilisateur, Droits, "
-                       "case when UserName = ? or (UserName = ? and ComputerName = ?) then Parametres end as Parametres "
-                       "from Utilisateurs order by Utilisateur"),
-        {QStringLiteral("Systeme"), moi, poste}, ReadOnly);
+                       "case when UserName = ? or (UserName = ? and ComputerName = ?) then Parametres end as Parametres")
+            + colonnesSuivies + QStringLiteral(" from Utilisateurs order by Utilisateur"),
+        {QStringLiteral("Systeme"), moi, poste}, ReadOnly, StatementForm::Native);
     if (!rs.isOpen()) {
         // A link lost while idle: the next click opens it again.
         oublierLecteurAutresPostes();
@@ -161,6 +165,10 @@ RelectureAutresPostes relireAutresPostes()
         }
     }
     r.lue = true;
+    rs.MoveFirst();
+    if (!rs.Eof())
+        for (qsizetype i = 0; i < valeursSuivies().size(); ++i)
+            valeursSuivies()[i].lue(rs.text(QStringLiteral("Suivi%1").arg(i)));
     if (partageVu) {
         r.parametres = reprendreLigne(RowKind::Shared, partage);
         noterLignePartageeReprise();
