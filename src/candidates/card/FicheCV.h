@@ -149,9 +149,6 @@ private:
     void calculerJauges(Recordset& cv);
     void reconstruireSection8(const QMap<QString, QString>& ligne);
     void remplirFree4(Database& db);
-    // What a display reads beside the CV row (her contact, her company's address, its latest
-    // event, her vacancies), when the row was read alone.
-    void lireAnnexes(Database& db, ResultatAffichage& r);
     // The note's place and its caption's visibility from its text: worked out for every card
     // shown, one without CV content too, so a caption hidden for the candidate before never
     // stays hidden.
