@@ -39,25 +39,37 @@ QString texteCV(int n)
                                  .arg(10 + n % 89);
 }
 
-void BM_CVEnLigneDeCommande(benchmark::State& st)
-{
+// The runs' room: a private runtime folder and a screen of 96 dpi and office width (the start
+// asks nothing), and the environment of a run on the data folder `donnees` of it.
+struct Salle {
     QTemporaryDir racine;
-    const QString run = racine.filePath(QStringLiteral("run"));
-    QDir().mkpath(run);
-    QFile::setPermissions(run, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    // A screen of 96 dpi and office width: the start asks nothing.
-    const QString ecran = racine.filePath(QStringLiteral("screen.json"));
+    QString run = racine.filePath(QStringLiteral("run"));
+    QString ecran = racine.filePath(QStringLiteral("screen.json"));
+    Salle()
     {
+        QDir().mkpath(run);
+        QFile::setPermissions(run, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QFile f(ecran);
         f.open(QIODevice::WriteOnly);
         f.write(R"({"screens":[{"name":"ecran","x":0,"y":0,"width":1600,"height":1000,)"
                 R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})");
     }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ORVELLE_DATA"), racine.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), run);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), racine.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + ecran);
+    QProcessEnvironment environnement(const QString& donnees, const QString& config) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ORVELLE_DATA"), racine.filePath(donnees));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), run);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), racine.filePath(config));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + ecran);
+        return env;
+    }
+};
+
+void BM_CVEnLigneDeCommande(benchmark::State& st)
+{
+    Salle salle;
+    QTemporaryDir& racine = salle.racine;
+    const QProcessEnvironment env = salle.environnement(QStringLiteral("data"), QStringLiteral("config"));
     const QString dossierCV = racine.filePath(QStringLiteral("cv"));
     QDir().mkpath(dossierCV);
     auto lancer = [&](const QString& argument) {
@@ -107,17 +119,8 @@ BENCHMARK(BM_CVEnLigneDeCommande)->UseManualTime()->Iterations(1)->Unit(benchmar
 void BM_CVEnLigneDeCommandeDossierNeuf(benchmark::State& st)
 {
     constexpr int kDossiers = 20;
-    QTemporaryDir racine;
-    const QString run = racine.filePath(QStringLiteral("run"));
-    QDir().mkpath(run);
-    QFile::setPermissions(run, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    const QString ecran = racine.filePath(QStringLiteral("screen.json"));
-    {
-        QFile f(ecran);
-        f.open(QIODevice::WriteOnly);
-        f.write(R"({"screens":[{"name":"ecran","x":0,"y":0,"width":1600,"height":1000,)"
-                R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})");
-    }
+    Salle salle;
+    QTemporaryDir& racine = salle.racine;
     const QString dossierCV = racine.filePath(QStringLiteral("cv"));
     QDir().mkpath(dossierCV);
     std::vector<double> durees;
@@ -125,11 +128,8 @@ void BM_CVEnLigneDeCommandeDossierNeuf(benchmark::State& st)
     for (auto _ : st) {
         for (int i = 0; i < kDossiers; ++i) {
             const QString donnees = racine.filePath(QStringLiteral("data%1").arg(i));
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("ORVELLE_DATA"), donnees);
-            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), run);
-            env.insert(QStringLiteral("XDG_CONFIG_HOME"), racine.filePath(QStringLiteral("config%1").arg(i)));
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + ecran);
+            const QProcessEnvironment env =
+                salle.environnement(QStringLiteral("data%1").arg(i), QStringLiteral("config%1").arg(i));
             const QString fichier = QDir(dossierCV).filePath(QStringLiteral("cv%1.txt").arg(i));
             QFile f(fichier);
             f.open(QIODevice::WriteOnly);
