@@ -10,6 +10,8 @@
 // "allers_retours" is what one action cost in round trips to the server (both the program's
 // connections, the shared base's and the reader of the other workstations' changes): a count, not
 // a time, that the machine's load does not move; goal at most 3 ("target_max_allers_retours").
+// Each benchmark's first action (not timed) is counted apart, "allers_retours_premiere_action":
+// the connections a screen keeps are opened then, once a session.
 // With a far link ("Distance/20", "Distance/50": ms each way) the time of each action is the
 // figure; "attente_signe_ms" is how long the action waited before the program showed that it
 // was working (a busy pointer), -1 when it never did: a click that waits more than 0.3 s must
@@ -264,6 +266,15 @@ void mesurer(benchmark::State& st, const std::function<void()>& preparer, const 
     p.relais->setDelai(0);
     preparer();
     pomper(200);
+    // A first action of the screen: the connections it keeps open are opened then, once a
+    // session (counted apart).
+    p.commencer();
+    agir(0);
+    attendre([&] { return fini(0); }, 60000);
+    pomper(150);
+    const int premier = p.relais->allersRetours();
+    if (apres)
+        apres();
     p.relais->setDelai(delai);
     const bool trace = qEnvironmentVariableIsSet("ORV_RELAIS_TRACE");
     double allers = 0, maxAllers = 0, signe = -1;
@@ -297,6 +308,7 @@ void mesurer(benchmark::State& st, const std::function<void()>& preparer, const 
         st.counters["allers_retours"] = allers / tour;
         st.counters["allers_retours_max"] = maxAllers;
         st.counters["target_max_allers_retours"] = kCibleAllersRetours;
+        st.counters["allers_retours_premiere_action"] = premier;
         if (delai > 0)
             st.counters["attente_signe_ms"] = signe;
     }
