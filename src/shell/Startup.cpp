@@ -193,6 +193,14 @@ bool demarrageCommun()
     platform::followDataFolderModes(st.Chemin);
     creerDossiersPJ(st.Chemin, true);
 
+    // The start opens and closes the base several times, and the last connection to close
+    // writes the base's log back into its file (four waits for the disk). A connection held
+    // through the start leaves one write-back, when it closes at the start's end.
+    SqliteTarget garde;
+    garde.path = fichierBase(st.Chemin);
+    Database baseTenue = Database::sqlite(garde);
+    baseTenue.open();
+
     if (QFile::exists(connexionOdbc))
         ChargerConnexionODBC();
     if (sansArgument)

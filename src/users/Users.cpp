@@ -244,14 +244,19 @@ void publierListeUtilisateurs(QStringList noms)
 
 QList<std::pair<QString, QString>> relireListeUtilisateurs(Database& db)
 {
+    Recordset rs = db.openRecordset(
+        QStringLiteral("Select Num, UserName, ComputerName, Utilisateur from Utilisateurs order by Utilisateur"), {}, ReadOnly);
+    if (!rs.isOpen())
+        return {};
+    return relireListeUtilisateurs(rs);
+}
+
+QList<std::pair<QString, QString>> relireListeUtilisateurs(Recordset& rs)
+{
     QList<std::pair<QString, QString>> renommes;
     QStringList noms;
     QHash<qint64, QString> lus;
     QString monNom;
-    Recordset rs = db.openRecordset(
-        QStringLiteral("Select Num, UserName, ComputerName, Utilisateur from Utilisateurs order by Utilisateur"), {}, ReadOnly);
-    if (!rs.isOpen())
-        return renommes;
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString nom = nomDeLigne(rs);
         noms.push_back(nom);

@@ -768,3 +768,50 @@ TEST_P(Layer, ALinkTheServerDroppedLeavesNothingOnTheOutput)
         EXPECT_EQ(db.scalar(QStringLiteral("Select count(*) from Contacts")).toInt(), 5);
     }
 }
+
+// A read's values, of every kind, select the same rows as the same values bound would, "?"
+// inside a quoted text staying a character; on the server the read goes in one exchange, never
+// through a prepared statement that the driver resets (one more exchange) before each run.
+TEST_P(Layer, ReadsWithValuesOfEveryKindFindTheirRowInOneExchange)
+{
+    const QDateTime quand(QDate(2026, 3, 18), QTime(10, 15, 30));
+    QByteArray octets("a\0'\\\x1a\xff", 6);
+    ASSERT_TRUE(db.execute(QStringLiteral("Insert into Evenements (NumSoc, DateEvenement, Detail, Utilisateur) values (?, ?, ?, ?)"),
+                           {42, quand, QStringLiteral("O'Brien \\ ? \"€\" 😀"), QStringLiteral("Zoë")}));
+    const qint64 num = db.lastInsertId();
+    const bool serveur = GetParam() == Engine::MySQL;
+    auto statut = [&](const char* nom) {
+        return serveur ? db.scalar(QStringLiteral("select VARIABLE_VALUE from information_schema.SESSION_STATUS where VARIABLE_NAME = ?"),
+                                   {QString::fromLatin1(nom)}, StatementForm::Native)
+                             .toLongLong()
+                       : 0;
+    };
+    const qint64 resets = statut("COM_STMT_RESET");
+    const qint64 preparations = statut("COM_STMT_PREPARE");
+    const struct {
+        const char* sql;
+        QVariantList valeurs;
+    } cas[] = {
+        {"Select Num from Evenements where NumSoc = ? and Utilisateur = ?", {42, QStringLiteral("Zoë")}},
+        {"Select Num from Evenements where Detail = ?", {QStringLiteral("O'Brien \\ ? \"€\" 😀")}},
+        {"Select Num from Evenements where DateEvenement = ?", {quand}},
+        {"Select Num from Evenements where NumSoc = ? and Detail <> 'a ? b' and Detail like ?", {42.0, QStringLiteral("O'Brien*")}},
+        {"Select Num from Evenements where (NumSoc = ? or NumSoc = ?) and Num = ?", {QVariant(), 42LL, num}},
+        {"Select Num from Evenements where NumSoc = ? and ? = ?", {42, octets, octets}},
+        {"Select Num from Evenements where NumSoc = ? and ?", {42, true}},
+    };
+    for (const auto& c : cas) {
+        Recordset rs = db.openRecordset(QString::fromUtf8(c.sql), c.valeurs);
+        ASSERT_TRUE(rs.isOpen()) << c.sql << " " << rs.error().description.toStdString();
+        ASSERT_FALSE(rs.Eof()) << c.sql;
+        EXPECT_EQ(rs.toLong(QStringLiteral("Num")), num) << c.sql;
+        EXPECT_EQ(db.scalar(QString::fromUtf8(c.sql), c.valeurs).toLongLong(), num) << c.sql;
+    }
+    // A value that selects nothing selects nothing.
+    EXPECT_TRUE(db.openRecordset(QStringLiteral("Select Num from Evenements where Detail = ?"), {QStringLiteral("O'Brien")}).Eof());
+    if (serveur) {
+        // The status reads themselves are prepared once.
+        EXPECT_LE(statut("COM_STMT_PREPARE") - preparations, 1);
+        EXPECT_LE(statut("COM_STMT_RESET") - resets, 1);
+    }
+}
