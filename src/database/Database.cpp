@@ -390,12 +390,12 @@ bool Database::readRows(const QString& sql, const QVariantList& values, Statemen
     const TransactionStep step = transactionStepOf(s.text);
     if (d_->beforeStatement(step) != StatementGate::Run)
         return false;
-    const bool ok = readRowsNow(s, row);
+    const bool ok = readRowsNow(std::move(s), row);
     d_->afterStatement(step, ok);
     return ok;
 }
 
-bool Database::readRowsNow(const EngineStatement& s, const RowTexts& row)
+bool Database::readRowsNow(EngineStatement s, const RowTexts& row)
 {
     d_->touch();
 
