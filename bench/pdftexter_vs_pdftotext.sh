@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# pdftexter against Debian's pdftotext (poppler-utils) on one set of documents, side by side:
-# 20 generated PDFs of 160 pages in all (one column, two columns, tables), each document
-# extracted by both programs in each round, the order of the two alternating between rounds.
+# pdftexter against Debian's pdftotext (poppler-utils) side by side: on one set of documents,
+# 20 generated PDFs of 160 pages in all (one column, two columns, tables), and on a long one
+# alone, a 93-page book that LibreOffice writes at each run (bench/livre_long.py; rows
+# "<mode>_livre"); each extracted by both programs in each round, the order of the two
+# alternating between rounds.
 # Usage: bench/pdftexter_vs_pdftotext.sh [--json FILE] [rounds]   (build folder: $ORV_BUILD_DIR
 # or build/). With --json, the figures are also written as a benchmark program's results, the
 # ratio of each program's fastest round against its goal (pdftexter at least as fast as
@@ -22,7 +24,8 @@ command -v pdftotext >/dev/null || { echo "pdftotext is missing (poppler-utils)"
 work=$(mktemp -d /tmp/pdftexter-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 python3 "$top/tests/data/pdf/make_fixtures.py" --bench "$work/pdf"
-docs=("$work"/pdf/*.pdf)
+python3 "$top/bench/livre_long.py" "$work/long"
+short_docs=("$work"/pdf/*.pdf)
 
 # mode of pdftexter | option of pdftotext (the same layout)
 pairs=("smart|" "original|-raw" "smart2|-layout")
@@ -39,7 +42,11 @@ run_pdftotext() {
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 best() { sort -n | head -1; }
 
-printf '%-10s %-9s %12s %12s %8s %8s\n' mode pdftotext "pdftexter ms" "pdftotext ms" ratio best
+printf '%-16s %-9s %12s %12s %8s %8s\n' mode pdftotext "pdftexter ms" "pdftotext ms" ratio best
+sets=("short")
+[ -f "$work/long/livre.pdf" ] && sets+=("livre")
+for set in "${sets[@]}"; do
+if [ "$set" = short ]; then docs=("${short_docs[@]}"); suffix=; else docs=("$work/long/livre.pdf"); suffix=_livre; fi
 for pair in "${pairs[@]}"; do
   mode=${pair%%|*}
   opt=${pair#*|}
@@ -56,17 +63,18 @@ for pair in "${pairs[@]}"; do
   done
   a=$(median <"$work/a"); b=$(median <"$work/b")
   ba=$(best <"$work/a"); bb=$(best <"$work/b")
-  awk -v m="$mode" -v o="${opt:-(default)}" -v a="$a" -v b="$b" -v ba="$ba" -v bb="$bb" \
-    'BEGIN { printf "%-10s %-9s %12.1f %12.1f %8.2f %8.2f\n", m, o, a / 1000, b / 1000, b / a, bb / ba }'
-  echo "$mode $a $b $ba $bb" >>"$work/rows"
+  awk -v m="$mode$suffix" -v o="${opt:-(default)}" -v a="$a" -v b="$b" -v ba="$ba" -v bb="$bb" \
+    'BEGIN { printf "%-16s %-9s %12.1f %12.1f %8.2f %8.2f\n", m, o, a / 1000, b / 1000, b / a, bb / ba }'
+  echo "$mode$suffix $a $b $ba $bb ${#docs[@]}" >>"$work/rows"
+done
 done
 echo "ratio = pdftotext time / pdftexter time (above 1: pdftexter is faster), medians of $rounds rounds;"
 echo "best = the same of each program's fastest round (the load of a shared machine only slows a round)"
 
 if [ -n "$json" ]; then
-  awk -v n="${#docs[@]}" -v rounds="$rounds" '
+  awk -v rounds="$rounds" '
     BEGIN { printf "{\"context\": {\"rounds\": %d}, \"benchmarks\": [", rounds }
-    {
+    { n = $6
       printf "%s\n  {\"name\": \"pdftexter_vs_pdftotext/%s\", \"run_name\": \"pdftexter_vs_pdftotext/%s\", ", (NR > 1 ? "," : ""), $1, $1
       printf "\"run_type\": \"iteration\", \"iterations\": %d, \"time_unit\": \"ms\", ", rounds
       printf "\"real_time\": %.3f, \"pdftexter_ms_per_doc\": %.3f, \"pdftotext_ms_per_doc\": %.3f, ", $2 / 1000 / n, $2 / 1000 / n, $3 / 1000 / n

@@ -2,7 +2,8 @@
 // program's page printer (its print preview, then a print into a PDF file). The figures are the
 // time until the preview shows its pages, the time of the print into the file, and the peak
 // memory of this process (the program's own; the browser engine's renderer is a process of its
-// own, measured beside it) while the preview holds its pages.
+// own, measured beside it) while the preview holds its pages; and the preview stopped with
+// "Annuler" in the engine's layout: how soon the engine stops and gives its memory back.
 #include "BenchApp.h"
 
 #include "database/Schema.h"
@@ -22,6 +23,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -57,9 +60,9 @@ void repartirDuPic()
         f.write("5");
 }
 
-// The largest peak among this process's descendants (the browser engine's processes: its
+// The largest of a field among this process's descendants (the browser engine's processes: its
 // renderer is a child of the engine's zygote, not of this process).
-double picEnfants()
+double champEnfants(const char* champ)
 {
     QHash<QString, QString> parents;
     QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
@@ -68,22 +71,27 @@ double picEnfants()
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
         if (!stat.open(QIODevice::ReadOnly))
             continue;
-        // The parent is the second field after the name, which ends with the last ")".
         const QByteArray t = stat.readAll();
         const QList<QByteArray> champs = t.mid(t.lastIndexOf(')') + 2).split(' ');
         if (champs.size() > 1)
             parents.insert(pid, QString::fromLatin1(champs[1]));
     }
     const QString moi = QString::number(QCoreApplication::applicationPid());
-    double pic = 0;
+    double plus = 0;
     for (auto p = parents.cbegin(); p != parents.cend(); ++p) {
         QString a = p.value();
         for (int n = 0; n < 8 && !a.isEmpty() && a != moi; ++n)
             a = parents.value(a);
         if (a == moi)
-            pic = std::max(pic, megaOctets(p.key(), "VmHWM:"));
+            plus = std::max(plus, megaOctets(p.key(), champ));
     }
-    return pic;
+    return plus;
+}
+
+// The largest peak among this process's descendants.
+double picEnfants()
+{
+    return champEnfants("VmHWM:");
 }
 
 // The report page of `n` rows, as the report window writes it (written once).
@@ -137,6 +145,9 @@ void BM_Apercu6240Lignes(benchmark::State& s)
         QTimer guet;
         guet.setInterval(50);
         QObject::connect(&guet, &QTimer::timeout, [&] {
+            // The engine's process is let go once the pages are drawn: its peak is read while
+            // it works.
+            picMoteur = std::max(picMoteur, picEnfants());
             auto* d = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
             auto* w = d ? d->findChild<QPrintPreviewWidget*>() : nullptr;
             if (!w || w->pageCount() < 1)
@@ -145,7 +156,6 @@ void BM_Apercu6240Lignes(benchmark::State& s)
             tempsApercu = double(chrono.elapsed()) / 1000.0;
             pages = w->pageCount();
             pic = megaOctets(QStringLiteral("self"), "VmHWM:");
-            picMoteur = picEnfants();
             d->reject();
         });
         guet.start();
@@ -160,6 +170,71 @@ void BM_Apercu6240Lignes(benchmark::State& s)
     s.counters["target_max_apercu_s"] = 60;
 }
 BENCHMARK(BM_Apercu6240Lignes)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The preview stopped with "Annuler" two seconds into the engine's layout: how long until the
+// engine has stopped working and given its memory back (the largest engine process left, its
+// resident memory), and the same once a whole preview is shown (its pages are pictures by then).
+void BM_ApercuAnnule6240Lignes(benchmark::State& s)
+{
+    const QString page = pageRapport(6240);
+    platform::PagePrinter imprimante;
+    if (!imprimante.load(page, 120000)) {
+        s.SkipWithError("page non chargée");
+        return;
+    }
+    double arret = 0, moteurArrete = 0, pendant = 0;
+    for (auto _ : s) {
+        QElapsedTimer chrono;
+        QTimer guet;
+        guet.setInterval(50);
+        QElapsedTimer depuis;
+        depuis.start();
+        QObject::connect(&guet, &QTimer::timeout, [&] {
+            auto* boite = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (!boite || depuis.elapsed() < 2000)
+                return;
+            guet.stop();
+            pendant = champEnfants("VmRSS:");
+            chrono.start();
+            boite->cancel();
+        });
+        guet.start();
+        imprimante.preview();
+        // The engine's process ends with its work; what is left is the engine's idle helpers.
+        while (chrono.isValid() && champEnfants("VmRSS:") > 150 && chrono.elapsed() < 60000) {
+            QEventLoop attente;
+            QTimer::singleShot(20, &attente, &QEventLoop::quit);
+            attente.exec();
+        }
+        arret = chrono.isValid() ? double(chrono.elapsed()) / 1000.0 : -1;
+        moteurArrete = champEnfants("VmRSS:");
+    }
+    // A whole preview afterwards: the page is loaded again, and let go once its pages are drawn.
+    double moteurApres = 0;
+    {
+        QTimer guet;
+        guet.setInterval(50);
+        QObject::connect(&guet, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            auto* w = d ? d->findChild<QPrintPreviewWidget*>() : nullptr;
+            if (!w || w->pageCount() < 1)
+                return;
+            guet.stop();
+            moteurApres = champEnfants("VmRSS:");
+            d->reject();
+        });
+        guet.start();
+        imprimante.preview();
+    }
+    s.counters["moteur_pendant_Mo"] = pendant;
+    s.counters["arret_s"] = arret;
+    s.counters["target_max_arret_s"] = 1;
+    s.counters["moteur_apres_annuler_Mo"] = moteurArrete;
+    s.counters["target_max_moteur_apres_annuler_Mo"] = 150;
+    s.counters["moteur_apercu_montre_Mo"] = moteurApres;
+    s.counters["target_max_moteur_apercu_montre_Mo"] = 150;
+}
+BENCHMARK(BM_ApercuAnnule6240Lignes)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The print into a PDF file (Qt's print dialog's "Imprimer dans un fichier (PDF)", the way to
 // paper on a machine without a printer): the engine writes the file, text kept as text.

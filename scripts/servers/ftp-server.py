@@ -3,10 +3,16 @@
 # one account whose home is the given folder, explicit TLS offered (AUTH TLS) with the test
 # certificate for the login; transfers in clear.
 # Arguments: home folder, certificate, key, user, password, port, ready file.
+# A test's own server may make a fault on purpose (ORV_FTP_FAUTE): "mort:N", the server dies
+# once N bytes of an upload are on its disk; "plein:N", its disk is full after N bytes.
+import errno
+import logging
+import os
 import sys
 from OpenSSL import SSL
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import TLS_FTPHandler
+from pyftpdlib.filesystems import AbstractedFS
+from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
 from pyftpdlib.servers import FTPServer
 
 home, cert, key, user, password, port, ready = sys.argv[1:8]
@@ -26,6 +32,42 @@ class ControlTlsHandler(TLS_FTPHandler):
 
 
 handler = ControlTlsHandler
+faute, _, limite = os.environ.get("ORV_FTP_FAUTE", "").partition(":")
+if faute in ("mort", "plein"):
+    limite = int(limite)
+
+    class FichierFautif:
+        # The file an upload writes: past the limit, the server dies or its disk is full.
+        def __init__(self, f):
+            self._f = f
+
+        def write(self, octets):
+            ecrit = self._f.tell()
+            if ecrit + len(octets) < limite:
+                return self._f.write(octets)
+            self._f.write(octets[:limite - ecrit])
+            self._f.flush()
+            if faute == "mort":
+                os._exit(1)
+            raise OSError(errno.ENOSPC, os.strerror(errno.ENOSPC))
+
+        def __getattr__(self, nom):
+            return getattr(self._f, nom)
+
+    class FsFautif(AbstractedFS):
+        def open(self, filename, mode):
+            f = super().open(filename, mode)
+            return FichierFautif(f) if "w" in mode or "a" in mode else f
+
+    class DtpFautif(TLS_DTPHandler):
+        # A file that cannot be written is answered as a full disk is by FTP servers (the TLS
+        # channel of pyftpdlib drops it unanswered, and the client waits for a reply).
+        def handle_error(self):
+            self._resp = ("452 No space left on device; transfer aborted.", logging.warning)
+            self.close()
+
+    handler.abstracted_fs = FsFautif
+    handler.dtp_handler = DtpFautif
 # pyOpenSSL drops the data connection of a TLS 1.3 session resumed from the control
 # connection: the server offers TLS 1.2, as many FTP hosts still do.
 context = SSL.Context(SSL.TLS_METHOD)

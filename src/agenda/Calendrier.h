@@ -247,6 +247,10 @@ private:
     void ChargerElementsOutlook();
     void placerRecurrentsSemaine();
     void dessinerSemaine();
+    // An event as the week's load lays it: its company label, type, length and subject; and
+    // its box in a column and quarter-hour row.
+    EntreeSemaine entreeSemaine(qint32 num, qint32 numSoc, const QDateTime& date, const QString& detail);
+    CadreCal cadreSemaine(const EntreeSemaine& e, int colonne, int ligne) const;
     void poserMarques(int c, int q, int duree);
     void glisserRetour(CadreCal& c, int gauche, int haut);
     void passeChevauchement(int index);

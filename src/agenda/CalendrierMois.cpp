@@ -11,6 +11,7 @@
 #include <QLocale>
 
 #include <array>
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <utility>
@@ -43,6 +44,22 @@ int entier(QByteArrayView t)
     return ec == std::errc() && p == fin ? n : t.toInt();
 }
 
+// The time of an event as a number that sorts as the time does (yyyymmddhhmmss): the
+// server's own number of a date, or the digits of the embedded base's text.
+qint64 instant(QByteArrayView t, bool serveur)
+{
+    qint64 n = 0;
+    if (serveur) {
+        const auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
+        return ec == std::errc() ? n : 0;
+    }
+    int chiffres = 0;
+    for (char c : t)
+        if (c >= '0' && c <= '9' && chiffres++ < 14)
+            n = n * 10 + (c - '0');
+    return n;
+}
+
 }  // namespace
 
 QString LigneJourMois::type() const { return TypeActionDepuisTexte(detail); }
@@ -69,6 +86,7 @@ void Calendrier::chargerMois()
         int jour;   // of the month
         bool fait;  // created on or after its date
         QString detail;
+        qint64 instant;
     };
     QList<LigneMois> lignes;
     Database db = OuvrirBase();
@@ -83,18 +101,23 @@ void Calendrier::chargerMois()
         // send and read than its day.
         const bool serveur = db.isMySql();
         lignes.reserve(1024);
-        db.readRows((serveur ? QStringLiteral("Select Num, NumSoc, Detail, dayofmonth(DateEvenement), ")
+        // The latest first, sorted here: the rows of the two owners come from two ranges of the
+        // index, which a server would sort apart from the reading.
+        db.readRows((serveur ? QStringLiteral("Select Num, NumSoc, Detail, cast(DateEvenement + 0 as signed), ")
                              : QStringLiteral("Select Num, NumSoc, Detail, DateEvenement, "))
                         + QStringLiteral("(DateCreationEvt >= DateEvenement) as FaitParDate from Evenements where "
                                    "(Utilisateur = ? or Utilisateur = ?) and DateEvenement >= ? and DateEvenement < ? and "
-                                   "DateEvenement <> DateCreationEvt order by DateEvenement desc"),
+                                   "DateEvenement <> DateCreationEvt"),
                     {UtilisateurAffiche, kUtilisateurTous.toString(), premier.startOfDay(), premier.addMonths(1).startOfDay()},
                     db.statementForm(), [&](std::span<const QByteArrayView> c) {
                         const QByteArrayView date = c[3];
-                        const int jour = serveur ? entier(date) : date.size() >= 10 ? entier(date.sliced(8, 2)) : 0;
-                        lignes.append({entier(c[0]), entier(c[1]), jour, entier(c[4]) != 0, QString::fromUtf8(c[2])});
+                        const qint64 t = instant(date, serveur);
+                        const int jour = serveur ? int((t / 1000000) % 100) : date.size() >= 10 ? entier(date.sliced(8, 2)) : 0;
+                        lignes.append({entier(c[0]), entier(c[1]), jour, entier(c[4]) != 0, QString::fromUtf8(c[2]), t});
                         return true;
                     });
+        std::stable_sort(lignes.begin(), lignes.end(),
+                         [](const LigneMois& a, const LigneMois& b) { return a.instant > b.instant; });
     }
     const QRect frame = geo.frameMois();
     const int hauteurCellule = geo.cellule(0).height();

@@ -41,20 +41,6 @@ int ligneQuartDe(const QDateTime& d)
     return int(std::floor((t.hour() - 8 + t.minute() / 60.0) * 4));
 }
 
-// The one-event redraw keeps a table of its own.
-QString lettreRedessin(const QString& type)
-{
-    if (type == u"Contact téléphonique" || type == u"Bon de commande / Devis")
-        return QStringLiteral("B");
-    if (type == u"Facturation / Règlement")
-        return QStringLiteral("R");
-    if (type == u"Congés")
-        return QStringLiteral("J");
-    if (type == u"Rendez-vous / Entretien" || type == u"Réunion")
-        return QStringLiteral("V");
-    return QString();
-}
-
 }  // namespace
 
 QString lettreCouleurAction(const QString& type)
@@ -274,16 +260,12 @@ void Calendrier::chargerSemaine()
                            || (typesCoches[3] && !programme && type.contains(u"-mail"));
         if (!garde)
             continue;
-        const QString societe = libelleSociete(l.numSoc);
-        const int c = l.date.date().dayOfWeek() - 1;
-        int ligne = ligneQuartDe(l.date);
-        int duree = DureeDepuisTexte(l.detail);
-        if (duree > 1000)
-            duree = 15;
-        if (duree == 15 && geo.hauteurFenetre < 12000)
-            duree = 30;
         if (inscription)
             continue;
+        const EntreeSemaine entree = entreeSemaine(l.num, l.numSoc, l.date, l.detail);
+        const int c = l.date.date().dayOfWeek() - 1;
+        int ligne = ligneQuartDe(l.date);
+        const int duree = entree.duree;
         bool horsPlage = true;
         if (ligne >= 0 && ligne < 41) {
             while (grille[c][ligne].etat != CaseSemaine::Libre && ligne < 41)
@@ -292,7 +274,7 @@ void Calendrier::chargerSemaine()
                 horsPlage = false;
                 CaseSemaine& cs = grille[c][ligne];
                 cs.etat = CaseSemaine::Debut;
-                cs.entree = {societe, type, l.date, duree, SujetCalendrier(l.detail).left(100), l.num, l.numSoc};
+                cs.entree = entree;
                 poserMarques(c, ligne, duree);
             }
         }
@@ -357,38 +339,49 @@ void Calendrier::placerRecurrentsSemaine()
     }
 }
 
-void Calendrier::dessinerSemaine()
+EntreeSemaine Calendrier::entreeSemaine(qint32 num, qint32 numSoc, const QDateTime& date, const QString& detail)
+{
+    int duree = DureeDepuisTexte(detail);
+    if (duree > 1000)
+        duree = 15;
+    if (duree == 15 && geo.hauteurFenetre < 12000)
+        duree = 30;
+    return {libelleSociete(numSoc), TypeActionDepuisTexte(detail), date, duree, SujetCalendrier(detail).left(100), num, numSoc};
+}
+
+CadreCal Calendrier::cadreSemaine(const EntreeSemaine& e, int colonne, int ligne) const
 {
     const int hq = geo.hauteurQuart();
     const QRect col0 = geo.colonne(0);
     const int bas = col0.top() + col0.height();
+    CadreCal c;
+    c.data = e.num;
+    c.left = geo.colonne(colonne).left() + 30;
+    c.width = geo.colonne(colonne).width() - 60;
+    c.top = col0.top() + hq * ligne + 30;
+    c.texte = e.societe.isEmpty() ? e.sujet : e.societe + QStringLiteral(" - ") + e.type + kCrLfCalendrier + e.sujet;
+    double h = e.duree / 15.0 * hq - 20;
+    if (h < 250)
+        h = 250;
+    c.height = int(std::lround(h));
+    if (c.top + c.height > bas)
+        c.height = bas - c.top - 30;
+    // A box pushed down to the last rows still shows one row under the column.
+    if (c.height < hq)
+        c.height = hq;
+    c.couleur = lettreCouleurAction(e.type);
+    if (c.couleur.isEmpty())
+        c.couleur = QStringLiteral("Z");
+    return c;
+}
+
+void Calendrier::dessinerSemaine()
+{
     for (int d = 0; d < 7; ++d) {
-        const QRect colonne = geo.colonne(d);
         for (int r = 0; r <= 44; ++r) {
             const CaseSemaine& cs = grille[d][r];
-            if (cs.etat != CaseSemaine::Debut)
-                continue;
-            const EntreeSemaine& e = cs.entree;
-            CadreCal c;
-            c.data = e.num;
-            c.left = colonne.left() + 30;
-            c.width = colonne.width() - 60;
-            c.top = col0.top() + hq * r + 30;
-            c.texte = e.societe.isEmpty() ? e.sujet
-                                          : e.societe + QStringLiteral(" - ") + e.type + kCrLfCalendrier + e.sujet;
-            double h = e.duree / 15.0 * hq - 20;
-            if (h < 250)
-                h = 250;
-            c.height = int(std::lround(h));
-            if (c.top + c.height > bas)
-                c.height = bas - c.top - 30;
-            // A box pushed down to the last rows still shows one row under the column.
-            if (c.height < hq)
-                c.height = hq;
-            c.couleur = lettreCouleurAction(e.type);
-            if (c.couleur.isEmpty())
-                c.couleur = QStringLiteral("Z");
-            cadres[NbCadres++] = c;
+            if (cs.etat == CaseSemaine::Debut)
+                cadres[NbCadres++] = cadreSemaine(cs.entree, d, r);
         }
     }
 }
@@ -477,28 +470,11 @@ void Calendrier::MajEvt(qint32 numEvt)
             }
         }
         if (lu) {
-            const int c = date.date().dayOfWeek();
-            const int r = ligneQuartDe(date);
+            // The box reads, sizes and colours as the week's load draws it: a re-planned event
+            // looks the same before and after the next load.
             const int index = trouve ? trouve : NbCadres;
-            const QRect col0 = geo.colonne(0);
-            CadreCal cadre;
-            cadre.data = num;
-            cadre.left = geo.colonne(c - 1).left() + 30;
-            cadre.width = col0.width() - 60;
-            cadre.top = int(std::lround(col0.top() + r * (col0.height() / 44.0) + 30));
-            cadre.texte = SujetCalendrier(detail);
-            if (numSoc > 0) {
-                const QVariant nom =
-                    db.scalar(QStringLiteral("Select RaisonSociale from Societes where Num = ?"), {numSoc});
-                if (nom.isValid() && !nom.isNull())
-                    cadre.texte = nom.toString() + QStringLiteral(" - ") + SujetCalendrier(detail);
-            }
-            double h = DureeDepuisTexte(detail) / 15.0 * (col0.height() / 42.0) + 15;
-            if (h < 300)
-                h = 300;
-            cadre.height = int(std::lround(h));
-            cadre.couleur = lettreRedessin(TypeActionDepuisTexte(detail));
-            cadres[index] = cadre;
+            cadres[index] = cadreSemaine(entreeSemaine(num, numSoc, date, detail), date.date().dayOfWeek() - 1,
+                                         ligneQuartDe(date));
             if (!trouve)
                 ++NbCadres;
             recurrent = detail.contains(u"tous les ");

@@ -161,6 +161,7 @@ Lacher Calendrier::lacher(int index, int gaucheDepart, int hautDepart)
     qint32 numSoc = -1;
     QString detail;
     QDate ancienJour;
+    QTime ancienneHeure(0, 0);
     bool lu = false;
     if (!db.isNull()) {
         BaseCommune() = db;
@@ -170,18 +171,24 @@ Lacher Calendrier::lacher(int index, int gaucheDepart, int hautDepart)
             lu = true;
             numSoc = rs.toInt(QStringLiteral("NumSoc"));
             detail = rs.text(QStringLiteral("Detail"));
-            ancienJour = rs.toDateTime(QStringLiteral("DateEvenement")).date();
+            const QDateTime ancienne = rs.toDateTime(QStringLiteral("DateEvenement"));
+            ancienJour = ancienne.date();
+            ancienneHeure = ancienne.time();
         }
     }
     if (date.isEmpty()) {
         glisserRetour(it->second, gaucheDepart, hautDepart);
     } else {
-        const QDateTime quand(readEventDate(date.left(10)), date.size() > 10 ? readEventTime(date.mid(11)) : QTime(0, 0));
+        // A day of the month grid moves the event to that day at the hour it had; the week grid
+        // gives the day and the quarter hour.
+        const QDateTime quand(readEventDate(date.left(10)),
+                              date.size() > 10 ? readEventTime(date.mid(11)) : ancienneHeure);
         static const QLocale fr(QLocale::French, QLocale::France);
         const QString question =
             QStringLiteral("Confirmez-vous la modification de la planification de cet évènement ?\r\n\r\n"
                            "Nouvelle planification : ")
-            + fr.toString(quand, vue == 0 ? QStringLiteral("dddd dd MMMM 'à' HH:mm") : QStringLiteral("dddd dd MMMM"));
+            + fr.toString(quand, quand.time() != QTime(0, 0) ? QStringLiteral("dddd dd MMMM 'à' HH:mm")
+                                                              : QStringLiteral("dddd dd MMMM"));
         bool ecrit = false;
         if (AfficherMessage(question, 4) == ReponseOui) {
             if (lu) {

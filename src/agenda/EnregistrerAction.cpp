@@ -143,9 +143,9 @@ Suite CarteAction::Valider()
         // Only what was changed on the card since it was shown: another workstation's change
         // of the other columns stays, and one it made to a field changed here too is asked
         // about.
-        const ValeursChargees::Resultat r = chargees.enregistrer(db, QStringLiteral("Evenements"), num.toInt(),
-                                                                 colonnesEvenement(), QStringLiteral("Num = ?"),
-                                                                 {num.toInt()}, libelleChampEvenement);
+        const ValeursChargees::Resultat r =
+            chargees.enregistrer(db, QStringLiteral("Evenements"), num.toInt(), colonnesEvenement(), QStringLiteral("Num = ?"),
+                                 {num.toInt()}, libelleChampEvenement, sujetFiche(QStringLiteral("Action du"), jourJ));
         ok = r.ecrit;
         e = r.ligneAbsente ? DbError::make(DbErr::NoCurrentRecord, dbErrorText(DbErr::NoCurrentRecord)) : r.erreur;
         // The card takes the values of the other workstation the user chose.

@@ -30,6 +30,11 @@ QRgb couleurCategorie(Categorie c)
     }
 }
 
+QString heureAction(const QTime& heure)
+{
+    return !heure.isValid() || heure == QTime(0, 0) ? QString() : heure.toString(QStringLiteral("HH:mm"));
+}
+
 QString titreAction(const QString& raisonSociale, const QString& detail)
 {
     QString titre = raisonSociale + QStringLiteral(" - ") + TypeActionDepuisTexte(detail);
@@ -76,6 +81,7 @@ void ListeActionsJour::construire(const QList<LigneAction>& lignes,
             f.numEvt = l.num;
             f.titre = titreAction(l.numSoc > 0 ? l.raisonSociale : QString(), l.detail);
             f.texte = texteAction(l.detail);
+            f.heure = l.heure;
             listes[categorieAction(l.detail)].append(f);
         }
         const int n = total();
@@ -104,6 +110,7 @@ void ListeActionsJour::construire(const QList<LigneAction>& lignes,
             c.visible = true;
             c.titre = QStringLiteral("Evenement récurrent ");
             c.texte = r.detail;
+            c.heure = heureAction(r.dateEvenement.time());
             c.couleur = kNoirAction;
             c.numSoc = r.numSoc;
             c.numEvt = r.num;
@@ -128,6 +135,7 @@ bool ListeActionsJour::remplir(int i, bool avecBouclage)
     CadreAction& c = cadres[size_t(i)];
     c.titre = f.titre;
     c.texte = f.texte;
+    c.heure = heureAction(f.heure);
     c.numSoc = f.numSoc;
     c.numEvt = f.numEvt;
     c.couleur = couleurCategorie(Categorie(l));

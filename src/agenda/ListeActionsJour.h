@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QList>
 #include <QRgb>
+#include <QTime>
 #include <QString>
 #include <array>
 
@@ -27,6 +28,7 @@ struct FicheAction {
     qint32 numEvt = 0;
     QString titre;
     QString texte;
+    QTime heure;  // the time of day it is planned at; midnight for a whole day
 };
 
 // One frame as the window shows it.
@@ -34,6 +36,8 @@ struct CadreAction {
     bool visible = false;
     QString titre;
     QString texte;
+    // "10:30", shown before the title; empty for an action of the whole day.
+    QString heure;
     qint32 numSoc = 0;
     qint32 numEvt = 0;
     QRgb couleur = kNoirAction;
@@ -45,6 +49,7 @@ struct LigneAction {
     qint32 numSoc = 0;
     QString raisonSociale;
     QString detail;
+    QTime heure;
 };
 
 inline constexpr int kNbCadres = 10;
@@ -53,6 +58,8 @@ inline constexpr int topCadre(int i) { return 2820 + 1080 * i; }
 
 Categorie categorieAction(const QString& detail);
 QRgb couleurCategorie(Categorie c);
+// "10:30", the time an action is planned at; empty for midnight (a whole day).
+QString heureAction(const QTime& heure);
 // "ACME - Contact téléphonique", " (Processus)" added for a process's row.
 QString titreAction(const QString& raisonSociale, const QString& detail);
 // The lines of the text worth showing: without the re-planning, process and calendar

@@ -160,7 +160,7 @@ void PanneauActions::ActualiserListe()
     Database db = base();
     if (!db.isNull()) {
         Recordset rs = db.openRecordset(
-            QStringLiteral("Select Num, NumSoc, Detail from Evenements where (Utilisateur = ? or "
+            QStringLiteral("Select Num, NumSoc, DateEvenement, Detail from Evenements where (Utilisateur = ? or "
                            "Utilisateur = 'Tous') and DateEvenement >= ? and DateEvenement < ? and "
                            "DateEvenement > DateCreationEvt order by DateEvenement, Utilisateur"),
             {state().Utilisateur, debut(dateEnCours), debut(dateEnCours.addDays(1))},
@@ -169,6 +169,7 @@ void PanneauActions::ActualiserListe()
             LigneAction l;
             l.num = rs.toInt(QStringLiteral("Num"));
             l.numSoc = rs.toInt(QStringLiteral("NumSoc"));
+            l.heure = rs.toDateTime(QStringLiteral("DateEvenement")).time();
             l.detail = rs.text(QStringLiteral("Detail"));
             lignes.append(l);
         }

@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "app/Composition.h"
+#include "platform/RuntimeFolder.h"
 #include "platform/ui/HtmlView.h"
 #include "shared/ui/WindowLog.h"
 #include "shell/CommandModes.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
         if (fin.fini && !fin.erreur)
             return orv::ecrireFinSansFenetre(fin);
     }
+    orv::platform::ensureRuntimeFolder();
     orv::platform::HtmlView::prepareEngine();
     orv::LocaleFrancaise francais;
     QApplication app(argc, argv);

@@ -28,18 +28,6 @@ bool ajouterEvenement(Database& db, qint32 numSoc, const QString& utilisateur, c
 }
 }  // namespace
 
-bool estMobile(const QString& f)
-{
-    if (f.contains(QLatin1String("(0)6")) || f.contains(QLatin1String("(0)7")))
-        return true;
-    for (const char* m : {"06", "07"}) {
-        const qsizetype i = f.indexOf(QLatin1String(m));
-        if (i >= 0 && i < 4)
-            return true;
-    }
-    return false;
-}
-
 NumerosAppel repartirNumeros(const QString& numeros, const QString& telephoneSociete)
 {
     NumerosAppel n;
@@ -103,12 +91,8 @@ bool enregistrerAppel(Database& db, qint32 numSoc, const QString& utilisateur, c
 
 QString numeroMobileContact(const QString& mobile, const QString& telephone)
 {
-    QString n;
-    if (!mobile.trimmed().isEmpty())
-        n = FormaterTelephone(mobile, PhoneDisplayNational).remove(QLatin1Char(' '));
-    if (n.isEmpty() && telephone.left(4).contains(QLatin1String("336")))
-        n = FormaterTelephone(telephone, PhoneDisplayNational).remove(QLatin1Char(' '));
-    return n;
+    const QString n = mobileDuContact(mobile, telephone);
+    return n.isEmpty() ? QString() : FormaterTelephone(n, PhoneDisplayNational).remove(QLatin1Char(' '));
 }
 
 QString compteurSms(const QString& texte)

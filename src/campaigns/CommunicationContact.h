@@ -23,10 +23,6 @@ inline constexpr int CouleurLigneAppel = 13391155;
 
 // --- Phone call -----------------------------------------------------------------------------
 
-// A display form counts as a mobile with "(0)6" or "(0)7", or "06"/"07" starting in its first
-// four characters.
-bool estMobile(const QString& formeAffichee);
-
 struct NumerosAppel {
     QString fixe;      // NumTel(0)
     QString mobile;    // NumTel(1)
@@ -54,9 +50,9 @@ bool enregistrerAppel(Database& db, qint32 numSoc, const QString& utilisateur, c
 
 // --- SMS ------------------------------------------------------------------------------------
 
-// The contact's mobile as the SMS window uses it: the national display form without blanks;
-// a telephone whose first four characters hold "336" ("+336…") when the mobile is empty;
-// empty when none.
+// The contact's mobile as the SMS window uses it (mobileDuContact: the mobile, else a
+// telephone that is a mobile's, as the call window lists it), in national display form
+// without blanks; empty when none.
 QString numeroMobileContact(const QString& mobile, const QString& telephone);
 // "Caractères restants : 160", "Caractères restants :-1".
 QString compteurSms(const QString& texte);

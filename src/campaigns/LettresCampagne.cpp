@@ -16,6 +16,7 @@
 #include "templates/MergeValues.h"
 #include "templates/ModelesManager.h"
 #include "templates/RemplacerTout.h"
+#include "templates/TablesModeles.h"
 
 #include <QDir>
 #include <QFile>
@@ -160,6 +161,7 @@ ResultatLettres imprimerLettresSurImprimante(const TreeNodes& arbre, const platf
             continue;
         const ChampsLettre c = lireLigneLettre(arbre.text(cle));
         lettre.loadFromMemory(copie, platform::TextControl::Own);
+        TxJetonsEnChamps(lettre);
         if (c.numContact >= 0) {
             RemplacerToutTX(lettre, brouillon, -1, qint32(c.numContact), 0, 0, 0);
         } else {
@@ -260,6 +262,8 @@ QString questionLettresNonConfirmees(int n)
 
 void fusionnerOffreTraitementTexte(Database& db, platform::TextControl& tx, qint64 numAO)
 {
+    // The tokens typed into the template show as the fields each letter will fill.
+    TxJetonsEnChamps(tx);
     if (numAO <= 0 || !DocContainsFieldSection(tx, QString()))
         return;
     Recordset rs = db ? db.openRecordset(QStringLiteral("select * from AO where Num = ?"), {numAO}, ReadOnly) : Recordset();

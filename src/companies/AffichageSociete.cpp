@@ -17,6 +17,39 @@ namespace orv {
 
 namespace {
 
+// The contact columns a card shows, read beside the company's row under a prefix of their own.
+const char* const kColonnesContact[] = {"Num", "Nom", "Prenom", "Service", "Fonction", "Telephone", "Mobile", "Email", "Remarques"};
+
+QString colonnesContactsJointes()
+{
+    QStringList l;
+    for (const char* c : kColonnesContact)
+        l << QStringLiteral("Ct.%1 as Contact_%1").arg(QLatin1String(c));
+    return l.join(QStringLiteral(", "));
+}
+
+bool estColonneContact(const QString& colonne)
+{
+    return colonne.startsWith(QLatin1String("Contact_"), Qt::CaseInsensitive);
+}
+
+ContactSociete contactDeLaLigne(const Recordset& rs, const QString& prefixe)
+{
+    const auto t = [&](const char* c) { return rs.text(prefixe + QLatin1String(c)); };
+    ContactSociete c;
+    c.Num = rs.toInt(prefixe + QStringLiteral("Num"));
+    c.Nom = t("Nom");
+    c.Prenom = t("Prenom");
+    c.Service = t("Service");
+    c.Fonction = t("Fonction");
+    c.Telephone = t("Telephone");
+    c.Mobile = t("Mobile");
+    c.Email = t("Email");
+    c.Remarques = t("Remarques");
+    return c;
+}
+
+
 namespace FP = fields::FormProspect;
 
 // The identity field of the card a column of the row fills, named as the card spells it
@@ -71,7 +104,20 @@ AffichageSociete lireAffichageSociete(Database db, qint32 n, const ContexteAffic
     if (n <= 0)
         return a;
 
-    Recordset rs = db.openRecordset(QStringLiteral("select * from Societes where Num = ?"), {n});
+    // Showing a company reads: a server that stopped answering is told as what could not be
+    // read, never as typing that was not saved.
+    const LectureServeur lecture(QStringLiteral("la fiche demandée n'a pas pu être lue ; la carte garde la société "
+                                                "qu'elle montrait."));
+    // The row and its contacts in one statement (a far server answers each statement after a
+    // round trip): one row per contact, the company's columns on each, a row without contact
+    // columns when it has none. Written for both engines alike.
+    Recordset rs = db.openRecordset(QStringLiteral("select So.*, ") + colonnesContactsJointes()
+                                        + QStringLiteral(" from Societes So left join Contacts Ct on Ct.NumSoc = So.Num "
+                                                         "where So.Num = ? order by Ct.Nom desc, Ct.Prenom, Ct.Email, Ct.Telephone"),
+                                    {n}, ReadOnly, StatementForm::Native);
+    const bool contactsJoints = rs.isOpen();
+    if (!contactsJoints && !serveurInjoignable())
+        rs = db.openRecordset(QStringLiteral("select * from Societes where Num = ?"), {n});
     // A base that does not answer is no deleted company: told once, and the card and the
     // company list stay as they are (issue Aucune).
     if (!rs.isOpen() && (serveurInjoignable() || notePerteServeur(db.isNull() ? DbError() : db.lastError()))) {
@@ -106,8 +152,13 @@ AffichageSociete lireAffichageSociete(Database db, qint32 n, const ContexteAffic
     // Identity fields in the row's order; the country goes first into the state so that the
     // phones below take it.
     bool paysNul = true;
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        if (!estColonneContact(rs.fieldName(i)))
+            a.ligneStockee.insert(rs.fieldName(i).toLower(), rs.value(i));
     for (int i = 0; i < rs.fieldCount(); ++i) {
         const QString colonne = rs.fieldName(i);
+        if (estColonneContact(colonne))
+            continue;
         const societe::Colonne* champ = champIdentite(colonne);
         if (!champ)
             continue;
@@ -120,6 +171,10 @@ AffichageSociete lireAffichageSociete(Database db, qint32 n, const ContexteAffic
         a.champs.append({nom, valeur});
         state().setField(FP::champ(nom), valeur);
     }
+    QList<ContactSociete> lus;
+    if (contactsJoints)
+        for (; !rs.Eof() && !rs.isNull(QStringLiteral("Contact_Num")); rs.MoveNext())
+            lus.append(contactDeLaLigne(rs, QStringLiteral("Contact_")));
     rs.Close();
     a.DateClientChargee = a.champ(QStringLiteral("DateClient"));
     a.RaisonSocialeChargee = a.champ(QStringLiteral("RaisonSociale"));
@@ -137,35 +192,23 @@ AffichageSociete lireAffichageSociete(Database db, qint32 n, const ContexteAffic
                               a.champ(QStringLiteral("Fax")), a.champ(QStringLiteral("Email")));
     a.Resume3 = a.champ(QStringLiteral("SiteWeb"));
 
-    // Contacts: read again on a fresh connection once when the first read fails.
-    const QString sqlContacts =
-        QStringLiteral("select * from Contacts where NumSoc = ? order by Nom desc,Prenom,Email,Telephone");
-    Recordset rc = db.openRecordset(sqlContacts, {n});
-    if (!rc.isOpen()) {
-        db.close();
-        db.open();
-        rc = db.openRecordset(sqlContacts, {n});
-        if (!rc.isOpen())
-            a.erreurContacts = db.lastError().description;
+    // Contacts read apart (the joined read failed): read again on a fresh connection once when
+    // the first read fails.
+    if (!contactsJoints) {
+        const QString sqlContacts =
+            QStringLiteral("select * from Contacts where NumSoc = ? order by Nom desc,Prenom,Email,Telephone");
+        Recordset rc = db.openRecordset(sqlContacts, {n});
+        if (!rc.isOpen()) {
+            db.close();
+            db.open();
+            rc = db.openRecordset(sqlContacts, {n});
+            if (!rc.isOpen())
+                a.erreurContacts = db.lastError().description;
+        }
+        for (; rc.isOpen() && !rc.Eof() && !rc.isNull(QStringLiteral("Num")); rc.MoveNext())
+            lus.append(contactDeLaLigne(rc, QString()));
+        rc.Close();
     }
-    QList<ContactSociete> lus;
-    while (rc.isOpen() && !rc.Eof()) {
-        if (rc.isNull(QStringLiteral("Num")))
-            break;
-        ContactSociete c;
-        c.Num = rc.toInt(QStringLiteral("Num"));
-        c.Nom = rc.text(QStringLiteral("Nom"));
-        c.Prenom = rc.text(QStringLiteral("Prenom"));
-        c.Service = rc.text(QStringLiteral("Service"));
-        c.Fonction = rc.text(QStringLiteral("Fonction"));
-        c.Telephone = rc.text(QStringLiteral("Telephone"));
-        c.Mobile = rc.text(QStringLiteral("Mobile"));
-        c.Email = rc.text(QStringLiteral("Email"));
-        c.Remarques = rc.text(QStringLiteral("Remarques"));
-        lus.append(c);
-        rc.MoveNext();
-    }
-    rc.Close();
 
     // The rows are walked from the last: surnames ascending.
     const int nb = static_cast<int>(lus.size());

@@ -1,4 +1,6 @@
 #pragma once
+#include <QHash>
+#include <QVariant>
 #include <QList>
 #include <QPair>
 #include <QPoint>
@@ -31,6 +33,9 @@ struct AffichageSociete {
     // the card are left out).
     QList<QPair<QString, QString>> champs;
     QString champ(const QString& nom) const;
+    // The row as stored, every column by its name in lower case: what the next save compares
+    // with, read with the display rather than once more.
+    QHash<QString, QVariant> ligneStockee;
 
     // Summary lines.
     QString Resume0, Resume1, Resume2, Resume3, MaisonMere;

@@ -1,6 +1,7 @@
 // The cache file of the unfiltered company tree, one per service and sort mode, in the PJ
 // folder of the data folder: shared by every workstation of the service.
 #include "companies/ListeSocietes.h"
+#include "shared/TextForms.h"
 
 #include "shared/ProgramState.h"
 #include "shared/TreeCache.h"
@@ -43,8 +44,8 @@ void ListeSocietes::lireCache(const QString& chemin)
             && n.key.compare(QStringLiteral("s") + n.parentKey, Qt::CaseInsensitive) == 0;
         e.NbOccurrences += placeholder ? static_cast<qint64>(valeurNombre(n.text)) : 1;
     }
-    e.NbContacts = (e.NbOccurrences >= 0 ? QStringLiteral(" ") : QString()) + QString::number(e.NbOccurrences)
-                   + QStringLiteral(" occurrences");
+    e.NbContacts = (e.NbOccurrences >= 0 ? QStringLiteral(" ") : QString())
+                   + nombreAccorde(e.NbOccurrences, QStringLiteral("occurrence"), QStringLiteral("occurrences"));
     arbre_.remove(Candidats);
     e.ListeCategories << QStringLiteral("CONTACTS PRIVES");
     if (k < e.MenuCatItem.size())

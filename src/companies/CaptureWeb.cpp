@@ -2,6 +2,7 @@
 
 #include "database/Schema.h"
 #include "documents/IdentiteContenu.h"
+#include "shared/CasseNoms.h"
 #include "shared/Clock.h"
 #include "shared/Helpers.h"
 #include "shared/Logs.h"
@@ -126,8 +127,8 @@ IntegrationIdentite IntegrerIdentite(Database& db, const QString& ligne)
         return IntegrationIdentite::Ignoree;
     auto champ = [&](int i) { return i < f.size() ? f[i] : QString(); };
     const QString raison = f[0];
-    const QString nom = champ(1).toUpper();
-    const QString prenom = NomPropre(champ(2));
+    const QString nom = nomEnCapitales(champ(1));
+    const QString prenom = properName(champ(2));
     const QString fonction = champ(3), adresse = champ(4), cpLu = champ(5), ville = champ(6), tel = champ(7),
                   faxLu = champ(8), email = champ(10), site = champ(11);
     const QString raisonRecherche = NormaliserMajuscules(raison);

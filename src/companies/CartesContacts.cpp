@@ -1,6 +1,7 @@
 #include "CartesContacts.h"
 
 #include "companies/DevelopperFonction.h"
+#include "shared/CasseNoms.h"
 #include "shared/Phone.h"
 #include "shared/TextForms.h"
 #include "shared/TreeNodes.h"
@@ -43,7 +44,7 @@ QString ligneListeContacts(const ContactSociete& c)
 {
     if (c.Nom.isEmpty() && !c.Email.isEmpty())
         return nomDepuisEmail(c.Email);
-    return c.Nom.toUpper() + QLatin1Char(' ') + NomPropre(c.Prenom);
+    return c.Nom.toUpper() + QLatin1Char(' ') + properName(c.Prenom);
 }
 
 QString ligneUtilisateur(const ContactSociete& c)

@@ -1,4 +1,5 @@
 #include "companies/CrochetsContact.h"
+#include "shared/TextForms.h"
 
 #include "companies/FenetresSocietes.h"
 #include "companies/SaisieIdentite.h"
@@ -29,7 +30,7 @@ bool ImporterVCard(const QString& chemin)
         if (depuis.elapsed() < 200)
             return;
         depuis.restart();
-        AfficherInfo(QStringLiteral("Import des cartes de visite : %1 lues").arg(lues));
+        AfficherInfo(QStringLiteral("Import des cartes de visite : ") + nombreAccorde(lues, QStringLiteral("lue"), QStringLiteral("lues")));
         processPendingEvents();
     });
     if (r.cartes > 1)

@@ -1,6 +1,9 @@
 #include "companies/DevelopperFonction.h"
 
+#include "shared/CasseNoms.h"
 #include "shared/TextForms.h"
+
+#include <QStringList>
 
 namespace orv {
 
@@ -26,11 +29,27 @@ QString DevelopperFonction(const QString& serviceEtFonction)
         {"DAS", "Directeur des Affaires Sociales et juridiques"},
     };
     const QString cle = NormaliserMajuscules(serviceEtFonction);
+    bool developpee = false;
     for (const auto& a : abreviations)
-        if (cle == QLatin1String(a.cle))
+        if (cle == QLatin1String(a.cle)) {
             resultat = QString::fromUtf8(a.forme);
-    if (resultat.size() >= 5)
+            developpee = true;
+        }
+    if (developpee && resultat.size() >= 5) {
         resultat = NomPropre(resultat);
+    } else if (resultat.size() >= 5) {
+        // A function typed in both cases is the person's ("Responsable RH"); one stored in a
+        // single case takes proper case with its abbreviations still in capitals.
+        const QString propre = texteEcrit(resultat);
+        if (propre != resultat) {
+            QStringList mots = propre.split(QLatin1Char(' '));
+            for (QString& m : mots)
+                for (const auto& a : abreviations)
+                    if (m.compare(QLatin1String(a.cle), Qt::CaseInsensitive) == 0)
+                        m = m.toUpper();
+            resultat = mots.join(QLatin1Char(' '));
+        }
+    }
     return resultat;
 }
 

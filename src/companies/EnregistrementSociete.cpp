@@ -198,8 +198,9 @@ bool SauvegardeCarte::EnregistrerSociete()
             return false;
         }
         const qint32 numSoc = num.toInt();
-        const ValeursChargees::Resultat r = chargees.enregistrer(db, QStringLiteral("Societes"), numSoc, colonnes,
-                                                                 QStringLiteral("Num = ?"), {numSoc}, libelleChampCarte);
+        const ValeursChargees::Resultat r =
+            chargees.enregistrer(db, QStringLiteral("Societes"), numSoc, colonnes, QStringLiteral("Num = ?"), {numSoc},
+                                 libelleChampCarte, sujetFiche(QStringLiteral("Société"), c.value(QStringLiteral("RaisonSociale"))));
         if (r.ligneAbsente) {
             AfficherMessage(QStringLiteral("Ce contact a été supprimé"), 0);
             return false;
@@ -323,16 +324,30 @@ void SauvegardeCarte::societeAffichee(const QString& raisonSociale, const QStrin
     etat.saisieGardee = false;
 }
 
-void SauvegardeCarte::retenirChamps(const ChampsCarte& champs)
+void SauvegardeCarte::retenirChamps(const ChampsCarte& champs, const QHash<QString, QVariant>& ligneStockee)
 {
     const qint32 num = champs.value(QStringLiteral("Num")).toInt();
     if (num <= 0) {
         chargees.oublier();
         return;
     }
-    chargees.retenir(num, colonnesCarte(champs));
+    const ValeursColonnes colonnes = colonnesCarte(champs);
+    chargees.retenir(num, colonnes);
     // The row as stored, so the save tells another workstation's change by the base's own values.
-    if (base) {
+    QHash<QString, QVariant> stockees;
+    bool toutes = !ligneStockee.isEmpty();
+    for (const ValeurColonne& v : colonnes) {
+        if (!toutes || !v.expression.isEmpty())
+            continue;
+        const auto it = ligneStockee.constFind(v.colonne.toLower());
+        if (it == ligneStockee.constEnd())
+            toutes = false;
+        else
+            stockees.insert(v.colonne, *it);
+    }
+    if (toutes) {
+        chargees.retenirStockees(stockees);
+    } else if (base) {
         Database db = base();
         chargees.lireBase(db, QStringLiteral("Societes"), QStringLiteral("Num = ?"), {num});
     }

@@ -69,7 +69,9 @@ public:
     // What a company display sets.
     void societeAffichee(const QString& raisonSociale, const QString& dateClient);
     // The card's fields as just shown: the values its next save compares with.
-    void retenirChamps(const ChampsCarte& champs);
+    // The row's stored values come from `ligneStockee` (the display's own read, columns by
+    // their name in lower case) when it holds them, else from the base.
+    void retenirChamps(const ChampsCarte& champs, const QHash<QString, QVariant>& ligneStockee = {});
 
     void seams(SeamList& l) const;
 };

@@ -59,7 +59,7 @@ struct FenetresSocietes {
     std::function<void(const Message&)> FormEnvoiMail2;
     // Phone-call window: the name of the person called (a null text leaves the window's name as
     // it is) and the text the numbers are picked from.
-    std::function<void(const QString& nom, const QString& texte)> FormAppelTel;
+    std::function<void(const QString& nom, const QString& texte, qint32 numSoc)> FormAppelTel;
     // New blank document of the template editor (company, contact, candidate, template,
     // vacancy, file name).
     std::function<void(qint32, qint32, qint32, const QString&, qint32, const QString&)> GenerateNewEmptyDoc;

@@ -7,6 +7,7 @@
 #include "database/JournalSynchro.h"
 #include "database/SharedDatabase.h"
 #include "platform/SafeName.h"
+#include "shared/CasseNoms.h"
 #include "shared/MessageBox.h"
 #include "shared/Phone.h"
 #include "shared/TextForms.h"
@@ -298,7 +299,7 @@ ChargementContact chargerContact(Database& db, const QString& num, const QString
         c.Remarques = tete.remarques;
     }
     r.remarquesAcceptees = c.Remarques;
-    r.legendeLiens = NomPropre(c.Prenom) + QLatin1Char(' ') + NomPropre(c.Nom) + QLatin1Char(' ')
+    r.legendeLiens = properName(c.Prenom) + QLatin1Char(' ') + properName(c.Nom) + QLatin1Char(' ')
                      + QStringLiteral("sur le net");
     r.suiviImmediat = !ctx.modeRapide && !ctx.chemin.isEmpty() && ctx.estLocal && ctx.estLocal(ctx.chemin);
     r.emailRouge = c.Remarques.contains(kEmailIncorrect);
@@ -354,8 +355,8 @@ void reprendreChampContact(ChampsContact& c, const ValeurColonne& v)
 ValeursColonnes colonnesContact(const ChampsContact& champs)
 {
     ChampsContact c = champs;
-    c.Prenom = NomPropre(c.Prenom);
-    c.Nom = c.Nom.toUpper();
+    c.Prenom = properName(c.Prenom);
+    c.Nom = nomEnCapitales(c.Nom);
     return colonnesStockees(c);
 }
 
@@ -366,8 +367,8 @@ ResultatEnregistrement enregistrerContact(Database& db, ChampsContact& c, const 
         AfficherMessage(QStringLiteral("Vous n'avez pas les autorisations de modifier les informations"), 0);
         return r;
     }
-    c.Prenom = NomPropre(c.Prenom);
-    c.Nom = c.Nom.toUpper();
+    c.Prenom = properName(c.Prenom);
+    c.Nom = nomEnCapitales(c.Nom);
     const auto echec = [&](const QString& raison, const DbError& e = {}) {
         if (db)
             db.rollback();
@@ -403,7 +404,9 @@ ResultatEnregistrement enregistrerContact(Database& db, ChampsContact& c, const 
             return echec(preparation.erreur.description, preparation.erreur);
         if (preparation.ligneAbsente)
             return echec(QStringLiteral("ce contact n'existe plus."));
-        preparation.choisir(garderMesValeurs(preparation.conflits));
+        preparation.choisir(garderMesValeurs(preparation.conflits, QStringLiteral("depuis l'ouverture de la fiche"),
+                                             QStringLiteral("Le champ"),
+                                             sujetFiche(QStringLiteral("Contact"), c.Prenom + u' ' + c.Nom)));
         // The fields whose other workstation's value the user took show what the base holds.
         for (const ValeurColonne& v : std::as_const(preparation.reprises))
             reprendreChampContact(c, v);
@@ -445,7 +448,7 @@ ResultatEnregistrement enregistrerContact(Database& db, ChampsContact& c, const 
         && ctx.raisonSocialeCarte != attendu) {
         r.raisonSocialeCarte = attendu;
         const QString raison = (QStringLiteral("PARTICULIER ") + v.Prenom.toUpper() + QLatin1Char(' ') + v.Nom.toUpper());
-        const QString nomContact = NomPropre(v.Prenom) + QLatin1Char(' ') + v.Nom;
+        const QString nomContact = properName(v.Prenom) + QLatin1Char(' ') + v.Nom;
         // Within the widths of the company's columns (name 50, e-mail 40).
         if (!db.execute(QStringLiteral("Update Societes set RaisonSociale = ?, NomContact = ?, Email = ? where Num = ?"),
                         {couperTexte(raison, 50), couperTexte(nomContact, 50), couperTexte(v.Email, 40), numSoc}))

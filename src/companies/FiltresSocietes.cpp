@@ -8,6 +8,7 @@
 #include "shared/Clock.h"
 #include "shared/MessageBox.h"
 #include "shared/PrincipaleFields.h"
+#include "shared/RegionsFrance.h"
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
 
@@ -101,39 +102,17 @@ const QStringList& operateursAvances()
 
 const QList<Region>& regions()
 {
+    // The French regions, a separator, then the countries.
     static const QList<Region> r = [] {
-        const char* const items[][2] = {
-            {"ALSACE", "67,68"},
-            {"AQUITAINE", "24,33,40,47,64"},
-            {"AUVERGNE", "03,15,43,63"},
-            {"BASSE-NORMANDIE", "14,50,61"},
-            {"BOURGOGNE", "21,58,71,89"},
-            {"BRETAGNE", "22,29,35,56"},
-            {"CENTRE", "18,28,36,37,41,45"},
-            {"CHAMPAGNE-ARDENNE", "08,10,52,51"},
-            {"CORSE", "2A,2B"},
-            {"FRANCHE-COMTÉ", "25,70,39,90"},
-            {"HAUTE-NORMANDIE", "27,76"},
-            {"ILE-DE-FRANCE", "91,92,75,77,93,95,78,94"},
-            {"LANGUEDOC-ROUSSILLON", "11,30,34,48,66"},
-            {"LIMOUSIN", "19,23,87"},
-            {"LORRAINE", "54,55,57,88"},
-            {"MIDI-PYRÉNÉES", "09,12,32,31,65,46,81,82"},
-            {"NORD-PAS-DE-CALAIS", "59,62"},
-            {"PAYS-DE-LA-LOIRE", "44,49,53,72,85"},
-            {"PICARDIE", "02,60,80"},
-            {"POITOU-CHARENTES", "16,17,79,86"},
-            {"PROVENCE-ALPES-CÔTE D'AZUR", "04,06,13,05,83,84"},
-            {"RHÔNE-ALPES", "01,07,26,74,38,42,69,73"},
-            {"DOM-TOM", "97,98"},
-            {"", ""},
-            {"Belgique", "BE"},
-            {"Suisse", "CH"},
-            {"Luxembourg", "LU"},
-        };
         QList<Region> out;
-        for (const auto& i : items)
-            out.append({QString::fromUtf8(i[0]), QString::fromUtf8(i[1]).split(QLatin1Char(','), Qt::SkipEmptyParts)});
+        bool separe = false;
+        for (const RegionFrance& region : regionsFrance()) {
+            if (region.pays && !separe) {
+                out.append(Region{});
+                separe = true;
+            }
+            out.append({nomRegion(region), codesRegion(region)});
+        }
         return out;
     }();
     return r;

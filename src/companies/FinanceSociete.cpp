@@ -11,7 +11,6 @@
 #include "shell/NoticeFile.h"
 #include "users/Rights.h"
 
-#include <QLocale>
 
 namespace orv::finance_soc {
 
@@ -113,13 +112,6 @@ ListeFinance InitFinance(Database& db, qint32 numSoc, int largeurTwips)
     return l;
 }
 
-QString montantRegional(double v)
-{
-    QLocale fr(QLocale::French, QLocale::France);
-    fr.setNumberOptions(QLocale::OmitGroupSeparator);
-    return fr.toString(v, 'g', 15);
-}
-
 bool lireMontant(const QString& texte, double& v)
 {
     QString t = texte.trimmed();
@@ -146,23 +138,31 @@ ResultatFinance ValiderFinance(Database& db, const SaisieFinance& s)
     const qint32 numSoc = static_cast<qint32>(ValeurNumerique(s.num));
     if (numSoc == 0 || s.typeDocument.isEmpty())
         return r;
-    const double taux = readSetting(keys::TVA);
-    const double facteur = taux / 100.0 + 1.0;
+    // Each total counts as it shows, to the cent (a half away from zero: 10,125 is 10,13), and
+    // the one left out is the other at the default rate, rounded so, as the finance window
+    // counts a line: what is stored is what a person reads.
+    const qint64 taux = lireCentiemes(readSettingText(keys::TVA), Arrondi::AuPlusLoin).value_or(0);
     double v = 0;
-    if (r.totalTTC.isEmpty() && !r.totalHT.isEmpty()) {
-        if (!lireMontant(r.totalHT, v)) {
+    std::optional<Montant> ht, ttc;
+    for (const auto& [texte, montant] : {std::pair{&r.totalHT, &ht}, std::pair{&r.totalTTC, &ttc}}) {
+        if (texte->isEmpty())
+            continue;
+        *montant = Montant::lireAffiche(*texte);
+        if (!lireMontant(*texte, v) || !*montant) {
             r.message = QStringLiteral("Montant saisi incorrect");
             return r;
         }
-        r.totalTTC = montantRegional(v * facteur);
     }
-    if (r.totalHT.isEmpty() && !r.totalTTC.isEmpty()) {
-        if (!lireMontant(r.totalTTC, v)) {
-            r.message = QStringLiteral("Montant saisi incorrect");
-            return r;
-        }
-        r.totalHT = montantRegional(v / facteur);
+    if (!ttc && ht)
+        ttc = totalLigneTTC(*ht, taux);
+    if (!ht && ttc)
+        ht = ttc->fois(10000, 10000 + taux, Arrondi::AuPlusLoin);
+    if (!ht || !ttc) {
+        r.message = QStringLiteral("Montant saisi incorrect");
+        return r;
     }
+    r.totalHT = ht->texteAffiche(u',', false);
+    r.totalTTC = ttc->texteAffiche(u',', false);
     if (db.isNull()) {
         r.message = QStringLiteral("Problème lors de l'enregistrement de l'élément financier.");
         return r;
@@ -177,9 +177,10 @@ ResultatFinance ValiderFinance(Database& db, const SaisieFinance& s)
                          QStringLiteral("Conditions"), QStringLiteral("Utilisateur"), QStringLiteral("DateCreation"),
                          QStringLiteral("Montant1"), QStringLiteral("Quantite1"), QStringLiteral("Article1"), QStringLiteral("TVA1"),
                          QStringLiteral("Devise"), QStringLiteral("Etat")};
-    QVariantList valeurs{numSoc, s.typeDocument, ValeurNumerique(r.totalHT), ValeurNumerique(r.totalTTC),
+    QVariantList valeurs{numSoc, s.typeDocument, ht->texteSql(), ttc->texteSql(),
                          QStringLiteral("A reception"), state().Utilisateur, QDateTime(maintenant.date(), QTime(0, 0)),
-                         ValeurNumerique(r.totalHT), 1, QStringLiteral("Saisie rapide"), taux, devise, QStringLiteral("Non réglé")};
+                         ht->texteSql(), 1, QStringLiteral("Saisie rapide"), texteCentiemes(taux, u'.'), devise,
+                         QStringLiteral("Non réglé")};
     for (const char* t : {"Reference", "Ref", "Objet", "ModeReglement"}) {
         colonnes << QString::fromLatin1(t);
         valeurs << QString();

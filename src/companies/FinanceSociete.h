@@ -56,13 +56,12 @@ struct ResultatFinance : Outcome {
     QString typeDocument;
 };
 // Reads, completes and stores the entry: the totals read with "," or "." as the decimal
-// point; the Finance row and its event written in one transaction, then journalled, the
-// notice of a new proposal posted, trigger 5 fired. Refreshing the card is the caller's.
+// point, each to the cent as it shows, the one left out computed from the other at the
+// default rate as the finance window computes a line; the Finance row and its event written
+// in one transaction, then journalled, the notice of a new proposal posted, trigger 5 fired.
+// Refreshing the card is the caller's.
 ResultatFinance ValiderFinance(Database& db, const SaisieFinance& s);
 
-// A total written back in the French form: decimal comma, 15 significant digits, no
-// thousands separator.
-QString montantRegional(double v);
 // A total typed with "," or "." as the decimal point; false when it is not a number.
 bool lireMontant(const QString& texte, double& v);
 

@@ -12,6 +12,7 @@
 #include "shared/MessageBox.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/RegionsFrance.h"
 #include "shared/settings/KeysCandidats.h"
 #include "shared/settings/KeysPoste.h"
 #include "shared/TextForms.h"
@@ -91,42 +92,6 @@ QString texteChamp(const Recordset& rs, int index)
     return v.isNull() ? QString() : v.toString();
 }
 
-struct Region {
-    const char* nom;
-    const char* codes;
-};
-
-// The regions of the department codes, in the order the last match wins.
-const Region Regions[] = {
-    {"ALSACE", "67,68"},
-    {"AQUITAINE", "24,33,40,47,64"},
-    {"AUVERGNE", "03,15,43,63"},
-    {"BASSE-NORMANDIE", "14,50,61"},
-    {"BOURGOGNE", "21,58,71,89"},
-    {"BRETAGNE", "22,29,35,56"},
-    {"CENTRE", "18,28,36,37,41,45"},
-    {"CHAMPAGNE-ARDENNE", "08,10,52,51"},
-    {"CORSE", "2A,2B,20"},
-    {"FRANCHE-COMTÉ", "25,70,39,90"},
-    {"HAUTE-NORMANDIE", "27,76"},
-    {"ILE-DE-FRANCE", "91,92,75,77,93,95,78,94"},
-    {"LANGUEDOC-ROUSSILLON", "11,30,34,48,66"},
-    {"LIMOUSIN", "19,23,87"},
-    {"LORRAINE", "54,55,57,88"},
-    {"MIDI-PYRÉNÉES", "09,12,32,31,65,46,81,82,32"},
-    {"NORD-PAS-DE-CALAIS", "59,62"},
-    {"PAYS-DE-LA-LOIRE", "44,49,53,72,85"},
-    {"PICARDIE", "02,60,80"},
-    {"POITOU-CHARENTES", "16,17,79,86"},
-    {"PROVENCE-ALPES-CÔTE D'AZUR", "04,06,13,05,83,84"},
-    {"RHÔNE-ALPES", "01,07,26,74,38,42,69,73"},
-    {"DOM-TOM", "97,98"},
-    {"", ""},
-    {"Belgique", "BE"},
-    {"Suisse", "CH"},
-    {"Luxembourg", "LU"},
-};
-
 bool estChiffre(const QString& v) { return v >= QLatin1String("0") && v <= QLatin1String("9"); }
 
 // Fore colour of a group by its name; false when the trash group is to be removed.
@@ -178,12 +143,12 @@ QString RegionDuDepartement(const QString& code)
 {
     if (code.size() < 2)
         return NC;
-    // Code to region, read once; a code listed twice keeps its last region.
+    // Code to region, read once.
     static const QHash<QString, QString> parCode = [] {
         QHash<QString, QString> h;
-        for (const Region& r : Regions)
-            for (const QString& c : QString::fromUtf8(r.codes).trimmed().split(QLatin1Char(','), Qt::SkipEmptyParts))
-                h.insert(c, QString::fromUtf8(r.nom).trimmed());
+        for (const RegionFrance& r : regionsFrance())
+            for (const QString& c : codesRegion(r))
+                h.insert(c, nomRegion(r));
         return h;
     }();
     return parCode.value(code, NC);
@@ -261,7 +226,7 @@ void ListeSocietes::ajouterRacine(const QString& v, qint64 nb, bool couleurs)
                                + filterLiteral(v));
         if (garde)
             arbre_.add(v, QStringLiteral("s") + v,
-                       QLatin1Char(' ') + QString::number(nb) + QStringLiteral(" Contacts"));
+                       QLatin1Char(' ') + nombreAccorde(nb, QStringLiteral("Contact"), QStringLiteral("Contacts")));
         e_.NbOccurrences += nb;
     }
 }
@@ -821,8 +786,8 @@ void ListeSocietes::fin()
         if (!cat.isEmpty() && arbre_.contains(cat))
             arbre_.setExpanded(cat, true);
     }
-    e.NbContacts = (e.NbOccurrences >= 0 ? QStringLiteral(" ") : QString()) + QString::number(e.NbOccurrences)
-                   + QStringLiteral(" occurrences");
+    e.NbContacts = (e.NbOccurrences >= 0 ? QStringLiteral(" ") : QString())
+                   + nombreAccorde(e.NbOccurrences, QStringLiteral("occurrence"), QStringLiteral("occurrences"));
     // The card's category list and, in the category view, the items of its category menu
     // follow every build, the private contacts last.
     e.ListeCategories.clear();

@@ -159,7 +159,7 @@ void MenuProspect::MenuProspectTel_Click()
         campagne(QStringLiteral("Phoning"));
         return;
     }
-    appelerFenetre(fenetresSocietes().FormAppelTel, QString(), champCarte(F::DetailVCard0));
+    appelerFenetre(fenetresSocietes().FormAppelTel, QString(), champCarte(F::DetailVCard0), 0);
 }
 
 void MenuProspect::MenuContactFAX_Click()

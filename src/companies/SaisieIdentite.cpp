@@ -1,5 +1,6 @@
 #include "companies/SaisieIdentite.h"
 
+#include "shared/CasseNoms.h"
 #include "shared/Seams.h"
 
 #include "companies/ListeSocietes.h"
@@ -135,8 +136,8 @@ QString NomDepuisEmail(const QString& email)
 ResultatSaisie EnregistrerSaisieSimplifiee(Database& db, SaisieSimplifiee& s)
 {
     ResultatSaisie r;
-    s.Nom = s.Nom.toUpper();
-    s.Prenom = NomPropre(s.Prenom);
+    s.Nom = nomEnCapitales(s.Nom);
+    s.Prenom = properName(s.Prenom);
     // The search text `Remarques` came after the first bases: an older one gets it here, a
     // base switched under the program too. Outside the transaction: a change of the table
     // ends an open one on MariaDB.

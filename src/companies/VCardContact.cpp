@@ -215,11 +215,12 @@ IssueCarte importerCarte(Database& db, const CarteImportee& c, const InstantLot&
         erreur = db.lastError().description;
         return IssueCarte::Erreur;
     };
-    // A contact is known by its e-mail address when the card gives one.
+    // A contact is known by its e-mail address when the card gives one: the base's last of that
+    // address, as a lot takes it (`importerLot`), so one file gives one answer either way.
     if (!c.email.isEmpty()) {
         qint32 soc = 0, num = 0;
-        if (!premiereLigne(db, QStringLiteral("Select NumSoc, Num from Contacts where Email = ?"), {c.email.left(50)}, &soc,
-                           &num))
+        if (!premiereLigne(db, QStringLiteral("Select NumSoc, Num from Contacts where Email = ? order by Num desc"),
+                           {c.email.left(50)}, &soc, &num))
             return echec();
         if (num > 0) {
             lot.numSoc = soc;
@@ -235,7 +236,7 @@ IssueCarte importerCarte(Database& db, const CarteImportee& c, const InstantLot&
     if (numSoc > 0 && c.email.isEmpty()) {
         // Without an address the same name within the same company is the same contact.
         qint32 connu = 0;
-        if (!premiereLigne(db, QStringLiteral("Select Num from Contacts where NumSoc = ? and Nom = ? and Prenom = ?"),
+        if (!premiereLigne(db, QStringLiteral("Select Num from Contacts where NumSoc = ? and Nom = ? and Prenom = ? order by Num"),
                            {numSoc, nom, prenom}, &connu))
             return echec();
         if (connu > 0) {
@@ -246,14 +247,13 @@ IssueCarte importerCarte(Database& db, const CarteImportee& c, const InstantLot&
     }
     bool societeCreee = false;
     if (numSoc <= 0) {
-        const QString telephone = c.telTravail.isEmpty() ? c.autreTel : c.telTravail;
         if (!db.execute(QStringLiteral("Insert into Societes (RaisonSociale, StatutJuridique, Adresse1, Adresse2, CP, Ville, "
                                        "Pays, APE, Siret, MaisonMere, Email, Telephone, Fax, SiteWeb, Effectif, CA, "
                                        "Categorie, DateCreation, NomContact, Free1, Free2, Free3, Free4, Free5, Free6, IP, "
                                        "Proprietaire) values (?, '', ?, ?, ?, ?, ?, '', '', '', ?, ?, '', ?, 0, 0, "
                                        "'DRAG AND DROP VCARD', ?, ?, '', '', '', ?, 0, 0, '', '')"),
                         {raison, c.rue.left(60), c.complement.left(50), c.cp.left(7), c.ville.left(40), c.pays.left(25),
-                         c.email.left(40), telephone.left(20), c.site.left(80), instant.aujourdhui, c.nomLu.left(50),
+                         c.email.left(40), QString(), c.site.left(80), instant.aujourdhui, c.nomLu.left(50),
                          DecoderEntites(c.note.left(250)).left(250)}))
             return echec();
         numSoc = qint32(db.lastInsertId());
@@ -266,7 +266,7 @@ IssueCarte importerCarte(Database& db, const CarteImportee& c, const InstantLot&
         return echec();
     if (!db.execute(QStringLiteral("Insert into Contacts (NumSoc, Titre, Nom, Prenom, Fonction, Service, Telephone, Mobile, "
                                    "Email, Remarques) values (?, '', ?, ?, ?, '', ?, ?, ?, '')"),
-                    {numSoc, nom, prenom, c.fonction.left(50), c.autreTel.left(20), c.mobile.left(20),
+                    {numSoc, nom, prenom, c.fonction.left(50), c.telephoneContact().left(20), c.mobile.left(20),
                      c.email.left(50)}))
         return echec();
     lot.numSoc = numSoc;
@@ -484,8 +484,8 @@ bool decomposerLot(Database& db, ClesCartes& cles, const QList<CarteImportee>& c
     const QString tContacts = db.tableSpelling(QStringLiteral("Contacts"));
     const QString tSocietes = db.tableSpelling(QStringLiteral("Societes"));
     // The base's contacts of the lot's addresses, the last by number for each, and the base's
-    // companies of the lot's names, the first by number for each. The rows come in no order:
-    // the numbers choose.
+    // companies of the lot's names, the first by number for each, as a card written alone
+    // takes them (`importerCarte`). The rows come in no order: the numbers choose.
     QHash<QByteArray, std::pair<qint32, qint32>> contactParEmail;
     const auto contactLu = [&](const QByteArray& k, qint32 num, qint32 soc) {
         auto it = contactParEmail.find(k);
@@ -622,9 +622,8 @@ bool decomposerLot(Database& db, ClesCartes& cles, const QList<CarteImportee>& c
         if (societe == 0) {
             societe = -(++import.societes);
             p = &parties[import.voie(societe)];
-            const QString telephone = c.telTravail.isEmpty() ? c.autreTel : c.telTravail;
             p->societes.append({raisons[j], c.rue.left(60), c.complement.left(50), c.cp.left(7), c.ville.left(40),
-                                c.pays.left(25), c.email.left(40), telephone.left(20), c.site.left(80), instant.aujourdhui,
+                                c.pays.left(25), c.email.left(40), QString(), c.site.left(80), instant.aujourdhui,
                                 c.nomLu.left(50), DecoderEntites(c.note.left(250)).left(250)});
             p->refsSocietes << societe;
             import.societeParNom.insert(kRaison[j], societe);  // the first of a name stays the one found
@@ -635,7 +634,8 @@ bool decomposerLot(Database& db, ClesCartes& cles, const QList<CarteImportee>& c
         const RefImport contact = -(++import.contacts);
         p->evenements.append({societe, instant.maintenant, instant.maintenant,
                               QStringLiteral("Création par fichier VCF, par ") + state().Utilisateur});
-        p->contacts.append({societe, noms[j], prenoms[j], c.fonction.left(50), c.autreTel.left(20), c.mobile.left(20), emails[j]});
+        p->contacts.append({societe, noms[j], prenoms[j], c.fonction.left(50), c.telephoneContact().left(20),
+                              c.mobile.left(20), emails[j]});
         p->refsContacts << contact;
         ++p->crees;
         if (!emails[j].isEmpty() && !import.contactParEmail.contains(kEmail[j]))

@@ -37,6 +37,9 @@ struct CarteImportee {
     QString organisation, fonction, email, site, note;
     QString telTravail, mobile, autreTel;
     QString rue, complement, cp, ville, pays;
+    // The contact's own line: the work number the card gives, else its other number. A
+    // person's card gives no company switchboard.
+    QString telephoneContact() const { return telTravail.isEmpty() ? autreTel : telTravail; }
 };
 // False when the card has no name.
 bool lireCarteImportee(const platform::VCard& v, CarteImportee& carte);

@@ -124,6 +124,7 @@ private:
     void adresseLigne(qsizetype i, const QString& c);
     void etiquettesAdresse(qsizetype i);
     void nettoyageAdresse();
+    QString adresseDuTexte(const QString& adresse) const;
 
     // ---- Phone numbers (IdentiteTelephones.cpp) -------------------------------------------
     static bool motNumero(QStringView mot);

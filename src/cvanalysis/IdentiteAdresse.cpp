@@ -430,12 +430,73 @@ void AnalyseIdentite::nettoyageAdresse()
     step([&] { ville = villeSansCedex(ville); });
     step([&] {
         QString& a = f(C::Adresse1);
+        const QString ecrite = adresseDuTexte(a);
+        if (!ecrite.isEmpty()) {
+            a = ecrite;
+            return;
+        }
         a = NomPropre(a);
         replaceAll(a, u"Le ", u"le ");
         replaceAll(a, u"De ", u"de ");
         replaceAll(a, u"La ", u"la ");
     });
+    step([&] {
+        QString& a = f(C::Adresse2);
+        if (const QString ecrite = adresseDuTexte(a); !ecrite.isEmpty())
+            a = ecrite;
+    });
     step([&] { ville = trimmed(ville); });
+}
+
+// The address lines are read in the search form, which has lost the accents, hyphens and
+// apostrophes the CV writes: the line is taken back as the CV writes it ("7 allée des Pins",
+// "12, rue de l'Église", "Place de l'Hôtel-de-Ville") from the first place of the text whose
+// words give it, a line break inside it (a street wrapped by a narrow column) as a blank.
+// Empty when the text does not hold it so.
+QString AnalyseIdentite::adresseDuTexte(const QString& adresse) const
+{
+    const QStringList cles = splitBlanks(adresse);
+    if (cles.isEmpty())
+        return QString();
+    const auto motChar = [](QChar c) { return c.isLetterOrNumber() || c.isMark(); };
+    // The words of the text: their bounds, found once.
+    struct Mot {
+        qsizetype debut, fin;
+    };
+    QList<Mot> mots;
+    for (qsizetype i = 0; i < source_.size();) {
+        if (!motChar(source_[i])) {
+            ++i;
+            continue;
+        }
+        qsizetype j = i;
+        while (j < source_.size() && motChar(source_[j]))
+            ++j;
+        mots.append({i, j});
+        i = j;
+    }
+    SearchForm forme;
+    const auto egal = [&](const Mot& m, const QString& cle) {
+        const QStringView mot = QStringView(source_).sliced(m.debut, m.fin - m.debut);
+        // Most words differ at their first letter, read without folding when it is plain.
+        const QChar premier = mot[0];
+        if (premier.unicode() < 0x80 && premier.toUpper() != cle[0])
+            return false;
+        return NormaliserMajuscules(mot, forme) == cle;
+    };
+    for (qsizetype k = 0; k + cles.size() <= mots.size(); ++k) {
+        qsizetype n = 0;
+        while (n < cles.size() && egal(mots[k + n], cles[n]))
+            ++n;
+        if (n < cles.size())
+            continue;
+        QString ecrite = source_.mid(mots[k].debut, mots[k + n - 1].fin - mots[k].debut);
+        ecrite.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        ecrite.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        ecrite.replace(QLatin1Char('\t'), QLatin1Char(' '));
+        return ecrite.simplified();
+    }
+    return QString();
 }
 
 }

@@ -1,4 +1,5 @@
 #include "cvanalysis/LexiqueLists.h"
+#include "database/ValeursSuivies.h"
 
 #include <QHash>
 #include <QSet>
@@ -120,6 +121,7 @@ struct Kept {
     QString base;        // the base the lists were read from; empty: none kept
     qint64 journal = 0;  // the last row of the base's journal of changes they follow (0: none yet)
     qint64 jeton = 0;    // and its token
+    bool complet = true; // a server base keeps its index whole (its value when last read)
     struct Entry {
         std::shared_ptr<LexiqueList> list;
         quint64 used = 0;
@@ -381,12 +383,72 @@ bool serverJournalTriggers(Database& db)
     return triggers;
 }
 
+namespace {
+
+// The journal's last row and the base's value ("<row>:<token>:<value>"), as the look at the
+// other workstations read them with its own statement just before the user's action, and when.
+struct JournalVu {
+    QString texte;
+    QElapsedTimer quand;
+};
+
+JournalVu& journalVu()
+{
+    static JournalVu j;
+    return j;
+}
+
+QString valeurDeLaBase(bool serveur)
+{
+    return serveur ? QStringLiteral("(SELECT Complet FROM LexiqueVersion LIMIT 1)")
+                   : QStringLiteral("(SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND "
+                                    "tbl_name = 'Lexique' AND name IN (%1))")
+                         .arg(triggerNames());
+}
+
+// The look reads the journal's last row with its own rows: a search right after it, when that
+// row is still the one the lists follow, asks the base nothing more.
+void suivreLeJournal()
+{
+    static bool fait = false;
+    if (fait)
+        return;
+    fait = true;
+    suivreAvecLesRegards({
+        [](bool serveur) {
+            const QString valeur = valeurDeLaBase(serveur);
+            // "0:0" for a journal without rows, as the lists that follow it hold it.
+            return serveur ? QStringLiteral("concat(coalesce((SELECT concat(Num, ':', coalesce(Jeton, 0)) FROM LexiqueJournal "
+                                            "ORDER BY Num DESC LIMIT 1), '0:0'), ':', coalesce(%1, ''))")
+                                 .arg(valeur)
+                           : QStringLiteral("coalesce((SELECT Num || ':' || coalesce(Jeton, 0) FROM LexiqueJournal "
+                                            "ORDER BY Num DESC LIMIT 1), '0:0') || ':' || %1")
+                                 .arg(valeur);
+        },
+        [](const QString& texte) {
+            journalVu().texte = texte;
+            journalVu().quand.start();
+        }});
+}
+
+}
+
 LexiqueState readLexiqueState(Database& db)
 {
     Kept& k = kept();
     LexiqueState st;
     st.base = baseKey(db);
     const bool mysql = db.isMySql();
+    suivreLeJournal();
+    // The look of the action under way saw the journal end at the row the lists follow.
+    if (!k.base.isEmpty() && k.base == st.base && journalVu().quand.isValid()
+        && journalVu().quand.elapsed() < kJournalVuFraisMs
+        && journalVu().texte
+               == QStringLiteral("%1:%2:%3").arg(k.journal).arg(k.jeton).arg(mysql ? (k.complet ? 1 : 0) : lexiqueJournalTriggers().size())) {
+        st.kept = k.complet;
+        st.followed = true;
+        return st;
+    }
     // Whether the journal's triggers are there: on the embedded base in the same statement; on a
     // server once a minute, until found (a base gets them at the start that builds its index).
     bool triggers = !mysql || serverJournalTriggers(db);
@@ -403,13 +465,15 @@ LexiqueState readLexiqueState(Database& db)
                                        .arg(triggerNames());
     const bool suite = same && triggers;
     // The row number is the program's own, written as digits: nothing to bind, one exchange.
-    const QString sql = suite ? QStringLiteral("SELECT Num, Mot, Ajout, Jeton, %1 FROM LexiqueJournal WHERE Num >= %2 "
-                                               "ORDER BY Num")
-                                    .arg(valeur)
-                                    .arg(k.journal)
-                              : QStringLiteral("SELECT Num, NULL, NULL, Jeton, %1 FROM LexiqueJournal WHERE Num = "
-                                               "(SELECT MAX(Num) FROM LexiqueJournal)")
-                                    .arg(valeur);
+    // A last row of no journal row carries the value when the journal has none (yet), so that
+    // the statement always gives it.
+    const QString sql = (suite ? QStringLiteral("SELECT Num, Mot, Ajout, Jeton, %1, 0 AS Rang FROM LexiqueJournal WHERE Num >= %2 ")
+                                     .arg(valeur)
+                                     .arg(k.journal)
+                               : QStringLiteral("SELECT Num, NULL, NULL, Jeton, %1, 0 AS Rang FROM LexiqueJournal WHERE Num = "
+                                                "(SELECT MAX(Num) FROM LexiqueJournal) ")
+                                     .arg(valeur))
+                        + QStringLiteral("UNION ALL SELECT NULL, NULL, NULL, NULL, %1, 1 ORDER BY Rang, Num").arg(valeur);
     bool valeurLue = false, premier = true, suivi = true;
     const auto lireValeur = [&](QByteArrayView v) {
         valeurLue = true;
@@ -424,6 +488,12 @@ LexiqueState readLexiqueState(Database& db)
     bool ok = db.readRows(sql, {}, StatementForm::Native, [&](std::span<const QByteArrayView> c) {
         if (!valeurLue)
             lireValeur(c[4]);
+        if (c[0].data() == nullptr) {
+            if (!suite && premier)
+                k.journal = k.jeton = 0;
+            return false;
+        }
+        premier = suite ? premier : false;
         if (!suite) {
             bool n = false, j = false;
             k.journal = number(c[0], &n);
@@ -466,6 +536,7 @@ LexiqueState readLexiqueState(Database& db)
         return st;
     }
     k.base = st.base;
+    k.complet = st.kept;
     st.followed = true;
     return st;
 }

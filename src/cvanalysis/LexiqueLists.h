@@ -75,6 +75,9 @@ struct LexiqueState {
 // index, and the lists kept brought up to date with its journal. On a database error the lists
 // are not kept (the base's lastError() is cleared: an earlier version's base has no journal).
 LexiqueState readLexiqueState(Database& db);
+// A search within this time of the look at the other workstations (the user's action under
+// way) takes the journal's last row as the look read it.
+inline constexpr int kJournalVuFraisMs = 1000;
 
 // The lists of `words` (words of the matching normal form, compared without case as the
 // index compares them), one for each word in order, read under `state` (from

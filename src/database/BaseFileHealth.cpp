@@ -1,4 +1,5 @@
 #include "database/BaseFileHealth.h"
+#include "shared/TextForms.h"
 
 #include <QDir>
 #include <QFile>
@@ -229,7 +230,8 @@ BaseFileDiagnosis diagnoseBaseFile(const QString& path, bool checkPages)
         if (free < kFreeBytesNeeded) {
             d.fault = BaseFileFault::DiskFull;
             d.detail = free <= 0 ? QStringLiteral("il ne reste aucune place")
-                                 : QStringLiteral("il ne reste que %1 octets libres").arg(nombreEnClair(free));
+                                 : QStringLiteral("il ne reste que %1 ").arg(nombreEnClair(free))
+                                       + accorde(free, QStringLiteral("octet libre"), QStringLiteral("octets libres"));
             return d;
         }
         // A disk with bytes to spare and no file left to give (its inodes spent) refuses the
@@ -302,7 +304,7 @@ void reportBaseFileFault(const QString& path, const BaseFileDiagnosis& d)
 }
 
 // The connection's file no longer bears its name (its inode is not the one at its path).
-static bool sqliteFileMoved(sqlite3* handle)
+bool sqliteFileMoved(sqlite3* handle)
 {
     int moved = 0;
     return handle && sqlite3_file_control(handle, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
@@ -336,6 +338,18 @@ bool baseFileChanged(const QString& path)
     if (::stat(QFile::encodeName(file).constData(), &st) != 0)
         return errno == ENOENT;
     return st.st_dev != id.dev || st.st_ino != id.ino;
+}
+
+void adopterBaseFile(const QString& path)
+{
+    const QString file = absolu(path);
+    HealthState& h = health();
+    std::lock_guard<std::mutex> lock(h.mutex);
+    for (sqlite3* c : std::as_const(h.connections))
+        if (absolu(connectionFile(c)) == file)
+            return;
+    h.opened.remove(file);
+    h.moved.remove(file);
 }
 
 void protectMovedBaseFile(const QString& path)

@@ -48,11 +48,19 @@ void reportBaseFileFault(const QString& path, const BaseFileDiagnosis& d);
 void noteBaseFileOpened(const QString& path);
 // The file bearing the name now is not that one, or there is none.
 bool baseFileChanged(const QString& path);
+// The user chose the file at `path` as the base from now on (a switch of base): once no
+// connection of this run holds the file the path named before, the one bearing the name now
+// is the run's base, whatever file this run opened there before (a base removed and made again
+// at that path, a backup put back while the program worked elsewhere). Nothing changes while a
+// connection still holds the old file.
+void adopterBaseFile(const QString& path);
 // Done once per path, without a word: every connection on the old file stops writing and
 // leaves its journal alone, what the old file held is saved beside the path under a name of
 // its own, the old journal's names are taken away (the old file keeps it open), and no new
 // connection opens the path in this run.
 void protectMovedBaseFile(const QString& path);
+// The file of that connection no longer bears its name (replaced or removed under it).
+bool sqliteFileMoved(sqlite3* handle);
 bool isBaseFileMoved(const QString& path);
 // protectMovedBaseFile, then tells it once (replaced or removed, and where the old file's
 // content was saved) and stops the program.

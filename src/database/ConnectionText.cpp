@@ -1,4 +1,5 @@
 #include "database/ConnectionText.h"
+#include "shared/TextForms.h"
 
 namespace orv {
 
@@ -16,10 +17,9 @@ bool parseConnectionText(const QString& text, MySqlConnectionText* out, QString*
     const int needed = c.hasPort ? 8 : 7;
     if (items.size() < needed) {
         if (error)
-            *error = QStringLiteral("Indice en dehors de la plage : la chaîne de connexion "
-                                    "compte %1 éléments, %2 attendus")
-                         .arg(items.size())
-                         .arg(needed);
+            *error = QStringLiteral("Indice en dehors de la plage : la chaîne de connexion compte ")
+                     + nombreAccorde(items.size(), QStringLiteral("élément"), QStringLiteral("éléments"))
+                     + QStringLiteral(", %1 attendus").arg(needed);
         return false;
     }
     auto value = [&](int i) { return connectionItemValue(items[i]); };

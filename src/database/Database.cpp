@@ -288,6 +288,12 @@ Recordset Database::openRecordsetNow(const std::shared_ptr<RecordsetData>& r, En
                 r->query.setNumericalPrecisionPolicy(QSql::HighPrecision);
         };
         bool ok;
+        // A read with its values written in crosses once; a prepared one twice (reset, run).
+        if (!s.values.isEmpty())
+            if (QString text = mysqlTextWithValues(s.text, s.values); !text.isNull()) {
+                s.text = std::move(text);
+                s.values.clear();
+            }
         if (s.values.isEmpty()) {
             newQuery();
             ok = r->query.exec(s.text);
@@ -384,12 +390,12 @@ bool Database::readRows(const QString& sql, const QVariantList& values, Statemen
     const TransactionStep step = transactionStepOf(s.text);
     if (d_->beforeStatement(step) != StatementGate::Run)
         return false;
-    const bool ok = readRowsNow(s, row);
+    const bool ok = readRowsNow(std::move(s), row);
     d_->afterStatement(step, ok);
     return ok;
 }
 
-bool Database::readRowsNow(const EngineStatement& s, const RowTexts& row)
+bool Database::readRowsNow(EngineStatement s, const RowTexts& row)
 {
     d_->touch();
 
@@ -445,6 +451,11 @@ bool Database::readRowsNow(const EngineStatement& s, const RowTexts& row)
         return ok;
     }
 
+    if (!s.values.isEmpty())
+        if (QString text = mysqlTextWithValues(s.text, s.values); !text.isNull()) {
+            s.text = std::move(text);
+            s.values.clear();
+        }
     // Shared with the record sets' prepared look-ups of the same text.
     const QString key = QStringLiteral("P:") + s.text;
     QSqlQuery q;

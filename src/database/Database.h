@@ -188,7 +188,7 @@ private:
     explicit Database(std::shared_ptr<ConnectionData> d);
     bool executeNow(const EngineStatement& s);
     Recordset openRecordsetNow(const std::shared_ptr<RecordsetData>& r, EngineStatement& s);
-    bool readRowsNow(const EngineStatement& s, const RowTexts& row);
+    bool readRowsNow(EngineStatement s, const RowTexts& row);
     std::shared_ptr<ConnectionData> d_;
 };
 

@@ -63,6 +63,12 @@ void ConnectionData::clearPrepared()
 
 void ConnectionData::close()
 {
+    // A server's link is closed before its statements are let go: closed, they go without a
+    // word to the server, which may be gone (the driver then prints its English "unable to
+    // free statement handle" for each). An embedded base's statements go first, as the
+    // library wants them finished before it closes the file.
+    if (engine == Engine::MySQL && !name.isEmpty() && db.isOpen())
+        db.close();
     for (RecordsetData* r : std::as_const(recordsets)) {
         // A statement of the closing session is never used again.
         r->readKey.clear();
@@ -71,8 +77,9 @@ void ConnectionData::close()
     recordsets.clear();
     clearPrepared();
     // A file replaced or removed under the connection: its journal must not reach the file
-    // that bears its name now, which closing would leave to the next opener.
-    if (handle && baseFileChanged(sqlite.path))
+    // that bears its name now, which closing would leave to the next opener. (A connection on
+    // the file that bears the name, made after another was removed there, is no such one.)
+    if (handle && sqliteFileMoved(handle) && baseFileChanged(sqlite.path))
         protectMovedBaseFile(sqlite.path);
     if (handle)
         unregisterSqliteConnection(handle);

@@ -145,8 +145,14 @@ struct ConnectionData {
         // Server gone away, lost connection, or a link that cannot be used again.
         if (engine == Engine::MySQL
             && (e.nativeCode == QLatin1String("2006") || e.nativeCode == QLatin1String("2013")
-                || e.nativeCode == QLatin1String("2055")))
+                || e.nativeCode == QLatin1String("2055"))) {
             broken = true;
+            // The client's side of the link goes at once: the statements prepared on it are
+            // then let go without asking the server that is gone (the driver's English
+            // "unable to free statement handle" on the program's output).
+            if (db.isOpen())
+                db.close();
+        }
     }
     void setSqliteError() { noteError(sqliteError(handle)); }
     void touch() { lastUse.start(); }
@@ -243,6 +249,12 @@ QList<ReadKind> mysqlKinds(const QSqlRecord& rec);
 // Binds the values (made ready by boundValue) to a SQLite statement. The values must
 // outlive the statement's steps: texts and blobs are not copied.
 int bindSqlite(sqlite3_stmt* stmt, const QVariantList& values);
+// A server's statement with its values (made ready by boundValue) written in at its "?" markers
+// as literals that need no escaping (texts and bytes in hexadecimal, whatever the server's
+// modes), so that a read crosses once: a prepared statement is reset by the driver before each
+// run, one more exchange with the server. Empty when a value has no such literal or the markers
+// do not match the values: the statement is then prepared.
+QString mysqlTextWithValues(const QString& sql, const QVariantList& values);
 
 }
 

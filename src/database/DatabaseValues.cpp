@@ -2,6 +2,7 @@
 
 #include <QSqlField>
 #include <cctype>
+#include <cmath>
 #include <string.h>
 #include <strings.h>
 
@@ -94,6 +95,90 @@ QVariant boundValue(const QVariant& v, Engine engine)
     default:
         return v;
     }
+}
+
+namespace {
+
+QString hexLiteral(const QByteArray& bytes)
+{
+    return QStringLiteral("X'") + QString::fromLatin1(bytes.toHex()) + QLatin1Char('\'');
+}
+
+// The literal of a value, or a null text when it has none.
+QString mysqlLiteral(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QStringLiteral("NULL");
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return v.toString();
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        if (!std::isfinite(d))
+            return {};
+        return QString::number(d, 'g', 17);
+    }
+    case QMetaType::QString:
+        // Text in the connection's character set, told by its introducer.
+        return QStringLiteral("_utf8mb4 ") + hexLiteral(v.toString().toUtf8());
+    case QMetaType::QByteArray:
+        return hexLiteral(v.toByteArray());
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        return dt.isValid() ? QLatin1Char('\'') + dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('\'')
+                            : QString();
+    }
+    default:
+        return {};
+    }
+}
+
+}
+
+QString mysqlTextWithValues(const QString& sql, const QVariantList& values)
+{
+    QString out;
+    out.reserve(sql.size() + 24 * values.size());
+    qsizetype next = 0;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"' || c == u'`') {
+            // A quoted text or name, its doubled quotes and (not in names) escapes inside.
+            const qsizetype start = i;
+            for (++i; i < n; ++i) {
+                if (sql[i] == u'\\' && c != u'`') {
+                    ++i;
+                } else if (sql[i] == c) {
+                    if (i + 1 < n && sql[i + 1] == c)
+                        ++i;
+                    else
+                        break;
+                }
+            }
+            out += QStringView(sql).mid(start, std::min(i, n - 1) - start + 1);
+            continue;
+        }
+        if ((c == u'-' && i + 2 < n && sql[i + 1] == u'-' && sql[i + 2].isSpace()) || c == u'#'
+            || (c == u'/' && i + 1 < n && sql[i + 1] == u'*'))
+            return {};  // comments: left to the prepared form
+        if (c == u'?') {
+            if (next >= values.size())
+                return {};
+            const QString literal = mysqlLiteral(values[next++]);
+            if (literal.isNull())
+                return {};
+            out += literal;
+            continue;
+        }
+        out += c;
+    }
+    return next == values.size() ? out : QString();
 }
 
 // A value read from a column, handed out in the same kind by both engines.

@@ -158,14 +158,19 @@ void fixFicDoubleODBC()
         return;
     }
     if (n == 0) {
-        if (cn.execute(QStringLiteral("Insert into Documents (NumSoc, DateCreation, NomDocument) values (-2, ?, ?)"),
-                       {Clock::now(), kNomMarqueur}, StatementForm::MySql))
+        // Another workstation starting at the same moment may add it too: the base keeps one
+        // (its unique key), and the one it kept is read back.
+        if (cn.execute(insertionSiAbsente(cn) + QStringLiteral("`Documents` (`NumSoc`, `DateCreation`, `NomDocument`) VALUES (-2, ?, ?)"),
+                       {Clock::now(), kNomMarqueur}, StatementForm::Native)
+            && cn.rowsAffected() > 0)
             numMarqueur() = qint32(cn.lastInsertId());
     }
     journaliserErreurBase(label, cn.lastError());
     n = lireMarqueur(cn);
     if (n <= 0)
         AfficherMessage(message, 0);
+    else if (numMarqueur() <= 0)
+        numMarqueur() = n;
 }
 
 std::optional<QByteArray> contenuRepare(qint64 taille,

@@ -95,11 +95,6 @@ QString listeNombres(const QList<qint64>& nums, qsizetype debut, qsizetype fin)
     return r;
 }
 
-QString insertionSansDoublon(const Database& db)
-{
-    return db.isMySql() ? QStringLiteral("INSERT IGNORE INTO ") : QStringLiteral("INSERT OR IGNORE INTO ");
-}
-
 bool executer(Database& db, const QString& sql, const QVariantList& valeurs = {})
 {
     return db.execute(sql, valeurs, StatementForm::Native);
@@ -178,7 +173,7 @@ bool indexerLot(Database& db, const QList<qint64>& lot)
         || !executer(db, QStringLiteral("DELETE FROM ") + kIndexes + QStringLiteral(" WHERE NumMessage IN (") + liste
                              + QLatin1Char(')')))
         return false;
-    const QString debutMots = insertionSansDoublon(db) + kMots + QStringLiteral(" (NumMot, NumMessage) VALUES ");
+    const QString debutMots = insertionSiAbsente(db) + kMots + QStringLiteral(" (NumMot, NumMessage) VALUES ");
     QString sql;
     int lignes = 0;
     auto vider = [&] {
@@ -204,7 +199,7 @@ bool indexerLot(Database& db, const QList<qint64>& lot)
     if (!vider())
         return false;
     // A message is counted as read only once all its words are in.
-    const QString debutIndexes = insertionSansDoublon(db) + kIndexes + QStringLiteral(" (NumMessage, MotsLongs) VALUES ");
+    const QString debutIndexes = insertionSiAbsente(db) + kIndexes + QStringLiteral(" (NumMessage, MotsLongs) VALUES ");
     for (const Lu& l : lus) {
         sql += lignes ? QStringLiteral(",(") : debutIndexes + QLatin1Char('(');
         sql += QString::number(l.num) + (l.longs ? QStringLiteral(",1)") : QStringLiteral(",0)"));

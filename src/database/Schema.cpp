@@ -175,10 +175,22 @@ std::vector<TableSpec> buildTables()
                   text("ResultatMAJ"), text("Utilisateur")},
                  {QStringLiteral("NumSoc"), QStringLiteral("DateHeure")}});
 
-    t.push_back({QStringLiteral("Documents"),
-                 {key(), integer("NumSoc"), text("NomDocument"), date("DateCreation"),
-                  text("Utilisateur"), blob("Contenu"), text("codehash")},
-                 {QStringLiteral("NumSoc")}});
+    // A server base holds one marker row of its stored documents (NumSoc -2), which the first
+    // start in that mode adds: two workstations starting at one moment add it once, the base
+    // keeping one row with that number (an invisible column only the marker fills, under a
+    // unique key). Of markers an earlier version added twice, the first is kept.
+    {
+        TableSpec d{QStringLiteral("Documents"),
+                    {key(), integer("NumSoc"), text("NomDocument"), date("DateCreation"), text("Utilisateur"),
+                     blob("Contenu"), text("codehash")},
+                    {QStringLiteral("NumSoc")}};
+        d.mysqlAfter << QStringLiteral("DELETE d FROM `Documents` d JOIN `Documents` k ON d.`NumSoc` = -2 AND k.`NumSoc` = -2 "
+                                       "AND d.`Num` > k.`Num`")
+                     << QStringLiteral("ALTER TABLE `Documents` ADD COLUMN IF NOT EXISTS `Marqueur` TINYINT AS "
+                                       "(IF(`NumSoc` = -2, 1, NULL)) VIRTUAL INVISIBLE, "
+                                       "ADD UNIQUE KEY IF NOT EXISTS `ux_Marqueur` (`Marqueur`)");
+        t.push_back(std::move(d));
+    }
 
     t.push_back({QStringLiteral("DocumentsAo"),
                  {key(), required(integer("NumAo"), "-1"), required(integer("NumSoc"), "-1"),
@@ -191,10 +203,15 @@ std::vector<TableSpec> buildTables()
                   required(blob("Contenu"))},
                  {QStringLiteral("NumMsg")}});
 
-    t.push_back({QStringLiteral("Utilisateurs"),
-                 {key(), text("UserName"), text("ComputerName"), text("Utilisateur"),
-                  date("DateConnexion"), text("Droits"), longText("Parametres")},
-                 {QStringLiteral("UserName")}});
+    // One row per user on one computer, and one shared row ("Systeme", no computer name).
+    {
+        TableSpec u{QStringLiteral("Utilisateurs"),
+                    {key(), text("UserName"), text("ComputerName"), text("Utilisateur"), date("DateConnexion"),
+                     text("Droits"), longText("Parametres")},
+                    {QStringLiteral("UserName")}};
+        u.uniques << QStringLiteral("UserName,ComputerName");
+        t.push_back(std::move(u));
+    }
 
     t.push_back({QStringLiteral("Modeles"),
                  {key(), text("NomModele", 50), text("TypeModele"), text("Sujet", 250),
@@ -343,6 +360,15 @@ std::vector<TableSpec> buildTables()
                  {key(), longText("AgendaId"), longText("EventId"), text("NumEvt"), date("DtMaj"),
                   yesNo("Deleted")},
                  {QStringLiteral("NumEvt")}});
+    // The reminders a person was given, one row per event, due time and kind: the first copy
+    // of the program to write the row shows the reminder, so the person gets it once whether
+    // the window, a background run or another workstation of theirs saw it due. After the older
+    // tables, so that those lie in a new file where they always did.
+    t.push_back({QStringLiteral("RappelsDonnes"),
+                 {required(integer("NumEvenement")), required(exactText("Echeance", 12)),
+                  required(text("Utilisateur")), required(exactText("Genre", 2)), date("DateRappel")},
+                 {QStringLiteral("DateRappel")},
+                 QStringLiteral("NumEvenement,Echeance,Utilisateur,Genre")});
 
     // The rows a cluster certifies as locks (database/VerrouServeur): a lock's row is written
     // by the transaction it guards, and a claim of a long piece of work (a mail pick-up) holds
@@ -472,6 +498,7 @@ namespace {
 
 // An index is one column, or several joined by "," ("StatutCV,Nom").
 QString indexName(const QString& ix) { return QString(ix).replace(QLatin1Char(','), QLatin1Char('_')); }
+QString uniqueName(const QString& ix) { return QStringLiteral("ux_") + indexName(ix); }
 QString indexColumns(const QString& ix)
 {
     QStringList cols = ix.split(QLatin1Char(','));
@@ -576,6 +603,8 @@ QStringList tableStatements(Engine engine, const TableSpec& t, const QString& my
             parts << QStringLiteral("KEY `%1` (%2)").arg(indexName(ix), indexColumns(ix));
         for (const QString& ix : t.serverIndexes)
             parts << QStringLiteral("KEY `%1` (%2)").arg(indexName(ix), indexColumns(ix));
+        for (const QString& ix : t.uniques)
+            parts << QStringLiteral("UNIQUE KEY `%1` (%2)").arg(uniqueName(ix), indexColumns(ix));
     }
     QString create = QStringLiteral("CREATE TABLE IF NOT EXISTS ") + schemaQuoted(t.name) + QStringLiteral(" (")
                      + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
@@ -588,6 +617,9 @@ QStringList tableStatements(Engine engine, const TableSpec& t, const QString& my
         for (const QString& ix : t.indexes)
             out << QStringLiteral("CREATE INDEX IF NOT EXISTS `ix_%1_%2` ON `%1` (%3)")
                        .arg(t.name, indexName(ix), indexColumns(ix));
+        for (const QString& ix : t.uniques)
+            out << QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS `%1_%2` ON `%1` (%3)")
+                       .arg(t.name, uniqueName(ix), indexColumns(ix));
         out << t.sqliteAfter;
     } else {
         out << t.mysqlAfter;
@@ -902,6 +934,67 @@ bool ensureSchemaColumns(Database& db, QStringView table)
 {
     const TableSpec* t = findTableSpec(table);
     return t && db.isOpen() && addMissingColumns(db, *t);
+}
+
+QString insertionSiAbsente(const Database& db)
+{
+    return db.isMySql() ? QStringLiteral("INSERT IGNORE INTO ") : QStringLiteral("INSERT OR IGNORE INTO ");
+}
+
+bool ensureSchemaUniques(Database& db)
+{
+    if (!db.isOpen())
+        return false;
+    const bool mysql = db.engine() == Engine::MySQL;
+    bool ok = true;
+    for (const TableSpec& t : schemaTables()) {
+        if (t.uniques.isEmpty() || !t.hasKey() || !db.hasTable(t.name))
+            continue;
+        const QString table = schemaQuoted(db.tableSpelling(t.name));
+        QStringList existing;
+        if (mysql)
+            db.readRows(QStringLiteral("SELECT DISTINCT INDEX_NAME FROM information_schema.STATISTICS "
+                                       "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"),
+                        {db.tableSpelling(t.name)}, StatementForm::Native, [&](std::span<const QByteArrayView> c) {
+                            existing << QString::fromUtf8(c[0]).toLower();
+                            return true;
+                        });
+        else
+            db.readRows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ?"), {t.name},
+                        StatementForm::Native, [&](std::span<const QByteArrayView> c) {
+                            existing << QString::fromUtf8(c[0]).toLower();
+                            return true;
+                        });
+        for (const QString& ix : t.uniques) {
+            const QString nom = mysql ? uniqueName(ix) : t.name + u'_' + uniqueName(ix);
+            if (existing.contains(nom.toLower()))
+                continue;
+            const QStringList colonnes = ix.split(QLatin1Char(','));
+            QStringList memes;
+            for (const QString& c : colonnes) {
+                const ColumnSpec* spec = findColumnSpec(t.name, c);
+                if (spec && spec->kind == ColumnKind::Text
+                    && !db.execute(QStringLiteral("UPDATE %1 SET %2 = '' WHERE %2 IS NULL").arg(table, schemaQuoted(c)), {},
+                                   StatementForm::Native))
+                    ok = false;
+                memes << QStringLiteral("d.%1 = %2.%1").arg(schemaQuoted(c), mysql ? QStringLiteral("k") : table);
+            }
+            // The first of rows added twice is the one every reader took: the others go.
+            const QString doublons =
+                mysql ? QStringLiteral("DELETE d FROM %1 d JOIN %1 k ON %2 AND d.`Num` > k.`Num`")
+                            .arg(table, memes.join(QStringLiteral(" AND ")))
+                      : QStringLiteral("DELETE FROM %1 WHERE EXISTS (SELECT 1 FROM %1 d WHERE %2 AND d.`Num` < %1.`Num`)")
+                            .arg(table, memes.join(QStringLiteral(" AND ")));
+            if (!db.execute(doublons, {}, StatementForm::Native))
+                ok = false;
+            const QString creation = mysql ? QStringLiteral("ALTER TABLE %1 ADD UNIQUE KEY `%2` (%3)").arg(table, nom, indexColumns(ix))
+                                           : QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS `%2` ON %1 (%3)")
+                                                 .arg(table, nom, indexColumns(ix));
+            if (!db.execute(creation, {}, StatementForm::Native))
+                ok = false;
+        }
+    }
+    return ok;
 }
 
 bool ensureSchemaColumnKinds(Database& db)

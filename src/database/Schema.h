@@ -54,6 +54,12 @@ struct TableSpec {
     QStringList serverKeyIndexes{};
     // Server base only: indexes (as `indexes`) that only a server's plans are the better for.
     QStringList serverIndexes{};
+    // Columns whose values a row holds once together ("A,B"), as the base itself enforces it
+    // (a unique index, on a cluster too): the rows two workstations starting at the same moment
+    // would each add are added once, by an insertion that leaves a row already there alone
+    // (insertionSiAbsente). Their text columns hold '' rather than no value, which the base
+    // would count apart from every other.
+    QStringList uniques{};
     // Server base only: a number column of its own, first, and the primary key made of it and
     // the table's columns ("Mot,Id"), for a table the embedded base keys by its row numbers.
     QString serverKey{};
@@ -111,6 +117,10 @@ QString chooseMySqlCollation(Database& db);
 // lastError() tells why) when a statement fails.
 bool createSchema(Database& db);
 
+// "INSERT IGNORE INTO " or "INSERT OR IGNORE INTO ", as the base's engine writes an insertion
+// that leaves a row of the same unique key alone (rowsAffected() then 0).
+QString insertionSiAbsente(const Database& db);
+
 // Creates the tables of the schema that an existing base lacks, with their indexes (a base
 // made by an earlier version). False when one could not be made; the others are still made.
 bool ensureSchemaTables(Database& db);
@@ -133,6 +143,11 @@ bool ensureSchemaKeys(Database& db);
 // others are still altered. The form with a table name does it for that table only.
 bool ensureSchemaColumns(Database& db);
 bool ensureSchemaColumns(Database& db, QStringView table);
+
+// Gives the tables of an existing base the unique indexes of the schema they lack
+// (TableSpec::uniques): missing texts of those columns become '', and of rows an earlier
+// version added twice at one moment the first is kept. False when one could not be made.
+bool ensureSchemaUniques(Database& db);
 
 // Gives the number columns of an existing server base the kinds of the schema: amounts
 // stored as DOUBLE or quantities stored as INT by an earlier version become exact decimals

@@ -74,13 +74,12 @@ int triggersCurrent(Database& db)
                                                "TRIGGER_NAME IN (%1)")
                               : QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND "
                                                "tbl_name = 'CV' AND name IN (%1)");
+    // A listing that failed keeps its error for whoever asked.
     if (!db.readRows(sql.arg(quotedNames()), {}, StatementForm::Native, [&](std::span<const QByteArrayView> c) {
             trouves.insert(QString::fromUtf8(c[0]), QString::fromUtf8(c[1]));
             return true;
-        })) {
-        db.clearError();
+        }))
         return -1;
-    }
     for (qsizetype i = 0; i < declares.size(); ++i) {
         const QString texte = trouves.value(statutsCVTriggers()[i]);
         // A server gives the body alone, after "FOR EACH ROW ".
@@ -145,8 +144,12 @@ bool ensureServer(Database& db)
     // tables made since.
     const auto [type, collation] = serverColumn(db, QStringLiteral("CV"), QStringLiteral("StatutCV"));
     const QString actuelle = serverColumn(db, QStringLiteral("StatutsCV"), QStringLiteral("Statut")).second;
-    if (type.isEmpty() || actuelle.isEmpty())
+    if (type.isEmpty() || actuelle.isEmpty()) {
+        if (!db.lastError().isError())
+            db.setLastError(DbError::make(DbErr::UnknownName, QStringLiteral("Les colonnes CV.StatutCV et StatutsCV.Statut sont "
+                                                                             "introuvables dans le catalogue du serveur")));
         return false;
+    }
     if (actuelle != collation
         && !db.execute(QStringLiteral("ALTER TABLE `StatutsCV` MODIFY `Statut` %1 CHARACTER SET %2 COLLATE %3 NOT NULL")
                            .arg(type, collation.section(u'_', 0, 0), collation),
@@ -181,8 +184,16 @@ const QStringList& statutsCVTriggers()
 
 bool ensureStatusCounts(Database& db)
 {
-    if (!db.isOpen() || !db.hasTable(QStringLiteral("CV")) || !db.hasTable(QStringLiteral("StatutsCV")))
+    if (!db.isOpen())
         return false;
+    // A false result always says why: the base's own error, or which table it lacks.
+    for (const char* table : {"CV", "StatutsCV"})
+        if (!db.hasTable(QString::fromLatin1(table))) {
+            if (!db.lastError().isError())
+                db.setLastError(DbError::make(DbErr::UnknownTable,
+                                              QStringLiteral("La table %1 est absente de la base").arg(QLatin1String(table))));
+            return false;
+        }
     const int actuels = triggersCurrent(db);
     if (actuels == 1)
         return true;

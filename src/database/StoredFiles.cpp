@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <optional>
 
 #include "database/FormSynchronisationFields.h"
 #include "database/SharedDatabase.h"
@@ -114,6 +115,79 @@ QString safeBaseName(const QString& name)
 bool EstFichiersODBC()
 {
     return EstMySQL() && readSetting(keys::ODBCcheminPJ).contains(QLatin1String("(MySQL)"));
+}
+
+namespace {
+
+// The attachment folder a settings text names ("ODBCcheminPJ=…"), or none.
+std::optional<QString> dossierPJDeParametres(const QString& parametres)
+{
+    const QString cle = keys::ODBCcheminPJ.text() + u'=';
+    for (QString ligne : parametres.split(u'\n')) {
+        if (ligne.endsWith(u'\r'))
+            ligne.chop(1);
+        if (ligne.startsWith(cle))
+            return ligne.mid(cle.size());
+    }
+    return std::nullopt;
+}
+
+}
+
+bool baseGardeLesDocuments(Database& db)
+{
+    if (!db.isMySql() || !db.isOpen())
+        return false;
+    bool dansLaBase = false;
+    db.readRows(QStringLiteral("SELECT `Parametres` FROM `Utilisateurs` WHERE `Parametres` LIKE '%(MySQL)%'"), {},
+                StatementForm::Native, [&](std::span<const QByteArrayView> c) {
+                    const std::optional<QString> pj = dossierPJDeParametres(QString::fromUtf8(c[0]));
+                    dansLaBase = pj && pj->contains(QLatin1String("(MySQL)"));
+                    return !dansLaBase;
+                });
+    if (!dansLaBase)
+        dansLaBase = db.scalar(QStringLiteral("SELECT count(*) FROM `Documents` WHERE `NumSoc` = -2"), {}, StatementForm::Native)
+                         .toLongLong()
+                     > 0;
+    db.clearError();
+    return dansLaBase;
+}
+
+QString messageDocumentIntrouvable(qint32 numero, const QString& nom)
+{
+    const QString introuvable = QStringLiteral("Fichier introuvable:\r\n") + nom + QStringLiteral("\r\nRenommé ou supprimé");
+    Database db = OuvrirBase();
+    if (!db || !db.isMySql())
+        return introuvable;
+    const QString utilisateur =
+        db.scalar(QStringLiteral("SELECT `Utilisateur` FROM `CV` WHERE `NumSoc` = ?"), {numero}, StatementForm::Native).toString();
+    if (utilisateur.isEmpty())
+        return introuvable;
+    // The workstations of the user who took it in whose documents stay in their own folder.
+    QStringList postes;
+    QString dossier;
+    db.readRows(QStringLiteral("SELECT `ComputerName`, `Parametres` FROM `Utilisateurs` WHERE `Utilisateur` = ? ORDER BY `Num`"),
+                {utilisateur}, StatementForm::Native, [&](std::span<const QByteArrayView> c) {
+                    const std::optional<QString> pj = dossierPJDeParametres(QString::fromUtf8(c[1]));
+                    if (!pj || !pj->contains(QLatin1String("(MySQL)"))) {
+                        postes << QString::fromUtf8(c[0]);
+                        if (dossier.isEmpty() && pj)
+                            dossier = pj->trimmed();
+                    }
+                    return true;
+                });
+    db.clearError();
+    postes.removeAll(QString());
+    if (postes.isEmpty())
+        return introuvable;
+    const QString lesPostes = postes.size() == 1 ? QStringLiteral("le poste « %1 »").arg(postes.first())
+                                                 : QStringLiteral("l'un des postes « %1 »").arg(postes.join(QStringLiteral(" », « ")));
+    return QStringLiteral("Fichier introuvable dans la base MySQL :\r\n%1\r\n"
+                          "Il a été enregistré par %2 sur %3, dans le dossier des documents joints de ce poste%4, "
+                          "que les autres postes n'atteignent pas.\r\n"
+                          "Sur %3, « Corriger les fichiers joints sur MySQL » (paramètres de connexion MySQL) "
+                          "le place dans la base avec les documents de l'équipe.")
+        .arg(nom, utilisateur, lesPostes, dossier.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(QDir::toNativeSeparators(dossier)));
 }
 
 QByteArray GetBytes(const QString& chemin, bool* ok)

@@ -14,6 +14,17 @@ namespace orv {
 // MySQL mode, and the attachment-folder setting "ODBCcheminPJ" holds "(MySQL)".
 bool EstFichiersODBC();
 
+// Whether the team keeps its documents in this server base, as the base itself tells: a
+// workstation's settings there keep them in the base ("(MySQL)" in its "ODBCcheminPJ"), or the
+// base holds the marker row of stored documents. A workstation that joins the team takes it.
+bool baseGardeLesDocuments(Database& db);
+
+// The text told when the CV original `nom` of candidate `numero` is not in the base: when it
+// was taken in on a workstation whose documents stay in its own folder, that workstation, its
+// user and folder are named, with the way to put the file in the base; otherwise the file is
+// said missing, renamed or deleted.
+QString messageDocumentIntrouvable(qint32 numero, const QString& nom);
+
 // The largest file stored in `Documents` and `DocumentsAo`.
 constexpr qint64 kTailleMaxFichierStocke = 50000000;
 

@@ -125,11 +125,17 @@ QString texteValeurConflit(const QVariant& v)
     return t;
 }
 
-bool garderMesValeurs(const QList<ConflitColonne>& conflits, const QString& depuis, const QString& nom)
+QString sujetFiche(const QString& genre, const QString& nom)
+{
+    const QString n = nom.simplified();
+    return n.isEmpty() ? genre : genre + QStringLiteral(" « ") + n + QStringLiteral(" »");
+}
+
+bool garderMesValeurs(const QList<ConflitColonne>& conflits, const QString& depuis, const QString& nom, const QString& sujet)
 {
     if (conflits.isEmpty())
         return true;
-    QString texte;
+    QString texte = sujet.isEmpty() ? QString() : sujet + QStringLiteral(" :\r\n");
     for (const ConflitColonne& c : conflits) {
         texte += QStringLiteral("%1 « %2 » a été modifié sur un autre poste %3.\r\n"
                                 "Valeur de l'autre poste : « %4 »\r\nVotre valeur : « %5 »\r\n\r\n")
@@ -315,13 +321,14 @@ void ValeursChargees::enregistre(const QVariant& cle, const ValeursColonnes& tou
 ValeursChargees::Resultat ValeursChargees::enregistrer(Database& db, const QString& table, const QVariant& cle,
                                                        const ValeursColonnes& aEcrire, const QString& condition,
                                                        const QVariantList& valeursCondition,
-                                                       const std::function<QString(const QString&)>& libelle)
+                                                       const std::function<QString(const QString&)>& libelle,
+                                                       const QString& sujet)
 {
     Resultat r;
     static_cast<PreparationEnregistrement&>(r) = preparer(db, table, cle, aEcrire, condition, valeursCondition, libelle);
     if (!r.lu || r.ligneAbsente)
         return r;
-    r.choisir(garderMesValeurs(r.conflits));
+    r.choisir(garderMesValeurs(r.conflits, QStringLiteral("depuis l'ouverture de la fiche"), QStringLiteral("Le champ"), sujet));
     r.ecrit = ecrireColonnes(db, table, r.aEcrire, condition, valeursCondition);
     if (r.ecrit)
         enregistre(cle, aEcrire, r);

@@ -96,7 +96,7 @@ public:
     };
     Resultat enregistrer(Database& db, const QString& table, const QVariant& cle, const ValeursColonnes& aEcrire,
                          const QString& condition, const QVariantList& valeursCondition,
-                         const std::function<QString(const QString&)>& libelle = {});
+                         const std::function<QString(const QString&)>& libelle = {}, const QString& sujet = {});
 
 private:
     QVariant cle_;
@@ -120,9 +120,14 @@ QString texteValeurConflit(const QVariant& v);
 // settings' loading; `nom`: "Le champ", or "Le paramètre"). True: keep this card's values;
 // false: take the other workstation's (a box closed without an answer, or a run nobody sees,
 // takes them too: nothing is overwritten without the user saying so).
+// `sujet` names the record the question is about ("Candidat « DURAND Jean »"): the card
+// may show another one by the time the user reads it.
 bool garderMesValeurs(const QList<ConflitColonne>& conflits,
                       const QString& depuis = QStringLiteral("depuis l'ouverture de la fiche"),
-                      const QString& nom = QStringLiteral("Le champ"));
+                      const QString& nom = QStringLiteral("Le champ"), const QString& sujet = {});
+// How a question names a record: its kind and, between quotes, its name ("Candidat « DURAND
+// Jean »"); the kind alone when the name is empty.
+QString sujetFiche(const QString& genre, const QString& nom);
 
 // "Update <table> set c1 = ?, c2 = ? where <condition>" with the given columns, values
 // bound; nothing is run when `colonnes` is empty. True when written or nothing to write.

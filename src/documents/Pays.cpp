@@ -1,5 +1,7 @@
 #include "documents/Pays.h"
 
+#include "shared/RegionsFrance.h"
+
 #include <QStringList>
 
 #include <array>
@@ -509,49 +511,13 @@ const char16_t* const kCountryRows[] = {
     u"ZW - Zimbabwe",
 };
 
-struct Region {
-    QStringView name;
-    QStringView departments;
-};
-
-// The French regions with their department numbers, then the neighbouring countries
-// with their codes.
-const Region kRegions[] = {
-    {u"ALSACE", u"67,68"},
-    {u"AQUITAINE", u"24,33,40,47,64"},
-    {u"AUVERGNE", u"03,15,43,63"},
-    {u"BASSE-NORMANDIE", u"14,50,61"},
-    {u"BOURGOGNE", u"21,58,71,89"},
-    {u"BRETAGNE", u"22,29,35,56"},
-    {u"CENTRE", u"18,28,36,37,41,45"},
-    {u"CHAMPAGNE-ARDENNE", u"08,10,52,51"},
-    {u"CORSE", u"2A,2B,20"},
-    {u"FRANCHE-COMTÉ", u"25,70,39,90"},
-    {u"HAUTE-NORMANDIE", u"27,76"},
-    {u"ILE-DE-FRANCE", u"91,92,75,77,93,95,78,94"},
-    {u"LANGUEDOC-ROUSSILLON", u"11,30,34,48,66"},
-    {u"LIMOUSIN", u"19,23,87"},
-    {u"LORRAINE", u"54,55,57,88"},
-    {u"MIDI-PYRÉNÉES", u"09,12,32,31,65,46,81,82"},
-    {u"NORD-PAS-DE-CALAIS", u"59,62"},
-    {u"PAYS-DE-LA-LOIRE", u"44,49,53,72,85"},
-    {u"PICARDIE", u"02,60,80"},
-    {u"POITOU-CHARENTES", u"16,17,79,86"},
-    {u"PROVENCE-ALPES-CÔTE D'AZUR", u"04,06,13,05,83,84"},
-    {u"RHÔNE-ALPES", u"01,07,26,74,38,42,69,73"},
-    {u"DOM-TOM", u"97,98"},
-    {u"Belgique", u"BE"},
-    {u"Suisse", u"CH"},
-    {u"Luxembourg", u"LU"},
-};
-
 // Rows as the place lists hold them: the name padded to 30 columns, then the numbers.
 const QStringList& regionRows()
 {
     static const QStringList rows = [] {
         QStringList r;
-        for (const Region& region : kRegions)
-            r.append(region.name.toString().leftJustified(30, u' ') + region.departments.toString());
+        for (const RegionFrance& region : regionsFrance())
+            r.append(nomRegion(region).leftJustified(30, u' ') + codesTexte(region));
         return r;
     }();
     return rows;

@@ -2,6 +2,7 @@
 #include "events/EventStore.h"
 #include "events/EventText.h"
 #include "events/PopupAlerte.h"
+#include "events/RappelsDonnes.h"
 
 #include "database/SharedDatabase.h"
 #include "database/SqlDialect.h"
@@ -19,6 +20,8 @@
 #include "shared/TextForms.h"
 
 #include <QThread>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace orv {
@@ -142,6 +145,13 @@ MailOutcome mailAlerts(Database& db)
     return MailOutcome::GoOn;
 }
 
+// " Dans 12 minutes": the minutes left, counted up, as a person reading the clock counts them.
+QString dansMinutes(double m)
+{
+    const int n = std::max(2, int(std::ceil(-m - 1e-9)));
+    return QStringLiteral(" Dans %1 minutes").arg(n);
+}
+
 void reminders(Database& db)
 {
     ProgramState& st = state();
@@ -153,6 +163,12 @@ void reminders(Database& db)
         {st.Utilisateur, now.addDays(-1), now.addDays(1)}, ReadOnly);
     if (!rs.isOpen() || rs.error().isError())
         return;
+    // The rows of reminders given days ago go once a run.
+    static bool oublies = false;
+    if (!oublies) {
+        oublies = true;
+        oublierRappelsAnciens(db, now.addDays(-3));
+    }
     const QDateTime midnight(now.date(), QTime(0, 0));
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString detail = rs.text(QStringLiteral("Detail"));
@@ -166,9 +182,16 @@ void reminders(Database& db)
         const double m = due.msecsTo(now) / 60000.0;
         const qint32 num = rs.toInt(QStringLiteral("Num"));
         const qint32 numSoc = rs.toInt(QStringLiteral("NumSoc"));
-        const QString key = u'[' + QString::number(num) + u']';
+        // An event re-planned to another time is reminded again at its new time.
+        const QString key = u'[' + QString::number(num) + u'@' + when.toString(QStringLiteral("yyyyMMddHHmm")) + u']';
 
-        const auto remind = [&](const QString& memory, const QString& when) {
+        const auto remind = [&](const QString& memory, GenreRappel genre, const QString& delai) {
+            // The person's other copies (a background run, another workstation) may have given
+            // it: the base says whether this copy is the first.
+            const Reclamation r = reclamerRappel(db, num, when, st.Utilisateur, genre, now);
+            st.setField(memory, st.fieldText(memory) + key);
+            if (r == Reclamation::DejaDonnee)
+                return;
             const QString company =
                 db.scalar(QStringLiteral("Select RaisonSociale from Societes where Num = ?"),
                           {numSoc})
@@ -180,21 +203,20 @@ void reminders(Database& db)
                            false);
             } else {
                 showAlert(Traduire(kEnteteRappel.toString()),
-                          Traduire(when) + kCrLf + kCrLf + company + kCrLf + kCrLf +
+                          Traduire(delai) + kCrLf + kCrLf + company + kCrLf + kCrLf +
                               Traduire(QStringLiteral("Le")) + u' ' +
                               generalDateText(rs.toDateTime(QStringLiteral("DateCreationEvt"))) +
                               u' ' + Traduire(kVousAvezEcrit.toString()) + kCrLf +
                               sansMarqueurOutlook(texteTape(detail)),
                           nullptr, QString::number(numSoc));
             }
-            st.setField(memory, st.fieldText(memory) + key);
         };
         const QString soon = QStringLiteral("Principale.Alerte10mn");
         const QString nowField = QStringLiteral("Principale.Alerte0mn");
         if (m > -15 && m < -1 && !st.fieldText(soon).contains(key))
-            remind(soon, QStringLiteral(" Dans 15 minutes"));
+            remind(soon, GenreRappel::DansUnQuartDHeure, dansMinutes(m));
         if (m > -1 && m < 30 && !st.fieldText(nowField).contains(key))
-            remind(nowField, QStringLiteral(" Immédiat"));
+            remind(nowField, GenreRappel::Immediat, QStringLiteral(" Immédiat"));
     }
 }
 
@@ -203,15 +225,21 @@ void reminders(Database& db)
 void VerifierAlertes()
 {
     ProgramState& st = state();
-    Database db = OuvrirBase();
-    BaseCommune() = db;
+    const bool mails = readSetting(keys::AlerteTousMails);
+    const bool rappels = readSetting(keys::AlerteActions);
+    // The check runs every half minute, also while an operation holding the shared base waits
+    // on a box: it closes only a base it opened itself, and opens none when it has nothing to do.
+    const bool dejaOuverte = BaseCommune().isOpen();
+    Database db = mails || rappels ? OuvrirBase() : Database();
     if (db.isOpen()) {
+        BaseCommune() = db;
         MailOutcome mail = MailOutcome::GoOn;
-        if (readSetting(keys::AlerteTousMails))
+        if (mails)
             mail = mailAlerts(db);
-        if (mail == MailOutcome::GoOn && readSetting(keys::AlerteActions))
+        if (mail == MailOutcome::GoOn && rappels)
             reminders(db);
-        db.close();
+        if (!dejaOuverte)
+            db.close();
         if (mail == MailOutcome::Shown)
             return;
     }

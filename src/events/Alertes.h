@@ -9,9 +9,10 @@ namespace orv {
 //   firm's mail for a user holding right 12, and the mail of the
 //   watched senders "EmailConnu1" to "EmailConnu4" whose box "Alerte1" to "Alerte4" is
 //   ticked; each message is alerted once per user (its column VU records who saw it);
-// - reminders of the user's scheduled events, when "AlerteActions" is ticked: " Dans 15
-//   minutes" from 15 to 1 minute before the event, " Immédiat" from 1 minute before to 30
-//   minutes after it; each kind once per event for the life of the process.
+// - reminders of the user's scheduled events, when "AlerteActions" is ticked: " Dans n
+//   minutes" (the minutes left) from 15 to 1 minute before the event, " Immédiat" from 1
+//   minute before to 30 minutes after it; each kind once per event and due time for the
+//   person, whichever of her copies of the program sees it first (RappelsDonnes.h).
 // Alerts that come while the popup is visible are queued in it. When mail alerts left the
 // popup visible, reminders wait for the next check; otherwise the check returns once the
 // user has closed the popup, letting window events run meanwhile.

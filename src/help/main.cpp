@@ -3,10 +3,12 @@
 #include <QApplication>
 
 #include "AideLC.h"
+#include "platform/RuntimeFolder.h"
 #include "platform/ui/WebEngineStart.h"
 
 int main(int argc, char** argv)
 {
+    orv::platform::ensureRuntimeFolder();
     orv::platform::prepareWebEngineStart();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);

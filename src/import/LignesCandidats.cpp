@@ -109,6 +109,8 @@ QString contenuCVEncadre(const QString& texte)
     return QStringLiteral("||||||||") + t + QStringLiteral("\r\n") + kCVCreeParExcel;
 }
 
+QDateTime integrationDuJour() { return minuitCandidats(Clock::today()); }
+
 QDateTime dateImport(const QString& texte)
 {
     const QString t = texte.trimmed();
@@ -232,7 +234,7 @@ void BlocsLignesImport::cvClasseur(Database& db, const DefinitionImport& def, co
             const bool vide = estTexteCandidats(c) ? valeurVide(courant) : false;
             if (vide || maj) {
                 if (estTexteCandidats(c)) {
-                    poserTexteRang(r, c, NomPropre(v));
+                    poserTexteRang(r, c, texteImporte(c, v));
                 } else if (c.kind == ColumnKind::DateTime) {
                     const QDate d = QDate::fromString(v.trimmed().left(10), QStringLiteral("dd/MM/yyyy"));
                     r[c.name] = d.isValid() ? QVariant(minuitCandidats(d)) : QVariant();
@@ -258,6 +260,8 @@ void BlocsLignesImport::cvClasseur(Database& db, const DefinitionImport& def, co
     }
     if (valeurVide(r.value(QStringLiteral("ContenuCV"))))
         r[QStringLiteral("ContenuCV")] = r.value(QStringLiteral("Fonction")).toString() + QStringLiteral("||||||||");
+    if (trouve <= 0 && r.value(QStringLiteral("DateIntegration")).isNull())
+        r[QStringLiteral("DateIntegration")] = integrationDuJour();
     r[QStringLiteral("NumSoc")] = societes.numSoc;
     if (valeurVide(r.value(QStringLiteral("StatutCV"))) && !def.categorie.isEmpty())
         r[QStringLiteral("StatutCV")] = def.categorie.left(50);
@@ -294,7 +298,7 @@ void BlocsLignesImport::cvTexte(Database& db, const DefinitionImport& def, const
                 continue;
             const QString p = NomPropre(v);
             if (estTexteCandidats(c)) {
-                poserTexteRang(r, c, p);
+                poserTexteRang(r, c, texteImporte(c, v));
             } else if (c.kind == ColumnKind::DateTime) {
                 const QDateTime d = dateImport(p);
                 if (d.isValid() && !p.contains(u'.') && p.contains(u'/'))
@@ -310,6 +314,8 @@ void BlocsLignesImport::cvTexte(Database& db, const DefinitionImport& def, const
     r[QStringLiteral("NumSoc")] = societes.numSoc;
     r[QStringLiteral("NumContact")] = societes.numContact;
     r[QStringLiteral("StatutCV")] = QStringLiteral("Candidats sans CV");
+    if (r.value(QStringLiteral("DateIntegration")).isNull())
+        r[QStringLiteral("DateIntegration")] = integrationDuJour();
     bool ok = false;
     insererRang(db, QStringLiteral("CV"), r, &ok);
 }

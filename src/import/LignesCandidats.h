@@ -12,6 +12,11 @@ QString texteCreationContact(MoteurImport moteur, const QString& utilisateur, co
 // A CV's content of nine sections joined by "|": a file's text framed as the full text.
 QString contenuCVEncadre(const QString& texte);
 
+// The intake date of a candidate an import creates without one: today, the day it came into
+// the base (so the statistics count it among the new CVs of the month), at midnight as the
+// intake writes it.
+QDateTime integrationDuJour();
+
 // A date of an event or a finance row: dd/mm/yyyy (with an optional time), yyyy-mm-dd, or a
 // workbook day number. Invalid when it is none of these.
 QDateTime dateImport(const QString& texte);

@@ -661,7 +661,7 @@ QString colonnesContactClasseur(QMap<QString, QVariant>& c, const TableSpec& tc,
         if (const ColumnSpec* cs = colonneLignes(tc, cible);
             cs && cs->name != u"Num" && (cs->kind == ColumnKind::Text || cs->kind == ColumnKind::LongText)
             && (valeurVide(c.value(cs->name)) || maj))
-            poserTexteRang(c, *cs, NomPropre(v));
+            poserTexteRang(c, *cs, texteImporte(*cs, v));
         if (cible == u"TITRE")
             titre = v;
         else if (cible == u"EMAIL CONTACT")
@@ -787,7 +787,7 @@ ResultatLigne BlocsSocietes::ligneClasseur(Database& db, const DefinitionImport&
     // The contact in that company.
     if (nomContact.isEmpty())
         return res;
-    nomContact = NomPropre(nomContact);
+    nomContact = properName(nomContact);
     this->nomContact = nomContact;
     const qint64 contactTrouve = contactDeLaSocieteClasseur(db, numSoc, nomContact, emailContact, emailLigne, prenomContact);
     if (contactTrouve == -2)

@@ -3,6 +3,7 @@
 // bound INSERT.
 #include "database/Database.h"
 #include "database/Schema.h"
+#include "shared/CasseNoms.h"
 
 #include <QHash>
 #include <QMap>
@@ -12,6 +13,14 @@
 namespace orv::import {
 
 inline bool valeurVide(const QVariant& v) { return v.isNull() || v.toString().isEmpty(); }
+
+// A text of the source as a text column keeps it: what was typed in both cases as typed
+// ("McDonald", "van der Berg", "Responsable RH"), a value in one case in proper case; a
+// person's name with the capitals of its elisions ("N'DIAYE" gives "N'Diaye").
+inline QString texteImporte(const ColumnSpec& c, const QString& v)
+{
+    return c.name == u"Nom" || c.name == u"Prenom" ? properName(v) : texteEcrit(v);
+}
 
 // A value a column could not hold, for the run's end report.
 struct ValeurNonReprise {

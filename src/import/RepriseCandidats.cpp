@@ -7,6 +7,7 @@
 #include "database/Schema.h"
 #include "database/SqlDate.h"
 #include "database/StoredFiles.h"
+#include "import/LignesCandidats.h"
 #include "import/RepriseBase.h"
 #include "import/RepriseVersion.h"
 #include "platform/SafeName.h"
@@ -314,8 +315,7 @@ LigneCand ligneCV(const TableAncienne& t, qsizetype i, bool doublon, const QStri
     cv.mettre(QStringLiteral("Fonction"), coupeCand(v("Fonction"), 50));
     cv.mettre(QStringLiteral("OrigineCV"), kOrigineReprise);
     const QDateTime entree = dateAncienne(v("Date"));
-    cv.mettre(QStringLiteral("DateIntegration"), dateOuNulCand(entree.isValid() ? QDateTime(entree.date(), QTime(0, 0))
-                                                                                : QDateTime()));
+    cv.mettre(QStringLiteral("DateIntegration"), entree.isValid() ? QDateTime(entree.date(), QTime(0, 0)) : integrationDuJour());
     cv.mettre(QStringLiteral("DateModification"), dateOuNulCand(maj));
     cv.mettre(QStringLiteral("Mobilite"), coupeCand(v("Mobilite"), 20));
     cv.mettre(QStringLiteral("Disponibilite"), coupeCand(v("disponibilité"), 20));

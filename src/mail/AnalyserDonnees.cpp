@@ -224,12 +224,17 @@ QString nettoyerSujet(const QString& sujet)
     return s.left(100);
 }
 
-QString adresseDestinataire(const QStringList& to, bool mySql)
+QString adresseDestinataire(const QStringList& to, bool mySql, const QStringList& copies)
 {
     const ProgramState& st = state();
     const QString monEmail = readSetting(keys::MonEmail);
     const QString emailSociete = readSetting(keys::EmailSociete);
     const QString code = readSetting(keys::CodeUtilisateur);
+    if (!emailSociete.trimmed().isEmpty())
+        for (const QStringList* liste : {&to, &copies})
+            for (const QString& a : *liste)
+                if (a.trimmed().compare(emailSociete.trimmed(), Qt::CaseInsensitive) == 0)
+                    return emailSociete;
     if (mySql) {
         // An address with nothing before its "@" (an empty setting) names no login: every
         // text holds the empty text, and the mail would be filed under the login, out of the
@@ -504,9 +509,14 @@ ResultatStockage stockerMessage(platform::MimeMessage& m, const QString& origine
         QString nom = a.nomExpediteur.left(50);
         if (mySql && nom.isEmpty())
             nom = expediteur50;
-        QStringList to;
+        QStringList to, copies;
         for (int i = 0; i < m.toCount(); ++i)
             to << m.toAddress(i);
+        for (int i = 0; i < m.ccCount(); ++i) {
+            const QString c = m.ccCombined(i);
+            const qsizetype ouvre = c.lastIndexOf(u'<');
+            copies << (ouvre >= 0 ? c.mid(ouvre + 1).section(u'>', 0, 0) : c).trimmed();
+        }
 
         if (!base.beginTransaction()) {
             noterErreur();
@@ -517,7 +527,7 @@ ResultatStockage stockerMessage(platform::MimeMessage& m, const QString& origine
                            "NomDestinataire, emaildestinataire, Sujet, Contenu, Longueur, Source, "
                            "Origine, Type, IP, VU, MajBase, Utilisateur, NumSoc, ResultatMAJ) "
                            "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, '')"),
-            {a.date, nom, expediteur50, a.destinataire, adresseDestinataire(to, mySql), a.sujet,
+            {a.date, nom, expediteur50, a.destinataire, adresseDestinataire(to, mySql, copies), a.sujet,
              contenu, a.corps.size(), a.cleGlobale,
              origine.isEmpty() ? QStringLiteral("POP3") : origine, a.type, a.cle, QString(), false,
              state().Utilisateur});

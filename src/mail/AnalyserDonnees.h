@@ -56,8 +56,11 @@ bool expediteurCandidature(const QString& adresse);
 // The subject as stored: "Sans objet" when empty; "[", "]", "%" removed, "_" as "-", "*" as
 // a blank, 100 characters.
 QString nettoyerSujet(const QString& sujet);
-// The own address under which the message arrived (`emaildestinataire`).
-QString adresseDestinataire(const QStringList& destinataires, bool mySql);
+// The own address under which the message arrived (`emaildestinataire`). A message sent to
+// the firm's address (among `destinataires` or its copies `copies`, written in any case) is
+// filed under it, whoever's pick-up took it: every workstation of the team lists the firm's
+// mail.
+QString adresseDestinataire(const QStringList& destinataires, bool mySql, const QStringList& copies = {});
 // The key of an Outlook Message-ID: as it stands up to 50 characters, else a stable
 // 50-character form of it without its angle brackets.
 QString cleMessageId(const QString& messageId);

@@ -1,6 +1,7 @@
 #include "mail/CreationProspect.h"
 
 #include "documents/AnalyserSignature.h"
+#include "shared/CasseNoms.h"
 #include "shared/Clock.h"
 #include "shared/Files.h"
 #include "shared/Logs.h"
@@ -44,7 +45,7 @@ void contactDansSociete(TravailMessage& t, Database& base, qint64 numSoc, const 
     const QString nom = nomDepuisAdresse(t.adresseTraitee);
     QString prenom, nomFamille = nom;
     if (const qsizetype sp = nom.indexOf(QLatin1Char(' ')); sp >= 0) {
-        prenom = NomPropre(nom.left(sp));
+        prenom = properName(nom.left(sp));
         nomFamille = nom.mid(sp + 1).trimmed();
     }
     if (base.execute(QStringLiteral("Insert into Contacts (NumSoc, Prenom, Nom, Telephone, Mobile, Fonction, "
@@ -117,7 +118,7 @@ void creerProspect(TravailMessage& t, Database& base)
     if (readSetting(keys::ResppourCV))
         proprietaire = readSetting(keys::ServicepourSoc) && !st.MonService.isEmpty() ? st.MonService
                                                                                                   : st.Utilisateur;
-    const QString nomContact = NomPropre((id[Prenom] + QLatin1Char(' ') + id[Nom]).trimmed());
+    const QString nomContact = properName((id[Prenom] + QLatin1Char(' ') + id[Nom]).trimmed());
     // Cut to the widths the rows keep.
     if (!base.execute(
             QStringLiteral("Insert into Societes (RaisonSociale, Adresse1, Adresse2, CP, Ville, Pays, Telephone, Fax, "
@@ -134,7 +135,7 @@ void creerProspect(TravailMessage& t, Database& base)
     if (!t.adresseTraitee.isEmpty() || !id[Nom].isEmpty()) {
         if (base.execute(QStringLiteral("Insert into Contacts (NumSoc, Prenom, Nom, Telephone, Mobile, Email, Fonction, "
                                         "Remarques) values (?, ?, ?, ?, ?, ?, ?, '')"),
-                         {numSoc, NomPropre(id[Prenom]), id[Nom].left(30), id[Telephone].left(50), id[Mobile],
+                         {numSoc, properName(id[Prenom]), id[Nom].left(30), id[Telephone].left(50), id[Mobile],
                           id[Email].left(50), id[Fonction].left(50)}))
             t.numContactMessage = qint32(base.lastInsertId());
     }

@@ -1,5 +1,6 @@
 #include "mail/ImporterOutlook.h"
 
+#include "shared/CasseNoms.h"
 #include "shared/Seams.h"
 
 #include "database/Database.h"
@@ -389,11 +390,11 @@ void ImporterOutlook()
         QString prenoms = (c.firstName + u' ' + c.middleName).trimmed();
         QString prenom, nomContact;
         if (EstPrenom(c.lastName)) {
-            prenom = NomPropre(c.lastName);
-            nomContact = NomPropre(prenoms);
+            prenom = properName(c.lastName);
+            nomContact = properName(prenoms);
         } else {
-            prenom = NomPropre(prenoms);
-            nomContact = NomPropre(c.lastName);
+            prenom = properName(prenoms);
+            nomContact = properName(c.lastName);
         }
         if (prenom.isEmpty() && nomContact.isEmpty())
             nomContact = c.body.isEmpty() ? c.subject : c.body;

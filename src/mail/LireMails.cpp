@@ -61,7 +61,8 @@ bool& delaiDepasse()
 }
 QString texteDuree(int ms)
 {
-    return ms >= 60000 ? QStringLiteral("%1 minutes").arg(ms / 60000) : QStringLiteral("%1 s").arg(ms / 1000);
+    return ms >= 60000 ? nombreAccorde(ms / 60000, QStringLiteral("minute"), QStringLiteral("minutes"))
+                       : QStringLiteral("%1 s").arg(ms / 1000);
 }
 void pomperLecture()
 {
@@ -101,7 +102,8 @@ void signalerInterruption(const QString& etape, const QString& raison, const QSt
         texte += kCrLf + QStringLiteral("La relève a duré plus de %1, le temps qui lui est donné.").arg(texteDuree(delais().releveMs));
     if (!raison.isEmpty())
         texte += kCrLf + raison;
-    if (!attente.isEmpty())
+    // A refused login is no cut: the next pick-up meets it again until the settings change.
+    if (!attente.isEmpty() && !platform::isLoginRefusal(raison))
         texte += kCrLf + attente;
     JournaliserErreur(QStringLiteral("LireMails"), 0, texte);
     signalerEchec(texte);
@@ -271,8 +273,7 @@ bool ouvrirParTunnel(platform::Pop3Session& session, const QString& hote, const 
     job->run();
     if (!job->wait(pomperLecture)) {
         const QString erreur = job->resultErrorText();
-        signalerEchec(QStringLiteral("Vérifier les paramètres du serveur POP3.")
-                          + (platform::isCertificateRefusal(erreur) ? kCrLf + erreur : QString()),
+        signalerEchec(QStringLiteral("Vérifier les paramètres du serveur POP3.") + (erreur.isEmpty() ? QString() : kCrLf + erreur),
                       erreur);
         return false;
     }
@@ -424,7 +425,7 @@ qint64 tailleMessage(platform::Pop3Session& session, const QString& uid, const s
     }
     if (taille < 0) {
         signalerInterruption(QStringLiteral("Echec de récupération taille Email") + kCrLf
-                                 + QStringLiteral("Vérifiez vote accès internet."),
+                                 + QStringLiteral("Vérifiez votre accès internet."),
                              session.lastError(), attente);
     }
     return taille;
@@ -482,9 +483,12 @@ bool LireMails()
     QFile::remove(journal);
     if (!tunnelAOuvrir) {
         auto job = session.openJob();
+        // A session that could not open says why and with which server, as a pick-up cut later
+        // does: a connection refused, cut before the greeting or after the login, a server
+        // that crawls.
         if (!lancer(job.get(), QStringLiteral("Erreur de l'ajout de l'ouverture d'une session POP3 à la liste des taches."),
                     QStringLiteral("Erreur de l'exécution de la tache : Ouverture Session pop3 (1)."),
-                    QStringLiteral("Erreur de l'exécution de la tache : Ouverture Session pop (2).")))
+                    QStringLiteral("Erreur de l'exécution de la tache : Ouverture Session pop (2)."), attenteListe()))
             return true;
     }
 

@@ -9,6 +9,7 @@
 #include "mail/MailBase.h"
 #include "mail/MailLock.h"
 #include "mail/MailsNoSuivi.h"
+#include "shared/CasseNoms.h"
 #include "shared/FormProspectFields.h"
 #include "shared/Clock.h"
 #include "shared/Dialing.h"
@@ -216,7 +217,7 @@ Issue expediteur(TravailMessage& t, Database& base)
                 && !champ(t.identite, 7).isEmpty()) {
                 if (base.execute(QStringLiteral("Insert into Contacts (NumSoc, Prenom, Nom, Telephone, Mobile, "
                                                 "Email, Fonction, Remarques) values (?, ?, ?, ?, ?, ?, ?, '')"),
-                                 {l.numSoc, NomPropre(champ(t.identite, 1)), QStringLiteral("Non précisé"),
+                                 {l.numSoc, properName(champ(t.identite, 1)), QStringLiteral("Non précisé"),
                                   FormaterTelephone(champ(t.identite, 7), 1), champ(t.identite, 9),
                                   champ(t.identite, 10).left(50), champ(t.identite, 2).left(50)}))
                     t.numContactMessage = qint32(base.lastInsertId());

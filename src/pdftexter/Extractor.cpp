@@ -4,6 +4,13 @@
 #include "PdfEngine.h"
 #include "Regional.h"
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
 #include <bit>
 #include <cerrno>
 #include <cstdio>
@@ -369,6 +376,65 @@ std::optional<int> readPageValues(const Options& options, int pageCount, int& be
     return std::nullopt;
 }
 
+// Below this many pages a document is read by one reader: a second one's own loading of the
+// document would cost more than it saves.
+constexpr std::size_t kPagesParLecteur = 8;
+constexpr unsigned kLecteursAuPlus = 4;
+
+// The pages of `wanted` read by readers of their own, each page's text into `lues` (left
+// empty for a page not read), a dot of progress written per page as they come.
+void readPagesAside(int pageCount, TextView source, const Options& options, const std::vector<int>& wanted,
+                    char16_t decimalPoint, std::vector<std::optional<Text>>& lues, Console& console)
+{
+    const unsigned coeurs = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned lecteurs = unsigned(std::min<std::size_t>({coeurs, kLecteursAuPlus, wanted.size() / kPagesParLecteur}));
+    if (lecteurs < 2 || pageCount <= 0)
+        return;
+    std::atomic<std::size_t> suivante{0};
+    std::mutex verrou;
+    std::condition_variable lue;
+    std::size_t faites = 0, reussies = 0;
+    std::vector<std::thread> fils;
+    fils.reserve(lecteurs);
+    for (unsigned k = 0; k < lecteurs; ++k)
+        fils.emplace_back([&] {
+            PdfEngine propre;
+            const bool charge = propre.load(source, options.password) && propre.pageCount() == pageCount;
+            for (std::size_t i; (i = suivante++) < wanted.size();) {
+                std::optional<Text> t;
+                if (charge && propre.selectPage(wanted[i])) {
+                    try {
+                        t = ExtractPageText(propre, options.mode, decimalPoint);
+                    } catch (const std::exception&) {
+                        // Read again by the main reader, which tells what failed.
+                    }
+                }
+                std::lock_guard<std::mutex> l(verrou);
+                reussies += t.has_value();
+                lues[i] = std::move(t);
+                ++faites;
+                lue.notify_one();
+            }
+        });
+    std::size_t vues = 0, ecrites = 0;
+    {
+        std::unique_lock<std::mutex> l(verrou);
+        while (vues < wanted.size()) {
+            lue.wait(l, [&] { return faites > vues; });
+            vues = faites;
+            const std::size_t n = reussies - ecrites;
+            ecrites = reussies;
+            l.unlock();
+            for (std::size_t d = 0; d < n; ++d)
+                console.write(u".");
+            console.flush();
+            l.lock();
+        }
+    }
+    for (std::thread& t : fils)
+        t.join();
+}
+
 // The text of each page asked for, between the header and the footer of the options; written
 // at once to the console in console mode, with a dot of progress per page otherwise.
 TextList extractPages(PdfEngine& engine, const Options& options, TextView source, int beginPage, int endPage,
@@ -382,18 +448,33 @@ TextList extractPages(PdfEngine& engine, const Options& options, TextView source
     if (options.mode == Position || options.mode == Position2)
         decimalPoint = context.decimalPoint ? *context.decimalPoint : DecimalSeparator();
 
+    std::vector<int> wanted;
+    for (int page = beginPage; page <= endPage; ++page)
+        if (!((parity == 1 && page % 2 != 1) || (parity == 2 && page % 2 != 0)))
+            wanted.push_back(page);
+    // Pages are read apart from each other: a long document's are read on several of the
+    // machine's cores at once, each reader with a document of its own (poppler shares no
+    // object of a document between threads), and written in their order as one reader would.
+    // A page a second reader could not read is read here.
+    std::vector<std::optional<Text>> lues(wanted.size());
+    if (!options.console)
+        readPagesAside(engine.pageCount(), source, options, wanted, decimalPoint, lues, console);
+
     TextList pages;
-    pages.reserve(std::size_t(endPage - beginPage + 1));
-    for (int page = beginPage; page <= endPage; ++page) {
-        if ((parity == 1 && page % 2 != 1) || (parity == 2 && page % 2 != 0))
-            continue;
-        engine.selectPage(page);
+    pages.reserve(wanted.size());
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        const int page = wanted[i];
         Text text;
         if (!options.header.empty()) {
             text = ReplaceHeaderVariables(options.header, page, pageCount, source, today);
             text.append(u"\n\r");
         }
-        text.append(ExtractPageText(engine, options.mode, decimalPoint));
+        if (lues[i]) {
+            text.append(*lues[i]);
+        } else {
+            engine.selectPage(page);
+            text.append(ExtractPageText(engine, options.mode, decimalPoint));
+        }
         if (!options.footer.empty()) {
             text.append(u"\n\r");
             text.append(ReplaceHeaderVariables(options.footer, page, pageCount, source, today));
@@ -402,8 +483,10 @@ TextList extractPages(PdfEngine& engine, const Options& options, TextView source
             console.line(text);
         } else {
             pages.push_back(std::move(text));
-            console.write(u".");
-            console.flush();
+            if (!lues[i]) {
+                console.write(u".");
+                console.flush();
+            }
         }
     }
     return pages;

@@ -2,6 +2,7 @@
 #include "platform/NetTransfer.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -33,7 +34,9 @@ public:
     // Whether a file of that name lies in the initial folder; false also when the server
     // cannot tell (lastError() is then set).
     bool exists(const QString& remoteName);
-    // Sends a local file under `remoteName` (one base name) into the initial folder.
+    // Sends a local file under `remoteName` (a name, or a path below the initial folder). The
+    // file goes up under a name of its own beside it and is renamed once whole, so a cut
+    // transfer leaves the server's file of that name as it was; what went up is removed.
     // `progress`, when given, hears the bytes sent so far and the file's size while the
     // transfer runs (on the calling thread, from inside the transfer).
     bool upload(const QString& localPath, const QString& remoteName,
@@ -45,7 +48,8 @@ public:
 
 private:
     QString url(const QString& remoteName) const;
-    NetResult run(const QString& remoteName, bool noBody);
+    // One request on the session; `commands` go to the server after the login.
+    NetResult run(const QString& remoteName, bool noBody, const QStringList& commands = {});
 
     FtpSettings s_;
     std::unique_ptr<NetTransfer> net_;

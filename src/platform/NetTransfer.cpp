@@ -348,6 +348,15 @@ void NetTransfer::trace(int type, const QByteArray& data)
 {
     if (type != CURLINFO_TEXT && type != CURLINFO_HEADER_IN && type != CURLINFO_HEADER_OUT)
         return;  // bodies and TLS records stay out of the log
+    // A connection given up for a server that crawls or says nothing is closed at once: the
+    // goodbye (QUIT) libcurl sends on it would otherwise wait as long again for that server.
+    if (type == CURLINFO_TEXT
+        && (data.startsWith("server response timeout") || data.startsWith("Operation too slow")
+            || data.startsWith("Operation timed out"))) {
+        std::lock_guard<std::mutex> lock(socketsMutex_);
+        for (int fd : sockets_)
+            ::shutdown(fd, SHUT_RDWR);
+    }
     const QStringList lines = QString::fromUtf8(data).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     std::lock_guard<std::mutex> lock(logMutex_);
     for (QString line : lines) {

@@ -215,8 +215,9 @@ std::unique_ptr<AsyncJob> Pop3Session::byNumberJob(const QString& uidl, bool hea
             if (!r.bodyEndsLine || r.peerClosed)
                 error = cutAnswer(headerOnly ? QStringLiteral("d'un en-tête de message") : QStringLiteral("d'un message"));
             else if (!headerOnly && announcedSize >= 0 && r.bodyReceived < announcedSize - kSizeSlack)
-                error = cutAnswer(QStringLiteral("d'un message (%1 octets reçus sur %2 annoncés)")
+                error = cutAnswer(QStringLiteral("d'un message (%1 %2 sur %3 annoncés)")
                                       .arg(r.bodyReceived)
+                                      .arg(r.bodyReceived < 2 ? QStringLiteral("octet reçu") : QStringLiteral("octets reçus"))
                                       .arg(announcedSize));
             if (!error.isEmpty())
                 return false;

@@ -285,8 +285,8 @@ bool Execution::ecrireRun(const Processus& p, qint32 numSoc, const QList<Tache>&
         return false;
     QString detail = kEnteteRun + QString::number(n) + QStringLiteral(") ") + p.Description + kCrLf
                      + QStringLiteral("Déclencheur : ") + libelleK + u' ' + d_.contexte.ValeurDeclencheur + kCrLf
-                     + QStringLiteral("Durée de ") + QString::number(jourMaximum(p.Subordonne) + 1)
-                     + QStringLiteral(" jours") + kCrLf + QStringLiteral("Initiateur  : ") + utilisateur + kCrLf;
+                     + QStringLiteral("Durée de ")
+                     + nombreAccorde(jourMaximum(p.Subordonne) + 1, QStringLiteral("jour"), QStringLiteral("jours")) + kCrLf + QStringLiteral("Initiateur  : ") + utilisateur + kCrLf;
     if (d_.contexte.NumContactDeclencheur > 0)
         detail += QStringLiteral("Destinataire :  ") + QString::number(d_.contexte.NumContactDeclencheur);
     if (!db_.execute(QStringLiteral("Update Evenements set Detail = ? where Num = ?"), {detail, n}))

@@ -78,8 +78,10 @@ std::optional<QVariant> valeurColonne(const QString& colonne, const QString& tex
         return std::nullopt;
     case ColumnKind::Integer:
         return QVariant(static_cast<qint64>(qRound64(ValeurNumerique(texte))));
+    // Stored as shown: to the cent, a quantity or a rate to the hundredth, a half away from
+    // zero (the window shows every number so before a save).
     case ColumnKind::Money: {
-        const std::optional<Montant> m = Montant::lire(texte);
+        const std::optional<Montant> m = Montant::lireAffiche(texte);
         if (!m) {
             *refus = QStringLiteral("Montant hors limites pour ") + colonne + QStringLiteral(" : ") + texte;
             return std::nullopt;
@@ -87,12 +89,13 @@ std::optional<QVariant> valeurColonne(const QString& colonne, const QString& tex
         return QVariant(m->texteSql());
     }
     case ColumnKind::Decimal: {
-        const DecimalLu d = lireDecimal(texte, 2);
-        if (chiffresEntiers(d) > 6) {
+        // DECIMAL(9,3) holds six digits before the mark.
+        const std::optional<qint64> c = lireCentiemes(texte, Arrondi::AuPlusLoin);
+        if (!c || *c >= 100'000'000 || *c <= -100'000'000) {
             *refus = QStringLiteral("Valeur hors limites pour ") + colonne + QStringLiteral(" : ") + texte;
             return std::nullopt;
         }
-        return QVariant(texteDecimal(d));
+        return QVariant(texteCentiemes(*c, u'.'));
     }
     case ColumnKind::DateTime: {
         const QDateTime dt = texte.trimmed().isEmpty() ? QDateTime() : readRegionalDateTime(texte.trimmed());
@@ -157,6 +160,22 @@ const QStringList& champsEditeur()
         return c;
     }();
     return l;
+}
+
+bool modifieDepuis(const Champs& avant, const Champs& maintenant)
+{
+    static const QStringList calcules = [] {
+        QStringList c{QStringLiteral("Soc"),      QStringLiteral("Ref"),     QStringLiteral("Remise"),
+                      QStringLiteral("TotalHT"),  QStringLiteral("TotalTVA"), QStringLiteral("TotalTTC"),
+                      QStringLiteral("TVA"),      QStringLiteral("Num"),      QStringLiteral("NumSoc")};
+        for (int i = 1; i <= kLignesFinance; ++i)
+            c << QStringLiteral("PUHT") + n(i) << QStringLiteral("TTC") + n(i);
+        return c;
+    }();
+    for (const QString& nom : champsEditeur())
+        if (!calcules.contains(nom) && avant.value(nom) != maintenant.value(nom))
+            return true;
+    return false;
 }
 
 const QStringList& typesDocument()

@@ -54,6 +54,11 @@ struct DocumentLu {
 };
 DocumentLu LireFinance(Database& db, qint32 num, QChar separateur = u',');
 
+// Whether the fields hold what a save would store and `avant` (the fields as last loaded or
+// saved) does not: a typed field changed; the computed ones (line totals, totals, discount
+// amount, references, addressee) do not count, since they follow the typed ones.
+bool modifieDepuis(const Champs& avant, const Champs& maintenant);
+
 // Picking a type in `ListeTypeDoc`: the type, its state and default payment terms.
 void ChoisirType(Champs& c, const QString& type);
 // Picking a means of payment: nothing paid yet takes the total as paid. Returns true when

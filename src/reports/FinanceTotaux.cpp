@@ -13,8 +13,11 @@ bool commencePar(const QString& texte, const char* debut)
     return texte.startsWith(QLatin1String(debut));
 }
 
-// A field read as a number (`ValeurNumerique`: two decimals, a half to even).
-Montant lu(const QString& texte) { return Montant::depuisTexte(texte); }
+// A field read as the amount it shows: to the cent, a half away from zero.
+Montant lu(const QString& texte) { return Montant::lireAffiche(texte).value_or(Montant()); }
+
+// A quantity, a rate or a percentage as it shows: hundredths, a half away from zero.
+std::optional<qint64> centiemes(const QString& texte) { return lireCentiemes(texte, Arrondi::AuPlusLoin); }
 
 QString affiche(Montant m, QChar separateur) { return m.texteAffiche(separateur, true); }
 
@@ -38,7 +41,7 @@ Montant sommeTTC(const ChampsFinance& d)
 
 QString RemiseDepuisPourcentage(const ChampsFinance& d, QChar separateur)
 {
-    const std::optional<qint64> pct = lireCentiemes(d.pourcentage);
+    const std::optional<qint64> pct = centiemes(d.pourcentage);
     if (!pct)
         return {};
     // Hundredths of a unit times hundredths of a percent: millionths of a unit, exact.
@@ -76,6 +79,9 @@ void CalculerTotaux(ChampsFinance& d, const QString& tauxDefaut, QChar separateu
         d.conditions = kConditionsReception;
 
     // 2. The lines in use. A line without article keeps what it shows, which still counts.
+    // Each number is counted as it shows, and shows as it is counted: a price typed 10,125 is
+    // 10,13 (as a person rounds it), a quantity 1.5 is 1,5; the box the user is still typing
+    // in is the window's to leave as typed.
     for (LigneFinance& l : d.lignes) {
         if (l.article.isEmpty())
             continue;
@@ -83,11 +89,17 @@ void CalculerTotaux(ChampsFinance& d, const QString& tauxDefaut, QChar separateu
             l.quantite = QStringLiteral("1");
         if (l.tva.isEmpty())
             l.tva = tauxDefaut;
-        // Written as the user types a price, with the decimal mark of the user's numbers.
         if (l.montant.isEmpty())
             l.montant = QLatin1Char('0') + separateur + QStringLiteral("00");
-        const std::optional<qint64> quantite = lireCentiemes(l.quantite);
-        const std::optional<Montant> prix = Montant::lire(l.montant);
+        const std::optional<qint64> quantite = centiemes(l.quantite);
+        const std::optional<Montant> prix = Montant::lireAffiche(l.montant);
+        const std::optional<qint64> taux = centiemes(l.tva);
+        if (quantite)
+            l.quantite = texteCentiemes(*quantite, separateur);
+        if (prix)
+            l.montant = prix->texteAffiche(separateur, false);
+        if (taux)
+            l.tva = texteCentiemes(*taux, separateur);
         if (!quantite || !prix)
             continue;
         const std::optional<Montant> puht = totalLigneHT(*prix, *quantite);
@@ -95,7 +107,6 @@ void CalculerTotaux(ChampsFinance& d, const QString& tauxDefaut, QChar separateu
             continue;
         l.puht = affiche(*puht, separateur);
         // The rate applies to the line as shown, so the line adds up on paper.
-        const std::optional<qint64> taux = lireCentiemes(l.tva);
         if (!taux)
             continue;
         const std::optional<Montant> ttc = totalLigneTTC(lu(l.puht), *taux);
@@ -126,21 +137,25 @@ void CalculerTotaux(ChampsFinance& d, const QString& tauxDefaut, QChar separateu
         d.pourcentage = QStringLiteral("0");
         d.remise = QStringLiteral("0");
     }
-    const qint64 pct = lireCentiemes(d.pourcentage).value_or(0);
+    const std::optional<qint64> lu100 = centiemes(d.pourcentage);
+    const qint64 pct = lu100.value_or(0);
+    if (lu100 && !d.pourcentage.isEmpty())
+        d.pourcentage = texteCentiemes(pct, separateur);
 
-    // 5. Total excluding VAT: the lines excluding VAT less the discount, rounded once to the
-    // even cent.
+    // 5, 6. The totals are what a person finds from the lines shown: the discount on the
+    // lines with tax as it shows, rounded to the cent (a half away from zero), taken off their
+    // sum; the lines before tax less the same share of them, rounded so.
     Montant sommeHT;
     for (const LigneFinance& l : d.lignes)
         sommeHT += lu(l.puht);
-    if (const std::optional<Montant> ht = apresRemise(sommeHT, pct, Arrondi::Pair))
-        d.totalHT = affiche(*ht, separateur);
-
-    // 6. Total including VAT, written unformatted then shown: rounded once, a half away from
-    // zero.
+    if (const std::optional<Montant> remiseHT = sommeHT.fois(pct, 10000, Arrondi::AuPlusLoin))
+        d.totalHT = affiche(sommeHT - *remiseHT, separateur);
     std::optional<Montant> ttc;
-    if (!d.pourcentage.isEmpty())
-        ttc = apresRemise(s, pct, Arrondi::AuPlusLoin);
+    if (!d.pourcentage.isEmpty()) {
+        const std::optional<Montant> remise = s.fois(pct, 10000, Arrondi::AuPlusLoin);
+        if (remise)
+            ttc = s - *remise;
+    }
     d.totalTTC = ttc ? affiche(*ttc, separateur) : montre(d.totalTTC, separateur);
 
     // 7. The VAT is what lies between the two totals as shown.

@@ -8,8 +8,11 @@
 // note), computed from the texts of the editor's fields as the editor shows them. The editor
 // `FormDetailFinance` runs `CalculerTotaux` every second on its fields and the invoice batch
 // printing after loading each invoice; no database is touched. Amounts count in exact cents
-// (`Montant`): a line, a discount or a total is rounded once to the cent, as a shown amount is
-// (a half away from zero), the total before tax alone with a half to the even cent.
+// (`Montant`), and the document counts what it shows, as a person checking it by hand does:
+// each number typed counts as it shows once the box is left (a price to the cent, a quantity,
+// a rate and a percentage to the hundredth, a half away from zero: 10,125 is 10,13); each line
+// is rounded to the cent as it shows; the totals are sums of the lines shown, less the
+// discount rounded to the cent (a half away from zero) as it shows.
 namespace orv::finance {
 
 constexpr int kLignesFinance = 7;
@@ -47,7 +50,7 @@ inline const QString kConditionsReception = QStringLiteral("A réception");
 inline const QString kConditionsCommande = QStringLiteral("A la commande");
 
 // Recomputes every line and total of the document and fills the defaults of a document being
-// typed. `tauxDefaut` is the default VAT rate (the setting "TVA", "19.6" when unset) as text;
+// typed. `tauxDefaut` is the default VAT rate (the setting "TVA", "20" when unset) as text;
 // `separateur` the decimal mark of the user's number settings. A step whose divisor is zero
 // (no line total yet) or whose result is beyond what an amount holds is skipped.
 void CalculerTotaux(ChampsFinance& d, const QString& tauxDefaut, QChar separateur = u',');

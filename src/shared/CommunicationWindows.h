@@ -20,8 +20,9 @@ struct CommunicationWindows {
     // The kind of the campaign shown ("Mailing", "Phoning"…; empty when none).
     std::function<QString()> typeCampagne;
     // The phone-call window brought to the front (loaded when needed) for a person: the name
-    // (`Nom`; a null text leaves the one shown) and the numbers, one a line (`Text1`).
-    std::function<void(const QString& nom, const QString& numeros)> appelTel;
+    // (`Nom`; a null text leaves the one shown), the numbers, one a line (`Text1`), and the
+    // company the call is written on (0: the one the company screen shows).
+    std::function<void(const QString& nom, const QString& numeros, qint32 numSoc)> appelTel;
     // "Valider" of the call window when it is shown (`Ok_Click`): the company screen calls it
     // before it shows another company.
     std::function<void()> validerAppel;

@@ -18,6 +18,10 @@ enum ReponseMessage : int {
     ReponseNon = 7,      // "Non", and "OK" of code 1
 };
 
+// The question of a window closed with changes not yet saved (buttons code 4: "Oui" saves,
+// "Non" leaves them, the box closed keeps the window).
+inline const QString QuestionEnregistrerModifications = QStringLiteral("Souhaitez-vous enregistrer les modifications ?");
+
 using MessageHandler = std::function<int(const QString& texte, int boutons)>;
 
 // Installs the handler (an empty one restores the default). Returns the previous one.

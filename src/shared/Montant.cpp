@@ -204,12 +204,14 @@ std::optional<qint64> quotientArrondi(__int128 numerateur, __int128 denominateur
     return static_cast<qint64>(q);
 }
 
-std::optional<qint64> lireCentiemes(QStringView texte)
+std::optional<qint64> lireCentiemes(QStringView texte, Arrondi mode)
 {
-    const DecimalLu d = lireDecimal(texte, 2);
+    // Away from zero, every decimal is kept and the first one left out decides (12,125 gives
+    // 12,13, as shown); to even, the reader rounds the digits as typed.
+    const bool loin = mode == Arrondi::AuPlusLoin;
+    const DecimalLu d = lireDecimal(texte, loin ? (1 << 20) : 2);
     if (d.chiffres.empty())
         return 0;
-    // After rounding to two places no digit stands past the hundredths.
     const long places = d.virgule + 2;
     if (places > 19)
         return std::nullopt;
@@ -218,11 +220,23 @@ std::optional<qint64> lireCentiemes(QStringView texte)
         const int chiffre = k < static_cast<long>(d.chiffres.size()) ? d.chiffres[static_cast<size_t>(k)] - '0' : 0;
         v = v * 10 + chiffre;
     }
+    if (loin && places >= 0 && places < static_cast<long>(d.chiffres.size()) && d.chiffres[static_cast<size_t>(places)] >= '5')
+        ++v;
     if (d.negatif)
         v = -v;
     if (v > std::numeric_limits<qint64>::max() || v < std::numeric_limits<qint64>::min())
         return std::nullopt;
     return static_cast<qint64>(v);
+}
+
+QString texteCentiemes(qint64 c, QChar separateur)
+{
+    QString t = texteDeCentiemes(c, separateur, false);
+    while (t.endsWith(u'0'))
+        t.chop(1);
+    if (t.endsWith(separateur))
+        t.chop(1);
+    return t == QLatin1String("-0") ? QStringLiteral("0") : t;
 }
 
 std::optional<Montant> Montant::lire(QStringView texte)
@@ -239,21 +253,10 @@ std::optional<Montant> Montant::lireAffiche(QStringView texte)
 {
     // Every decimal kept: a shown amount rounds the number the field holds, not a number
     // already rounded to even (12,125 shows 12,13).
-    const DecimalLu d = lireDecimal(texte, 1 << 20);
-    if (d.chiffres.empty())
-        return Montant();
-    const long places = d.virgule + 2;
-    if (places > 18)
+    const std::optional<qint64> c = lireCentiemes(texte, Arrondi::AuPlusLoin);
+    if (!c || *c > kMaxCentimes || *c < -kMaxCentimes)
         return std::nullopt;
-    qint64 v = 0;
-    for (long k = 0; k < places; ++k)
-        v = v * 10 + (k < static_cast<long>(d.chiffres.size()) ? d.chiffres[static_cast<size_t>(k)] - '0' : 0);
-    // The first digit left out decides: 5 or more, away from zero.
-    if (places >= 0 && places < static_cast<long>(d.chiffres.size()) && d.chiffres[static_cast<size_t>(places)] >= '5')
-        ++v;
-    if (v > kMaxCentimes)
-        return std::nullopt;
-    return Montant(d.negatif ? -v : v);
+    return Montant(*c);
 }
 
 std::optional<Montant> Montant::lireBase(const QVariant& valeur)
@@ -303,11 +306,6 @@ std::optional<Montant> totalLigneHT(Montant prix, qint64 quantite)
 std::optional<Montant> totalLigneTTC(Montant totalHT, qint64 taux)
 {
     return totalHT.fois(10000 + taux, 10000, Arrondi::AuPlusLoin);
-}
-
-std::optional<Montant> apresRemise(Montant somme, qint64 pourcentage, Arrondi mode)
-{
-    return somme.fois(10000 - pourcentage, 10000, mode);
 }
 
 }

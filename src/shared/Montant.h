@@ -43,9 +43,14 @@ int chiffresEntiers(const DecimalLu& d);
 std::optional<qint64> quotientArrondi(__int128 numerateur, __int128 denominateur, Arrondi mode = Arrondi::Pair);
 
 // A number with two decimals as a whole number of hundredths ("1,5" gives 150): quantities,
-// rates and percentages read from the finance fields. Nothing when the text holds a number
-// too large for 64 bits; 0 when it holds no number.
-std::optional<qint64> lireCentiemes(QStringView texte);
+// rates and percentages read from the finance fields. A third decimal rounds as asked: to the
+// even neighbour as `ValeurNumerique` reads, or away from zero as a person reads "1,125" (the
+// finance documents count what they show so). Nothing when the text holds a number too large
+// for 64 bits; 0 when it holds no number.
+std::optional<qint64> lireCentiemes(QStringView texte, Arrondi mode = Arrondi::Pair);
+// Hundredths written as a person writes a quantity or a rate, with the decimal mark given and
+// no needless zero: "20", "5,5", "19,6", "1,25", "-3".
+QString texteCentiemes(qint64 centiemes, QChar separateur = u',');
 
 class Montant {
 public:
@@ -111,11 +116,8 @@ private:
 // percentages are hundredths (`lireCentiemes`: a rate of 5,5 % is 550). A line's total before
 // tax is price × quantity and its total with tax is that total as shown times (1 + rate), each
 // an amount shown to the cent, so each is rounded once with a half away from zero: 1 × 5,45 at
-// 10 % is 6,00, as by hand. A discount of a percentage leaves a sum times (1 - percentage),
-// rounded once as asked: to even for the total before tax, away from zero for the total with
-// tax. Nothing when the result is beyond what an amount holds.
+// 10 % is 6,00, as by hand. Nothing when the result is beyond what an amount holds.
 std::optional<Montant> totalLigneHT(Montant prix, qint64 quantite);
 std::optional<Montant> totalLigneTTC(Montant totalHT, qint64 taux);
-std::optional<Montant> apresRemise(Montant somme, qint64 pourcentage, Arrondi mode);
 
 }

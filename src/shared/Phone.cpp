@@ -416,6 +416,27 @@ QString formatPhoneForCountry(const QString& number, int format, QStringView cou
     return formatNumber(number, format, [c] { return c; });
 }
 
+bool estMobile(QStringView f)
+{
+    if (f.contains(QLatin1String("(0)6")) || f.contains(QLatin1String("(0)7")))
+        return true;
+    for (const char* m : {"06", "07"}) {
+        const qsizetype i = f.indexOf(QLatin1String(m));
+        if (i >= 0 && i < 4)
+            return true;
+    }
+    return false;
+}
+
+QString mobileDuContact(const QString& mobile, const QString& telephone)
+{
+    if (!mobile.trimmed().isEmpty())
+        return mobile;
+    if (!telephone.trimmed().isEmpty() && estMobile(FormaterTelephone(telephone, PhoneDisplay)))
+        return telephone;
+    return QString();
+}
+
 QString CodePaysSysteme()
 {
     const int c = defaultCountryIndex();

@@ -24,6 +24,14 @@ enum PhoneFormat : int {
 // for the importers that pass the person's name and is not used.
 QString FormaterTelephone(const QString& numero, int format, const QString& nom = QString());
 
+// Whether a number in display form is a mobile's: "(0)6" or "(0)7" in it, or "06"/"07"
+// starting in its first four characters.
+bool estMobile(QStringView formeAffichee);
+// A person's mobile number as typed: the Mobile column when it is filled, else the Telephone
+// column when that holds a mobile's number (a CV's "06 …" in the fixed line); empty when
+// neither. The call window, the SMS window and the cards' SMS entries all ask this.
+QString mobileDuContact(const QString& mobile, const QString& telephone);
+
 // The same with the country given: `country` is one of the known two-letter codes; anything
 // else is read as "FR". For callers that format many numbers for one record.
 QString formatPhoneForCountry(const QString& number, int format, QStringView country);

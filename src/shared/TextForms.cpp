@@ -1048,4 +1048,14 @@ QString CiviliteCourte(QStringView civilite)
     return civilite.toString();
 }
 
+QString accorde(qint64 n, const QString& singulier, const QString& pluriel)
+{
+    return n > -2 && n < 2 ? singulier : pluriel;
+}
+
+QString nombreAccorde(qint64 n, const QString& singulier, const QString& pluriel)
+{
+    return QString::number(n) + u' ' + accorde(n, singulier, pluriel);
+}
+
 }

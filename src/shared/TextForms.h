@@ -118,4 +118,9 @@ QString CiviliteLongue(QStringView abreviation);
 // "Monsieur" -> "M.", "Madame" -> "Mme"...; the argument unchanged when not known.
 QString CiviliteCourte(QStringView civilite);
 
+// A count's words in French agreement: the singular below two ("0 poste", "1 poste"), the
+// plural from two on ("2 postes"). `nombreAccorde` writes the count before them.
+QString accorde(qint64 n, const QString& singulier, const QString& pluriel);
+QString nombreAccorde(qint64 n, const QString& singulier, const QString& pluriel);
+
 }

@@ -1,12 +1,13 @@
 #include "shared/TreeCache.h"
-#include "platform/SaveFile.h"
 
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
+#include <cstdio>
+#include <unistd.h>
 #include <algorithm>
 
 #include <limits>
@@ -185,10 +186,12 @@ TreeCacheContent parseTreeCache(QStringView text)
 }
 
 bool writeTreeCache(const QString& path, const QList<TreeCacheNode>& nodes,
-                    const QString& searchLine)
+                    const QString& searchLine, bool waitForDisk)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Written aside and put in place whole, so a reader never sees half of it; the wait for
+    // the disk to hold it only when asked.
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open())
         return false;
     // Windows-1252 as the file has always been written; a name that code page cannot hold (an
     // emoji, Polish or Greek letters) makes the file UTF-8 with its byte-order mark instead, so
@@ -207,8 +210,14 @@ bool writeTreeCache(const QString& path, const QList<TreeCacheNode>& nodes,
             return false;
         }
     }
-    file.write(octets);
-    return platform::commitSaveFile(file);
+    if (file.write(octets) != octets.size() || !file.flush())
+        return false;
+    if (waitForDisk && ::fdatasync(file.handle()) != 0)
+        return false;
+    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return false;
+    file.setAutoRemove(false);
+    return true;
 }
 
 TreeCacheContent readTreeCache(const QString& path)

@@ -54,8 +54,10 @@ QString formatTreeCacheNode(const TreeCacheNode& node);
 TreeCacheContent parseTreeCache(QStringView text);
 
 // Writes the cache file atomically: on failure the previous file stays. False on failure.
+// Without `waitForDisk` the file is in place before the disk holds it: a cut power may leave
+// it empty, which its reader then takes for no cache.
 bool writeTreeCache(const QString& path, const QList<TreeCacheNode>& nodes,
-                    const QString& searchLine);
+                    const QString& searchLine, bool waitForDisk = true);
 // Reads at most TreeCacheReadLimit bytes of the file; a missing file gives no nodes.
 TreeCacheContent readTreeCache(const QString& path);
 

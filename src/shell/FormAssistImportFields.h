@@ -11,6 +11,8 @@ inline const QString Visible = QStringLiteral("FormAssistImport.Visible");
 inline const QString Label1 = QStringLiteral("FormAssistImport.Label1");
 inline const QString NomFichier = QStringLiteral("FormAssistImport.NomFichier");
 inline const QString NiveauBac = QStringLiteral("FormAssistImport.NiveauBac");
+// True while the assistant integrates (a pass of files or of a mail folder).
+inline const QString EnCours = QStringLiteral("FormAssistImport.EnCours");
 
 }
 

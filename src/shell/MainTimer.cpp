@@ -95,6 +95,10 @@ void MainTimer::tick()
         guarded(hooks_.hideMainWindow);
         return;
     }
+    if (++compteurAlertes_ >= kTicksAlertes) {
+        compteurAlertes_ = 0;
+        guarded([&] { alertes(); });
+    }
     const int entrees = int(st.field(fields::Principale::ListeUtilisateurs).toStringList().size());
     if (compteur_ > periodeTimer(entrees)) {
         compteur_ = 0;
@@ -134,16 +138,28 @@ void MainTimer::blocPeriodique(int entrees)
         return;
     if (compteurProgression(st.fieldText(fields::FormBasDePage::InfoSysteme)))
         return;
-    const bool local = hooks_.dataFolderLocal ? hooks_.dataFolderLocal(st.Chemin)
-                                              : platform::isLocalFilesystem(st.Chemin);
-    if (local)
-        guarded(hooks_.verifierAlertes);
     const int copies = hooks_.runningCopies ? hooks_.runningCopies() : 0;
     if (copies < entrees + 3 && hooks_.startAutoCopy) {
         AfficherInfo(QStringLiteral("Exécution des processus"));
         guarded([&] { hooks_.startAutoCopy(); });
         AfficherInfo(QString());
     }
+}
+
+void MainTimer::alertes()
+{
+    const ProgramState& st = state();
+    // The import assistant left open behind the main window holds nothing back; a pass it
+    // runs does.
+    if (st.field(fields::FormAssistImport::EnCours).toBool() || !FormVisible(fields::FormBasDePage::Window)
+        || FormVisible(fields::FormSynchronisation::Window))
+        return;
+    if (compteurProgression(st.fieldText(fields::FormBasDePage::InfoSysteme)))
+        return;
+    const bool local = hooks_.dataFolderLocal ? hooks_.dataFolderLocal(st.Chemin)
+                                              : platform::isLocalFilesystem(st.Chemin);
+    if (local)
+        guarded(hooks_.verifierAlertes);
 }
 
 void MainTimer::marqueurIntegration()

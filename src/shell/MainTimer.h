@@ -5,10 +5,14 @@
 
 // The heartbeat of the main window: one tick a second for the life of the process. It ends
 // the process once Terminer is set, keeps the window hidden in runs with an argument, polls
-// the caller identification, runs the alerts and starts background "Auto" copies now and
-// then, ends a copy whose footer never came up, and has the candidate list refreshed when a
+// the caller identification, runs the alerts every half minute, starts background "Auto"
+// copies now and then, ends a copy whose footer never came up, and has the candidate list refreshed when a
 // CV integration was just recorded.
 namespace orv {
+
+// The alerts check runs every this many ticks, whatever the period of the background block:
+// a reminder comes within a minute of its time.
+inline constexpr int kTicksAlertes = 30;
 
 // Period of the background block for `entrees` entries of the user list (the shared row
 // included): entrees x 1000 + 500 ticks. The count was a 16-bit number, so the list counts
@@ -60,10 +64,14 @@ public:
 
 private:
     void blocPeriodique(int entrees);
+    // The alerts check, unless long work is under way (a progress counter in the footer, an
+    // import pass, a synchronisation) or the footer is not up yet.
+    void alertes();
     void marqueurIntegration();
 
     Hooks hooks_;
     int compteur_ = 0;
+    int compteurAlertes_ = 0;
 };
 
 }

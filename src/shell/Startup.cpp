@@ -7,6 +7,7 @@
 #include "database/BaseFileHealth.h"
 #include "database/ConnectionFile.h"
 #include "database/Database.h"
+#include "database/Schema.h"
 #include "database/SharedDatabase.h"
 #include "platform/Paths.h"
 #include "shared/BrowserSetting.h"
@@ -55,6 +56,18 @@ void creerBaseVide(const QString& fichier)
     Database db = Database::sqlite(t);
     if (db.open())
         db.close();
+}
+
+// A server base left empty by the team's administrator gets the program's tables at the first
+// start, before the user is registered in them: that start registers its user and the shared
+// row as every later one would, and a second workstation starting beside it makes nothing twice.
+void creerTablesServeur()
+{
+    if (!EstMySQL())
+        return;
+    Database db = OuvrirBase();
+    if (db && !db.hasTable(QStringLiteral("Utilisateurs")))
+        createSchema(db);
 }
 
 bool stop()
@@ -180,8 +193,18 @@ bool demarrageCommun()
     platform::followDataFolderModes(st.Chemin);
     creerDossiersPJ(st.Chemin, true);
 
+    // The start opens and closes the base several times, and the last connection to close
+    // writes the base's log back into its file (four waits for the disk). A connection held
+    // through the start leaves one write-back, when it closes at the start's end.
+    SqliteTarget garde;
+    garde.path = fichierBase(st.Chemin);
+    Database baseTenue = Database::sqlite(garde);
+    baseTenue.open();
+
     if (QFile::exists(connexionOdbc))
         ChargerConnexionODBC();
+    if (sansArgument)
+        creerTablesServeur();
     ChargerUtilisateurs();
     if (QFile::exists(connexionOdbc))
         ChargerConnexionODBC();

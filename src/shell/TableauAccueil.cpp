@@ -1,4 +1,5 @@
 #include "shell/TableauAccueil.h"
+#include "shared/TextForms.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,8 +93,12 @@ Semaines activiteHebdomadaire(Database& db, const QString& utilisateur, const QD
 
 QString texteCandidatures(qint64 n)
 {
-    return (n < 0 ? QString() : QString::number(n))
-           + QStringLiteral(" nouvelles candidatures reçues/intégrées durant les 5 derniers jours.");
+    const QString duree = QStringLiteral(" durant les 5 derniers jours.");
+    if (n < 0)
+        return QStringLiteral(" nouvelles candidatures reçues/intégrées") + duree;
+    return nombreAccorde(n, QStringLiteral("nouvelle candidature reçue/intégrée"),
+                         QStringLiteral("nouvelles candidatures reçues/intégrées"))
+           + duree;
 }
 
 int tendance(const Semaines& s)

@@ -1,6 +1,7 @@
 // The candidate in a document: the contact details, the CV row (identity, civil status,
 // children, initials, age, civility), the sections of the CV rendered as HTML, the own
 // company row, the photograph and the dictionary terms found in the CV.
+#include "shared/Ages.h"
 #include "shared/Clock.h"
 #include "shared/Logs.h"
 #include "shared/ProgramState.h"
@@ -19,7 +20,6 @@ namespace orv {
 
 using binder::found;
 using binder::rows;
-using merge::ageOn;
 using merge::renderSection;
 
 namespace {
@@ -101,7 +101,7 @@ void fusionnerIdentite(TextControl& tx, Recordset& row, const QString& nom, cons
         MergeField(tx, QStringLiteral("Age"), QString());
     else
         MergeField(tx, QStringLiteral("Age"),
-                   QString::number(ageOn(row.toDateTime(QStringLiteral("DateNaissance")).date(), Clock::today()))
+                   QString::number(ageRevolu(row.toDateTime(QStringLiteral("DateNaissance")).date(), Clock::today()))
                        + QStringLiteral(" ans"));
 }
 

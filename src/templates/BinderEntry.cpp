@@ -12,6 +12,7 @@
 #include "templates/MergeHooks.h"
 #include "templates/MergeSteps.h"
 #include "templates/ModelBinderOrv.h"
+#include "templates/TablesModeles.h"
 
 namespace orv {
 
@@ -168,6 +169,9 @@ void departmentLists(TextControl& tx, qint32 numSoc)
 void RemplacerToutTX(TextControl& tx, TextControl& brouillon, qint32 NumSoc, qint32 NumContact,
                      qint32 NumFinance, qint32 NumCV, qint32 /*NumAO*/)
 {
+    // The merge's tokens typed into the document are its fields too: every letter fills
+    // "#Prenom#" as the e-mail of the same template does.
+    TxJetonsEnChamps(tx);
     const QDate today = Clock::today();
     MergeField(tx, QStringLiteral("datelong"), longDateText(today));
     MergeField(tx, QStringLiteral("date"), shortDateText(today));

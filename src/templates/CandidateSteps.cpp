@@ -2,6 +2,7 @@
 // candidate's row (identity, civil status, children, age, initials, civility), the sections
 // of the analysed CV, and the candidate's own company row. The candidate is the one the
 // candidate card shows whenever it shows a stored one.
+#include "shared/Ages.h"
 #include "shared/Clock.h"
 #include "shared/FormCVFields.h"
 #include "shared/Helpers.h"
@@ -65,7 +66,6 @@ bool candidateGate(const MergeContext& ctx)
            && (t.containsExact(u"CV#") || t.containsExact(u"Etudes#") || t.containsExact(u"#Competences#"));
 }
 
-using merge::ageOn;
 using merge::renderSection;
 
 void mergeCandidate(MergeContext& ctx)
@@ -164,7 +164,7 @@ void mergeCandidate(MergeContext& ctx)
 
     // Sections of the analysed CV and the tokens derived from the row.
     if (naissance.isValid())
-        t.replace(u"#Age#", QString::number(ageOn(naissance, Clock::today())) + QStringLiteral(" ans"));
+        t.replace(u"#Age#", QString::number(ageRevolu(naissance, Clock::today())) + QStringLiteral(" ans"));
     else
         t.replaceExact(u"#Age#", {});
     const QStringList parts = s.fieldText(champ::FormCVContenuCV).split(u'|');

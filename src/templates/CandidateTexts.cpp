@@ -56,14 +56,6 @@ QString initialesCandidat(const QString& prenom, const QString& nom)
     return (prenom.left(1) + u'.' + nom.left(1) + u'.').toUpper();
 }
 
-int ageOn(const QDate& naissance, const QDate& today)
-{
-    int age = today.year() - naissance.year();
-    if (today.month() < naissance.month() || (today.month() == naissance.month() && today.day() < naissance.day()))
-        --age;
-    return age;
-}
-
 QString renderSection(const QString& texte, bool sectionFormatter)
 {
     const MergeWindowHooks& w = mergeWindows();

@@ -15,9 +15,6 @@ namespace orv::merge {
 // "Célibataire", "Marié(e)", "Divorcé(e)" for the codes C, M, D; empty for any other code.
 QString libelleSituation(const QString& situation, const QString& sexe);
 
-// Age in whole years on `today`.
-int ageOn(const QDate& naissance, const QDate& today);
-
 // The fields a candidate's CV row fills, in the row's column order: each column under its name
 // (a "table." prefix dropped) and under its twin, the name followed by "CV" (empty for a name
 // that already ends so), with its stored value's text; a birth date of 1 January keeps only

@@ -124,6 +124,7 @@ bool GestionModeles::LoadModele()
     std::unique_ptr<Modele> lu = GetModele(fNomModele);
     modele_ = std::move(lu);
     corpsRecu_.reset();
+    typeRecu_.reset();
     documentGenere_ = false;
     if (modele_) {
         copie_ = std::make_unique<Modele>();
@@ -156,11 +157,17 @@ void GestionModeles::clicOption(int index)
         return;
     if (index == option_ && !optionsEffacees_)
         return;
+    // A type switched on a template nobody edited is no edit of the user's: what the new
+    // editor shows counts as the template as received, and leaving it asks nothing.
+    const bool intact = ViewMode == 0 && modele_ && copie_
+                        && !differeDuRecu(corpsEditeur(), typeDepuisOption(option_, copie_->TypeModele));
     option_ = index;
     optionsEffacees_ = false;
     if (index == OptionEmails)
         vue_.setOffreMiseAJour(false);
     SwitchEditor(modeEditeurDeOption(index));
+    if (intact)
+        retenirCorpsRecu();
 }
 
 void GestionModeles::suivreOption()
@@ -276,18 +283,26 @@ void GestionModeles::UpdateModelFromEditor()
     modele_->Contenu = corpsEditeur();
 }
 
+bool GestionModeles::differeDuRecu(const QString& corps, int type) const
+{
+    if (corpsRecu_ && corps == *corpsRecu_ && typeRecu_ && type == *typeRecu_)
+        return false;
+    const bool corpsChange = corps != copie_->Contenu && (!corpsRecu_ || corps != *corpsRecu_);
+    return corpsChange || type != copie_->TypeModele;
+}
+
 bool GestionModeles::ModeleModifie() const
 {
     if (!modele_ || !copie_)
         return false;
-    const bool corpsChange = modele_->Contenu != copie_->Contenu && (!corpsRecu_ || modele_->Contenu != *corpsRecu_);
-    return modele_->NomModele != copie_->NomModele || modele_->Sujet != copie_->Sujet || corpsChange
-        || modele_->TypeModele != copie_->TypeModele;
+    return modele_->NomModele != copie_->NomModele || modele_->Sujet != copie_->Sujet
+        || differeDuRecu(modele_->Contenu, modele_->TypeModele);
 }
 
 void GestionModeles::retenirCorpsRecu()
 {
     corpsRecu_ = modele_ ? std::optional<QString>(corpsEditeur()) : std::nullopt;
+    typeRecu_ = modele_ ? std::optional<qint16>(typeDepuisOption(option_, copie_ ? copie_->TypeModele : -1)) : std::nullopt;
 }
 
 bool GestionModeles::DemanderSauvegarde()

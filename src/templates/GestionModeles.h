@@ -189,7 +189,13 @@ private:
     // rewrite what they are given (the page editor its HTML, the word processor its RTF),
     // and that rewriting is no change of the user's.
     std::optional<QString> corpsRecu_;
+    // The type that goes with that body: the template's, or the one a type switch made of a
+    // template nobody had edited.
+    std::optional<qint16> typeRecu_;
     void retenirCorpsRecu();
+    // Whether a body and type differ from what the template was given (its saved copy, or the
+    // body and type it was shown with).
+    bool differeDuRecu(const QString& corps, int type) const;
     // The editor shows a document made from the template (a generation), not the template
     // being edited: leaving it for another template asks nothing, and nothing of it is saved
     // over the template it came from.

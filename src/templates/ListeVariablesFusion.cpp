@@ -115,6 +115,14 @@ QStringView ListeVariablesFusion()
 
 const QStringList& mergeTokens() { return tokenForms().tokens; }
 
+bool jetonDeLaListe(QStringView token)
+{
+    if (token.size() < 3 || token[0] != u'#')
+        return false;
+    const QString low = folded(token.toString());
+    return tokenForms().byFollower.value(low[1].unicode()).contains(low);
+}
+
 bool jetonDestinataire(QStringView token)
 {
     static const QSet<QString> jetons = [] {

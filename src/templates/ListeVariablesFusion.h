@@ -16,6 +16,9 @@ QStringView ListeVariablesFusion();
 // The tokens of the list, in order (the list split at "|", the empty last piece left out).
 const QStringList& mergeTokens();
 
+// Whether a token (any case, with its "#" signs) is one of the list's.
+bool jetonDeLaListe(QStringView token);
+
 // Whether a token (any case) is one of the list's company and contact group, "#raisonsociale#"
 // to "#remarquescont#": the addressee's, which a campaign merges for each recipient.
 bool jetonDestinataire(QStringView token);

@@ -4,6 +4,8 @@
 #include <QStringView>
 #include <QVariant>
 
+#include "shared/CasseNoms.h"
+
 // How the values of the token merge are written: stored values as the regional settings
 // of a French workstation write them, names in proper case, dates in words, amounts with
 // two decimals, and the escaping that keeps a value as text inside HTML.
@@ -27,18 +29,6 @@ QString crlfToBr(QString text);
 // A stored value as text: a date as "dd/mm/yyyy" followed by " hh:mm:ss" when it has a time
 // of day, a number with a decimal comma, yes/no as "Vrai"/"Faux". `isNull` tells a Null.
 QString storedValueText(const QVariant& value, bool* isNull = nullptr);
-
-// Proper case of a merged name (a surname, a service): a capital at the start, after each
-// blank, line break and hyphen ("Lemaître-Dupré") and after the apostrophe of an elided
-// one-letter word ("N'Diaye"), every other letter small; the particles written in small
-// letters in a name that has both kinds stay small ("de La Fontaine"), and " D ", " De ",
-// " D'", " L'" and " Et " after a blank are small as NomPropre writes them ("Pierre de La
-// Fontaine" from capitals).
-QString properName(QStringView text);
-// Proper case of a street line: the same capitals, the first word of each line with its
-// capital, and inside the line the articles and particles small whatever their stored case
-// ("12 Rue de l'Église", "Impasse des Écoles", "Place de l'Hôtel-de-Ville").
-QString properAddress(QStringView text);
 
 // "05 mars 2025" and "05 mars 2025" with the abbreviated month ("05 mars 2025", "01 janv 2030").
 QString longDateText(const QDate& date);

@@ -9,14 +9,15 @@ namespace orv {
 namespace {
 
 // Hundredths of a quantity, rate or percentage column: an exact decimal text (DECIMAL), or a
-// binary number (REAL) read through its shortest decimal form, which is what was stored.
+// binary number (REAL) read through its shortest decimal form, which is what was stored; a
+// third decimal rounds as the finance window shows it, a half away from zero.
 std::optional<qint64> centiemes(const QVariant& v)
 {
     if (v.isNull() || !v.isValid())
         return std::nullopt;
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-        return lireCentiemes(QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest));
-    return lireCentiemes(v.toString());
+        return lireCentiemes(QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest), Arrondi::AuPlusLoin);
+    return lireCentiemes(v.toString(), Arrondi::AuPlusLoin);
 }
 
 std::optional<qint64> colonne(const Recordset& rs, const QString& nom)

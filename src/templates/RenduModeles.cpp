@@ -67,6 +67,12 @@ void GestionModeles::GenerateNewEmptyDoc(qint32 pNumSoc, qint32 pNumContact, qin
     htmlFusionne_.clear();
     ViewMode = 1;
     EditorMode = EditeurTx;
+    // A blank letter is no template's: the name and file of the document made before (another
+    // person's) would be taken for this one's, and its PDF written under them.
+    fNomModele.clear();
+    state().setField(fields::FormNewModeles::ListeModeles, QString());
+    vue_.setNomModeleAffiche(QString());
+    vue_.setNomFichierSaisi(nomFichierGenere(QString(), fNomFichier, Clock::today()));
     NewEmptyModel();
     documentGenere_ = true;
     tx_.clear();

@@ -1,14 +1,17 @@
 #include "templates/TablesModeles.h"
+#include "shared/TextForms.h"
 
 #include "platform/TextControl.h"
 #include "shared/HtmlText.h"
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
+#include "templates/ListeVariablesFusion.h"
 #include "templates/ModelesManager.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace orv {
@@ -113,7 +116,7 @@ QString compteurSms(QStringView texte)
 {
     const qsizetype n = texte.size();
     const qsizetype m = (n + 159) / 160;
-    return QString::number(n) + QStringLiteral(" Caractères - ") + QString::number(m)
+    return nombreAccorde(n, QStringLiteral("Caractère"), QStringLiteral("Caractères")) + QStringLiteral(" - ") + QString::number(m)
         + QStringLiteral(" SMS (160 car. = 1 SMS)");
 }
 
@@ -134,6 +137,8 @@ QString nomFichierGenere(const QString& nomModele, const QString& nomFichier, co
     const QString date = jour.toString(QStringLiteral("yyyyMMdd"));
     if (nomModele.contains(QLatin1String("CV")))
         return QStringLiteral("CV ") + base + u' ' + date;
+    if (nomModele.isEmpty())
+        return base + u' ' + date;
     return nomModele + u' ' + base + u' ' + date;
 }
 
@@ -161,7 +166,11 @@ QString nomChampAncien(QStringView jeton)
     return nom;
 }
 
-int TxReplaceOldFields(platform::TextControl& txte)
+namespace {
+
+// Turns the tokens of the active part for which `nomDe` gives a field name into merge fields
+// of that name; a token it gives no name stays as written.
+int jetonsEnChamps(platform::TextControl& txte, const std::function<QString(const QString& jeton)>& nomDe)
 {
     // Every occurrence of each token, found in one reading of the text (without regard to
     // case, as the control's search finds them), then turned into fields from the end of the
@@ -181,7 +190,7 @@ int TxReplaceOldFields(platform::TextControl& txte)
             for (const QString& autre : jetons)
                 if (autre.compare(j, Qt::CaseInsensitive) == 0)
                     vu = true;
-            if (!vu)
+            if (!vu && !nomDe(j).isEmpty())
                 jetons << j;
         }
         for (const QString& jeton : jetons)
@@ -206,12 +215,33 @@ int TxReplaceOldFields(platform::TextControl& txte)
             JournaliserErreur(QStringLiteral("FormNewModeles.TxReplaceOldFields"), 0, o.jeton);
             continue;
         }
-        const QString nom = nomChampAncien(o.jeton);
+        const QString nom = nomDe(o.jeton);
         JournaliserDebug(QStringLiteral("FormNewModeles.TxReplaceOldFields"), o.jeton, nom);
         InsertFieldTo(txte, nom, false);
         limite = o.position;
         ++faits;
     }
+    return faits;
+}
+
+}
+
+int TxReplaceOldFields(platform::TextControl& txte) { return jetonsEnChamps(txte, nomChampAncien); }
+
+int TxJetonsEnChamps(platform::TextControl& tx)
+{
+    // The field of a token is its name in small letters, as the merge of e-mails reads the
+    // same token ("#Prenom#", "#nommaj#", "#titrelong#", "#ville#").
+    const auto nomDe = [](const QString& jeton) {
+        return jetonDeLaListe(jeton) ? jeton.mid(1, jeton.size() - 2).toLower() : QString();
+    };
+    // A document that holds no "#" at all, as most do, is not searched.
+    const int active = tx.activePart();
+    int faits = 0;
+    for (int part : QList<int>{platform::TextControl::MainText} + platform::TextControl::headerFooterParts())
+        if (tx.headerFooterActivate(part) && tx.find(QStringLiteral("#")) >= 0)
+            faits += jetonsEnChamps(tx, nomDe);
+    tx.headerFooterActivate(active);
     return faits;
 }
 

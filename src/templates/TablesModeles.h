@@ -49,8 +49,9 @@ QString compteurSms(QStringView texte);
 // Whether an HTML text holds form elements (checkbox, form, input, select, option tags).
 bool ContientFormulaire(const QString& html);
 // The proposed name of a generated document: "CV " + base + " " + yyyymmdd when the template's
-// name holds "CV" in capitals, else the template's name + " " + base + " " + yyyymmdd; the
-// base name keeps only the characters FiltrerCaracteres allows.
+// name holds "CV" in capitals, else the template's name + " " + base + " " + yyyymmdd (a blank
+// letter, without a template: base + " " + yyyymmdd); the base name keeps only the characters
+// FiltrerCaracteres allows.
 QString nomFichierGenere(const QString& nomModele, const QString& nomFichier, const QDate& jour);
 
 // The merge-field name an old token stands for ("#NbEnfants#" -> "nbenfantscv"); "" when
@@ -60,6 +61,12 @@ QString nomChampAncien(QStringView jeton);
 // Turns every old token of the document's active part into a merge field, each token
 // everywhere it occurs; returns the number of fields made.
 int TxReplaceOldFields(platform::TextControl& txte);
+// Turns the merge's tokens that a word-processing document holds as typed text ("#Prenom#",
+// "#nommaj#" from the editor's list of variables, or written by hand) into merge fields of
+// the token's name in small letters, in the main text and every header and footer, so that a
+// letter fills them as it fills its fields; a text between "#" signs that is no token of the
+// merge stays as written. Returns the number of fields made.
+int TxJetonsEnChamps(platform::TextControl& tx);
 // A4 portrait, 11906 x 16837 twips, margins of 15 mm (850 twips).
 void TxMisePageDefaut(platform::TextControl& tx);
 

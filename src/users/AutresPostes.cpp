@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QCursor>
+#include <QGuiApplication>
 
 #include "database/BaseFileHealth.h"
 #include "database/ConnectionText.h"
 #include "database/SharedDatabase.h"
+#include "database/ValeursSuivies.h"
 #include "shared/ProgramState.h"
 #include "shared/settings/KeysChamps.h"
 #include "shared/settings/KeysConnexion.h"
@@ -112,16 +115,36 @@ RelectureAutresPostes relireAutresPostes()
     ProgramState& st = state();
     if (st.Terminer || st.Utilisateur.isEmpty() || serveurInjoignable())
         return r;
+    // The user's action waits for the server's answer: the hourglass says so, as far as the
+    // server is.
+    struct Sablier {
+        bool pose = EstMySQL() && qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+        Sablier()
+        {
+            if (pose)
+                QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        }
+        ~Sablier()
+        {
+            if (pose)
+                QGuiApplication::restoreOverrideCursor();
+        }
+    } sablier;
     Database db = connexion();
     if (!db)
         return r;
-    // The shared row and this workstation's user row in one statement.
+    // The list of users, with the settings of the shared row and of this workstation's user
+    // row only, in one statement: a look crosses to a server once.
     const QString moi = nomUtilisateurWindows();
     const QString poste = nomOrdinateur();
+    QString colonnesSuivies;
+    for (qsizetype i = 0; i < valeursSuivies().size(); ++i)
+        colonnesSuivies += QStringLiteral(", %1 as Suivi%2").arg(valeursSuivies()[i].expression(db.isMySql())).arg(i);
     Recordset rs = db.openRecordset(
-        QStringLiteral("Select UserName, ComputerName, Droits, Parametres from Utilisateurs "
-                       "where UserName = ? or (UserName = ? and ComputerName = ?)"),
-        {QStringLiteral("Systeme"), moi, poste}, ReadOnly);
+        QStringLiteral("Select Num, UserName, ComputerName, Utilisateur, Droits, "
+                       "case when UserName = ? or (UserName = ? and ComputerName = ?) then Parametres end as Parametres")
+            + colonnesSuivies + QStringLiteral(" from Utilisateurs order by Utilisateur"),
+        {QStringLiteral("Systeme"), moi, poste}, ReadOnly, StatementForm::Native);
     if (!rs.isOpen()) {
         // A link lost while idle: the next click opens it again.
         oublierLecteurAutresPostes();
@@ -141,15 +164,22 @@ RelectureAutresPostes relireAutresPostes()
             mesDroits = rs.value(QStringLiteral("Droits"));
         }
     }
-    rs.Close();
     r.lue = true;
-    if (partageVu)
+    rs.MoveFirst();
+    if (!rs.Eof())
+        for (qsizetype i = 0; i < valeursSuivies().size(); ++i)
+            valeursSuivies()[i].lue(rs.text(QStringLiteral("Suivi%1").arg(i)));
+    if (partageVu) {
         r.parametres = reprendreLigne(RowKind::Shared, partage);
+        noterLignePartageeReprise();
+    }
     if (mienVu) {
         r.droits = reprendreDroits(mesDroits);
         r.service = !reprendreLigne(RowKind::User, mesParametres, {keys::MonService.text()}).isEmpty();
     }
-    r.renommes = relireListeUtilisateurs(db);
+    rs.MoveFirst();
+    r.renommes = relireListeUtilisateurs(rs);
+    rs.Close();
 
     if (!r.parametres.isEmpty()) {
         // The captions, and the company panel's title that names the own company.

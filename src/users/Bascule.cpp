@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "database/BaseFileHealth.h"
 #include "database/CopieBase.h"
 #include "database/Database.h"
 #include "database/SharedDatabase.h"
@@ -232,6 +233,9 @@ bool BasculerBase(const QString& fichier)
     EnregCommun().Close();
     BaseCommune().close();
     BaseCommune() = Database();
+    // The file chosen now is the base, also where this run worked on another file of that name
+    // before (the local base removed and made again, a backup put back).
+    adopterBaseFile(fichier);
     st.setSetting(keys::ModeSynchro, QStringLiteral("0"));
     st.setSetting(keys::BaseSynchro, QString());
     // The company numbers of the alert lists are the old base's.

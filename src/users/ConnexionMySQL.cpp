@@ -16,6 +16,7 @@
 #include "database/Schema.h"
 #include "database/SharedDatabase.h"
 #include "database/SslOptions.h"
+#include "database/StoredFiles.h"
 #include "platform/Paths.h"
 #include "shared/AlertesSocietes.h"
 #include "shared/Files.h"
@@ -398,9 +399,22 @@ bool connecterBase(ChampsMySQL& champs, EtatTestMySQL& etat, const std::function
     ChargerConnexionODBC();
     ChargerUtilisateurs();
     ChargerConnexionODBC();
-    // The page's choice of where documents go holds on the new base, and at the next starts.
-    if (!champs.cheminPJ.trimmed().isEmpty())
-        choisirDossierPJDuPoste(champs.cheminPJ);
+    // The page's choice of where documents go holds on the new base, and at the next starts;
+    // on a team that keeps its documents in the base, this workstation keeps them there too,
+    // or its colleagues could not open what it takes in.
+    QString pj = champs.cheminPJ.trimmed();
+    etat.documentsDeLEquipe = false;
+    if (!pj.contains(QLatin1String("(MySQL)"))) {
+        Database base = OuvrirBase();
+        if (base && baseGardeLesDocuments(base)) {
+            pj = (pj.isEmpty() ? QDir(state().Chemin).filePath(QStringLiteral("PJ")) : pj) + QStringLiteral("(MySQL)");
+            etat.documentsDeLEquipe = true;
+        }
+    }
+    if (!pj.isEmpty()) {
+        choisirDossierPJDuPoste(pj);
+        champs.cheminPJ = pj;
+    }
     return true;
 }
 
@@ -419,11 +433,35 @@ bool ConnecterBaseMySQL(ChampsMySQL& champs, EtatTestMySQL& etat, const std::fun
     if (rechargementEcrans().recharger && !state().Terminer)
         rechargementEcrans().recharger();
     if (ok) {
-        AfficherMessage(QStringLiteral("La base MySQL Duranval est désignée comme base par défaut"), 0);
+        AfficherMessage(QStringLiteral("La base MySQL Duranval est désignée comme base par défaut")
+                            + (etat.documentsDeLEquipe ? QStringLiteral("\r\nL'équipe garde ses documents joints dans la base "
+                                                                        "MySQL : ceux de ce poste y seront enregistrés aussi.")
+                                                       : QString()),
+                        0);
         BaseCommune().close();
         BaseCommune() = Database();
     }
     return ok;
+}
+
+void CorrigerFichiersJointsMySQL()
+{
+    if (EstMySQL() && !EstFichiersODBC()) {
+        Database base = OuvrirBase();
+        if (base && baseGardeLesDocuments(base)) {
+            base.close();
+            // The documents this workstation took in sit in its data folder's "PJ": they go to
+            // the base, where the team's are, and the workstation keeps its documents there.
+            const QString dossier = QDir(state().Chemin).filePath(QStringLiteral("PJ"));
+            choisirDossierPJDuPoste(dossier + QStringLiteral("(MySQL)"));
+            RepriseFichiersODBC();
+            AfficherMessage(QStringLiteral("Les documents joints de ce poste (dossier %1) sont maintenant dans la base "
+                                           "MySQL, avec ceux de l'équipe : tous les postes les ouvrent.")
+                                .arg(QDir::toNativeSeparators(dossier)),
+                            0);
+        }
+    }
+    ProcesFixFicMysql();
 }
 
 QString dossierDonneesDepuisPJ(const QString& choisi)

@@ -46,6 +46,8 @@ struct EtatTestMySQL {
     EtatIndic indic[5] = {EtatIndic::Inconnu, EtatIndic::Inconnu, EtatIndic::Inconnu, EtatIndic::Inconnu,
                           EtatIndic::Inconnu};
     QString message;  // `MessageODBC`
+    // The connection took the team's choice of keeping the documents in the base.
+    bool documentsDeLEquipe = false;
 };
 
 // How the test reaches the outside; tests replace the server check.
@@ -82,6 +84,12 @@ bool testerParametresMySQL(ChampsMySQL& champs, EtatTestMySQL& etat, const std::
 // base. An empty base first gets the schema (when that fails: the structure message and no
 // switch), then the first-connection copy. Returns whether the program switched.
 bool ConnecterBaseMySQL(ChampsMySQL& champs, EtatTestMySQL& etat, const std::function<void()>& majEtat = {});
+
+// "Corriger les fichiers joints sur MySQL": on a team whose documents live in the base, a
+// workstation that kept its own in its folder takes the team's choice and puts its folder's
+// documents into the base (told when done); then the stored documents of before the marker
+// are repaired.
+void CorrigerFichiersJointsMySQL();
 
 // The first-connection copy from `source` into `nouvelle`: users when it has none;
 // templates, links and shared dictionary rows when it has no template. `progression`

@@ -68,16 +68,19 @@ void ChargerListeUtilisateurs(EditionParametres& e)
     if (!db)
         return;
     Recordset rs = db.openRecordset(uu("Select Num, Utilisateur, ComputerName from Utilisateurs order by Utilisateur"));
-    int lus = 0;
+    // The users are the rows of a workstation: the shared rows ("Systeme", and any other
+    // without a computer, or none at all) are listed but not counted.
+    int utilisateurs = 0;
     for (; rs.isOpen() && !rs.Eof(); rs.MoveNext()) {
         const QString nom = rs.text(uu("Utilisateur"));
         const QString poste = rs.text(uu("ComputerName"));
         e.ajouterElement(uu("ListeUtilisateurs"), poste.isEmpty() ? nom : nom + uu(" sur ") + poste,
                          rs.toLong(uu("Num")));
-        ++lus;
+        if (!poste.isEmpty())
+            ++utilisateurs;
     }
     rs.Close();
-    e.setTexte(uu("Label5(93)"), uu("Utilisateurs identifiés (") + QString::number(lus - 1) + QLatin1Char(')'));
+    e.setTexte(uu("Label5(93)"), uu("Utilisateurs identifiés (") + QString::number(utilisateurs) + QLatin1Char(')'));
 }
 
 void afficherUtilisateur(EditionParametres& e)
@@ -202,9 +205,13 @@ bool ecrireUtilisateurSelectionne(EditionParametres& e)
     bool renommee = false;
     if (nouveau != ancien) {
         JournalActivite(uu("Changement nom utilisateur (prec :") + ancien + uu(" Nouveau:") + nouveau);
+        // A colleague's row renamed from this page is spoken of as hers, not the reader's.
         const QString question =
-            Traduire(uu("Vous avez changé votre nom d'utilisateur. Souhaitez vous modifier tous les évènements déjà "
-                        "créés à votre nom sous ce nouveau nom ? "))
+            (ligneCourante(e)
+                 ? Traduire(uu("Vous avez changé votre nom d'utilisateur. Souhaitez vous modifier tous les évènements déjà "
+                               "créés à votre nom sous ce nouveau nom ? "))
+                 : Traduire(uu("Vous avez changé le nom d'utilisateur de ")) + ancien
+                       + Traduire(uu(". Souhaitez-vous modifier tous les évènements déjà créés à son nom sous ce nouveau nom ? ")))
             + kUtilisateursCrLf + Traduire(uu("Ancien nom : ")) + ancien + kUtilisateursCrLf
             + Traduire(uu("Nouveau nom : ")) + nouveau;
         if (AfficherMessage(question, 4) == ReponseOui) {

@@ -3,6 +3,7 @@
 #include "database/TransactionEntiere.h"
 #include "database/ValeursChargees.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -533,10 +534,30 @@ void reinitialiserParametres()
     known(RowKind::User).clear();
 }
 
+namespace {
+
+// When the look at the other workstations last took the shared row, for the user's action
+// under way.
+QElapsedTimer& lignePartageeReprise()
+{
+    static QElapsedTimer t;
+    return t;
+}
+
+}
+
+void noterLignePartageeReprise()
+{
+    lignePartageeReprise().start();
+}
+
 void relireParametresPartages()
 {
     ProgramState& st = state();
     if (st.Terminer)
+        return;
+    // The user's action that leads here was looked at just before: the row is as it read it.
+    if (lignePartageeReprise().isValid() && lignePartageeReprise().elapsed() < kLignePartageeFraicheMs)
         return;
     Database db = OuvrirBase();
     if (!db)

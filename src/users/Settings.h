@@ -55,6 +55,10 @@ void initialiserReferences();
 // value, unless this copy changed it meanwhile (its next save asks which value stays). What
 // the program held stays when the row cannot be read.
 void relireParametresPartages();
+// The look at the other workstations took the shared row just now (relireAutresPostes, at the
+// user's click or key): a window that action opens within this time reads it no second time.
+inline constexpr int kLignePartageeFraicheMs = 1000;
+void noterLignePartageeReprise();
 // The same for a row's text read elsewhere (`texte`, as stored): the keys whose row value the
 // program took. `seulement` keeps to those keys (in the user's row, what an administrator sets
 // there for this user from another workstation).

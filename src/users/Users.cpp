@@ -5,7 +5,9 @@
 #include <QSettings>
 #include <optional>
 
+#include "database/Schema.h"
 #include "database/SharedDatabase.h"
+#include "database/StoredFiles.h"
 #include "database/DossierPoste.h"
 #include "platform/Paths.h"
 #include "shared/AccueilFields.h"
@@ -73,10 +75,29 @@ void ChargerUtilisateurs()
     }
     st.setField(fields::Principale::NbSoc, nbSoc);
 
+    // The shared row and the user's are added only where the base has none: another
+    // workstation, or this one's own background copy, may be adding it at the same moment,
+    // and the base keeps one row of each (its unique index), which every start then reads.
+    const auto inscrire = [&](const QString& userName, const QString& computer, const QString& nom,
+                              const QString& droits) {
+        const bool ok = db.execute(insertionSiAbsente(db)
+                                       + QStringLiteral("`Utilisateurs` (`UserName`, `ComputerName`, `Utilisateur`, "
+                                                        "`DateConnexion`, `Droits`, `Parametres`) VALUES (?, ?, ?, ?, ?, '')"),
+                                   {userName, computer, nom, QDateTime(Clock::today(), QTime(0, 0)), droits},
+                                   StatementForm::Native);
+        return ok ? db.rowsAffected() : -1;
+    };
+
     // Shared row.
     {
-        Recordset rs = db.openRecordset(QStringLiteral("Select * from Utilisateurs where UserName = ?"),
-                                        {QStringLiteral("Systeme")});
+        const QString systeme = QStringLiteral("Systeme");
+        Recordset rs = db.openRecordset(QStringLiteral("Select * from Utilisateurs where UserName = ?"), {systeme});
+        if (rs.isOpen() && rs.Eof()) {
+            rs.Close();
+            // No computer in it: an empty name, which the unique index counts as one.
+            if (inscrire(systeme, QStringLiteral(""), systeme, QStringLiteral("")) == 0)
+                rs = db.openRecordset(QStringLiteral("Select * from Utilisateurs where UserName = ?"), {systeme});
+        }
         if (rs.isOpen()) {
             if (!rs.Eof()) {
                 const QString text = rs.text(QStringLiteral("Parametres"));
@@ -86,14 +107,6 @@ void ChargerUtilisateurs()
                     rs.setValue(QStringLiteral("DateConnexion"), Clock::now());
                     rs.Update();
                 }
-            } else {
-                rs.AddNew();
-                rs.setValue(QStringLiteral("UserName"), QStringLiteral("Systeme"));
-                rs.setValue(QStringLiteral("Utilisateur"), QStringLiteral("Systeme"));
-                rs.setValue(QStringLiteral("DateConnexion"), QDateTime(Clock::today(), QTime(0, 0)));
-                rs.setValue(QStringLiteral("Droits"), QString());
-                rs.setValue(QStringLiteral("Parametres"), QString());
-                rs.Update();
             }
             rs.Close();
         }
@@ -103,10 +116,26 @@ void ChargerUtilisateurs()
     const QString userName = nomUtilisateurWindows();
     const QString computer = nomOrdinateur();
     {
-        Recordset rs = db.openRecordset(
-            QStringLiteral("Select * from Utilisateurs where UserName = ? and ComputerName = ?"),
-            {userName, computer});
-        if (rs.isOpen()) {
+        const QString lecture = QStringLiteral("Select * from Utilisateurs where UserName = ? and ComputerName = ?");
+        Recordset rs = db.openRecordset(lecture, {userName, computer});
+        bool inscrit = false;
+        if (rs.isOpen() && rs.Eof()) {
+            rs.Close();
+            const int ajoutes = inscrire(userName, computer, userName, kDroitsNouvelUtilisateur);
+            if (ajoutes < 0) {
+                AfficherMessage(QString::fromUtf8("Problème d'inscription de l'utilisateur"), 0);
+                st.Terminer = true;
+            } else if (ajoutes > 0) {
+                // A user registered just now holds the rights of the row written for him.
+                st.Droits = *(droitsLus() = kDroitsNouvelUtilisateur);
+                inscrit = true;
+            } else {
+                // Registered meanwhile by another copy: its row is this user's.
+                rs = db.openRecordset(lecture, {userName, computer});
+            }
+            st.Utilisateur = userName;
+        }
+        if (rs.isOpen() && !inscrit) {
             if (!rs.Eof()) {
                 const QString text = rs.text(QStringLiteral("Parametres"));
                 if (!text.isEmpty())
@@ -123,25 +152,10 @@ void ChargerUtilisateurs()
                     if (rs.Update())
                         st.Droits = *(droitsLus() = kDroitsNouvelUtilisateur);
                 }
-            } else {
-                rs.AddNew();
-                rs.setValue(QStringLiteral("ComputerName"), computer);
-                rs.setValue(QStringLiteral("UserName"), userName);
-                rs.setValue(QStringLiteral("Utilisateur"), userName);
-                rs.setValue(QStringLiteral("DateConnexion"), QDateTime(Clock::today(), QTime(0, 0)));
-                rs.setValue(QStringLiteral("Droits"), kDroitsNouvelUtilisateur);
-                rs.setValue(QStringLiteral("Parametres"), QString());
-                if (!rs.Update()) {
-                    AfficherMessage(QString::fromUtf8("Problème d'inscription de l'utilisateur"), 0);
-                    st.Terminer = true;
-                } else {
-                    // A user registered just now holds the rights of the row written for him.
-                    st.Droits = *(droitsLus() = kDroitsNouvelUtilisateur);
-                }
-                st.Utilisateur = userName;
             }
-            rs.Close();
         }
+        if (rs.isOpen())
+            rs.Close();
     }
     if (st.Utilisateur.isEmpty())
         st.Utilisateur = st.UserName.isEmpty() ? platform::loginName() : st.UserName;
@@ -230,14 +244,19 @@ void publierListeUtilisateurs(QStringList noms)
 
 QList<std::pair<QString, QString>> relireListeUtilisateurs(Database& db)
 {
+    Recordset rs = db.openRecordset(
+        QStringLiteral("Select Num, UserName, ComputerName, Utilisateur from Utilisateurs order by Utilisateur"), {}, ReadOnly);
+    if (!rs.isOpen())
+        return {};
+    return relireListeUtilisateurs(rs);
+}
+
+QList<std::pair<QString, QString>> relireListeUtilisateurs(Recordset& rs)
+{
     QList<std::pair<QString, QString>> renommes;
     QStringList noms;
     QHash<qint64, QString> lus;
     QString monNom;
-    Recordset rs = db.openRecordset(
-        QStringLiteral("Select Num, UserName, ComputerName, Utilisateur from Utilisateurs order by Utilisateur"), {}, ReadOnly);
-    if (!rs.isOpen())
-        return renommes;
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString nom = nomDeLigne(rs);
         noms.push_back(nom);
@@ -286,6 +305,16 @@ void dossierPJDuPoste()
     // the documents in the MySQL base (in the local data folder for a file base). The row keeps
     // its value for the other workstations.
     const QString pj = readSetting(keys::ODBCcheminPJ);
+    // A workstation that never said where its documents go (a colleague's connection file
+    // copied here) keeps them where its team does: in the base when the base says so.
+    if (pj.isEmpty() && EstMySQL()) {
+        Database db = OuvrirBase();
+        if (db && baseGardeLesDocuments(db)) {
+            db.close();
+            choisirDossierPJDuPoste(QDir(st.Chemin).filePath(QStringLiteral("PJ")) + QStringLiteral("(MySQL)"));
+        }
+        return;
+    }
     if (pj.isEmpty() || !cheminDepuisDossierPJIci(pj).isEmpty())
         return;
     QSettings poste(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Orvelle"));

@@ -15,6 +15,7 @@
 namespace orv {
 
 class Database;
+class Recordset;
 
 void ChargerUtilisateurs();
 
@@ -26,6 +27,9 @@ void ChargerUtilisateurs();
 // then holds; it returns the renames it announced, as (old, new) pairs.
 void publierListeUtilisateurs(QStringList noms);
 QList<std::pair<QString, QString>> relireListeUtilisateurs(Database& db);
+// The same from rows the caller read (columns Num, UserName, ComputerName and Utilisateur, in
+// the users' order), from the current row to the end.
+QList<std::pair<QString, QString>> relireListeUtilisateurs(Recordset& rs);
 // The users as the base holds them now, for a window about to offer them: a colleague who
 // started on another workstation since this one did, or whom another workstation renamed,
 // is there under her name. The list the program held when the base cannot be read.

@@ -246,7 +246,9 @@ bool EnregistrerAO(Database& db, FicheAO& fiche, const ContexteAnalyse& ctx)
             signalerEchecAO(DbError::make(DbErr::NoCurrentRecord, QStringLiteral("Aucun enregistrement en cours.")));
             return false;
         }
-        preparation.choisir(garderMesValeurs(preparation.conflits));
+        preparation.choisir(garderMesValeurs(preparation.conflits, QStringLiteral("depuis l'ouverture de la fiche"),
+                                             QStringLiteral("Le champ"),
+                                             sujetFiche(QStringLiteral("Offre"), f[QStringLiteral("Fonction")])));
         // The fields whose other workstation's value the user took show what the base holds.
         for (const ValeurColonne& v : std::as_const(preparation.reprises))
             f.setValeur(v.colonne, texteChampAO(v.valeur));

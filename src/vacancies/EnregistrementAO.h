@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "database/Database.h"
+#include "shared/MessageBox.h"
 #include "vacancies/AnalyseAnnonce.h"
 #include "vacancies/FicheAO.h"
 
@@ -20,7 +21,7 @@ inline const QString MessageCreation = QStringLiteral("Création effectuée");
 inline const QString MessageMiseAJour = QStringLiteral("Mise à jour effectuée");
 inline const QString MessageEchec =
     QStringLiteral("La mise à jour n'a pas pu se faire. Veuillez vérifier les données saisies");
-inline const QString QuestionFermer = QStringLiteral("Souhaitez-vous enregistrer les modifications ?");
+inline const QString& QuestionFermer = QuestionEnregistrerModifications;
 inline const QString QuestionUnload =
     QStringLiteral("Des modifications on été apportées. Souhaitez-vous les enregistrer ?");
 inline const QString MessagePasCree = QStringLiteral("Ce poste n'est pas encore créé");

@@ -209,7 +209,7 @@ void ListeAO::InitListeAO()
     }
 
     arbre_.setVisible(true);
-    e_.NbAO = QString::number(e_.nbPostes) + QStringLiteral(" postes");
+    e_.NbAO = nombreAccorde(e_.nbPostes, QStringLiteral("poste"), QStringLiteral("postes"));
     e_.ListeAOOccupee = false;
 
     if (c.marqueWeb) {

@@ -50,6 +50,37 @@ QString valeurCsvPublication(const Recordset& rs, int i)
     return QLatin1Char('"') + v + QLatin1Char('"');
 }
 
+// The automatic summary of a vacancy: a sentence made of the fields it has, none of its words
+// left without its value ("La société X recherche un comptable dans le domaine de la paie et
+// maîtrisant Sage. Ce poste est basé à Lyon et s'effectuera dans le cadre d'un CDI").
+QString resumeAutoPublication(const QString& agence, const QString& fonction, const QString& domaine,
+                              const QString& competences, const QString& lieu, const QString& contrat)
+{
+    const auto vide = [](const QString& t) { return t.trimmed().isEmpty(); };
+    QString r = vide(agence) ? textePagePublication(QStringLiteral("Nous recherchons"))
+                             : textePagePublication(QStringLiteral("La société ")) + valeurPagePublication(agence)
+                                   + textePagePublication(QStringLiteral(" recherche"));
+    if (!vide(fonction))
+        r += textePagePublication(QStringLiteral(" un ")) + valeurPagePublication(fonction);
+    if (!vide(domaine))
+        r += textePagePublication(QStringLiteral(" dans le domaine ")) + valeurPagePublication(domaine);
+    if (!vide(competences))
+        r += textePagePublication(vide(domaine) ? QStringLiteral(" maîtrisant ") : QStringLiteral(" et maîtrisant "))
+             + valeurPagePublication(competences);
+    if (!vide(lieu) || !vide(contrat)) {
+        r += textePagePublication(QStringLiteral(". Ce poste"));
+        if (!vide(lieu))
+            r += textePagePublication(QStringLiteral(" est basé à ")) + valeurPagePublication(lieu);
+        if (!vide(contrat))
+            r += textePagePublication(vide(lieu) ? QStringLiteral(" s'effectuera dans le cadre d'un ")
+                                                 : QStringLiteral(" et s'effectuera dans le cadre d'un "))
+                 + valeurPagePublication(contrat);
+    } else {
+        r += u'.';
+    }
+    return r;
+}
+
 QString valeurParametrePublication(const QString& parametres, const QString& cle)
 {
     for (QString ligne : parametres.split(QLatin1Char('\n'))) {
@@ -136,11 +167,20 @@ QString GenererPublication(Database& db, const OptionsPublication& o, const QLis
                  + (clos ? QStringLiteral("</FONT>&nbsp;&nbsp;<font color=#DD8010>Pourvu</font>") : QStringLiteral("</FONT>"))
                  + kCrLf;
             b += QStringLiteral("<hr>");
-            b += QStringLiteral("<FONT Face='Arial' size=1 color=#404040>") + textePagePublication(QStringLiteral("Date : "))
-                 + h("DateCreation") + textePagePublication(QStringLiteral(" Référence : ")) + h("ReferenceAO")
-                 + QStringLiteral("</FONT><br>") + kCrLf;
-            b += QStringLiteral("<FONT Face='Arial' size=2 color=#404040>") + textePagePublication(QStringLiteral("Type de contrat : "))
-                 + h("TypeContrat") + QStringLiteral("<br>") + kCrLf;
+            // A field left empty gives no label standing alone, and no sentence with a hole.
+            const auto rempli = [&](const char* nom) { return !v(nom).trimmed().isEmpty(); };
+            QStringList dateRef;
+            if (rempli("DateCreation"))
+                dateRef << textePagePublication(QStringLiteral("Date : ")) + h("DateCreation");
+            if (rempli("ReferenceAO"))
+                dateRef << textePagePublication(QStringLiteral("Référence : ")) + h("ReferenceAO");
+            if (!dateRef.isEmpty())
+                b += QStringLiteral("<FONT Face='Arial' size=1 color=#404040>") + dateRef.join(QLatin1Char(' '))
+                     + QStringLiteral("</FONT><br>") + kCrLf;
+            b += QStringLiteral("<FONT Face='Arial' size=2 color=#404040>");
+            if (rempli("TypeContrat"))
+                b += textePagePublication(QStringLiteral("Type de contrat : ")) + h("TypeContrat") + QStringLiteral("<br>");
+            b += kCrLf;
             if (!rs.isNull(QStringLiteral("DateDebut")))
                 b += textePagePublication(QStringLiteral("Date de début : ")) + h("DateDebut") + QStringLiteral("<br>") + kCrLf;
             if (!v("Lieu").isEmpty())
@@ -150,7 +190,8 @@ QString GenererPublication(Database& db, const OptionsPublication& o, const QLis
                      + textePagePublication(QStringLiteral("Diplômes : ")) + h("Diplome") + QStringLiteral("<br>") + kCrLf;
             if (!v("DomaineAO").isEmpty())
                 b += textePagePublication(QStringLiteral("Domaine fonctionnel : ")) + h("DomaineAO") + QStringLiteral("<br>") + kCrLf;
-            b += textePagePublication(QStringLiteral("Compétences requises : ")) + h("Competences") + QStringLiteral("<br>") + kCrLf;
+            if (rempli("Competences"))
+                b += textePagePublication(QStringLiteral("Compétences requises : ")) + h("Competences") + QStringLiteral("<br>") + kCrLf;
             if (o.mode != ModePublication::SansResume)
                 b += QStringLiteral("<br><b><u>") + textePagePublication(QStringLiteral("Résumé : ")) + QStringLiteral("</b></u><br>") + kCrLf;
             else
@@ -162,14 +203,9 @@ QString GenererPublication(Database& db, const OptionsPublication& o, const QLis
                 b += texte + QStringLiteral("<br>") + kCrLf;
             }
             if (o.mode == ModePublication::ResumeAuto)
-                b += textePagePublication(QStringLiteral("La société ")) + valeurPagePublication(o.raisonSocialeAgence)
-                     + textePagePublication(QStringLiteral(" recherche un ")) + h("Fonction")
-                     + textePagePublication(QStringLiteral(" dans le domaine ")) + h("DomaineAO")
-                     + textePagePublication(QStringLiteral(" et maîtrisant ")) + h("Competences")
-                     + textePagePublication(QStringLiteral(". Ce poste est basé à ")) + h("Lieu")
-                     + textePagePublication(QStringLiteral(" et s'effectuera dans le cadre d'un ")) + h("TypeContrat")
+                b += resumeAutoPublication(o.raisonSocialeAgence, v("Fonction"), v("DomaineAO"), v("Competences"), v("Lieu"),
+                                           v("TypeContrat"))
                      + QStringLiteral("<br>") + kCrLf;
-            b += textePagePublication(QStringLiteral("Votre contact : ")) + valeurPagePublication(o.nomContactReponse) + QStringLiteral("<br>") + kCrLf;
 
             QString nomReponse = o.nomContactReponse;
             QString adresse = o.emailReponse;
@@ -182,12 +218,22 @@ QString GenererPublication(Database& db, const OptionsPublication& o, const QLis
                     }
                 }
             }
-            const QString sujet = QStringLiteral("Candidature poste de ") + v("Fonction") + QStringLiteral(", reference ")
-                                  + v("ReferenceAO");
-            b += QStringLiteral("<br>") + textePagePublication(QStringLiteral("Pour postuler à cette offre, envoyer votre candidature à "))
-                 + valeurPagePublication(nomReponse) + textePagePublication(QStringLiteral(" par Email à ")) + QStringLiteral("<A href='mailto:")
-                 + pourcentAdressePublication(adresse) + QStringLiteral("?subject=") + pourcentTextePublication(sujet) + QStringLiteral("'>")
-                 + valeurPagePublication(adresse) + QStringLiteral("</a><br>") + kCrLf;
+            if (!nomReponse.trimmed().isEmpty())
+                b += textePagePublication(QStringLiteral("Votre contact : ")) + valeurPagePublication(nomReponse) + QStringLiteral("<br>") + kCrLf;
+            QString sujet = QStringLiteral("Candidature poste de ") + v("Fonction");
+            if (rempli("ReferenceAO"))
+                sujet += QStringLiteral(", reference ") + v("ReferenceAO");
+            const QString aQui = nomReponse.trimmed().isEmpty()
+                                     ? QString()
+                                     : textePagePublication(QStringLiteral(" à ")) + valeurPagePublication(nomReponse);
+            if (!adresse.trimmed().isEmpty())
+                b += QStringLiteral("<br>") + textePagePublication(QStringLiteral("Pour postuler à cette offre, envoyer votre candidature"))
+                     + aQui + textePagePublication(QStringLiteral(" par Email à ")) + QStringLiteral("<A href='mailto:")
+                     + pourcentAdressePublication(adresse) + QStringLiteral("?subject=") + pourcentTextePublication(sujet)
+                     + QStringLiteral("'>") + valeurPagePublication(adresse) + QStringLiteral("</a><br>") + kCrLf;
+            else if (!aQui.isEmpty())
+                b += QStringLiteral("<br>") + textePagePublication(QStringLiteral("Pour postuler à cette offre, envoyer votre candidature"))
+                     + aQui + QStringLiteral(".<br>") + kCrLf;
             b += QStringLiteral("<br><br>");
             blocs << b;
 
@@ -195,9 +241,10 @@ QString GenererPublication(Database& db, const OptionsPublication& o, const QLis
             sommaire += (rs.isNull(QStringLiteral("DateCreation")) ? QString()
                                                                    : creation.toString(QStringLiteral("dd MM yyyy")))
                         + QStringLiteral("<b>   <A HREF='#r") + num + QStringLiteral("' TARGET='_self'>") + h("Fonction")
-                        + QStringLiteral("</a></b> <font size=1>(ref ") + h("ReferenceAO")
-                        + (clos ? QStringLiteral(")</font><font color=#DD8010> Pourvu</font><br>")
-                                : QStringLiteral(")</font><br>"));
+                        + QStringLiteral("</a></b>")
+                        + (rempli("ReferenceAO") ? QStringLiteral(" <font size=1>(ref ") + h("ReferenceAO") + QStringLiteral(")</font>")
+                                                 : QString())
+                        + (clos ? QStringLiteral("<font color=#DD8010> Pourvu</font><br>") : QStringLiteral("<br>"));
 
             QStringList ligne;
             for (int i = 0; i < rs.fieldCount(); ++i)

@@ -97,7 +97,9 @@ ResultatFTP EnvoyerFichierFTP(const ParametresFTP& p, const QString& cheminLocal
             progression(envoyes, envoyes * 1000 / ms);
         };
     if (!ftp.upload(cheminLocal, distant, suivi)) {
-        r.journal = ftp.lastError() + QStringLiteral("\r\n");
+        // The upload renames only a whole file: what the site showed is still there.
+        r.journal = ftp.lastError() + QStringLiteral("\r\n")
+                    + QStringLiteral("Le fichier « %1 » du serveur n'a pas été remplacé.\r\n").arg(distant);
         ftp.disconnect();
         return r;
     }

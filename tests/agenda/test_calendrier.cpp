@@ -622,9 +622,12 @@ TEST_P(Calendrier_, PlanningStopsAt200Bars)
 
 // ---- one event -----------------------------------------------------------------------------
 
-TEST_P(Calendrier_, MajEvtRedrawsOneBox)
+// The one box redrawn after a change reads, sizes and colours as the next load of the week
+// draws it, company and type line included: a re-planned event looks the same before and after.
+TEST_P(Calendrier_, MajEvtRedrawsOneBoxAsTheWeekDrawsIt)
 {
-    const qint32 n = ajouterEvt(-1, le(2026, 3, 17, 10), QStringLiteral("Rappeler Durand"));
+    const qint32 soc = ajouterSociete(QStringLiteral("PARTICULIER Durand et Fils Conseil"));
+    const qint32 n = ajouterEvt(soc, le(2026, 3, 17, 10), QStringLiteral("Rappeler Durand"));
     const qint32 m = ajouterEvt(-1, le(2026, 3, 18, 11), QStringLiteral("Rappeler Marc"));
     auto c = semaine();
     const int index = indexDe(*c, n);
@@ -634,13 +637,19 @@ TEST_P(Calendrier_, MajEvtRedrawsOneBox)
     c->MajEvt(n);
     EXPECT_EQ(indexDe(*c, n), index);
     EXPECT_EQ(c->NbCadres, nb);
-    const CadreCal* b = cadreDe(*c, n);
-    EXPECT_EQ(b->left, 3990 + 1485 * 3 + 30);
-    EXPECT_EQ(b->top, qRound(1395 + 26 * (5955 / 44.0) + 30));
-    EXPECT_EQ(b->height, 582);
-    EXPECT_EQ(b->couleur, u"V");
     EXPECT_TRUE(c->MajDepuisChargement);
-    // Moved to the next week: gone; a new event gets a new index.
+    const CadreCal redessine = *cadreDe(*c, n);
+    auto recharge = semaine();
+    const CadreCal* charge = cadreDe(*recharge, n);
+    ASSERT_NE(charge, nullptr);
+    EXPECT_EQ(redessine.texte, charge->texte);
+    EXPECT_TRUE(redessine.texte.startsWith(u"Durand et Fils - Rendez-vous / Entretien\r\n")) << redessine.texte.toStdString();
+    EXPECT_EQ(redessine.rect(), charge->rect());
+    EXPECT_EQ(redessine.left, 3990 + 1485 * 3 + 30);
+    EXPECT_EQ(redessine.couleur, charge->couleur);
+    EXPECT_EQ(redessine.couleur, u"V");
+    // Moved to the next week: gone; a new event gets a new index, placed by its time even
+    // before the grid's first hour.
     ASSERT_TRUE(db.execute(QStringLiteral("Update Evenements set DateEvenement = ? where Num = ?"),
                            {le(2026, 3, 23), n}));
     c->MajEvt(n);
@@ -648,8 +657,8 @@ TEST_P(Calendrier_, MajEvtRedrawsOneBox)
     const qint32 nouveau = ajouterEvt(-1, le(2026, 3, 20, 7), QStringLiteral("Rappeler Zoé"));
     c->MajEvt(nouveau);
     EXPECT_EQ(indexDe(*c, nouveau), nb);
-    EXPECT_EQ(cadreDe(*c, nouveau)->height, 300);
-    EXPECT_EQ(cadreDe(*c, nouveau)->top, qRound(1395 - 4 * (5955 / 44.0) + 30));
+    EXPECT_EQ(cadreDe(*c, nouveau)->top, 1395 - 4 * c->geo.hauteurQuart() + 30);
+    EXPECT_EQ(cadreDe(*c, nouveau)->texte, u"Rappeler Zoé");
     EXPECT_NE(cadreDe(*c, m), nullptr);
 }
 
@@ -821,14 +830,47 @@ TEST_P(Calendrier_, DragRefusalsAndOtherCalendars)
     EXPECT_EQ(mois.lacher(k, g, h), Lacher::Retour);
     EXPECT_TRUE(m.shown.isEmpty());
     EXPECT_EQ(mois.cadres[k].left, g);
-    // Dropped on the 26th: the day at midnight, the month redrawn.
+    // Dropped on the 26th: that day at the hour it had, the month redrawn.
     mois.cadres[k].top = 1350 + 4950 + 50;
     mois.cadres[k].left = 2895 + 1110 + 1485 * 3 + 30;
     EXPECT_EQ(mois.lacher(k, g, h), Lacher::Replanifie);
-    EXPECT_TRUE(m.shown.last().texte.endsWith(u"Nouvelle planification : jeudi 26 mars"));
-    EXPECT_EQ(ligne(n).date, le(2026, 3, 26));
+    EXPECT_TRUE(m.shown.last().texte.endsWith(u"Nouvelle planification : jeudi 26 mars à 11:00")) << m.shown.last().texte.toStdString();
+    EXPECT_EQ(ligne(n).date, le(2026, 3, 26, 11));
     ASSERT_NE(cadreDe(mois, n), nullptr);
     EXPECT_EQ(mois.DateDuPoint(cadreDe(mois, n)->left, cadreDe(mois, n)->top), u"26/03/2026");
+}
+
+// A day of the month grid gives the day: the event keeps its hour, and the question says it; an
+// event of a whole day (stored at midnight) stays a whole day.
+TEST_P(Calendrier_, AMonthDropKeepsTheHour)
+{
+    const struct {
+        QTime heure;
+        const char* question;
+    } cas[] = {
+        {QTime(10, 30), "Nouvelle planification : jeudi 26 mars à 10:30"},
+        {QTime(18, 45, 12), "Nouvelle planification : jeudi 26 mars à 18:45"},
+        {QTime(0, 0), "Nouvelle planification : jeudi 26 mars"},
+    };
+    for (const auto& k : cas) {
+        SCOPED_TRACE(k.question);
+        const qint32 n = ajouterEvt(-1, QDateTime(QDate(2026, 3, 17), k.heure), QStringLiteral("Rappeler Durand"));
+        Calendrier mois;
+        mois.ModeVue = 1;
+        mois.UtilisateurAffiche = state().Utilisateur;
+        mois.ChargerCalendrier();
+        const int i = indexDe(mois, n);
+        ASSERT_GT(i, 0);
+        const int g = mois.cadres[i].left, h = mois.cadres[i].top;
+        mois.cadres[i].top = 1350 + 4950 + 50;
+        mois.cadres[i].left = 2895 + 1110 + 1485 * 3 + 30;
+        MessageRecorder m(ReponseOui);
+        EXPECT_EQ(mois.lacher(i, g, h), Lacher::Replanifie);
+        ASSERT_FALSE(m.shown.isEmpty());
+        EXPECT_TRUE(m.shown.last().texte.endsWith(QString::fromUtf8(k.question))) << m.shown.last().texte.toStdString();
+        EXPECT_EQ(ligne(n).date, QDateTime(QDate(2026, 3, 26), k.heure));
+        db.execute(QStringLiteral("Delete from Evenements where Num = ?"), {n});
+    }
 }
 
 TEST_P(Calendrier_, ClicksOpenCardsAndMenus)

@@ -137,6 +137,7 @@ TEST_P(Fiche, TheSameFieldChangedOnBothIsAskedAbout)
         EXPECT_EQ(poste2->Valider(), Suite::Fermer);
         ASSERT_EQ(boites.shown.size(), 1);
         EXPECT_TRUE(boites.shown[0].texte.contains(QStringLiteral("« Date » a été modifié sur un autre poste")));
+        EXPECT_TRUE(boites.shown[0].texte.startsWith(QStringLiteral("Action du « "))) << boites.shown[0].texte.toStdString();
         EXPECT_TRUE(boites.shown[0].texte.contains(QStringLiteral("« 20/03/2026 15:00 »"))) << boites.shown[0].texte.toStdString();
         const bool miens = reponse == ReponseOui;
         EXPECT_EQ(ligne(num).date, miens ? le(2026, 3, 20, 11) : le(2026, 3, 20, 15));

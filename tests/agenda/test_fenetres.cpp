@@ -127,6 +127,52 @@ TEST_P(Fenetres, CardTypedTextIsAnalysedAndSaved)
     QTRY_VERIFY(garde.isNull() || !garde->isVisible());
 }
 
+// Escape closes the card as its title bar does; what was typed is not dropped without a
+// question: "Non" drops it, "Oui" saves it, a box closed without an answer keeps the card.
+// Nothing typed: it closes at once. An open pick list goes first.
+TEST_P(Fenetres, EscapeAsksBeforeDroppingWhatWasTyped)
+{
+    const qint32 num = ajouterEvt(-1, le(2026, 3, 20, 9), QStringLiteral("Rappeler Durand"));
+    const struct {
+        const char* cas;
+        bool tape;
+        int reponse;
+        bool ferme;
+        const char* detail;
+    } cas[] = {
+        {"nothing typed", false, -1, true, "Rappeler Durand"},
+        {"typed, dropped", true, ReponseNon, true, "Rappeler Durand"},
+        {"typed, the box closed", true, ReponseAnnuler, false, "Rappeler Durand"},
+        {"typed, saved", true, ReponseOui, true, "Rappeler Durand avant midi"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        QPointer<FormAction> f = nouvelleFormAction();
+        f->AfficherItem(num);
+        f->texte()->setFocus();
+        input::keyClick(f->texte(), Qt::Key_End, Qt::ControlModifier);
+        if (c.tape)
+            input::keyClicks(f->texte(), QStringLiteral(" avant midi"));
+        MessageRecorder messages(c.reponse < 0 ? ReponseOui : c.reponse);
+        input::keyClick(f->texte(), Qt::Key_Escape);
+        EXPECT_EQ(messages.shown.size(), c.reponse < 0 ? 0 : 1);
+        if (!messages.shown.isEmpty())
+            EXPECT_TRUE(messages.shown[0].texte.contains(QStringLiteral("enregistrer"))) << messages.shown[0].texte.toStdString();
+        QTRY_COMPARE_WITH_TIMEOUT(f.isNull() || !f->isVisible(), c.ferme, 2000);
+        EXPECT_EQ(ligne(num).detail, QString::fromUtf8(c.detail));
+        if (f)
+            EXPECT_TRUE(f->texte()->toPlainText().endsWith(u"avant midi"));
+        delete f;
+    }
+    // A pick list open: Escape closes it, then the card.
+    FormAction* f = nouvelleFormAction();
+    clic(f->boutonDuree());
+    ASSERT_TRUE(f->listeDurees()->isVisible());
+    input::keyClick(f, Qt::Key_Escape);
+    EXPECT_FALSE(f->listeDurees()->isVisible());
+    EXPECT_TRUE(f->isVisible());
+}
+
 TEST_P(Fenetres, CardCalendarAndStoredEvent)
 {
     const qint32 num = ajouterEvt(-1, le(2026, 3, 20, 9), QStringLiteral("Rappeler Durand"));
@@ -139,6 +185,49 @@ TEST_P(Fenetres, CardCalendarAndStoredEvent)
     EXPECT_EQ(f->jourJ()->text(), u"25/03/2026");
     clic(f->valider());
     EXPECT_EQ(ligne(num).date, le(2026, 3, 25, 9));
+}
+
+// On a screen of 1366x768 (a work area of 640 pixels) the panel shows each action's time
+// before its title, a long title on two lines at most, and keeps the undated tasks under the
+// frames and the count rather than over them.
+TEST_P(Fenetres, DayPanelAt1366ShowsTheTimesAndKeepsEachPartInView)
+{
+    const qint32 soc = ajouterSociete(QStringLiteral("Laboratoires pharmaceutiques du Grand Ouest"));
+    ajouterEvt(soc, le(2026, 3, 18, 9), QStringLiteral("URGENT rappeler le directeur financier du laboratoire pour le poste"));
+    ajouterEvt(soc, le(2026, 3, 18, 11, 15), QStringLiteral("Envoyer le devis (Bon de commande / Devis)"));
+    ajouterEvt(-1, le(2026, 3, 18, 14, 30), QStringLiteral("Appeler Mme Roux"));
+    ajouterEvt(-1, QDateTime(QDate(2026, 3, 18), QTime(0, 0)), QStringLiteral("Salon de l'emploi"));
+    ajouterEvt(-1, le(2026, 3, 18, 17), QStringLiteral("Relire les CV"));
+    for (int i = 0; i < 3; ++i)
+        ajouterEvt(-1, QDateTime(QDate(2030, 1, 1), QTime(0, 0)), QStringLiteral("Tâche %1").arg(i));
+    zoneTravail(1366, 640);
+    FormListeActions* p = ouvrirFormListeActions();
+    ASSERT_TRUE(p->isVisible());
+    photo(zone, QStringLiteral("panneau_actions_1366"));
+    QStringList heures;
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(p->cadre(i)->isVisible());
+        heures << (p->heureCadre(i)->isVisible() ? p->heureCadre(i)->text() : QStringLiteral("-"));
+        const QRect cadre = p->cadre(i)->rect();
+        for (QLabel* l : {p->heureCadre(i), p->titreCadre(i), p->texteCadre(i)})
+            if (l->isVisible()) {
+                EXPECT_TRUE(cadre.contains(l->geometry())) << l->text().toStdString();
+            }
+        EXPECT_LE(p->titreCadre(i)->text().count(u'\n'), 1);
+        const QFontMetrics fm(p->titreCadre(i)->font());
+        for (const QString& ligne : p->titreCadre(i)->text().split(u'\n'))
+            EXPECT_LE(fm.horizontalAdvance(ligne), p->titreCadre(i)->width()) << ligne.toStdString();
+    }
+    // Midnight: a day without a time (the urgent one comes first).
+    EXPECT_EQ(heures, (QStringList{QStringLiteral("09:00"), QStringLiteral("-"), QStringLiteral("11:15"),
+                                   QStringLiteral("14:30"), QStringLiteral("17:00")}));
+    EXPECT_TRUE(p->titreCadre(0)->text().startsWith(u"Laboratoires"));
+    const QWidget* taches = p->taches()->parentWidget();
+    ASSERT_TRUE(taches->isVisible());
+    EXPECT_GT(taches->geometry().top(), p->actionsRestantes()->geometry().bottom());
+    EXPECT_GT(taches->geometry().top(), p->cadre(4)->geometry().bottom());
+    EXPECT_LE(taches->geometry().bottom(), p->height());
 }
 
 TEST_P(Fenetres, DockedPanelListsScrollsAndGuardsItsCommands)

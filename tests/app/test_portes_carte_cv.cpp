@@ -11,6 +11,7 @@
 #include "agenda/ui/FormAction.h"
 #include "app/Composition.h"
 #include "campaigns/ui/FormAppelTel.h"
+#include "campaigns/ui/FormEnvoiSMS.h"
 #include "candidates/card/ui/ActionsCarteCV.h"
 #include "candidates/card/ui/BarreOutilsCV.h"
 #include "candidates/card/ui/FicheCVWidget.h"
@@ -19,6 +20,7 @@
 #include "companies/ui/FormContact.h"
 #include "companies/ui/FormProspect.h"
 #include "database/SharedDatabase.h"
+#include "mail/ui/FormEnvoiMail2.h"
 #include "platform/Paths.h"
 #include "platform/ui/HtmlView.h"
 #include "shared/Clock.h"
@@ -192,8 +194,8 @@ TEST_P(PortesCarteCV, TheActionAndOpinionButtonsOpenTheEventCardOnTheCandidate)
     EXPECT_EQ(db.scalar(QStringLiteral("select Free4 from CV where Num = ?"), {cv}).toString(), notes->toPlainText());
 }
 
-// The phone button puts the candidate's company on the company card, then opens the call
-// window on the candidate's name and numbers; the call is written on the candidate.
+// The phone button opens the call window on the candidate's name and numbers; the call is
+// written on the candidate and the company card keeps the client it showed.
 TEST_P(PortesCarteCV, ThePhoneButtonOpensTheCallWindowOnTheCandidate)
 {
     ASSERT_EQ(state().fieldText(QStringLiteral("FormProspect.Num")), QString::number(client));
@@ -207,8 +209,8 @@ TEST_P(PortesCarteCV, ThePhoneButtonOpensTheCallWindowOnTheCandidate)
         numeros << f->NumTel(i)->text();
     EXPECT_TRUE(numeros.join(u'|').contains(QStringLiteral("6 11 22 33 44"))) << numeros.join(u'|').toStdString();
     EXPECT_TRUE(numeros.join(u'|').contains(QStringLiteral("4 78 11 22 33"))) << numeros.join(u'|').toStdString();
-    EXPECT_EQ(state().fieldText(QStringLiteral("FormProspect.Num")), QString::number(soc));
-    EXPECT_EQ(state().fieldText(QStringLiteral("FormProspect.NumContact")), QString::number(contact));
+    EXPECT_EQ(state().fieldText(QStringLiteral("FormProspect.Num")), QString::number(client));
+    EXPECT_EQ(f->numSoc(), soc);
 
     input::keyClicks(f->TexteSaisi(), QStringLiteral("Rappeler lundi"));
     clic(f->Ok());
@@ -216,6 +218,29 @@ TEST_P(PortesCarteCV, ThePhoneButtonOpensTheCallWindowOnTheCandidate)
     ASSERT_EQ(h.size(), 1) << h.join(u'|').toStdString();
     EXPECT_TRUE(h[0].startsWith(QString::number(soc) + QLatin1Char(' '))) << h[0].toStdString();
     EXPECT_TRUE(h[0].contains(QStringLiteral("Rappeler lundi"))) << h[0].toStdString();
+}
+
+// Every contact button (mail, call, SMS, letter) opens its window on the candidate's own
+// numbers: the company card keeps the client it showed, so that its next quick entry or quote
+// goes to the client.
+TEST_P(PortesCarteCV, EveryContactButtonLeavesTheCompanyCardOnTheClient)
+{
+    for (int bouton : {1, 2, 3, 4}) {
+        SCOPED_TRACE(bouton);
+        ficheCV()->Bouton(bouton)->show();
+        input::mouseClick(ficheCV()->Bouton(bouton), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(state().fieldText(QStringLiteral("FormProspect.Num")), QString::number(client));
+        EXPECT_TRUE(formProspect()->isHidden() || state().fieldText(QStringLiteral("FormProspect.RaisonSociale")) == u"ACME");
+    }
+    ASSERT_TRUE(formAppelTel());
+    EXPECT_EQ(formAppelTel()->numSoc(), soc);
+    ASSERT_TRUE(campagnes::formEnvoiSMS());
+    EXPECT_EQ(campagnes::formEnvoiSMS()->numSoc(), soc);
+    ASSERT_TRUE(FormNewModeles::existing());
+    EXPECT_EQ(FormNewModeles::existing()->gestion().fNumSoc, soc);
+    ASSERT_TRUE(FormEnvoiMail2::existing());
+    EXPECT_EQ(FormEnvoiMail2::existing()->NumSoc->text(), QString::number(soc));
 }
 
 // The letter button opens a new blank document of the editor, bound to the candidate and

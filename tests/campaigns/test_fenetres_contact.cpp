@@ -16,6 +16,7 @@
 #include "shared/Dialing.h"
 #include "shared/FormProspectFields.h"
 #include "shared/MessageBox.h"
+#include "shared/Phone.h"
 #include "shared/ProgramState.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shell/ui/Navigation.h"
@@ -85,11 +86,33 @@ TEST(EnvoiSms, CounterMobileAndSender)
     EXPECT_EQ(numeroMobileContact(QStringLiteral("06 39 98 12 34"), QString()), QStringLiteral("0639981234"));
     EXPECT_EQ(numeroMobileContact(QString(), QStringLiteral("+33639981234")), QStringLiteral("0639981234"));
     EXPECT_EQ(numeroMobileContact(QString(), QStringLiteral("0139981234")), QString());
+    EXPECT_EQ(numeroMobileContact(QString(), QStringLiteral("0033639981234")), QStringLiteral("0639981234"))
+        << "a telephone stored in the normal form is a mobile too";
     EXPECT_EQ(expediteurSms(QStringLiteral("jean dupont"), QString(), QStringLiteral("info@acme.fr")),
               QStringLiteral("Jean Dupont<info@acme.fr>"));
     EXPECT_EQ(expediteurSms(QStringLiteral("Jean"), QStringLiteral("jean@x.fr"), QStringLiteral("info@acme.fr")),
               QStringLiteral("Jean<jean@x.fr>"));
     EXPECT_TRUE(expediteurSms(QStringLiteral("Jean"), QString(), QString()).isEmpty());
+}
+
+// Which number is a person's mobile: the SMS window sends to the one the call window lists as
+// the mobile, whichever column holds it; a person without one has none in either.
+TEST(EnvoiSms, TheSmsMobileIsTheOneTheCallWindowLists)
+{
+    const std::pair<const char*, const char*> cas[] = {
+        {"06 39 98 12 34", ""},          {"", "06 39 98 12 34"}, {"", "0033639981234"}, {"", "+33 6 39 98 12 34"},
+        {"", "07 11 22 33 44"},          {"", "01 39 98 12 34"}, {"", ""},              {"06 39 98 12 34", "01 39 98 12 34"},
+        {"+33(0)7 11 22 33 44", "0478112233"},
+    };
+    for (auto [mobile, telephone] : cas) {
+        const QString m = QString::fromLatin1(mobile), t = QString::fromLatin1(telephone);
+        // The candidate card gives the call window the telephone, then the mobile.
+        const QString appel = repartirNumeros(t + QStringLiteral("\r\n") + m, QString()).mobile;
+        const QString sms = numeroMobileContact(m, t);
+        EXPECT_EQ(sms.isEmpty(), appel.isEmpty()) << mobile << " / " << telephone;
+        EXPECT_EQ(sms, FormaterTelephone(appel, PhoneDisplayNational).remove(u' ')) << mobile << " / " << telephone;
+        EXPECT_EQ(!mobileDuContact(m, t).isEmpty(), !appel.isEmpty()) << "the cards' SMS entries: " << mobile << " / " << telephone;
+    }
 }
 
 namespace {
@@ -117,7 +140,8 @@ protected:
         ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (Num, RaisonSociale) values (7, 'Acme')")));
         ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (Num, NumSoc, Prenom, Nom, Mobile, Telephone) values "
                                               "(11, 7, 'Anne', 'Roux', '06 39 98 12 34', ''), "
-                                              "(12, 7, 'Bob', 'Lenoir', '', '01 39 98 12 34')")));
+                                              "(12, 7, 'Bob', 'Lenoir', '', '01 39 98 12 34'), "
+                                              "(13, 7, 'Léa', 'Marin', '', '0033611223344')")));
         ASSERT_TRUE(db.execute(QStringLiteral("insert into Modeles (NomModele, TypeModele, Sujet, Contenu, Utilisateur) "
                                               "values ('Rappel', '6', '', 'Bonjour, rappel de notre rendez-vous', 'Jean')")));
         ExpediteursEmail e;
@@ -181,20 +205,20 @@ TEST_P(FenetresContact, CallDialledSummarisedAndValidated)
 
     {
         MessageRecorder m;
-        communicationWindows().appelTel(QStringLiteral("Bob"), QStringLiteral("123"));
+        communicationWindows().appelTel(QStringLiteral("Bob"), QStringLiteral("123"), 0);
         ASSERT_EQ(m.shown.size(), 0) << "the company switchboard is a number";
     }
     delete formAppelTel();
     state().setField(fields::FormProspect::Telephone, QString());
     {
         MessageRecorder m;
-        communicationWindows().appelTel(QStringLiteral("Bob"), QStringLiteral("123"));
+        communicationWindows().appelTel(QStringLiteral("Bob"), QStringLiteral("123"), 0);
         ASSERT_EQ(m.shown.size(), 1);
         EXPECT_EQ(m.shown[0].texte, MessageSansTelephone);
     }
     QTRY_VERIFY(formAppelTel() == nullptr);
 
-    communicationWindows().appelTel(QStringLiteral("Anne Roux"), QStringLiteral("06 39 98 12 34\r\n04 78 11 11 11"));
+    communicationWindows().appelTel(QStringLiteral("Anne Roux"), QStringLiteral("06 39 98 12 34\r\n04 78 11 11 11"), 0);
     FormAppelTel* f = formAppelTel();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->NumTel(1)->text(), u"+33(0)6 39 98 12 34");
@@ -245,6 +269,15 @@ TEST_P(FenetresContact, SmsWrittenFromATemplateAndSent)
         EXPECT_EQ(m.shown[0].texte, MessageContactIntrouvable);
     }
     QTRY_VERIFY(formEnvoiSMS() == nullptr);
+    // A mobile number kept in the telephone column, as a CV's intake stores it.
+    {
+        MessageRecorder m;
+        communicationWindows().envoiSms(13);
+        EXPECT_TRUE(m.shown.isEmpty());
+        ASSERT_TRUE(formEnvoiSMS());
+        EXPECT_EQ(formEnvoiSMS()->windowTitle(), u"Envoi SMS à Léa Marin (0611223344)");
+        delete formEnvoiSMS();
+    }
 
     state().setField(QStringLiteral("FormEnvoiSMS.NumContact"), QStringLiteral("11"));
     ASSERT_TRUE(ouvrirFenetre(QStringLiteral("FormEnvoiSMS")));

@@ -153,6 +153,7 @@ TEST_F(EditionTest, TheSameFieldsChangedOnBothAreAskedAboutOnce)
     const QString q = boites.shown[0].texte;
     EXPECT_TRUE(q.contains(QStringLiteral("Le champ « Ville » a été modifié sur un autre poste depuis l'ouverture de la fiche")))
         << q.toStdString();
+    EXPECT_TRUE(q.startsWith(QStringLiteral("Candidat « "))) << q.toStdString();
     EXPECT_TRUE(q.contains(QStringLiteral("« Nationalité »")) && q.contains(QStringLiteral("« Saint-Malo »"))
                 && q.contains(QStringLiteral("« Brest »")));
     EXPECT_EQ(texte(QStringLiteral("select Ville from Societes where Num = (select NumSoc from CV)")), QStringLiteral("Saint-Malo"));
@@ -398,11 +399,12 @@ TEST_F(EditionTest, ReanalysisTakesTheAddressOfOneCvWhole)
         bool saisie;  // the street typed in the window first
         Adresse attendue;
     } cas[] = {
-        {"another street and town", lilas, "5 avenue Jean Moulin", "69007 Lyon", false, {"5 Avenue Jean Moulin", "", "69007", "LYON"}},
+        {"another street and town", lilas, "5 avenue Jean Moulin", "69007 Lyon", false, {"5 avenue Jean Moulin", "", "69007", "LYON"}},
         {"a town without its street", lilas, "", "69007 Lyon", false, {"", "", "69007", "LYON"}},
-        {"another street, same town", lilas, "3 rue de Nantes", "35000 Rennes", false, {"3 Rue de Nantes", "", "35000", "RENNES"}},
-        {"the same address", lilas, "12 rue des Lilas", "35000 Rennes", false, lilas},
-        {"a record without address", {"", "", "", ""}, "5 avenue Jean Moulin", "69007 Lyon", false, {"5 Avenue Jean Moulin", "", "69007", "LYON"}},
+        {"another street, same town", lilas, "3 rue de Nantes", "35000 Rennes", false, {"3 rue de Nantes", "", "35000", "RENNES"}},
+        // The same street: the field takes it as the CV writes it.
+        {"the same address", lilas, "12 rue des Lilas", "35000 Rennes", false, {"12 rue des Lilas", "Bât B", "35000", "RENNES"}},
+        {"a record without address", {"", "", "", ""}, "5 avenue Jean Moulin", "69007 Lyon", false, {"5 avenue Jean Moulin", "", "69007", "LYON"}},
         {"typed by the user", lilas, "5 avenue Jean Moulin", "69007 Lyon", true, lilas},
     };
     for (const auto& c : cas) {

@@ -443,6 +443,7 @@ TEST_P(FicheBase, TheSamePanelFieldChangedOnBothIsAskedAbout)
         const QString legende = QString::fromUtf8(cv::colonneCV(u"Mobilite")->carte.libelle);
         EXPECT_TRUE(boites.shown[0].texte.contains(QStringLiteral("« %1 » a été modifié sur un autre poste").arg(legende)))
             << boites.shown[0].texte.toStdString();
+        EXPECT_TRUE(boites.shown[0].texte.startsWith(QStringLiteral("Candidat « "))) << boites.shown[0].texte.toStdString();
         const bool miens = reponse == ReponseOui;
         EXPECT_EQ(db.scalar(QStringLiteral("select Mobilite from CV where Num = ?"), {n}).toString(),
                   miens ? QStringLiteral("Nationale") : QStringLiteral("Régionale"));

@@ -5,6 +5,8 @@
 #include "TestEnv.h"
 
 #include "candidates/search/FiltreCV.h"
+#include "candidates/list/GraphesCV.h"
+#include "database/SqlDialect.h"
 #include "cvanalysis/Lexique.h"
 #include "candidates/list/ListeCV.h"
 #include "shared/Clock.h"
@@ -12,11 +14,13 @@
 
 #include <QSet>
 
+#include <map>
+
 using namespace orv;
 
 namespace {
 
-// 15 December 2026: AgeMin 30 is then 10950 days back, 22 December 1996.
+// 15 December 2026: AgeMin 30 is then born before 16 December 1996.
 const QDateTime Maintenant(QDate(2026, 12, 15), QTime(10, 0));
 
 class FiltreCV : public test::EngineTest {
@@ -141,12 +145,11 @@ TEST_P(FiltreCV, CriteriaFragmentsAsWrittenAndAcceptedByTheEngine)
     };
     const QString dateNaissance = mysql() ? QStringLiteral(" and DateNaissance > '1980-01-01'")
                                           : QStringLiteral(" and DateNaissance > #1980-01-01#");
-    const QString ageMin = mysql() ? QStringLiteral(" and year(datenaissance) <= '1996'")
-                                   : QStringLiteral(" and datenaissance =< #1996-12-22#");
-    const QString ageMax25 = mysql() ? QString()  // "25 ans" is no number for the server
-                                     : QStringLiteral(" and datenaissance >= #")
-                                           + Maintenant.date().addDays(-25 * 365).toString(QStringLiteral("yyyy-MM-dd"))
-                                           + QLatin1Char('#');
+    const QString ageMin = mysql() ? QStringLiteral(" and datenaissance < #12/16/1996#")
+                                   : QStringLiteral(" and datenaissance < #1996-12-16#");
+    // "25 ans" is 25 on both engines: not yet 26.
+    const QString ageMax25 = mysql() ? QStringLiteral(" and datenaissance >= #12/16/2000#")
+                                     : QStringLiteral(" and datenaissance >= #2000-12-16#");
     const QString inactif = QStringLiteral(
                                 "( cv.NumSoc in (select E.NumSoc from Evenements E where E.Num in (select EE.Num from "
                                 "Evenements EE where EE.NumSoc = E.NumSoc and EE.DateEvenement = (select "
@@ -315,6 +318,81 @@ TEST_P(FiltreCV, CriteriaFragmentsAsWrittenAndAcceptedByTheEngine)
     }
 }
 
+// An age range holds both its bounds in years completed on the day, on both engines, and the
+// age bars of the selection charts count by the same years: birthdays today, tomorrow and
+// yesterday at each bound, and 29 February in years with and without it.
+TEST_P(FiltreCV, AnAgeRangeHoldsItsBoundsInYearsCompletedToday)
+{
+    struct Ne {
+        QDate naissance;
+        int age;  // on the day, as a person counts it
+    };
+    const struct Jour {
+        QDate jour;
+        std::vector<Ne> nes;
+    } jours[] = {
+        {QDate(2026, 12, 15),
+         {{QDate(1986, 12, 15), 40}, {QDate(1986, 12, 16), 39}, {QDate(1986, 12, 14), 40},
+          {QDate(1985, 12, 16), 40}, {QDate(1985, 12, 15), 41}, {QDate(1996, 12, 15), 30},
+          {QDate(1996, 12, 16), 29}, {QDate(1996, 12, 14), 30}, {QDate(1996, 2, 29), 30},
+          {QDate(1992, 2, 29), 34}}},
+        // Born on 29 February: a year older on 1 March of a year without that day.
+        {QDate(2027, 2, 28),
+         {{QDate(1996, 2, 29), 30}, {QDate(1996, 2, 28), 31}, {QDate(1996, 3, 1), 30},
+          {QDate(1986, 2, 28), 41}, {QDate(1986, 3, 1), 40}, {QDate(1997, 2, 28), 30},
+          {QDate(1997, 3, 1), 29}}},
+        {QDate(2027, 3, 1),
+         {{QDate(1996, 2, 29), 31}, {QDate(1997, 3, 1), 30}, {QDate(1997, 3, 2), 29},
+          {QDate(1986, 3, 1), 41}, {QDate(1986, 3, 2), 40}}},
+        {QDate(2028, 2, 29),
+         {{QDate(1988, 2, 29), 40}, {QDate(1987, 2, 28), 41}, {QDate(1987, 3, 1), 40},
+          {QDate(1998, 2, 28), 30}, {QDate(1998, 3, 1), 29}, {QDate(1996, 2, 29), 32}}},
+    };
+    const struct Bornes {
+        const char *min, *max;
+    } bornes[] = {{"30", "40"}, {"40", "40"}, {"30", ""}, {"", "40"}, {"30 ans", "30 ans"}, {"41", "40"}};
+    GraphesCV graphes;
+    graphes.setBase([this] { return db; });
+    for (const Jour& j : jours) {
+        SCOPED_TRACE(j.jour.toString(Qt::ISODate).toStdString());
+        FixedClock jour(QDateTime(j.jour, QTime(9, 0)));
+        ASSERT_TRUE(db.execute(QStringLiteral("delete from CV")));
+        std::map<int, int> ageDe;
+        for (const Ne& n : j.nes) {
+            const int num = ajouter({QStringLiteral("N") + n.naissance.toString(Qt::ISODate), {}, QStringLiteral("texte")});
+            const QDateTime d(n.naissance, QTime(0, 0));
+            ASSERT_TRUE(db.execute(QStringLiteral("update CV set DateNaissance = ? where Num = ?"),
+                                   {mysql() ? QVariant(d) : QVariant(sqliteDateTimeText(d)), num}));
+            ageDe[num] = n.age;
+        }
+        for (const Bornes& b : bornes) {
+            SCOPED_TRACE(std::string(b.min) + " à " + b.max);
+            r.ReinitialiserValeurs(false);
+            r.criteres.AgeMin = QString::fromUtf8(b.min);
+            r.criteres.AgeMax = QString::fromUtf8(b.max);
+            const int mini = QString::fromUtf8(b.min).isEmpty() ? 0 : QString::fromUtf8(b.min).left(2).toInt();
+            const int maxi = QString::fromUtf8(b.max).isEmpty() ? 999 : QString::fromUtf8(b.max).left(2).toInt();
+            QList<int> attendus;
+            for (const auto& [num, age] : ageDe)
+                if (age >= mini && age <= maxi)
+                    attendus << num;
+            premierePage();
+            EXPECT_FALSE(r.derniereErreur);
+            EXPECT_EQ(numeros(), attendus);
+            EXPECT_EQ(etat.NbContacts, QString::number(attendus.size()) + QStringLiteral(" CV env."));
+        }
+        // The bars of 30 to 34 and of 40 to 44 years.
+        graphes.Reinitialiser(false);
+        graphes.CalculerGraphes();
+        for (const int bar : {3, 5}) {
+            int compte = 0;
+            for (const auto& [num, age] : ageDe)
+                compte += age >= 5 * (bar + 3) && age < 5 * (bar + 4);
+            EXPECT_EQ(graphes.ages[bar], compte) << graphes.LibAge[bar].toStdString();
+        }
+    }
+}
+
 TEST_P(FiltreCV, FollowUpEventsSelectTheCandidatesCompanies)
 {
     auto evenement = [&](int numSoc, const char* detail, const char* utilisateur, QDateTime quand,
@@ -366,7 +444,7 @@ TEST_P(FiltreCV, RunTestsTheTextAndCountsTheWholeMatch)
     EXPECT_EQ(numeros(), (QList<int>{a, b, c}));
     EXPECT_EQ(r.ExpressionOU, QStringLiteral("PAIE OU JAVA"));
     EXPECT_EQ(etat.NbContacts, QStringLiteral("3 CV env."));
-    EXPECT_EQ(etat.NbContactsFiltre, QStringLiteral("1 pages"));
+    EXPECT_EQ(etat.NbContactsFiltre, QStringLiteral("1 page"));
     EXPECT_EQ(etat.CouleurPageSuivante, couleurRGB(128, 128, 128));
 
     // An excluded word and an excluded phrase, whatever their case.
@@ -388,13 +466,13 @@ TEST_P(FiltreCV, RunTestsTheTextAndCountsTheWholeMatch)
     EXPECT_EQ(etat.CouleurPageSuivante, couleurRGB(128, 128, 128));
     r.criteres.PageUnique = false;
 
-    // A first page whose rows all fail: count 0, "1 pages", an empty list.
+    // A first page whose rows all fail: count 0, "1 page", an empty list.
     r.criteres.Competences = QStringLiteral("plombier ou couvreur");
     premierePage();
     EXPECT_EQ(numeros(), QList<int>{});
     EXPECT_EQ(etat.Filtre, QStringLiteral(" where Num in (-1) "));
     EXPECT_EQ(etat.NbContacts, QStringLiteral("0 CV env."));
-    EXPECT_EQ(etat.NbContactsFiltre, QStringLiteral("1 pages"));
+    EXPECT_EQ(etat.NbContactsFiltre, QStringLiteral("1 page"));
     Q_UNUSED(d);
 }
 

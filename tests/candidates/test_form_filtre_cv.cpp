@@ -181,7 +181,7 @@ TEST_F(FenetreFiltreCV, SearchGoesToTheCandidateScreenAndIsSaved)
     // The list keeps the clause in its own form (" and " in place of the leading "where").
     EXPECT_TRUE(ecran->liste().etat().Filtre.contains(QLatin1String("Num in (1)"))) << ecran->liste().etat().Filtre.toStdString();
     EXPECT_EQ(ecran->liste().etat().RechercheCV, QStringLiteral("comptable ou paie"));
-    EXPECT_EQ(ecran->etiquettePages(3)->text(), QStringLiteral("1 pages"));
+    EXPECT_EQ(ecran->etiquettePages(3)->text(), QStringLiteral("1 page"));
 
     w->demanderNom = [](const QString& propose) {
         EXPECT_EQ(propose, QStringLiteral("comptable ou paie"));

@@ -42,7 +42,7 @@ void remplir(Database& db)
         {9200, 2, "H"},      // band 2
         {12000, 5, "F"},     // band 3
         {12100, 7, "M"},     // band 3
-        {7300, QVariant(), "X"},  // on a band's bound: no band
+        {7305, QVariant(), "X"},  // 20 years old today: band 1
         {0, QVariant(), "F"},     // no birth date
     };
     for (const Cv& c : cvs) {
@@ -107,12 +107,13 @@ protected:
 TEST_P(Graphes, CountsOfTheSelection)
 {
     g.CalculerGraphes();
-    const qint32 ages[9] = {1, 1, 1, 2, 0, 0, 0, 0, 0};
+    const qint32 ages[9] = {1, 2, 1, 2, 0, 0, 0, 0, 0};
     for (int b = 0; b < 9; ++b)
         EXPECT_EQ(g.ages[b], ages[b]) << "band " << b;
-    EXPECT_EQ(g.TotalAges, 5);
-    EXPECT_EQ(g.LibAge[0], QStringLiteral("15 à20"));
-    EXPECT_EQ(g.LibAge[8], QStringLiteral("55 à60"));
+    EXPECT_EQ(g.TotalAges, 6);
+    // Years completed, as the CV search counts them: a bar's last age is its own.
+    EXPECT_EQ(g.LibAge[0], QStringLiteral("15 à 19"));
+    EXPECT_EQ(g.LibAge[8], QStringLiteral("55 à 59"));
     const qint32 niveaux[6] = {1, 0, 2, 0, 0, 1};
     for (int n = 0; n < 6; ++n)
         EXPECT_EQ(g.niveaux[n], niveaux[n]) << "level " << n;
@@ -128,7 +129,7 @@ TEST_P(Graphes, ClicksAddTheirClausesAndEstimate)
 {
     g.CalculerGraphes();
     ASSERT_TRUE(g.clicAge(3));
-    EXPECT_EQ(g.FiltreGraphe, QStringLiteral(" where DateNaissance < Now() - 10950 and DateNaissance > now - 12775"));
+    EXPECT_EQ(g.FiltreGraphe, QStringLiteral(" where DateNaissance >= #1991-12-16# and DateNaissance < #1996-12-16# "));
     EXPECT_EQ(g.NbRes, QStringLiteral("2"));
     EXPECT_FALSE(g.NbResGris);
     // Two or fewer: the next clicks do nothing.
@@ -148,9 +149,9 @@ TEST_P(Graphes, ClicksAddTheirClausesAndEstimate)
     EXPECT_TRUE(g.NbResGris);
     EXPECT_EQ(g.ListeCriteres, (QStringList{"Sexe : Homme", "Sexe : Femme", "Niveau d'étude : Bac +2"}));
 
-    // The clauses read on the engine, with the age bounds in days from now.
+    // The clauses read on the engine.
     g.Reinitialiser(false);
-    g.FiltreGraphe = QStringLiteral(" where DateNaissance < Now() - 10950 and DateNaissance > now - 12775 and sexe = 'F'");
+    g.FiltreGraphe = QStringLiteral(" where DateNaissance >= #1991-12-16# and DateNaissance < #1996-12-16#  and sexe = 'F'");
     g.CalculerGraphes();
     EXPECT_EQ(g.femmes, 1);
     EXPECT_EQ(g.ages[3], 1);

@@ -122,6 +122,29 @@ TEST_P(Interaction, ALeftClickOnTheShownCandidateShowsHerAgain)
     EXPECT_EQ(affiche, QStringLiteral("2"));
 }
 
+// A candidate the card does not take (the server stopped answering, or she is another user's
+// the user may not see): the tree goes back to the candidate the card shows, left and right
+// click alike, and a click on her again shows her.
+TEST_P(Interaction, ACandidateTheCardDidNotTakeLeavesTheTreeOnTheOneShown)
+{
+    candidat(QStringLiteral("UN"), QStringLiteral("Placé"), 11);
+    candidat(QStringLiteral("DEUX"), QStringLiteral("Placé"), 12);
+    liste.InitListeCV();
+    cliquer(QStringLiteral("s1"));
+    ASSERT_EQ(affiche, QStringLiteral("1"));
+    souris.afficherItem = [this](qint64) { ++affichages; };
+    for (const int bouton : {1, 2}) {
+        SCOPED_TRACE(bouton);
+        cliquer(QStringLiteral("s2"), bouton);
+        EXPECT_EQ(arbre.selectedKey(), QStringLiteral("s1"));
+        EXPECT_EQ(souris.etat().NumCourant, 1);
+    }
+    souris.afficherItem = [this](qint64 n) { affiche = QString::number(n); };
+    cliquer(QStringLiteral("s2"));
+    EXPECT_EQ(affiche, QStringLiteral("2"));
+    EXPECT_EQ(arbre.selectedKey(), QStringLiteral("s2"));
+}
+
 TEST_P(Interaction, ADropOntoAStatusGroupChangesEachCandidateOnce)
 {
     candidat(QStringLiteral("UN"), QStringLiteral("Brouillon"), 11);

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace orv;
 
@@ -376,6 +377,16 @@ TEST_P(ListeCV, ThePlainListIsCachedAndReadBackWithItsTotals)
     liste.InitListeCV();
     EXPECT_EQ(arbre.count(), 0);
     EXPECT_EQ(e.NbContacts, QStringLiteral("0 CV"));
+
+    // An empty file (what a cut power leaves of a cache the disk did not yet hold) is no
+    // tree either: the base is read.
+    plusieurs(QStringLiteral("Placé"), 30, QStringLiteral("P"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.close();
+    liste.InitListeCV();
+    EXPECT_EQ(e.NbContacts, QStringLiteral("30 CV"));
+    EXPECT_GT(QFileInfo(cache).size(), 0) << "the cache was not made again";
+    db.execute(QStringLiteral("delete from CV"));
 
     // Synchronised mode writes its file in the temporary folder.
     state().setSetting(QStringLiteral("ModeSynchro"), QStringLiteral("1"));

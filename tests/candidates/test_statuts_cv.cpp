@@ -50,6 +50,46 @@ TEST_P(Statuts, OneCandidateGetsOneEventNamingItsStoredStatusWhateverTheGrouping
     }
 }
 
+// The card's badge is told as soon as the rows hold the new status, before the list, the history
+// and the processes follow (a long list takes seconds to rebuild).
+TEST_P(Statuts, TheBadgeIsToldOnceTheRowsHoldTheStatusBeforeTheListFollows)
+{
+    const qint64 a = candidat(QStringLiteral("Durand"), QStringLiteral("Placé"));
+    const qint64 b = candidat(QStringLiteral("Petit"), QStringLiteral("A revoir"));
+    e.TriCV = 1;
+    liste.InitListeCV();
+    struct Vu {
+        QString statut;
+        int declenchements = 0;
+    };
+    QList<Vu> vus;
+    statuts.statutEcrit = [&] { vus.append({statutDe(a), int(declenchements.size())}); };
+    const struct {
+        const char* cas;
+        const char* selection;
+        const char* statut;
+        bool nouveau;
+    } cas[] = {
+        {"the card's candidate", "", "A revoir", false},
+        {"a selection", "both", "Placé", false},
+        {"a new status", "", "Vivier", true},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        vus.clear();
+        declenchements.clear();
+        e.SelectionCV = *c.selection ? QStringLiteral("%1 %2 ").arg(a).arg(b) : QString();
+        if (c.nouveau)
+            ASSERT_TRUE(statuts.nouveauStatut(QString::fromUtf8(c.statut), a, societeDe(a)));
+        else
+            statuts.changerStatut(QString::fromUtf8(c.statut), a);
+        ASSERT_EQ(vus.size(), 1);
+        EXPECT_EQ(vus[0].statut, QString::fromUtf8(c.statut));
+        EXPECT_EQ(vus[0].declenchements, 0);
+    }
+    statuts.statutEcrit = {};
+}
+
 TEST_P(Statuts, SelectionGroupedByStatusRecordsEachOwnOldStatusElseOnlyRows)
 {
     const qint64 a = candidat(QStringLiteral("Durand"), QStringLiteral("Placé"));

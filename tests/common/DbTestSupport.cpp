@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QThread>
 #include <atomic>
 
 #include "TestEnv.h"
@@ -12,6 +13,34 @@ namespace orv::test {
 
 namespace {
 QString env(const char* name) { return qEnvironmentVariable(name); }
+
+// A server error that says "try again": a lock waited for too long, a deadlock, a table whose
+// definition changed under the statement, a link lost or refused, too many connections at
+// once. A busy machine gives them; a test's set-up takes them as the wait they are.
+bool passager(const DbError& e)
+{
+    static const QStringList codes = {QStringLiteral("1205"), QStringLiteral("1213"), QStringLiteral("1412"),
+                                      QStringLiteral("2002"), QStringLiteral("2003"), QStringLiteral("2006"),
+                                      QStringLiteral("2013"), QStringLiteral("1040"), QStringLiteral("1203")};
+    return codes.contains(e.nativeCode) || e.number == DbErr::ConnectionFailed || e.number == DbErr::ObjectClosed;
+}
+
+// The set-up's own steps are tried again while the server says to, for up to 20 s: a busy
+// moment passes in that time, and a server gone for good fails each test in bounded time.
+constexpr int kEssaisPassagers = 20;
+
+// Opens `db`, waiting for a server that refuses or drops the connection at a busy moment.
+bool ouvrirEnAttendant(Database& db)
+{
+    for (int essai = 1;; ++essai) {
+        if (db.open())
+            return true;
+        if (essai >= kEssaisPassagers || !passager(db.lastError()))
+            return false;
+        QThread::msleep(1000);
+    }
+}
+
 }
 
 bool mysqlAvailable()
@@ -42,7 +71,7 @@ ScratchMySqlBase::ScratchMySqlBase()
     static std::atomic<int> counter{0};
     name_ = QStringLiteral("orvt_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
     Database admin = Database::mysql(mysqlTarget(env("ORV_TEST_MYSQL_DATABASE")));
-    if (!admin.open())
+    if (!ouvrirEnAttendant(admin))
         return;
     admin.execute(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name_), {},
                   StatementForm::Native);
@@ -62,17 +91,24 @@ ScratchMySqlBase::~ScratchMySqlBase()
 PooledMySqlBase::PooledMySqlBase()
 {
     lock_ = Database::mysql(mysqlTarget(env("ORV_TEST_MYSQL_DATABASE")));
-    if (!lock_.open())
+    if (!ouvrirEnAttendant(lock_)) {
+        error_ = QStringLiteral("the test server: ") + lock_.lastError().description;
         return;
-    for (int n = 0; n < 64; ++n) {
-        const QString candidate = QStringLiteral("orvpool_%1").arg(n);
-        const QVariant got = lock_.scalar(QStringLiteral("SELECT GET_LOCK(?, 0)"), {candidate},
-                                          StatementForm::Native);
-        if (got.toInt() == 1) {
-            name_ = candidate;
-            return;
-        }
     }
+    // Every base taken by the tests running beside this one: one is waited for.
+    for (int tour = 0; tour < kEssaisPassagers; ++tour) {
+        for (int n = 0; n < 64; ++n) {
+            const QString candidate = QStringLiteral("orvpool_%1").arg(n);
+            const QVariant got = lock_.scalar(QStringLiteral("SELECT GET_LOCK(?, 0)"), {candidate},
+                                              StatementForm::Native);
+            if (got.toInt() == 1) {
+                name_ = candidate;
+                return;
+            }
+        }
+        QThread::msleep(1000);
+    }
+    error_ = QStringLiteral("every pool base stayed taken");
 }
 
 PooledMySqlBase::~PooledMySqlBase()
@@ -85,11 +121,34 @@ Database PooledMySqlBase::open()
 {
     if (name_.isEmpty())
         return {};
+    // Each step names itself and the base's reason; one the server says to try again is tried
+    // again from the start, as the busy moment passes.
+    for (int essai = 1;; ++essai) {
+        DbError erreur;
+        const char* etape = nullptr;
+        Database db = preparer(erreur, etape);
+        if (db.isOpen())
+            return db;
+        error_ = QString::fromLatin1(etape) + QStringLiteral(": ")
+                 + (erreur.isError() ? erreur.description + QStringLiteral(" (") + erreur.nativeCode + u')'
+                                     : QStringLiteral("(the base gave no reason)"));
+        if (essai >= kEssaisPassagers || !passager(erreur))
+            return {};
+        QThread::msleep(1000);
+    }
+}
+
+Database PooledMySqlBase::preparer(DbError& erreur, const char*& etape)
+{
     lock_.execute(QStringLiteral("CREATE DATABASE IF NOT EXISTS `%1` CHARACTER SET utf8mb4").arg(name_),
                   {}, StatementForm::Native);
     Database db = Database::mysql(mysqlTarget(name_));
-    const auto echec = [&](const char* etape) {
-        error_ = QString::fromLatin1(etape) + QStringLiteral(": ") + db.lastError().description;
+    const auto echec = [&](const char* e) {
+        etape = e;
+        erreur = db.lastError();
+        // A link the server dropped is closed at once: the steps after it only find it closed.
+        if (!erreur.isError() && !db.isOpen())
+            erreur = DbError::make(DbErr::ObjectClosed, QStringLiteral("the connection closed under the set-up"));
         return Database();
     };
     if (!db.open() || !createSchema(db))

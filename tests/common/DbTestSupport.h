@@ -43,6 +43,8 @@ public:
     const QString& error() const { return error_; }
 
 private:
+    Database preparer(DbError& erreur, const char*& etape);
+
     Database lock_;
     QString name_;
     QString error_;

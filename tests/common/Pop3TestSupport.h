@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 // The POP3 test server that scripts/servers/dovecot.start runs on 127.0.0.1 (found through
 // the ORV_TEST_POP3_* variables) and its pool of mailboxes: a test takes a free mailbox (an
@@ -82,6 +85,21 @@ public:
         for (const QString& f : m.entryList({QStringLiteral("dovecot*")}, QDir::Files))
             m.remove(f);
         count_ = 0;
+    }
+
+    // The account of this mailbox in the program's settings, as its settings window saves it
+    // (the server, its STLS port without TLS required, the test CA, the login and password),
+    // with `autres` settings beside; the caller saves them.
+    std::vector<std::pair<QString, QString>> reglages(std::initializer_list<std::pair<const char*, QString>> autres) const
+    {
+        std::vector<std::pair<QString, QString>> r = {
+            {QStringLiteral("POP3"), host()},           {QStringLiteral("PorPOP"), QString::number(stlsPort())},
+            {QStringLiteral("Pop3SSL"), QStringLiteral("0")}, {QStringLiteral("CertificatsAC"), caFile()},
+            {QStringLiteral("CodeUtilisateur"), user()}, {QStringLiteral("MotDePasse"), password()},
+        };
+        for (const auto& [cle, valeur] : autres)
+            r.emplace_back(QString::fromLatin1(cle), valeur);
+        return r;
     }
 
 private:

@@ -28,6 +28,9 @@ namespace orv::test {
 
 class RelaisPop3 {
 public:
+    // The server's first line, before any command.
+    static inline const QByteArray kAccueil = "(accueil)";
+
     // `chiffre`: in front of a TLS port, where the relay reads nothing and only cuts the stream.
     explicit RelaisPop3(int portServeur, bool chiffre = false) : portServeur_(portServeur), chiffre_(chiffre)
     {
@@ -65,9 +68,10 @@ public:
     bool ok() const { return port_ > 0; }
     int port() const { return port_; }
 
-    // The answer to `commande` (its first word: "RETR", "TOP", "LIST", "UIDL", "STAT") cut
-    // after `octets` bytes, its first line counted; `chaque`: only every `chaque`-th such answer
-    // (the third, the sixth… for 3).
+    // The answer to `commande` (its first word: "RETR", "TOP", "LIST", "UIDL", "STAT", "CAPA",
+    // "AUTH", "USER", "PASS", or kAccueil for the greeting a connection opens with) cut after
+    // `octets` bytes, its first line counted; `chaque`: only every `chaque`-th such answer (the
+    // third, the sixth… for 3).
     void couper(const QByteArray& commande, qint64 octets, int chaque = 1) { regler({Coupure, commande, octets, chaque}); }
     // The same answer read whole from the server and sent without its last `octets` bytes.
     void couperAvantFin(const QByteArray& commande, qint64 octets, int chaque = 1)
@@ -155,23 +159,38 @@ private:
         }
     }
 
-    void relayer(int client)
+    // The test server's connection; one it refuses at a busy moment is asked again, for a
+    // few seconds, as a program's own connection would wait for it.
+    int connecterServeur() const
     {
-        const int serveur = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         a.sin_port = htons(quint16(portServeur_));
-        if (serveur < 0 || ::connect(serveur, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        for (int essai = 0; essai < 50 && !fin_; ++essai) {
+            const int serveur = ::socket(AF_INET, SOCK_STREAM, 0);
+            if (serveur < 0)
+                return -1;
+            if (::connect(serveur, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0)
+                return serveur;
+            ::close(serveur);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return -1;
+    }
+
+    void relayer(int client)
+    {
+        const int serveur = connecterServeur();
+        if (serveur < 0) {
             ::close(client);
-            if (serveur >= 0)
-                ::close(serveur);
             return;
         }
         const bool flux = chiffre_ || regleActuelle().faute == Flux;
         qint64 fluxTransmis = 0;  // of the server's stream, on this connection
         QByteArray commandes;  // what the client sent, up to its next line end
-        Regle regle;           // the fault for the answer under way
+        // The fault for the answer under way: first the greeting's.
+        Regle regle = flux ? Regle{} : pourCommande(kAccueil);
         bool plusieursLignes = false;
         QByteArray reponse;    // the answer under way, as far as the relay read it
         qint64 transmis = 0;   // bytes of it passed on

@@ -91,8 +91,16 @@ bool ServeurJetable::demarrer()
         erreur_ = QStringLiteral("mariadb-install-db: ") + QString::fromLocal8Bit(install.readAll());
         return false;
     }
-    if (!lancer())
-        return false;
+    // A port free when it was looked at may be another program's by the time the server
+    // binds it (a busy machine starts many): the server then stops at once, and another
+    // port is tried.
+    for (int essai = 1; !lancer(); ++essai) {
+        const QByteArray log = readAll(dossier_ + QStringLiteral("/err.log"));
+        if (essai >= 5 || !(log.contains("Address already in use") || log.contains("Bind on TCP/IP port")))
+            return false;
+        QFile::remove(dossier_ + QStringLiteral("/err.log"));
+        port_ = portLibre();
+    }
     // The program's user and base, through the socket as root.
     const QString sql = QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4;"
                                        "CREATE USER 'orv'@'127.0.0.1' IDENTIFIED BY '%2';"

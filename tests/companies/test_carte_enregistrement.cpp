@@ -288,6 +288,9 @@ TEST_P(CarteEcritures, QuickFinanceEntry)
         {"Devis", "", "100", "", 83.61, 100},
         {"Avoir", "-50", "", "", -50, -59.8},
         {"Devis", "0,50", "", "", 0.5, 0.6},
+        // Half a cent typed counts as it shows, 10,13; the other total from it.
+        {"Facture", "10,125", "", "", 10.13, 12.12},
+        {"Devis", "", "12,115", "", 10.13, 12.12},
         {"Facture", "10", "99", "", 10, 99},
         {"Facture", "", "", "Veuillez saisir un montant", 0, 0},
         {"Facture", "abc", "", "Veuillez saisir un montant", 0, 0},
@@ -315,17 +318,15 @@ TEST_P(CarteEcritures, QuickFinanceEntry)
         EXPECT_EQ(declenches.last(), QStringLiteral("5:") + num + QLatin1Char(':') + QString::fromUtf8(c.type));
     }
     // The event shows the total as the field showed it, with its decimal comma.
-    EXPECT_EQ(nb(QStringLiteral("select count(*) from Evenements where NumSoc = ?"), {n}), 5);
+    EXPECT_EQ(nb(QStringLiteral("select count(*) from Evenements where NumSoc = ?"), {n}), 7);
     EXPECT_EQ(db.scalar(QStringLiteral("select Detail from Evenements where Detail like ?"), {QStringLiteral("*Facture 119*")}).toString(),
-              QStringLiteral("Saisie élément financier :\r\nFacture 119,6 Eur"));
+              QStringLiteral("Saisie élément financier :\r\nFacture 119,60 Eur"));
     EXPECT_EQ(db.scalar(QStringLiteral("select Detail from Evenements where Detail like ?"), {QStringLiteral("*Devis 100*")}).toString(),
-              QStringLiteral("Saisie élément financier :\r\nDevis 100 Eur"));
-    EXPECT_EQ(finance_soc::montantRegional(100 / 1.196), QStringLiteral("83,6120401337793"));
-    EXPECT_EQ(finance_soc::montantRegional(1196), QStringLiteral("1196"));
+              QStringLiteral("Saisie élément financier :\r\nDevis 100,00 Eur"));
 
     // The list in both widths: amounts to the cent under their headings, the header of the width.
     finance_soc::ListeFinance l = finance_soc::InitFinance(db, n, 6000);
-    ASSERT_EQ(l.lignes.size(), 5);
+    ASSERT_EQ(l.lignes.size(), 7);
     EXPECT_EQ(l.entete, finance_soc::enteteEtroite());
     EXPECT_EQ(l.lignes[0].texte, QStringLiteral("15/12/2026 Facture") + QString(15, u' ') + QStringLiteral("100,00 Non régl"));
     l = finance_soc::InitFinance(db, n, 6001);
@@ -340,6 +341,14 @@ TEST_P(CarteEcritures, QuickFinanceEntry)
     EXPECT_EQ(l.lignes[0].texte.indexOf(u"Non réglé"), l.entete.indexOf(u"Etat"));
     EXPECT_EQ(l.lignes[0].texte.indexOf(u"Facture"), l.entete.indexOf(u"Type"));
     EXPECT_TRUE(finance_soc::InitFinance(db, societe(), 7000).lignes.isEmpty());
+
+    // Without a rate of the firm's own, today's French rate.
+    state().setSetting(QStringLiteral("TVA"), QString());
+    const finance_soc::ResultatFinance r =
+        finance_soc::ValiderFinance(db, {num, QStringLiteral("BETA"), QStringLiteral("Facture"), QStringLiteral("100"), QString()});
+    ASSERT_TRUE(r.ok);
+    EXPECT_NEAR(colonne("Finance", "TotalTTC", r.numFinance).toDouble(), 120, 0.001);
+    EXPECT_NEAR(colonne("Finance", "TVA1", r.numFinance).toDouble(), 20, 0.001);
 }
 
 TEST(FinanceLignes, AmountsAreNeverCut)
@@ -738,7 +747,7 @@ TEST_P(CarteEcritures, TheSameFieldChangedOnBothIsAskedAbout)
         EXPECT_TRUE(carte.s.EnregistrerSociete());
         ASSERT_EQ(boites.shown.size(), 1);
         EXPECT_TRUE(boites.shown[0].texte.startsWith(
-            QStringLiteral("Le champ « Site web » a été modifié sur un autre poste depuis l'ouverture de la fiche.")))
+            QStringLiteral("Société « ALPHA » :\r\nLe champ « Site web » a été modifié sur un autre poste depuis l'ouverture de la fiche.")))
             << boites.shown[0].texte.toStdString();
         const QString attendu = reponse == ReponseOui ? QStringLiteral("www.moi.fr") : QStringLiteral("www.autre.fr");
         EXPECT_EQ(colonne("Societes", "SiteWeb", n).toString(), attendu);

@@ -258,7 +258,7 @@ TEST_F(PanneauxCarte, FinancePageQuickEntry)
     EXPECT_TRUE(f.typeDocument()->text().isEmpty());
     EXPECT_EQ(suivis, 1);
     EXPECT_EQ(db.scalar(QStringLiteral("select Detail from Evenements")).toString(),
-              QStringLiteral("Saisie élément financier :\r\nDevis 0,598 Eur"));
+              QStringLiteral("Saisie élément financier :\r\nDevis 0,60 Eur"));  // 0,50 at today's 20 %, as stored
     f.listeFinance()->clear();
     companyScreen().InitFinance();
     EXPECT_EQ(f.listeFinance()->count(), 1) << "the finance editor refreshes the page through the screen's hook";

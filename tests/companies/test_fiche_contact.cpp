@@ -9,6 +9,7 @@
 #include "database/ColonnesContact.h"
 #include "shell/JournalSuppression.h"
 #include "database/SharedDatabase.h"
+#include "shared/CasseNoms.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
@@ -184,7 +185,7 @@ TEST_P(FicheContactEnregistrement, NewAndExistingContactWithWidthsAndTitleHead)
     EXPECT_TRUE(r.cree);
     EXPECT_EQ(c.Prenom, QStringLiteral("Jeanne"));
     EXPECT_EQ(col(QStringLiteral("Contacts"), QStringLiteral("Nom"), r.num), c.Nom.left(30));
-    EXPECT_TRUE(c.Nom.startsWith(QLatin1String("D'ARC")));
+    EXPECT_TRUE(c.Nom.startsWith(QLatin1String("d'Arcxxx"))) << "the elided particle typed small stays so";
     EXPECT_EQ(col(QStringLiteral("Contacts"), QStringLiteral("Service"), r.num), c.Service);
     const QString rem = col(QStringLiteral("Contacts"), QStringLiteral("Remarques"), r.num);
     EXPECT_EQ(rem.size(), 50);
@@ -346,6 +347,8 @@ TEST_P(FicheContactEnregistrement, TheSameFieldChangedOnBothIsAskedAbout)
     ASSERT_TRUE(enregistrerContact(db, c2, ctx2).ok);
     ASSERT_EQ(boites.shown.size(), 1);
     EXPECT_TRUE(boites.shown[0].texte.contains(QStringLiteral("« Fonction » a été modifié sur un autre poste")));
+    EXPECT_TRUE(boites.shown[0].texte.startsWith(QStringLiteral("Contact « %1 %2 » :\r\n").arg(c2.Prenom, c2.Nom)))
+        << boites.shown[0].texte.toStdString();
     EXPECT_TRUE(boites.shown[0].texte.contains(QStringLiteral("« Directrice des achats »")));
     EXPECT_EQ(c2.Fonction, QStringLiteral("Directrice des achats")) << "the card shows the base's value";
     EXPECT_EQ(col(QStringLiteral("Contacts"), QStringLiteral("Fonction"), n), QStringLiteral("Directrice des achats"));
@@ -384,9 +387,9 @@ TEST_P(FicheContactEnregistrement, EveryDeclaredColumnIsWrittenAndReadBack)
                 *champ = v;
                 // The save's own case rules for the names.
                 if (nom == QLatin1String("Nom"))
-                    v = v.toUpper();
+                    v = nomEnCapitales(v);
                 else if (nom == QLatin1String("Prenom"))
-                    v = NomPropre(v);
+                    v = properName(v);
                 attendus.append({nom, couperTexte(v, col.coupe)});
                 break;
             }

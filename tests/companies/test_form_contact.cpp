@@ -379,11 +379,13 @@ TEST_P(FormContactTest, IconsFollowTheFieldsAndPrepareMailAndCall)
                            {soc}));
     const qint32 n = qint32(db.lastInsertId());
     QString destinataire, appel, appele;
+    qint32 societeAppelee = -1;
     composeWindow() = {};
     composeWindow().ouvrir = [&](const ComposeFields& c) { destinataire = c.Destinataire.value_or(QString()); };
-    fenetresSocietes().FormAppelTel = [&](const QString& nom, const QString& t) {
+    fenetresSocietes().FormAppelTel = [&](const QString& nom, const QString& t, qint32 numSoc) {
         appele = nom;
         appel = t;
+        societeAppelee = numSoc;
     };
     FormContact* f = ouvrir(QString::number(n));
     ASSERT_TRUE(f);
@@ -397,6 +399,7 @@ TEST_P(FormContactTest, IconsFollowTheFieldsAndPrepareMailAndCall)
     EXPECT_EQ(destinataire, QStringLiteral("ROY<roy@x.fr>"));
     EXPECT_TRUE(appel.startsWith(QLatin1String("\r\n+33"))) << appel.toStdString();
     EXPECT_EQ(appele.trimmed(), QStringLiteral("ROY"));
+    EXPECT_EQ(societeAppelee, soc) << "the call is written on the contact's company, whatever the company screen shows";
 }
 
 TEST_P(FormContactTest, DepartmentPickListAndClose)
@@ -571,7 +574,7 @@ TEST_P(FormContactTest, PlusButtonsOpenTheEventCardAndTheContactMenu)
     eventViews() = {};
     eventViews().openNewEventCard = [&](const EventViewHooks::NewEventCard& c) { fiche = c; };
     QString appel;
-    fenetresSocietes().FormAppelTel = [&](const QString&, const QString& t) { appel = t; };
+    fenetresSocietes().FormAppelTel = [&](const QString&, const QString& t, qint32) { appel = t; };
     state().setField(fields::FormProspect::Telephone, QStringLiteral("01 02 03 04 05"));
     state().setField(QStringLiteral("FormContact.NumSoc"), QString::number(beta));
     state().setField(QStringLiteral("FormContact.Num"), QString::number(n));

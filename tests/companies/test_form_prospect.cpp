@@ -63,7 +63,7 @@ protected:
         FormProspect::setAnimations(false);
         installFormProspect();
         fenetresSocietes().FormEnvoiMail2 = [this](const FenetresSocietes::Message& m) { mails << m.Destinataire; };
-        fenetresSocietes().FormAppelTel = [this](const QString& nom, const QString& t) {
+        fenetresSocietes().FormAppelTel = [this](const QString& nom, const QString& t, qint32) {
             appels << t;
             appeles << nom;
         };

@@ -35,6 +35,12 @@ TEST(DevelopperFonction, FunctionLineOfAContactCard)
         {"-;das", "Directeur Des Affaires Sociales et Juridiques"},  // "-" dropped by the key
         {";rrh;x", "Rrh;x"},  // further ";" stay in the function
         {"Achats;rh", "rh"},
+        // A function as the person typed it; in one case, its abbreviations stay capitals.
+        {";Responsable RH", "Responsable RH"},
+        {";RESPONSABLE RH", "Responsable RH"},
+        {";responsable rh", "Responsable RH"},
+        {"Ressources humaines;Chargée de recrutement", "Chargée de recrutement"},
+        {";Assistante DRH", "Assistante DRH"},
     };
     for (const auto& c : cas)
         EXPECT_EQ(DevelopperFonction(QString::fromUtf8(c.argument)), QString::fromUtf8(c.ligne)) << c.argument;
@@ -175,7 +181,7 @@ TEST_P(Imports, SimplifiedEntryCreatesTheCompanyItsContactAndEvent)
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_TRUE(r.cree);
     EXPECT_EQ(r.message, QStringLiteral("Création effectuée"));
-    EXPECT_EQ(s.Nom, QStringLiteral("D'ARC"));
+    EXPECT_EQ(s.Nom, QStringLiteral("d'Arc")) << "the elided particle typed small stays so";
     EXPECT_EQ(s.Prenom, QStringLiteral("Jeanne"));
     Recordset rs = db.openRecordset(QStringLiteral("select * from Societes where Num = ?"), {r.numSoc});
     ASSERT_FALSE(rs.Eof());
@@ -183,7 +189,7 @@ TEST_P(Imports, SimplifiedEntryCreatesTheCompanyItsContactAndEvent)
     EXPECT_EQ(rs.text(QStringLiteral("CP")), QStringLiteral("CH1201"));
     EXPECT_EQ(rs.text(QStringLiteral("Pays")), QStringLiteral("SUISSE"));
     EXPECT_EQ(rs.text(QStringLiteral("Fax")), QStringLiteral("0142334456"));
-    EXPECT_EQ(rs.text(QStringLiteral("NomContact")), QStringLiteral("D'ARC Jeanne"));
+    EXPECT_EQ(rs.text(QStringLiteral("NomContact")), QStringLiteral("d'Arc Jeanne"));
     EXPECT_EQ(rs.text(QStringLiteral("Remarques")), QStringLiteral("L ATELIER BOIS D ARC JEANNE"));
     EXPECT_EQ(rs.text(QStringLiteral("Proprietaire")), QStringLiteral("Anne"));
     EXPECT_EQ(rs.toInt(QStringLiteral("Effectif")), 12);
@@ -192,7 +198,7 @@ TEST_P(Imports, SimplifiedEntryCreatesTheCompanyItsContactAndEvent)
     EXPECT_EQ(rs.toDateTime(QStringLiteral("DateCreation")).date(), QDate(2026, 12, 17));
     rs.Close();
     EXPECT_EQ(compter(QStringLiteral("select count(*) from Contacts where NumSoc = ? and Nom = ? and Prenom = ?"),
-                      {r.numSoc, QStringLiteral("D'ARC"), QStringLiteral("Jeanne")}),
+                      {r.numSoc, QStringLiteral("d'Arc"), QStringLiteral("Jeanne")}),
               1);
     EXPECT_EQ(texte(QStringLiteral("select Detail from Evenements where NumSoc = ? and Utilisateur = 'System'"), {r.numSoc}),
               QStringLiteral("Création société par saisie simplifiée :\r\ncollé"));
@@ -371,12 +377,12 @@ TEST_P(Imports, WebIdentitiesFindOrCreateTheirCompany)
     EXPECT_EQ(rs.text(QStringLiteral("Pays")), QStringLiteral("SUISSE"));
     EXPECT_EQ(rs.text(QStringLiteral("Categorie")), categories_import::CaptureInternet);
     EXPECT_EQ(rs.text(QStringLiteral("Fax")), QStringLiteral("0102030406"));
-    EXPECT_EQ(rs.text(QStringLiteral("NomContact")), QStringLiteral("D'ARC Jeanne"));
+    EXPECT_EQ(rs.text(QStringLiteral("NomContact")), QStringLiteral("d'Arc Jeanne"));
     EXPECT_TRUE(rs.isNull(QStringLiteral("APE")));
     EXPECT_TRUE(rs.isNull(QStringLiteral("DateClient")));
     rs.Close();
     EXPECT_EQ(compter(QStringLiteral("select count(*) from Contacts where NumSoc = ? and Nom = ? and Fonction = 'DRH'"),
-                      {num, QStringLiteral("D'ARC")}),
+                      {num, QStringLiteral("d'Arc")}),
               1);
     EXPECT_EQ(compter(QStringLiteral("select count(*) from Evenements where NumSoc = ? and Utilisateur = 'System'"), {num}), 1);
 

@@ -396,7 +396,8 @@ TEST(ConditionFiltreTexts, FragmentsOfTheBoxes)
         {[](CriteresFiltre& c) { c.Telephone = QStringLiteral("0033 1 45"); }, " (telephone like '*33 1 45*' or telephone like '*33145*') "},
         {[](CriteresFiltre& c) { c.Telephone = QStringLiteral("0145678"); }, " telephone like '*0145678*' "},
         {[](CriteresFiltre& c) { c.Departement = QStringLiteral("750"); }, " left(cp,3) = '750' "},
-        {[](CriteresFiltre& c) { c.Regions = {0, 8}; }, " left(cp,2) in('67','68','2A','2B') "},
+        // Corsica's postcodes begin with 20, beside its two départements' numbers.
+        {[](CriteresFiltre& c) { c.Regions = {0, 8}; }, " left(cp,2) in('67','68','2A','2B','20') "},
         {[](CriteresFiltre& c) { c.Regions = {23}; }, ""},
         {[](CriteresFiltre& c) { c.Regions = {24}; }, " left(cp,2) in('BE') "},
         {[](CriteresFiltre& c) { c.Fonction = QStringLiteral("Chef d'équipe"); }, " fonction like '*Chef d?equipe*' "},

@@ -85,7 +85,7 @@ TEST_P(VCardContactTest, ImportsTheShapesAddressBooksWrite)
                     "ORG;CHARSET=ISO-8859-1:Soci\xe9t\xe9 du Nord\r\nTITLE:Acheteuse\r\n"
                     "TEL;CELL:06 11 22 33 44\r\nTEL;HOME;VOICE:01 44 55 66 77\r\nEMAIL;INTERNET:helene@nord.fr\r\n"
                     "ADR;WORK:;;1 rue Haute;Lille;;59000;France\r\nEND:VCARD\r\n"),
-         {"Lévy", "Hélène", "SOCIETE DU NORD", "Acheteuse", "06 11 22 33 44", "01 44 55 66 77", "01 44 55 66 77",
+         {"Lévy", "Hélène", "SOCIETE DU NORD", "Acheteuse", "06 11 22 33 44", "01 44 55 66 77", "",
           "helene@nord.fr", "Lille"}},
         {"3.0 UTF-8 escapes, folding, photo",
          QByteArray("BEGIN:VCARD\nVERSION:3.0\nN:Müller;Jean-Paul;;;\nFN:Jean-Paul Müller\nORG:Durand\\, Fils \\; Cie;Achats\n"
@@ -96,13 +96,13 @@ TEST_P(VCardContactTest, ImportsTheShapesAddressBooksWrite)
                     "TEL;TYPE=WORK,VOICE:+33 4 91 00 00 00\nTEL;TYPE=CELL:+33 6 98 76 54 32\nEMAIL;TYPE=INTERNET:jp@durand.fr\n"
                     "END:VCARD\n"),
          {"Müller", "Jean-Paul", "DURAND FILS CIE", "Directeur des achats et de la logistique pour la région Sud",
-          "+33 6 98 76 54 32", "", "+33 4 91 00 00 00", "jp@durand.fr", ""}},
+          "+33 6 98 76 54 32", "+33 4 91 00 00 00", "", "jp@durand.fr", ""}},
         {"4.0 tel URIs, quoted types, data photo",
          QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Zoé Étienne\r\nN:Étienne;Zoé;;;\r\nORG:Éclat\r\n"
                     "PHOTO:data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk\r\n"
                     "TEL;VALUE=uri;TYPE=\"cell,voice\":tel:+33-7-00-00-00-01\r\nTEL;VALUE=uri;TYPE=\"work\":tel:+33-1-00-00-00-02\r\n"
                     "EMAIL:zoe@eclat.fr\r\nEND:VCARD\r\n"),
-         {"Étienne", "Zoé", "ECLAT", "", "+33-7-00-00-00-01", "", "+33-1-00-00-00-02", "zoe@eclat.fr", ""}},
+         {"Étienne", "Zoé", "ECLAT", "", "+33-7-00-00-00-01", "+33-1-00-00-00-02", "", "zoe@eclat.fr", ""}},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -399,39 +399,59 @@ TEST_P(VCardContactTest, CardsOfOneFileFindTheBaseAndEachOther)
 
 // Where the base holds several rows a card matches (names stored in other cases, a company
 // entered twice), the card takes the same one whatever order the base reads them in: the
-// first company of its name, the first contact of its name there, the last of its address.
+// first company of its name, the first contact of its name there, the last of its address;
+// and the same whether the cards go by lots or, where the server numbers a lot's rows apart
+// (a cluster's interleaved keys), one by one.
 TEST_P(VCardContactTest, ACardMatchingSeveralRowsOfTheBaseTakesTheSameOne)
 {
-    QList<qint64> soc, con;
-    for (const char* raison : {"Alpha", "ALPHA", "alpha "}) {
-        ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (RaisonSociale) values (?)"), {QString::fromUtf8(raison)}));
-        soc << db.lastInsertId();
-    }
-    for (const char* email : {"", "", "dup@x.fr", "DUP@X.FR"}) {
-        ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Nom, Prenom, Email) values (?, 'Roy', 'Marc', ?)"),
-                               {soc[1], QString::fromUtf8(email)}));
-        con << db.lastInsertId();
-    }
-    const struct {
-        const char* carte;
-        int societe, contact;  // places in soc and con
-    } cas[] = {
-        {"N:Roy;Marc;;;\nORG:alpha", 0, -1},         // the first company of the name, where Marc Roy is not
-        {"N:Roy;Marc;;;\nORG:Alpha", 0, -1},         // the card before, in the lot or in the base
-        {"FN:Marc Roy\nORG:Zeta\nEMAIL:Dup@x.fr", 1, 3},  // the last contact of the address
-    };
-    for (const auto& c : cas) {
-        SCOPED_TRACE(c.carte);
-        const ResultatImportVCard r =
-            importerFichierVCard(db, fichier("BEGIN:VCARD\nVERSION:3.0\n" + QByteArray(c.carte) + "\nEND:VCARD\n"));
-        ASSERT_TRUE(r.ok) << r.errorText.toStdString();
-        EXPECT_EQ(r.numSoc, soc[c.societe]);
-        if (c.contact >= 0) {
-            EXPECT_EQ(r.numContact, con[c.contact]);
+    const bool serveur = GetParam() == Engine::MySQL;
+    for (const bool unParUn : serveur ? std::vector<bool>{false, true} : std::vector<bool>{false}) {
+        SCOPED_TRACE(unParUn ? "one card at a time" : "by lots");
+        for (const char* t : {"Evenements", "Contacts", "Societes"})
+            ASSERT_TRUE(db.execute(QStringLiteral("delete from ") + QLatin1String(t)));
+        if (serveur)
+            ASSERT_TRUE(db.execute(QStringLiteral("SET SESSION auto_increment_increment = %1").arg(unParUn ? 2 : 1), {},
+                                   StatementForm::Native));
+        QList<qint64> soc, con;
+        for (const char* raison : {"Alpha", "ALPHA", "alpha "}) {
+            ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (RaisonSociale) values (?)"), {QString::fromUtf8(raison)}));
+            soc << db.lastInsertId();
         }
+        for (const char* email : {"", "", "dup@x.fr", "DUP@X.FR"}) {
+            ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Nom, Prenom, Email) values (?, 'Roy', 'Marc', ?)"),
+                                   {soc[1], QString::fromUtf8(email)}));
+            con << db.lastInsertId();
+        }
+        const struct {
+            const char* carte;
+            int societe, contact;  // places in soc and con
+        } cas[] = {
+            {"N:Roy;Marc;;;\nORG:alpha", 0, -1},              // the first company of the name, where Marc Roy is not
+            {"N:Roy;Marc;;;\nORG:Alpha", 0, -1},              // the card before, in the lot or in the base
+            {"N:Roy;Marc;;;\nORG:ALPHA", 0, -1},
+            {"FN:Marc Roy\nORG:Zeta\nEMAIL:Dup@x.fr", 1, 3},  // the last contact of the address
+        };
+        for (const auto& c : cas) {
+            SCOPED_TRACE(c.carte);
+            const ResultatImportVCard r =
+                importerFichierVCard(db, fichier("BEGIN:VCARD\nVERSION:3.0\n" + QByteArray(c.carte) + "\nEND:VCARD\n"));
+            ASSERT_TRUE(r.ok) << r.errorText.toStdString();
+            EXPECT_EQ(r.numSoc, soc[c.societe]);
+            if (c.contact >= 0) {
+                EXPECT_EQ(r.numContact, con[c.contact]);
+            }
+        }
+        EXPECT_EQ(nb(QStringLiteral("Societes")), 3);
+        EXPECT_EQ(nb(QStringLiteral("Contacts")), 5);  // the first card's Marc Roy, in the first Alpha
+        // Named alike twice in the first Alpha: the first of them.
+        ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Nom, Prenom, Email) values (?, 'Roy', 'Marc', '')"),
+                               {soc[0]}));
+        const qint64 premier = db.scalar(QStringLiteral("select min(Num) from Contacts where NumSoc = ?"), {soc[0]}).toLongLong();
+        const ResultatImportVCard r = importerFichierVCard(db, fichier("BEGIN:VCARD\nN:Roy;Marc;;;\nORG:Alpha\nEND:VCARD\n"));
+        EXPECT_EQ(r.numContact, premier);
     }
-    EXPECT_EQ(nb(QStringLiteral("Societes")), 3);
-    EXPECT_EQ(nb(QStringLiteral("Contacts")), 5);  // the first card's Marc Roy, in the first Alpha
+    if (serveur)
+        ASSERT_TRUE(db.execute(QStringLiteral("SET SESSION auto_increment_increment = 1"), {}, StatementForm::Native));
 }
 
 // An address book of `n` cards, three to a company, the third of each without an address

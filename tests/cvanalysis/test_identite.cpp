@@ -8,16 +8,20 @@
 
 using namespace orv;
 
+#include <vector>
+
 namespace {
 
 // A CV text of these lines, each ended by CR LF as the document readers give them.
-QString cv(std::initializer_list<const char*> lignes)
+template <typename Lignes>
+QString cvDe(const Lignes& lignes)
 {
     QString t;
     for (const char* l : lignes)
         t += u8(l) + QStringLiteral("\r\n");
     return t;
 }
+QString cv(std::initializer_list<const char*> lignes) { return cvDe(lignes); }
 
 struct Fiche {
     QStringList champs;
@@ -277,7 +281,7 @@ TEST_F(IdentiteTest, FrenchStreetAndPostcode)
 {
     const Fiche f = analyser(cv({"Lucie Garnier", "12 rue des Lilas", "75011 Paris",
                                  "lucie.garnier@orange.com"}));
-    EXPECT_EQ(f[C::Adresse1], u8("12 Rue Des Lilas"));
+    EXPECT_EQ(f[C::Adresse1], u8("12 rue des Lilas"));
     EXPECT_EQ(f[C::CP], u8("75011"));
     EXPECT_EQ(f[C::Ville], u8("PARIS"));
     EXPECT_EQ(f[C::CPays], u8("FR"));
@@ -294,16 +298,40 @@ TEST_F(IdentiteTest, FrenchStreetAndPostcode)
     // The postcode and town closing the street line leave the street alone in its field.
     for (const char* rue : {"12 rue des Lilas, 75011 Paris", "12 rue des Lilas – 75011 Paris"}) {
         const Fiche k = analyser(cv({"Lucie Garnier", rue, "Assistante"}));
-        EXPECT_EQ(k[C::Adresse1], u8("12 Rue Des Lilas")) << rue;
+        EXPECT_EQ(k[C::Adresse1], u8("12 rue des Lilas")) << rue;
         EXPECT_EQ(k[C::CP], u8("75011")) << rue;
         EXPECT_EQ(k[C::Ville], u8("PARIS")) << rue;
+    }
+}
+
+// The street lines as the CV writes them: accents, hyphens, apostrophes and commas kept, a
+// street wrapped by a narrow column joined by a blank, capitals as the person typed them.
+TEST_F(IdentiteTest, StreetsAreStoredAsTheCvWritesThem)
+{
+    const struct {
+        std::vector<const char*> lignes;
+        const char* rue;
+        const char* complement;
+    } cas[] = {
+        {{"Lucie Garnier", "7 allée des Pins", "35000 Rennes"}, "7 allée des Pins", ""},
+        {{"Lucie Garnier", "12, rue de l'Église", "69002 Lyon"}, "12, rue de l'Église", ""},
+        {{"Lucie Garnier", "3 place de l’Hôtel-de-Ville", "33000 Bordeaux"}, "3 place de l’Hôtel-de-Ville", ""},
+        {{"Lucie Garnier", "5 RUE LE NÔTRE", "75001 Paris"}, "5 RUE LE NÔTRE", ""},
+        {{"Lucie Garnier", "15 chemin des Vignes", "Résidence Les Pins, bâtiment C", "13100 Aix-en-Provence"},
+         "15 chemin des Vignes", "Résidence Les Pins, bâtiment C"},
+        {{"Inès Nicolas", "84 quai des", "Chartrons, 33000", "Bordeaux", "06 11 42 53 64"}, "84 quai des Chartrons", ""},
+    };
+    for (const auto& c : cas) {
+        const Fiche f = analyser(cvDe(c.lignes));
+        EXPECT_EQ(f[C::Adresse1], QString::fromUtf8(c.rue)) << c.rue;
+        EXPECT_EQ(f[C::Adresse2], QString::fromUtf8(c.complement)) << c.rue;
     }
 }
 
 TEST_F(IdentiteTest, TownOnTheSecondLineAfterTheStreet)
 {
     const Fiche f = analyser(cv({"Lucie Garnier", "Assistante", "8 place Bellecour", "69", "Lyon"}));
-    EXPECT_EQ(f[C::Adresse1], u8("8 Place Bellecour"));
+    EXPECT_EQ(f[C::Adresse1], u8("8 place Bellecour"));
     EXPECT_EQ(f[C::Ville], u8("LYON"));
 }
 
@@ -385,7 +413,7 @@ TEST_F(IdentiteTest, FourDigitPostcodeIsTheLeadingNumber)
                                  "Tél : 022 123 45 67"}));
     EXPECT_EQ(f[C::CP], u8("1200"));
     EXPECT_EQ(f[C::Ville], u8("GENEVE"));
-    EXPECT_EQ(f[C::Adresse1], u8("12 Rue Du Rhone"));
+    EXPECT_EQ(f[C::Adresse1], u8("12 rue du Rhône"));
 }
 
 TEST_F(IdentiteTest, ZipCodeAfterAnAddressLabel)

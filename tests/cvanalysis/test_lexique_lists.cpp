@@ -7,6 +7,7 @@
 
 #include "cvanalysis/Lexique.h"
 #include "cvanalysis/LexiqueLists.h"
+#include "database/ValeursSuivies.h"
 #include "database/Schema.h"
 
 #include <QProcess>
@@ -226,6 +227,39 @@ TEST_P(LexiqueListsTest, AnotherWorkstationsChangesAreSeenAtOnce)
     // A program that knows nothing of the stamp, writing rows straight.
     otherWorkstation({QStringLiteral("sql"), QStringLiteral("UPDATE Lexique SET NumCV = '5 6 ' WHERE Mot = 'JAVA'")});
     EXPECT_EQ(numbers(QStringLiteral("JAVA")), (Numbers{5, 6}));
+}
+
+// The look at the other workstations reads the journal's last row with its own statement, just
+// before the user's search: a search it saw nothing change for asks the base nothing more (on a
+// server, not one statement), and one it saw another workstation's change for reads it.
+TEST_P(LexiqueListsTest, TheLookJustBeforeASearchTellsWhetherTheIndexMoved)
+{
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Java Python"), 12));
+    EXPECT_EQ(numbers(QStringLiteral("JAVA")), Numbers{12});
+    const auto regarder = [&] {
+        ASSERT_FALSE(valeursSuivies().isEmpty());
+        for (const ValeurSuivie& v : valeursSuivies())
+            v.lue(db.scalar(QStringLiteral("select ") + v.expression(!sqlite()), {}, StatementForm::Native).toString());
+    };
+    const auto questions = [&] {
+        return db.scalar(QStringLiteral("select VARIABLE_VALUE from information_schema.SESSION_STATUS "
+                                        "where VARIABLE_NAME = 'QUESTIONS'"),
+                         {}, StatementForm::Native)
+            .toLongLong();
+    };
+    regarder();
+    const qint64 avant = sqlite() ? 0 : questions();
+    EXPECT_EQ(numbers(QStringLiteral("JAVA")), Numbers{12});
+    if (!sqlite())
+        EXPECT_EQ(questions() - avant, 1) << "the search asked the server more than the count itself";
+
+    otherWorkstation({QStringLiteral("maj"), QStringLiteral("57"), QStringLiteral("Java")});
+    regarder();
+    EXPECT_EQ(numbers(QStringLiteral("JAVA")), (Numbers{12, 57}));
+    otherWorkstation({QStringLiteral("retirer"), QStringLiteral("12")});
+    regarder();
+    EXPECT_EQ(numbers(QStringLiteral("JAVA")), Numbers{57});
+    EXPECT_EQ(numbers(QStringLiteral("PYTHON")), Numbers{});
 }
 
 TEST_P(LexiqueListsTest, ABaseWithoutTheJournalIsReadEveryTime)

@@ -675,3 +675,143 @@ TEST_P(Layer, LargeResultsMoveBothWaysAndCount)
 }
 
 ORV_BOTH_ENGINES(Layer);
+
+namespace {
+
+// What Qt's drivers print on the program's output while `faire` runs (their English lines).
+QStringList lignesDuPilote(const std::function<void()>& faire)
+{
+    static QStringList* recues = nullptr;
+    QStringList lignes;
+    recues = &lignes;
+    const QtMessageHandler avant = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        if (recues && (m.contains(QLatin1String("QMYSQL")) || m.contains(QLatin1String("QSQLITE"))
+                       || m.contains(QLatin1String("QSqlDatabase"))))
+            *recues << m;
+    });
+    faire();
+    qInstallMessageHandler(avant);
+    recues = nullptr;
+    return lignes;
+}
+
+}
+
+// Statements prepared, look-ups kept for their next run and a record set half read, on a link
+// the server dropped, then the base closed, or the set left after its base was closed or gone:
+// the driver says nothing on the program's output (its English "QMYSQLResult::cleanup: unable
+// to free statement handle" lines), and the base opens again.
+TEST_P(Layer, ALinkTheServerDroppedLeavesNothingOnTheOutput)
+{
+    for (int i = 0; i < 5; ++i)
+        addContact(QStringLiteral("Contact %1").arg(i));
+    const auto utiliser = [&](Database& base) {
+        EXPECT_TRUE(base.execute(QStringLiteral("Update Contacts set Remarques = ? where Nom = ?"), {QStringLiteral("r"), QStringLiteral("Contact 1")}));
+        Recordset lu = base.openRecordset(QStringLiteral("Select Nom from Contacts where NumSoc = ?"), {1}, ReadOnly);
+        EXPECT_FALSE(lu.Eof());
+        lu.Close();
+    };
+    const auto couper = [&](Database& base) {
+        if (GetParam() != Engine::MySQL)
+            return;
+        const QVariant id = base.scalar(QStringLiteral("SELECT CONNECTION_ID()"), {}, StatementForm::Native);
+        Database autre = autrePoste();
+        ASSERT_TRUE(autre.open());
+        ASSERT_TRUE(autre.execute(QStringLiteral("KILL CONNECTION %1").arg(id.toLongLong()), {}, StatementForm::Native));
+    };
+    const struct {
+        const char* route;
+        std::function<void()> faire;
+    } routes[] = {
+        {"the link dropped, a statement run again, the base closed",
+         [&] {
+             utiliser(db);
+             couper(db);
+             EXPECT_FALSE(db.execute(QStringLiteral("Update Contacts set Remarques = ? where Nom = ?"),
+                                     {QStringLiteral("s"), QStringLiteral("Contact 2")}) && GetParam() == Engine::MySQL);
+             db.openRecordset(QStringLiteral("Select Nom from Contacts where NumSoc = ?"), {1}, ReadOnly).Close();
+             db.close();
+         }},
+        {"the link dropped under a set half read",
+         [&] {
+             Recordset rs = db.openRecordset(QStringLiteral("Select Nom from Contacts where NumSoc = ?"), {1}, ReadOnly | ForwardOnly);
+             rs.MoveNext();
+             couper(db);
+             db.isAlive();
+             rs.Close();
+             db.close();
+         }},
+        {"the base closed under a set, which is read after",
+         [&] {
+             utiliser(db);
+             Recordset rs = db.openRecordset(QStringLiteral("Select Nom from Contacts where NumSoc = ?"), {1}, ReadOnly);
+             db.close();
+             rs.MoveNext();
+         }},
+        {"a set that outlives its base",
+         [&] {
+             Recordset rs;
+             {
+                 Database autre = autrePoste();
+                 ASSERT_TRUE(autre.open());
+                 utiliser(autre);
+                 rs = autre.openRecordset(QStringLiteral("Select Nom from Contacts where NumSoc = ?"), {1}, ReadOnly);
+             }
+             rs.MoveNext();
+         }},
+    };
+    for (const auto& r : routes) {
+        SCOPED_TRACE(r.route);
+        ASSERT_TRUE(db.isOpen() || db.open());
+        EXPECT_EQ(lignesDuPilote(r.faire), QStringList());
+        ASSERT_TRUE(db.open()) << db.lastError().description.toStdString();
+        EXPECT_EQ(db.scalar(QStringLiteral("Select count(*) from Contacts")).toInt(), 5);
+    }
+}
+
+// A read's values, of every kind, select the same rows as the same values bound would, "?"
+// inside a quoted text staying a character; on the server the read goes in one exchange, never
+// through a prepared statement that the driver resets (one more exchange) before each run.
+TEST_P(Layer, ReadsWithValuesOfEveryKindFindTheirRowInOneExchange)
+{
+    const QDateTime quand(QDate(2026, 3, 18), QTime(10, 15, 30));
+    QByteArray octets("a\0'\\\x1a\xff", 6);
+    ASSERT_TRUE(db.execute(QStringLiteral("Insert into Evenements (NumSoc, DateEvenement, Detail, Utilisateur) values (?, ?, ?, ?)"),
+                           {42, quand, QStringLiteral("O'Brien \\ ? \"€\" 😀"), QStringLiteral("Zoë")}));
+    const qint64 num = db.lastInsertId();
+    const bool serveur = GetParam() == Engine::MySQL;
+    auto statut = [&](const char* nom) {
+        return serveur ? db.scalar(QStringLiteral("select VARIABLE_VALUE from information_schema.SESSION_STATUS where VARIABLE_NAME = ?"),
+                                   {QString::fromLatin1(nom)}, StatementForm::Native)
+                             .toLongLong()
+                       : 0;
+    };
+    const qint64 resets = statut("COM_STMT_RESET");
+    const qint64 preparations = statut("COM_STMT_PREPARE");
+    const struct {
+        const char* sql;
+        QVariantList valeurs;
+    } cas[] = {
+        {"Select Num from Evenements where NumSoc = ? and Utilisateur = ?", {42, QStringLiteral("Zoë")}},
+        {"Select Num from Evenements where Detail = ?", {QStringLiteral("O'Brien \\ ? \"€\" 😀")}},
+        {"Select Num from Evenements where DateEvenement = ?", {quand}},
+        {"Select Num from Evenements where NumSoc = ? and Detail <> 'a ? b' and Detail like ?", {42.0, QStringLiteral("O'Brien*")}},
+        {"Select Num from Evenements where (NumSoc = ? or NumSoc = ?) and Num = ?", {QVariant(), 42LL, num}},
+        {"Select Num from Evenements where NumSoc = ? and ? = ?", {42, octets, octets}},
+        {"Select Num from Evenements where NumSoc = ? and ?", {42, true}},
+    };
+    for (const auto& c : cas) {
+        Recordset rs = db.openRecordset(QString::fromUtf8(c.sql), c.valeurs);
+        ASSERT_TRUE(rs.isOpen()) << c.sql << " " << rs.error().description.toStdString();
+        ASSERT_FALSE(rs.Eof()) << c.sql;
+        EXPECT_EQ(rs.toLong(QStringLiteral("Num")), num) << c.sql;
+        EXPECT_EQ(db.scalar(QString::fromUtf8(c.sql), c.valeurs).toLongLong(), num) << c.sql;
+    }
+    // A value that selects nothing selects nothing.
+    EXPECT_TRUE(db.openRecordset(QStringLiteral("Select Num from Evenements where Detail = ?"), {QStringLiteral("O'Brien")}).Eof());
+    if (serveur) {
+        // The status reads themselves are prepared once.
+        EXPECT_LE(statut("COM_STMT_PREPARE") - preparations, 1);
+        EXPECT_LE(statut("COM_STMT_RESET") - resets, 1);
+    }
+}

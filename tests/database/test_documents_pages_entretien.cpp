@@ -233,6 +233,27 @@ TEST(ReparationContenu, PiecesAndTheEndMarker)
     }));
 }
 
+// A server base of an earlier version where two workstations each added a marker at one
+// moment: the start's upkeep keeps the first, which every workstation then reads.
+TEST_P(Documents, MarkersAddedTwiceByAnEarlierVersionAreKeptOnce)
+{
+    if (GetParam() != Engine::MySQL)
+        GTEST_SKIP() << "the documents live in the base on a server only";
+    ASSERT_TRUE(db.execute(QStringLiteral("ALTER TABLE `Documents` DROP KEY `ux_Marqueur`, DROP COLUMN `Marqueur`"), {},
+                           StatementForm::Native));
+    const qint32 premier = document(-2, QStringLiteral("Maintenance Orv - Ne pas effacer"), QByteArray());
+    document(-2, QStringLiteral("Maintenance Orv - Ne pas effacer"), QByteArray());
+    const qint32 cv = document(12, QStringLiteral("cv.pdf"), "cv");
+    ASSERT_TRUE(ensureSchemaAfter(db)) << db.lastError().description.toStdString();
+    EXPECT_EQ(compter(QStringLiteral("select count(*) from Documents where NumSoc = -2")), 1);
+    EXPECT_EQ(compter(QStringLiteral("select Num from Documents where NumSoc = -2")), premier);
+    EXPECT_EQ(compter(QStringLiteral("select count(*) from Documents where Num = %1").arg(cv)), 1);
+    MessageRecorder box;
+    fixFicDoubleODBC();
+    EXPECT_EQ(NumMarqueur(), premier);
+    EXPECT_TRUE(box.shown.isEmpty());
+}
+
 TEST_P(Documents, TheMarkerIsMadeOnceAndSuspectDocumentsAreRepairedWhenOpened)
 {
     QByteArray pdf(100000, 'p');
@@ -248,6 +269,14 @@ TEST_P(Documents, TheMarkerIsMadeOnceAndSuspectDocumentsAreRepairedWhenOpened)
     EXPECT_EQ(compter(QStringLiteral("select count(*) from Documents where NumSoc = -2")), 1);
     EXPECT_EQ(db.scalar(QStringLiteral("select NomDocument from Documents where NumSoc = -2")).toString(),
               QStringLiteral("Maintenance Orv - Ne pas effacer"));
+
+    // Two workstations that started at one moment: the base keeps one marker.
+    if (GetParam() == Engine::MySQL) {
+        ASSERT_TRUE(db.execute(insertionSiAbsente(db) + QStringLiteral("`Documents` (`NumSoc`, `NomDocument`) VALUES (-2, 'x')"), {},
+                               StatementForm::Native));
+        EXPECT_EQ(db.rowsAffected(), 0);
+        EXPECT_EQ(compter(QStringLiteral("select count(*) from Documents where NumSoc = -2")), 1);
+    }
 
     // The candidate card shows this candidate: its page is rebuilt with the new number.
     state().setField(QStringLiteral("FormCV.Visible"), true);

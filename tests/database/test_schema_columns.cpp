@@ -177,4 +177,50 @@ TEST_P(OlderBase, FullSchemaNeedsNothing)
     EXPECT_EQ(columnsOf(QStringLiteral("Finance")), before);
 }
 
+// Two workstations that started at one moment on a base of an earlier version may each have
+// added the shared row or a user's row: the upkeep keeps the first of each (the one every
+// reader took), gives the shared row its empty computer name, and from then on the base itself
+// keeps one row of each, whatever inserts it beside another.
+TEST_P(OlderBase, RowsAddedTwiceAtOneMomentAreKeptOnceAndOnlyOnceFromThen)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("DROP TABLE IF EXISTS `Utilisateurs`"), {}, StatementForm::Native));
+    ASSERT_TRUE(db.execute(QStringLiteral("CREATE TABLE `Utilisateurs` (%1, `UserName` VARCHAR(255), `ComputerName` VARCHAR(255), "
+                                          "`Utilisateur` VARCHAR(255), `DateConnexion` DATETIME, `Droits` VARCHAR(255), "
+                                          "`Parametres` TEXT)")
+                               .arg(keyColumn(GetParam())),
+                           {}, StatementForm::Native));
+    const struct { const char* user; const char* poste; const char* parametres; } lignes[] = {
+        {"Systeme", nullptr, "RaisonSociale=Cabinet Durand"}, {"claire", "poste1", "MonEmail=claire@durand.fr"},
+        {"Systeme", nullptr, ""}, {"claire", "poste1", ""}, {"claire", "poste2", "MonEmail=c@durand.fr"},
+    };
+    for (const auto& l : lignes)
+        ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO `Utilisateurs` (`UserName`, `ComputerName`, `Utilisateur`, `Parametres`) "
+                                              "VALUES (?, ?, ?, ?)"),
+                               {QString::fromLatin1(l.user), l.poste ? QVariant(QString::fromLatin1(l.poste)) : QVariant(QMetaType(QMetaType::QString)),
+                                QString::fromLatin1(l.user), QString::fromLatin1(l.parametres)},
+                               StatementForm::Native));
+    const auto rangs = [&] {
+        QStringList out;
+        db.readRows(QStringLiteral("SELECT `UserName`, `ComputerName`, `Parametres` FROM `Utilisateurs` ORDER BY `Num`"), {},
+                    StatementForm::Native, [&](std::span<const QByteArrayView> c) {
+                        out << QStringLiteral("%1/%2/%3").arg(QString::fromUtf8(c[0]), c[1].data() ? QString::fromUtf8(c[1]) : QStringLiteral("(null)"),
+                                                              QString::fromUtf8(c[2]));
+                        return true;
+                    });
+        return out;
+    };
+    const QStringList gardes = {QStringLiteral("Systeme//RaisonSociale=Cabinet Durand"),
+                                QStringLiteral("claire/poste1/MonEmail=claire@durand.fr"),
+                                QStringLiteral("claire/poste2/MonEmail=c@durand.fr")};
+    ASSERT_TRUE(ensureSchemaUniques(db)) << db.lastError().description.toStdString();
+    EXPECT_EQ(rangs(), gardes);
+    for (const auto& [user, poste] : {std::pair{"Systeme", ""}, std::pair{"claire", "poste1"}}) {
+        ASSERT_TRUE(db.execute(insertionSiAbsente(db) + QStringLiteral("`Utilisateurs` (`UserName`, `ComputerName`) VALUES (?, ?)"),
+                               {QString::fromLatin1(user), QString::fromLatin1(poste)}, StatementForm::Native));
+        EXPECT_EQ(db.rowsAffected(), 0) << user;
+    }
+    ASSERT_TRUE(ensureSchemaUniques(db));
+    EXPECT_EQ(rangs(), gardes);
+}
+
 ORV_BOTH_ENGINES(OlderBase);

@@ -247,7 +247,7 @@ TEST_F(Alerts, RemindersBeforeAndAtTheDueTime)
     checkAt(at(2026, 3, 18, 10, 0));
     ASSERT_EQ(popup.shown.size(), 1);
     EXPECT_EQ(popup.shown[0],
-              QStringLiteral("Rappel : Action programmée| Dans 15 minutes\r\n\r\nAlpha\r\n\r\nLe "
+              QStringLiteral("Rappel : Action programmée| Dans 10 minutes\r\n\r\nAlpha\r\n\r\nLe "
                              "17/03/2026 16:00:00 vous avez écrit :\r\nRDV Durand\r\n|soc %1")
                   .arg(alpha));
     EXPECT_FALSE(FormVisible(QStringLiteral("FormPopupMail")));  // the check waited
@@ -257,12 +257,78 @@ TEST_F(Alerts, RemindersBeforeAndAtTheDueTime)
     ASSERT_EQ(popup.shown.size(), 2);
     EXPECT_TRUE(popup.shown[1].startsWith(QStringLiteral("Rappel : Action programmée| Immédiat")));
     EXPECT_EQ(state().fieldText(QStringLiteral("Principale.Alerte0mn")),
-              QStringLiteral("[%1]").arg(num));
+              QStringLiteral("[%1@202603181010]").arg(num));
 
     popup.shown.clear();
     state().setField(QStringLiteral("Principale.Alerte0mn"), QString());
     checkAt(at(2026, 3, 18, 10, 41));  // 31 minutes past: nothing
     EXPECT_TRUE(popup.shown.isEmpty());
+}
+
+// The minutes the reminder announces are those left before the event, counted up.
+TEST_F(Alerts, TheReminderSaysHowManyMinutesAreLeft)
+{
+    const struct {
+        QTime quand;
+        const char* dit;
+    } cas[] = {
+        {QTime(9, 55, 30), " Dans 15 minutes"},
+        {QTime(10, 0), " Dans 10 minutes"},
+        {QTime(10, 7, 59), " Dans 3 minutes"},
+        {QTime(10, 8, 0), " Dans 2 minutes"},
+        {QTime(10, 8, 50), " Dans 2 minutes"},
+    };
+    const qint32 alpha = addCompany(QStringLiteral("Alpha"));
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.dit);
+        const qint32 num = addEvent(alpha, at(2026, 3, 18, 10, 10), at(2026, 3, 17), QStringLiteral("Paul"),
+                                    QStringLiteral("RDV"));
+        popup.shown.clear();
+        checkAt(QDateTime(QDate(2026, 3, 18), c.quand));
+        ASSERT_EQ(popup.shown.size(), 1);
+        EXPECT_TRUE(popup.shown[0].startsWith(QStringLiteral("Rappel : Action programmée|") + QString::fromUtf8(c.dit) + u'\r'))
+            << popup.shown[0].toStdString();
+        base().execute(QStringLiteral("Delete from Evenements where Num = ?"), {num});
+    }
+}
+
+// Another copy of the program of the same person (a background run, her other workstation)
+// starts with an empty memory: the base tells it the reminder was given. Another person's
+// reminder of a collective event, and the event moved to another time, are new reminders.
+TEST_F(Alerts, AReminderGivenByAnotherCopyIsNotGivenAgain)
+{
+    const qint32 alpha = addCompany(QStringLiteral("Alpha"));
+    const qint32 num = addEvent(alpha, at(2026, 3, 18, 10, 10), at(2026, 3, 17), QStringLiteral("Paul"),
+                                QStringLiteral("RDV Durand"));
+    const auto autreCopie = [] {
+        state().setField(QStringLiteral("Principale.Alerte10mn"), QString());
+        state().setField(QStringLiteral("Principale.Alerte0mn"), QString());
+    };
+    checkAt(at(2026, 3, 18, 10, 0));
+    ASSERT_EQ(popup.shown.size(), 1);
+    autreCopie();
+    checkAt(at(2026, 3, 18, 10, 1));
+    EXPECT_EQ(popup.shown.size(), 1);
+    checkAt(at(2026, 3, 18, 10, 9, 30));
+    ASSERT_EQ(popup.shown.size(), 2);
+    EXPECT_TRUE(popup.shown[1].contains(QStringLiteral(" Immédiat")));
+    autreCopie();
+    checkAt(at(2026, 3, 18, 10, 11));
+    EXPECT_EQ(popup.shown.size(), 2);
+
+    // Re-planned to half past: reminded again, in this copy as in the others.
+    base().execute(QStringLiteral("Update Evenements set DateEvenement = ? where Num = ?"), {at(2026, 3, 18, 10, 30), num});
+    checkAt(at(2026, 3, 18, 10, 20));
+    ASSERT_EQ(popup.shown.size(), 3);
+    EXPECT_TRUE(popup.shown[2].contains(QStringLiteral(" Dans 10 minutes")));
+
+    // Marc has a reminder of his own for his event at the same time.
+    addEvent(alpha, at(2026, 3, 18, 10, 30), at(2026, 3, 17), QStringLiteral("Marc"), QStringLiteral("RDV Durand"));
+    state().Utilisateur = QStringLiteral("Marc");
+    autreCopie();
+    checkAt(at(2026, 3, 18, 10, 21));
+    EXPECT_EQ(popup.shown.size(), 4);
+    EXPECT_EQ(base().scalar(QStringLiteral("Select count(*) from RappelsDonnes")).toInt(), 4);
 }
 
 // A quick entry re-planned in the calendar: the reminder's header says when it was written,
@@ -348,4 +414,24 @@ TEST_F(Alerts, WithoutAWindowLayerNothingWaits)
     addMessage(QStringLiteral("paul@agence.fr"), QStringLiteral("a@x.fr"), QStringLiteral("Texte"));
     VerifierAlertes();
     EXPECT_FALSE(FormVisible(QStringLiteral("FormPopupMail")));
+}
+
+// The check runs every half minute, also while an operation that holds the shared base waits
+// on a box: a base open before it stays open after it; with every alert off it opens none.
+TEST_F(Alerts, TheCheckLeavesTheSharedBaseAsItFoundIt)
+{
+    addEvent(addCompany(QStringLiteral("Alpha")), at(2026, 3, 18, 10, 10), at(2026, 3, 17), QStringLiteral("Paul"),
+             QStringLiteral("RDV Durand"));
+    Database tenue = OuvrirBase();
+    BaseCommune() = tenue;
+    ASSERT_TRUE(tenue.isOpen());
+    checkAt(at(2026, 3, 18, 10, 0));
+    EXPECT_EQ(popup.shown.size(), 1);
+    EXPECT_TRUE(tenue.isOpen());
+
+    tenue.close();
+    state().setSetting(QStringLiteral("AlerteActions"), QStringLiteral("0"));
+    state().setSetting(QStringLiteral("AlerteTousMails"), QStringLiteral("0"));
+    checkAt(at(2026, 3, 18, 10, 9, 30));
+    EXPECT_FALSE(BaseCommune().isOpen());
 }

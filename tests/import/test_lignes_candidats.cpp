@@ -6,6 +6,7 @@
 #include "import/Colonnes.h"
 #include "import/Execution.h"
 #include "import/LignesCandidats.h"
+#include "reports/Statistiques.h"
 #include "shared/Clock.h"
 #include "shared/MessageBox.h"
 #include "shared/Montant.h"
@@ -237,6 +238,50 @@ TEST_P(ImportLignesCandidats, WorkbookCandidateIsFoundLeftOrUpdated)
               dernier(QStringLiteral("Societes"), QStringLiteral("Num")).toLongLong());
     EXPECT_EQ(dernier(QStringLiteral("CV"), QStringLiteral("NumContact")).toLongLong(),
               dernier(QStringLiteral("Contacts"), QStringLiteral("Num")).toLongLong());
+}
+
+// Candidates an import creates came in today unless the file says when: by the text engine
+// and by the workbook's, so the statistics count them among the month's new CVs; a date the
+// file gives is kept, and a candidate the workbook updates keeps its own.
+TEST_P(ImportLignesCandidats, EveryImportRouteDatesTheCandidatesItCreates)
+{
+    DefinitionImport d = definition({"RAISONSOCIALE", "NOM", "PRENOM", "FONCTION"});
+    d.modeCandidats = true;
+    importerTexte(d, {"Acme;martin;zoé;comptable", "Beta;durand;luc;paie", "Gamma;petit;léa;RH"});
+    DefinitionImport c = definition({"NOM", "PRENOM", "CP", "FONCTION"});
+    c.modeCandidats = true;
+    for (const char* nom : {"roux", "blanc", "noir"}) {
+        BlocsLignesImport blocs;
+        EXPECT_TRUE(ligneClasseur(blocs, c, {QString::fromLatin1(nom), QStringLiteral("Ana"), QStringLiteral("69001"), QString()}).ok);
+    }
+    ASSERT_EQ(compte(QStringLiteral("CV")), 6);
+    EXPECT_EQ(compte(QStringLiteral("CV"), QStringLiteral("DateIntegration = ?"), {QDateTime(QDate(2026, 12, 17), QTime(0, 0))}), 6);
+    const stats::Condition tous = stats::filtreSerie(stats::NouveauxCV, QString(), QString());
+    EXPECT_EQ(stats::calculerSerie(db, stats::NouveauxCV, tous, Clock::now(), 1).total1an, 6);
+
+    // A date given by the file, on either engine.
+    DefinitionImport datee = definition({"RAISONSOCIALE", "NOM", "PRENOM", "DATEINTEGRATION"});
+    datee.modeCandidats = true;
+    importerTexte(datee, {"Delta;vidal;eve;03/02/2025"});
+    DefinitionImport dateeC = definition({"NOM", "PRENOM", "CP", "DATEINTEGRATION"});
+    dateeC.modeCandidats = true;
+    dateeC.majI = 1;  // the workbook writes a new row's dates under the update option
+    {
+        BlocsLignesImport blocs;
+        ligneClasseur(blocs, dateeC, {QStringLiteral("rey"), QStringLiteral("Paul"), QStringLiteral("13001"), QStringLiteral("04/02/2025")});
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("select DateIntegration from CV where Nom = 'Vidal'")).toDateTime().date(), QDate(2025, 2, 3));
+    EXPECT_EQ(db.scalar(QStringLiteral("select DateIntegration from CV where Nom = 'Rey'")).toDateTime().date(), QDate(2025, 2, 4));
+
+    // An update keeps the candidate's date, even a missing one.
+    ASSERT_TRUE(db.execute(QStringLiteral("update CV set DateIntegration = null where Nom = 'Roux'")));
+    c.majI = 1;
+    {
+        BlocsLignesImport blocs;
+        ligneClasseur(blocs, c, {QStringLiteral("roux"), QStringLiteral("Ana"), QStringLiteral("69001"), QStringLiteral("Paie")});
+    }
+    EXPECT_EQ(compte(QStringLiteral("CV")), 8);
+    EXPECT_TRUE(db.scalar(QStringLiteral("select DateIntegration from CV where Nom = 'Roux'")).isNull());
 }
 
 TEST_P(ImportLignesCandidats, FinanceRowsAmountsDefaultsAndDuplicates)

@@ -11,6 +11,7 @@
 #include "import/RepriseBase.h"
 #include "import/RepriseCandidats.h"
 #include "import/RepriseVersion.h"
+#include "shared/Clock.h"
 
 #include <QDir>
 #include <QFile>
@@ -279,6 +280,7 @@ TEST_P(RepriseCand, ARunStartedAgainCopiesTheFilesAnEarlierRunLeftToCopy)
 
 TEST_P(RepriseCand, OneSurnameOnlyLongNamesCutAndNoPurgeOfTheIndex)
 {
+    FixedClock horloge(QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
     const QString longNom = QStringLiteral("Delacroix-Montmorency-Saint-Aubin");  // 33 characters
     table({ligneCand({{"Nom", "Dupont"}, {"Prénom", "Jean"}, {"Fonction", "Soudeur"}}),
            ligneCand({{"Nom", "dupont"}, {"Prénom", "Anne"}, {"Fonction", "Comptable"}}),
@@ -299,6 +301,8 @@ TEST_P(RepriseCand, OneSurnameOnlyLongNamesCutAndNoPurgeOfTheIndex)
     EXPECT_EQ(db.scalar(QStringLiteral("select Nom from Contacts where Fonction = 'Juriste'")).toString(), longNom.left(20));
     EXPECT_EQ(db.scalar(QStringLiteral("select RaisonSociale from Societes where Email = 'm@exemple.fr'")).toString().size(), 50);
     EXPECT_EQ(db.scalar(QStringLiteral("select NumCV from Lexique where Mot = 'ANCIEN'")).toString(), u"42");
+    // The old rows held no date of intake: they came into this base today.
+    EXPECT_EQ(compte(QStringLiteral("select count(*) from CV where DateIntegration = ?"), {QDateTime(QDate(2026, 12, 17), QTime(0, 0))}), 3);
     // An interruption asked before the first row: nothing.
     SuiviReprise stop;
     stop.interrompu = [] { return true; };

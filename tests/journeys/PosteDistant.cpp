@@ -173,11 +173,21 @@ bool PosteDistant::demarrerEcran()
 
 bool PosteDistant::demarrer(const QString& texteConnexion)
 {
+    return lancer(texteConnexion) && attendreDemarrage();
+}
+
+bool PosteDistant::preparerEcran()
+{
     if (const QString pourquoi = indisponible(); !pourquoi.isEmpty()) {
         erreur_ = pourquoi;
         return false;
     }
-    if (!xvfb_ && !demarrerEcran())
+    return xvfb_ || demarrerEcran();
+}
+
+bool PosteDistant::lancer(const QString& texteConnexion)
+{
+    if (!preparerEcran())
         return false;
     // The workstation's connection file, as its own connection left it (a clear password is
     // accepted: this workstation's key would not open one sealed by the test); none for the
@@ -217,6 +227,13 @@ bool PosteDistant::demarrer(const QString& texteConnexion)
         erreur_ = QStringLiteral("orvelle did not start");
         return false;
     }
+    return true;
+}
+
+bool PosteDistant::attendreDemarrage()
+{
+    if (!programme_)
+        return false;
     // Started: the main window shown with its footer, and the start's windows gone.
     const bool pret = attendreQue(
         [&] {
@@ -433,6 +450,54 @@ QString PosteDistant::sortie() const
 {
     QFile f(QDir(dossier_).filePath(QStringLiteral("orvelle.out")));
     return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
+}
+
+}
+
+namespace orv::test {
+
+QString PosteDistant::enfants(const std::optional<FenetreVue>& f)
+{
+    if (!f)
+        return QStringLiteral("(no window)");
+    QStringList l;
+    for (const WidgetVu& w : f->enfants)
+        l << w.nom + QLatin1Char('[') + w.texte + QLatin1Char(']');
+    return l.join(u' ');
+}
+
+bool PosteDistant::ouvrirCandidat(const QString& nom)
+{
+    if (const auto p = journal_.visible(QStringLiteral("Principale")); !p || !p->enfant(QStringLiteral("ListeCV"))) {
+        const auto icone = widget(QStringLiteral("Principale"), QStringLiteral("IconeMenu5"));
+        if (!icone) {
+            erreur_ = QStringLiteral("no candidates icon");
+            return false;
+        }
+        // The upper part of an icon: the lower part drops its panel down instead.
+        cliquerEn(QPoint(icone->rect.center().x(), icone->rect.top() + icone->rect.height() / 3));
+    }
+    std::optional<WidgetVu::Ligne> ligne;
+    if (!attendre(QStringLiteral("Principale"), [&](const FenetreVue& p) {
+            const auto liste = p.enfant(QStringLiteral("ListeCV"));
+            return liste && (ligne = liste->ligne(nom)).has_value();
+        }, 20000)) {
+        erreur_ = QStringLiteral("the candidate is not in the list: ") + enfants(journal_.visible(QStringLiteral("Principale")));
+        return false;
+    }
+    calme();
+    cliquerEn(ligne->rect.center());
+    fermerAccueil(1500);
+    if (!attendre(QStringLiteral("Principale"), [&](const FenetreVue& p) {
+            const auto n = p.enfant(QStringLiteral("NomPrenom"));
+            return n && n->texte.contains(nom, Qt::CaseInsensitive);
+        }, 10000)) {
+        erreur_ = QStringLiteral("the card does not show ") + nom + QStringLiteral(": ")
+                  + enfants(journal_.visible(QStringLiteral("Principale")));
+        return false;
+    }
+    calme();
+    return true;
 }
 
 }

@@ -40,6 +40,11 @@ public:
     // empty text: the embedded base of its data folder), until the main window shows with its
     // footer. False (the reason in erreur()) otherwise.
     bool demarrer(const QString& texteConnexion);
+    // The same in three parts, for programs that start at the same moment: the display and
+    // its window manager, the program started, then the wait for its main window.
+    bool preparerEcran();
+    bool lancer(const QString& texteConnexion);
+    bool attendreDemarrage();
     // The home page the program shows over the main window (at the start, as a guide to a
     // screen), closed by its "Fermer" button when it comes within `ms`.
     void fermerAccueil(int ms = 3000);
@@ -77,6 +82,13 @@ public:
     void remplir(const WidgetVu& champ, const QString& texte);
     void taper(const QString& texte);
     void touches(const QString& touches);  // "ctrl+a", "Return"
+
+    // --- A recruiter's moves
+    // Its candidates screen, the candidate of that name clicked in its list, until its card
+    // shows her; false (why in erreur(), with what the window shows) otherwise.
+    bool ouvrirCandidat(const QString& nom);
+    // The visible widgets of a window as "name[text]", for a failure's report.
+    static QString enfants(const std::optional<FenetreVue>& f);
 
     // The next message box of the program (FormMsgBox), within `ms`: its text, after a click
     // on its button captioned `bouton`; an empty text when none came.

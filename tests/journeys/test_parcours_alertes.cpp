@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 
@@ -21,6 +22,7 @@
 #include "shared/Clock.h"
 #include "shared/ProgramState.h"
 #include "shared/ui/BoutonOrv.h"
+#include "shell/MainTimer.h"
 #include "shell/ui/Principale.h"
 
 using namespace orv;
@@ -59,8 +61,30 @@ protected:
         cliquer(b->caption());
     }
 
-    // The main window's heartbeat until its periodic block has run once (the alerts check
-    // among its steps); the popup the check shows is handed to `pendant` while the check
+    // "Alertes des actions" ticked and saved in the settings window, as a person does it.
+    void activerRappels()
+    {
+        QWidget* f = reglages(QStringLiteral("Actions programmées"));
+        ASSERT_TRUE(f);
+        QWidget* boite = enfant(f, QStringLiteral("AlerteActions"));
+        ASSERT_TRUE(boite);
+        cliquer(boite, Qt::LeftButton, QPoint(8, boite->height() / 2));
+        cliquerBouton(f, "BoutonOrv2");  // "Enregistrer"
+        cliquerBouton(f, "BoutonOrv1");  // "Fermer"
+        ASSERT_TRUE(state().settingOn(QStringLiteral("AlerteActions")));
+    }
+    // The company's card opened and its quick entry box, where a person types an event.
+    QLineEdit* saisieSociete(const QString& nom, qint32 soc)
+    {
+        FormProspect* carte = ouvrirSociete(nom);
+        if (!carte || !attendre([&] { return state().fieldText(QStringLiteral("FormProspect.Num")) == QString::number(soc); }))
+            return nullptr;
+        auto* saisie = enfant<QLineEdit>(carte, QStringLiteral("TexteSaisi"));
+        return saisie && saisie->isVisible() ? saisie : nullptr;
+    }
+
+    // The main window's heartbeat until its alerts check has run (every half minute); the
+    // popup the check shows is handed to `pendant` while the check
     // waits for it to close, as a person reads it and closes it.
     void battreJusquAuxAlertes(const std::function<void(FormPopupMailWindow*)>& pendant)
     {
@@ -75,8 +99,7 @@ protected:
             pendant(p);
         });
         guet.start();
-        // The block runs on the tick after the period: users x 1000 + 500 ticks at most.
-        for (int i = 0; i < 33000 && !vu; ++i)
+        for (int i = 0; i < 2 * kTicksAlertes && !vu; ++i)
             principale()->tick();
         guet.stop();
     }
@@ -93,22 +116,13 @@ TEST_P(Alertes, AReminderComesWhileTheFooterNamesASavedFile)
     const qint32 soc = ajouterSociete(QStringLiteral("Durand Conseil"));
     redemarrer();
 
-    // "Alertes des actions" ticked and saved.
-    QWidget* f = reglages(QStringLiteral("Actions programmées"));
-    ASSERT_TRUE(f);
-    QWidget* boite = enfant(f, QStringLiteral("AlerteActions"));
-    ASSERT_TRUE(boite);
-    cliquer(boite, Qt::LeftButton, QPoint(8, boite->height() / 2));
-    cliquerBouton(f, "BoutonOrv2");  // "Enregistrer"
-    cliquerBouton(f, "BoutonOrv1");  // "Fermer"
-    ASSERT_TRUE(state().settingOn(QStringLiteral("AlerteActions")));
+    activerRappels();
+    if (HasFatalFailure())
+        return;
 
     // The appointment typed on the company card.
-    FormProspect* carte = ouvrirSociete(QStringLiteral("Durand Conseil"));
-    ASSERT_TRUE(carte);
-    ASSERT_TRUE(attendre([&] { return state().fieldText(QStringLiteral("FormProspect.Num")) == QString::number(soc); }));
-    auto* saisie = enfant<QLineEdit>(carte, QStringLiteral("TexteSaisi"));
-    ASSERT_TRUE(saisie && saisie->isVisible());
+    QLineEdit* saisie = saisieSociete(QStringLiteral("Durand Conseil"), soc);
+    ASSERT_TRUE(saisie);
     taper(saisie, QStringLiteral("RDV avec M. Durand à 10h30"));
     touche(saisie, Qt::Key_Return);
     pomper(300);
@@ -122,6 +136,8 @@ TEST_P(Alertes, AReminderComesWhileTheFooterNamesASavedFile)
     capture(principale(), QStringLiteral("alertes_panneau_du_jour"));
 
     // The list exported: the footer names the file.
+    FormProspect* carte = fenetreVisible<FormProspect>();
+    ASSERT_TRUE(carte);
     cliquer(carte->panneau()->image(14));
     pomper(300);
     const QString pied = state().fieldText(QStringLiteral("FormBasDePage.InfoSysteme"));
@@ -137,7 +153,7 @@ TEST_P(Alertes, AReminderComesWhileTheFooterNamesASavedFile)
         cliquer(p->fermerBouton()->caption());
     });
     EXPECT_EQ(de, QStringLiteral("Rappel : Action programmée"));
-    EXPECT_TRUE(contenu.contains(QStringLiteral("Dans 15 minutes"))) << contenu.toStdString();
+    EXPECT_TRUE(contenu.contains(QStringLiteral("Dans 10 minutes"))) << contenu.toStdString();
     EXPECT_TRUE(contenu.contains(QStringLiteral("Durand Conseil"))) << contenu.toStdString();
     EXPECT_TRUE(contenu.contains(QStringLiteral("RDV avec M. Durand"))) << contenu.toStdString();
     EXPECT_EQ(contenu.count(QStringLiteral("vous avez écrit")), 1) << contenu.toStdString();
@@ -151,6 +167,86 @@ TEST_P(Alertes, AReminderComesWhileTheFooterNamesASavedFile)
         << panneau->texteCadre(0)->text().toStdString();
     EXPECT_TRUE(panneau->texteCadre(1)->isVisible() && panneau->texteCadre(1)->text().contains(QStringLiteral("Durand")))
         << panneau->texteCadre(1)->text().toStdString();
+}
+
+// A call typed for two minutes ahead, with the background run beside the program: each
+// reminder comes once, within a minute of its time, whichever copy sees it due first. The
+// heartbeat beats one tick a second of the test clock; the background run is a program of its
+// own (auto/programme_auto.cpp) on the same data folder and base, on the test's clock too.
+TEST_P(Alertes, AReminderDueInTwoMinutesComesOnceWithTheBackgroundRunBeside)
+{
+    const QDate jour = QDate::currentDate();
+    QDateTime maintenant(jour, QTime(10, 0));
+    Clock::setFixed(maintenant);
+    demarrer();
+    const qint32 soc = ajouterSociete(QStringLiteral("Durand Conseil"));
+    redemarrer();
+    activerRappels();
+    if (HasFatalFailure())
+        return;
+    QLineEdit* saisie = saisieSociete(QStringLiteral("Durand Conseil"), soc);
+    ASSERT_TRUE(saisie);
+    taper(saisie, QStringLiteral("Appeler M. Durand à 10h02"));
+    touche(saisie, Qt::Key_Return);
+    pomper(300);
+    const QDateTime echeance(jour, QTime(10, 2));
+    ASSERT_EQ(base().scalar(QStringLiteral("select DateEvenement from Evenements where NumSoc = ? and DateEvenement > DateCreationEvt"), {soc})
+                  .toDateTime(),
+              echeance);
+
+    // Each reminder the program shows, read and closed by the person, with the clock's time.
+    QList<std::pair<QDateTime, QString>> rappels;
+    QTimer guet;
+    guet.setInterval(50);
+    QObject::connect(&guet, &QTimer::timeout, [&] {
+        FormPopupMailWindow* p = FormPopupMailWindow::instance();
+        if (!p || !p->isVisible() || p->de()->text().isEmpty())
+            return;
+        rappels.append({Clock::now(), p->contenu()->text()});
+        capture(p, QStringLiteral("rappel_%1").arg(rappels.size()));
+        cliquer(p->fermerBouton()->caption());
+    });
+    guet.start();
+    const auto battreJusqua = [&](const QTime& fin) {
+        while (maintenant.time() < fin) {
+            maintenant = maintenant.addSecs(1);
+            Clock::setFixed(maintenant);
+            principale()->tick();
+        }
+    };
+    // The background run at `quand`: it finds the reminders given and ends by itself; one that
+    // showed a reminder would wait for it to be closed.
+    const auto tacheDeFond = [&](const QTime& quand) {
+        QProcess p;
+        p.setProgram(QStringLiteral(ORV_BIN_DIR "/orv_programme_auto"));
+        p.setArguments({QDateTime(jour, quand).toString(Qt::ISODate)});
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start();
+        const bool fini = p.waitForFinished(90000);
+        if (!fini) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+        EXPECT_TRUE(fini) << "the background run at " << quand.toString().toStdString()
+                          << " did not end (a reminder of its own waits on screen): "
+                          << p.readAll().toStdString();
+        EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+    };
+
+    battreJusqua(QTime(10, 0, 45));
+    ASSERT_EQ(rappels.size(), 1);
+    EXPECT_TRUE(rappels[0].second.contains(QStringLiteral("Dans 2 minutes"))) << rappels[0].second.toStdString();
+    tacheDeFond(QTime(10, 0, 50));
+    battreJusqua(QTime(10, 2, 0));
+    ASSERT_EQ(rappels.size(), 2);
+    EXPECT_TRUE(rappels[1].second.contains(QStringLiteral("Immédiat"))) << rappels[1].second.toStdString();
+    // Within a minute of its time.
+    EXPECT_LE(std::abs(rappels[1].first.secsTo(echeance)), 60);
+    tacheDeFond(QTime(10, 2, 30));
+    battreJusqua(QTime(10, 6, 0));
+    guet.stop();
+    EXPECT_EQ(rappels.size(), 2);
+    EXPECT_EQ(base().scalar(QStringLiteral("select count(*) from RappelsDonnes")).toInt(), 2);
 }
 
 // Appointments dragged in the week view to the next day: their bars in the planning view

@@ -124,7 +124,8 @@ TEST_P(Bureau, FourBusinessCardsAndTheNewContactLinkAreReachedAt1366)
     const QFontMetrics m(emile->font());
     for (const QString& ligne : emile->text().split(QLatin1Char('\n')))
         EXPECT_LE(m.horizontalAdvance(ligne), emile->width()) << ligne.toStdString();
-    EXPECT_TRUE(emile->text().contains(QStringLiteral("Directrice Des Ressources Humaines"))) << emile->text().toStdString();
+    // The function as it was typed.
+    EXPECT_TRUE(emile->text().contains(QStringLiteral("Directrice des ressources humaines"))) << emile->text().toStdString();
 
     // A person points at the fourth card (its strip unfolds beside it), then clicks the arrow:
     // the column slides up, the card and the link come into view.

@@ -98,21 +98,12 @@ protected:
     void regler(const test::Pop3Mailbox& boite)
     {
         ProgramState& st = state();
-        const std::pair<const char*, QString> reglages[] = {
-            {"POP3", boite.host()},
-            {"PorPOP", QString::number(boite.stlsPort())},
-            {"Pop3SSL", QStringLiteral("0")},
-            {"CertificatsAC", boite.caFile()},
-            {"CodeUtilisateur", boite.user()},
-            {"MotDePasse", boite.password()},
-            {"MonEmail", QStringLiteral("recrutement@cabinet.fr")},
-            {"InterroPOP3", QStringLiteral("1")},
-            {"RecupPJ", QStringLiteral("1")},
-            {"MAJsuivi", QStringLiteral("1")},
-            {"CreactionProspect", QStringLiteral("1")},
-        };
-        for (const auto& [cle, valeur] : reglages)
-            st.setSetting(QLatin1String(cle), valeur);
+        for (const auto& [cle, valeur] : boite.reglages({{"MonEmail", QStringLiteral("recrutement@cabinet.fr")},
+                                                         {"InterroPOP3", QStringLiteral("1")},
+                                                         {"RecupPJ", QStringLiteral("1")},
+                                                         {"MAJsuivi", QStringLiteral("1")},
+                                                         {"CreactionProspect", QStringLiteral("1")}}))
+            st.setSetting(cle, valeur);
         ASSERT_TRUE(EnregistrerParametres());
     }
     // The mailbox from the footer's button, then "Relever les messages".

@@ -62,6 +62,7 @@
 #include "reports/ui/FormDetailFinance.h"
 #include "reports/ui/FormStats.h"
 #include "shared/Files.h"
+#include "shared/Helpers.h"
 #include "shared/Montant.h"
 #include "shared/PagePrinter.h"
 #include "shared/ProgramState.h"
@@ -197,6 +198,22 @@ protected:
         reports::FormDetailFinance* f = nullptr;
         attendre([&] { return (f = reports::FormDetailFinance::instance()) && f->isVisible(); });
         return f;
+    }
+    // The lines of a finance document typed box by box as a person does, each article first
+    // so the window fills the line's defaults before its numbers are typed over them.
+    struct LigneTapee {
+        const char *article, *quantite, *prix, *taux;
+    };
+    static void taperLignes(reports::FormDetailFinance* f, const std::vector<LigneTapee>& lignes)
+    {
+        for (size_t i = 0; i < lignes.size(); ++i) {
+            const QString n = QString::number(i + 1);
+            remplir(f->champ(QStringLiteral("Article") + n), QString::fromUtf8(lignes[i].article));
+            ASSERT_TRUE(attendre([&] { return !f->texte(QStringLiteral("Quantite") + n).isEmpty(); }, 3000));
+            remplir(f->champ(QStringLiteral("Quantite") + n), QString::fromUtf8(lignes[i].quantite));
+            remplir(f->champ(QStringLiteral("Montant") + n), QString::fromUtf8(lignes[i].prix));
+            remplir(f->champ(QStringLiteral("TVA") + n), QString::fromUtf8(lignes[i].taux));
+        }
     }
     // The campaigns screen, a new campaign of picture `genre` (0 e-mail, 2 letter), the group
     // ticked and the template picked; null when the screen does not come.
@@ -1028,7 +1045,7 @@ protected:
         const qsizetype pdfAvant = pdf->pdfFiles.size();
         messages.clear();
         f->envoyerPJ()->show();
-        choisirDansMenu(QStringLiteral("Imprimer l'élément financier (apperçu)"));
+        choisirDansMenu(QStringLiteral("Imprimer l'élément financier (aperçu)"));
         cliquer(f->envoyerPJ());
         ASSERT_TRUE(attendre([&] { return !messages.isEmpty(); }));
         pomper(500);
@@ -1120,14 +1137,10 @@ protected:
             {"Annonce", "1", "5,45", "10", "5,45", "6,00"},                       // 5,995
             {"Tests", "1", "6,14", "20", "6,14", "7,37"},                         // 7,368
         };
-        for (int i = 0; i < 3; ++i) {
-            const QString n = QString::number(i + 1);
-            remplir(f->champ(QStringLiteral("Article") + n), QString::fromUtf8(lignes[i].article));
-            ASSERT_TRUE(attendre([&] { return !f->texte(QStringLiteral("Quantite") + n).isEmpty(); }, 3000));
-            remplir(f->champ(QStringLiteral("Quantite") + n), QString::fromUtf8(lignes[i].quantite));
-            remplir(f->champ(QStringLiteral("Montant") + n), QString::fromUtf8(lignes[i].prix));
-            remplir(f->champ(QStringLiteral("TVA") + n), QString::fromUtf8(lignes[i].taux));
-        }
+        std::vector<LigneTapee> tapees;
+        for (const auto& l : lignes)
+            tapees.push_back({l.article, l.quantite, l.prix, l.taux});
+        taperLignes(f, tapees);
         ASSERT_TRUE(attendre([&] { return f->texte(QStringLiteral("TotalTTC")) == u"20,73"; }, 4000))
             << f->texte(QStringLiteral("TotalTTC")).toStdString();
         for (int i = 0; i < 3; ++i) {
@@ -1221,13 +1234,87 @@ TEST_P(FactureALaMain, APriceTypedAfterAClickInItsBoxIsThePriceOnScreenAndInTheR
     touche(prix, Qt::Key_Tab);
     ASSERT_TRUE(attendre([&] { return f->texte(QStringLiteral("PUHT1")) == u"12,25"; }, 3000))
         << f->texte(QStringLiteral("PUHT1")).toStdString();
-    EXPECT_EQ(f->texte(QStringLiteral("TotalTTC")), QStringLiteral("14,65"));  // the default rate, 19,6 %
+    EXPECT_EQ(f->texte(QStringLiteral("TotalTTC")), QStringLiteral("14,70"));  // the default rate, 20 %
     capture(f, QStringLiteral("prix_tape"));
     cliquer(f->valider());
     ASSERT_TRUE(attendre([&] { return compte(QStringLiteral("select count(*) from Finance")) == 1; }))
         << messages.join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(Montant::depuisBase(base().scalar(QStringLiteral("select Montant1 from Finance"))).enCentimes(), 1225);
-    EXPECT_EQ(Montant::depuisBase(base().scalar(QStringLiteral("select TotalTTC from Finance"))).enCentimes(), 1465);
+    EXPECT_EQ(Montant::depuisBase(base().scalar(QStringLiteral("select TotalTTC from Finance"))).enCentimes(), 1470);
+}
+
+// A quote typed with half-cent prices and a discount: each price shows as it counts once its
+// box is left, and the totals on screen, in the row and on paper are those a person computes
+// from the lines shown. "Fermer" on it before "Valider" asks first.
+TEST_P(FactureALaMain, AQuoteWithHalfCentPricesAndADiscountHasTheTotalsOfItsLines1366)
+{
+    demarrer();
+    state().setSetting(QStringLiteral("Adresse1"), QStringLiteral("1 rue du Cabinet"));
+    const qint32 dupont = societe(QStringLiteral("Dupont et Fils"), QStringLiteral("CLIENTS"));
+    modele(QStringLiteral("Devis"), QStringLiteral("1"),
+           QStringLiteral("<html><body><p>Remise #Remise# HT #TotalHT# TVA #TotalTVA# TTC #TotalTTC#</p></body></html>"));
+    auto* pdf = brancherImprimante(std::make_unique<reports::PdfPagePrinter>(test::freshFolder(QStringLiteral("devis"))));
+    reports::FormDetailFinance* f = nouveauDocument(dupont);
+    ASSERT_TRUE(f);
+    remplir(f->champ(QStringLiteral("TypeDocument")), QStringLiteral("Devis"));
+    taperLignes(f, {{"Entretiens", "6", "10,125", "20"}, {"Annonces", "3", "4,995", "20"}, {"Tests", "7", "2,345", "5,5"}});
+    ASSERT_FALSE(HasFatalFailure());
+    remplir(f->champ(QStringLiteral("Pourcentage")), QStringLiteral("10"));
+    cliquer(f->champ(QStringLiteral("Objet")));
+    // The prices left show as they count.
+    for (const auto& [n, vu] : {std::pair{"1", "10,13"}, std::pair{"2", "5,00"}, std::pair{"3", "2,35"}})
+        EXPECT_TRUE(attendre([&] { return f->texte(QStringLiteral("Montant") + QLatin1String(n)) == QLatin1String(vu); }, 3000))
+            << n << ": " << f->texte(QStringLiteral("Montant") + QLatin1String(n)).toStdString();
+    pomper(1200);
+
+    // By hand, from what the lines show: each line's totals from its quantity, price and
+    // rate as shown, the sums of the lines, the discount shown taken off.
+    const auto cents = [&](const QString& nom) { return Montant::lireAffiche(f->texte(nom)).value_or(Montant()).enCentimes(); };
+    const auto arrondi = [](qint64 num, qint64 den) { return (2 * num + den) / (2 * den); };  // a half up (positive)
+    qint64 sommeHT = 0, sommeTTC = 0;
+    for (int i = 0; i < 3; ++i) {
+        const QString n = QString::number(i + 1);
+        const qint64 ht = ValeurNumerique(f->texte(QStringLiteral("Quantite") + n)) * cents(QStringLiteral("Montant") + n);
+        const qint64 taux100 = qRound64(ValeurNumerique(f->texte(QStringLiteral("TVA") + n)) * 100);
+        EXPECT_EQ(cents(QStringLiteral("PUHT") + n), ht) << n.toStdString();
+        EXPECT_EQ(cents(QStringLiteral("TTC") + n), arrondi(ht * (10000 + taux100), 10000)) << n.toStdString();
+        sommeHT += cents(QStringLiteral("PUHT") + n);
+        sommeTTC += cents(QStringLiteral("TTC") + n);
+    }
+    const qint64 remise = arrondi(sommeTTC * 10, 100);
+    const qint64 totalHT = sommeHT - arrondi(sommeHT * 10, 100), totalTTC = sommeTTC - remise;
+    EXPECT_EQ(cents(QStringLiteral("Remise")), remise);
+    EXPECT_EQ(cents(QStringLiteral("TotalHT")), totalHT);
+    EXPECT_EQ(cents(QStringLiteral("TotalTTC")), totalTTC);
+    EXPECT_EQ(cents(QStringLiteral("TotalTVA")), totalTTC - totalHT);
+    EXPECT_EQ(f->texte(QStringLiteral("TotalTTC")), QStringLiteral("97,46"));  // 72,94 + 18,00 + 17,35 less 10,83
+    capture(f, QStringLiteral("devis_demi_centimes_1366"));
+
+    // "Fermer" before "Valider": the question; closed without a button, the quote stays.
+    reponses.push_back(test::reponse::Annuler);
+    messages.clear();
+    cliquer(f->fermer());
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Souhaitez-vous enregistrer les modifications ?")});
+    ASSERT_TRUE(f->isVisible());
+    EXPECT_EQ(compte(QStringLiteral("select count(*) from Finance")), 0);
+
+    cliquer(f->valider());
+    ASSERT_TRUE(attendre([&] { return compte(QStringLiteral("select count(*) from Finance")) == 1; }))
+        << messages.join(QStringLiteral(" | ")).toStdString();
+    Database b = base();
+    EXPECT_EQ(Montant::depuisBase(b.scalar(QStringLiteral("select Montant1 from Finance"))).enCentimes(), 1013);
+    EXPECT_EQ(Montant::depuisBase(b.scalar(QStringLiteral("select TotalHT from Finance"))).enCentimes(), totalHT);
+    EXPECT_EQ(Montant::depuisBase(b.scalar(QStringLiteral("select TotalTTC from Finance"))).enCentimes(), totalTTC);
+
+    // On paper, the stored quote printed from its window.
+    f = reports::FormDetailFinance::ouvrirDocument(compte(QStringLiteral("select Num from Finance")));
+    ASSERT_TRUE(f);
+    cliquer(f->imprimer());
+    ASSERT_TRUE(attendre([&] { return !pdf->pdfFiles.isEmpty(); }, 30000)) << messages.join(QStringLiteral(" | ")).toStdString();
+    const QString t = sortieOutil(QStringLiteral("pdftotext"), {pdf->pdfFiles.last(), QStringLiteral("-")}).simplified();
+    EXPECT_TRUE(t.contains(QStringLiteral("TTC 97,46"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("Remise 10,83"))) << t.toStdString();
+    f->close();
 }
 
 TEST_P(FactureALaMain, ThreeLinesShowTheFiguresAPersonFindsOnScreenOnPaperAndInTheRow) { parcours(QStringLiteral("1600")); }

@@ -49,12 +49,7 @@ protected:
     // What the other workstation's window shows, for a failure's report.
     static std::string enfants(const std::optional<test::FenetreVue>& f)
     {
-        if (!f)
-            return "(no window)";
-        QStringList l;
-        for (const test::WidgetVu& w : f->enfants)
-            l << w.nom + QLatin1Char('[') + w.texte + QLatin1Char(']');
-        return l.join(u' ').toStdString();
+        return test::PosteDistant::enfants(f).toStdString();
     }
     // The other workstation's companies screen, the company looked up by its name and clicked
     // in the tree, and its identity panel opened by a click on the card's summary.
@@ -95,26 +90,7 @@ protected:
     // shows her.
     void ouvrirCandidatDistant(test::PosteDistant& b, const QString& nom)
     {
-        if (const auto p = b.journal().visible(QStringLiteral("Principale")); !p || !p->enfant(QStringLiteral("ListeCV"))) {
-            const auto icone = b.widget(QStringLiteral("Principale"), QStringLiteral("IconeMenu5"));
-            ASSERT_TRUE(icone);
-            b.cliquerEn(QPoint(icone->rect.center().x(), icone->rect.top() + icone->rect.height() / 3));
-        }
-        std::optional<test::WidgetVu::Ligne> ligne;
-        ASSERT_TRUE(b.attendre(QStringLiteral("Principale"), [&](const test::FenetreVue& p) {
-            const auto liste = p.enfant(QStringLiteral("ListeCV"));
-            return liste && (ligne = liste->ligne(nom)).has_value();
-        }, 20000)) << "the candidate is not in the other workstation's list: "
-                   << enfants(b.journal().visible(QStringLiteral("Principale")));
-        b.calme();
-        b.cliquerEn(ligne->rect.center());
-        b.fermerAccueil(1500);
-        ASSERT_TRUE(b.attendre(QStringLiteral("Principale"), [&](const test::FenetreVue& p) {
-            const auto n = p.enfant(QStringLiteral("NomPrenom"));
-            return n && n->texte.contains(nom, Qt::CaseInsensitive);
-        }, 10000)) << "the card does not show " << nom.toStdString() << ": "
-                   << enfants(b.journal().visible(QStringLiteral("Principale")));
-        b.calme();
+        ASSERT_TRUE(b.ouvrirCandidat(nom)) << b.erreur().toStdString();
     }
     QString colonne(const char* col, qint64 num)
     {

@@ -196,6 +196,49 @@ TEST_P(ParcoursEcrans, AKeywordSearchShowsItsResultsCountedWithoutDeletedCandida
     capture(principale(), QStringLiteral("recherche_resultats"));
 }
 
+// "30 à 40" typed in the criteria search keeps a candidate of 40 and one of 30 this very day,
+// and "40 à 40" the two of 40: ages in years completed today, as the card counts them.
+TEST_P(ParcoursEcrans, AnAgeRangeTypedKeepsBothItsBounds)
+{
+    demarrer();
+    const QDate aujourdhui = QDate::currentDate();
+    const struct {
+        const char* nom;
+        QDate naissance;
+        int age;
+    } nes[] = {
+        {"QUARANTE", aujourdhui.addYears(-40), 40},                    // birthday today
+        {"QUARANTEUN", aujourdhui.addYears(-41).addDays(1), 40},       // 41 tomorrow
+        {"QUARANTEDEUX", aujourdhui.addYears(-41), 41},                // 41 today
+        {"TRENTE", aujourdhui.addYears(-30), 30},                      // 30 today
+        {"VINGTNEUF", aujourdhui.addYears(-30).addDays(1), 29},        // 30 tomorrow
+    };
+    Database db = base();
+    for (const auto& n : nes)
+        ASSERT_TRUE(db.execute(QStringLiteral("insert into CV (Nom, Prenom, StatutCV, ContenuCV, NumSoc, NumContact, "
+                                              "DateIntegration, DateNaissance) values (?, 'Anne', 'Brouillon', 'Comptable', "
+                                              "0, 0, ?, ?)"),
+                               {QString::fromLatin1(n.nom), QDateTime::currentDateTime(), QDateTime(n.naissance, QTime(0, 0))}))
+            << db.lastError().description.toStdString();
+    redemarrer();
+    const auto [ecran, criteres] = ouvrirCriteres();
+    ASSERT_TRUE(ecran && criteres) << "the criteria search did not open";
+    for (const auto& [min, max] : {std::pair{30, 40}, std::pair{40, 40}}) {
+        SCOPED_TRACE(std::to_string(min) + " à " + std::to_string(max));
+        int attendus = 0;
+        for (const auto& n : nes)
+            attendus += n.age >= min && n.age <= max;
+        ecran->NbContacts()->clear();
+        remplir(criteres->controle<QLineEdit>(QStringLiteral("AgeMin")), QString::number(min));
+        remplir(criteres->controle<QLineEdit>(QStringLiteral("AgeMax")), QString::number(max));
+        cliquer(criteres->controle<BoutonOrv>(QStringLiteral("BoutonOrv1"))->caption());
+        attendre([&] { return !ecran->NbContacts()->text().isEmpty(); }, 5000);
+        EXPECT_EQ(nombreEnTete(ecran->NbContacts()->text()), attendus) << ecran->NbContacts()->text().toStdString();
+        EXPECT_EQ(int(candidatsListes(ecran->ListeCV()).size()), attendus);
+        capture(principale(), QStringLiteral("ages_%1_%2").arg(min).arg(max));
+    }
+}
+
 // An expression typed without its accents lists as many candidates as the recruiter counts in
 // the CV texts, and as many as the same expression typed with them.
 TEST_P(ParcoursEcrans, AnExpressionTypedWithoutItsAccentsCountsTheCvsTheTextsHold)

@@ -6,6 +6,7 @@
 // driven with mouse and keys. The fields and settings come from their declarations
 // (ColonnesCV, the settings table), so a field or a setting added later is tried too.
 #include "ParcoursSupport.h"
+#include "PosteDistant.h"
 #include "WindowInput.h"
 
 #include "../candidates/EssaisColonnesCV.h"
@@ -18,6 +19,8 @@
 #include <QTextDocumentFragment>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QUrl>
 
 #include "candidates/card/FicheCV.h"
 #include "candidates/card/ui/FicheCVWidget.h"
@@ -32,6 +35,10 @@
 #include "shell/ui/Principale.h"
 #include "database/ConnectionText.h"
 #include "database/SharedDatabase.h"
+#include "database/StoredFiles.h"
+#include "platform/Paths.h"
+#include "shared/settings/KeysConnexion.h"
+#include "users/Rights.h"
 #include "users/ConnexionMySQL.h"
 #include "users/SettingsTable.h"
 #include "users/ui/LienParametres.h"
@@ -400,6 +407,78 @@ TEST_P(Rejoindre, AColleagueWhoTypesTheConnectionTextKeepsEveryKeyInItsBox)
     taper(motDePasse, t.password);
     cliquer(page->findChild<LienParametres*>(QStringLiteral("Label22")));
     ASSERT_TRUE(attendre([&] { return EstMySQL(); }, 20000)) << messages.join(u'|').toStdString();
+}
+
+// She joins a team that keeps its documents in the base ("Documents joints stockés dans la
+// base MySQL" on the other workstations), by pasting its connection text: her workstation
+// takes that choice from the base and says so; a CV she takes in goes into the base, and the
+// other workstation (a second real program, its own settings folder and computer name) opens
+// that very CV original from its card. Before, her CVs stayed in her own folder and the
+// colleague was told « Fichier introuvable … Renommé ou supprimé ».
+TEST_P(Rejoindre, AColleagueWhoJoinsATeamKeepingItsDocumentsInTheBaseKeepsHersThereForTheOthers)
+{
+    ORV_REQUIRE_MYSQL();
+    if (const QString pourquoi = test::PosteDistant::indisponible(); !pourquoi.isEmpty())
+        GTEST_SKIP() << pourquoi.toStdString();
+    test::PooledMySqlBase pool;
+    Database equipe = pool.open();
+    ASSERT_TRUE(equipe.isOpen());
+    // The other workstation's row, as its own choice of the documents in the base left it.
+    ASSERT_TRUE(equipe.execute(QStringLiteral("insert into Utilisateurs (UserName, ComputerName, Utilisateur, Droits, Parametres) "
+                                              "values (?, 'poste-b', 'Bruno', ?, ?)"),
+                               {platform::loginName(), kDroitsNouvelUtilisateur,
+                                QStringLiteral("ODBCcheminPJ=/home/poste-b/OrvelleV5/PJ(MySQL)\r\n")}));
+    const MySqlTarget t = test::mysqlTarget(pool.name());
+    const QString montre = withConnectionPassword(construireTexteConnexion(champsEquipe(t)), QStringLiteral("*****"));
+
+    demarrer();
+    PageMySQL* page = ouvrirPageMySQL();
+    ASSERT_TRUE(page);
+    QLineEdit* texte = page->champ(QStringLiteral("ODBCconnexion"));
+    cliquer(texte);
+    QApplication::clipboard()->setText(montre);
+    touche(texte, Qt::Key_A, Qt::ControlModifier);
+    touche(texte, Qt::Key_V, Qt::ControlModifier);
+    taper(page->champ(QStringLiteral("ODBCpws")), t.password);
+    cliquer(page->findChild<LienParametres*>(QStringLiteral("Label22")));
+    const QString dit = QStringLiteral("La base MySQL Duranval est désignée comme base par défaut\r\nL'équipe garde ses documents "
+                                       "joints dans la base MySQL : ceux de ce poste y seront enregistrés aussi.");
+    ASSERT_TRUE(attendre([&] { return messages.contains(dit); }, 20000)) << messages.join(u'|').toStdString();
+    pomper(300);
+    ASSERT_TRUE(EstFichiersODBC()) << readSetting(keys::ODBCcheminPJ).toStdString();
+    // Her MySQL page, looked at again, says so too.
+    page = ouvrirPageMySQL();
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->findChild<QRadioButton*>(QStringLiteral("Option1_1"))->isChecked());
+    page->window()->close();
+
+    // Her program works on the team's base now, not on the embedded one the journey began on.
+    importerCV({QStringLiteral("cv_elodie.docx")}, 1);
+    ASSERT_TRUE(attendre([&] { return equipe.scalar(QStringLiteral("select count(*) from CV")).toInt() == 1; }, 30000))
+        << messages.join(u'|').toStdString();
+    const qint64 soc = equipe.scalar(QStringLiteral("select NumSoc from CV")).toLongLong();
+    const QString nom = equipe.scalar(QStringLiteral("select Nom from CV")).toString();
+    const QByteArray original = test::readAll(QStringLiteral(ORV_TEST_DATA_DIR "/documents/cv_elodie.docx"));
+    ASSERT_EQ(equipe.scalar(QStringLiteral("select Contenu from Documents where NumSoc = ? and NomDocument = 'cv_elodie.docx'"),
+                            {soc})
+                  .toByteArray(),
+              original)
+        << "the CV original is not in the base";
+
+    test::PosteDistant b(QStringLiteral("poste-b"));
+    ASSERT_TRUE(b.demarrer(test::mysqlConnectionText(pool.name()))) << b.erreur().toStdString();
+    b.fermerAccueil();
+    ASSERT_TRUE(b.ouvrirCandidat(nom)) << b.erreur().toStdString();
+    const auto cvOriginal = b.widget(QStringLiteral("Principale"), QStringLiteral("ToolCV4"), 10000);
+    ASSERT_TRUE(cvOriginal) << test::PosteDistant::enfants(b.journal().visible(QStringLiteral("Principale"))).toStdString();
+    b.calme();
+    b.cliquer(*cvOriginal);
+    QStringList ouverts;
+    const bool ouvert = attendre([&] { return !(ouverts = b.ouvertures()).isEmpty(); }, 15000);
+    b.capture(QStringLiteral("equipe_rejoindre_documents_cv_original"));
+    ASSERT_TRUE(ouvert) << "nothing was opened; " << b.repondre(QStringLiteral("OK"), 500).toStdString();
+    const QString chemin = QUrl(ouverts.last()).isLocalFile() ? QUrl(ouverts.last()).toLocalFile() : ouverts.last();
+    EXPECT_EQ(test::readAll(chemin), original) << chemin.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, Rejoindre, ::testing::Values(Engine::SQLite), test::engineParamName);

@@ -9,7 +9,10 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include "PosteDistant.h"
 #include "Pop3TestSupport.h"
+#include "platform/Paths.h"
+#include "users/Rights.h"
 #include "mail/ui/FormMessagerie.h"
 #include "platform/ui/HtmlView.h"
 #include "shared/ProgramState.h"
@@ -46,6 +49,20 @@ protected:
         return m->listeMails()->waitForText();
     }
     int compter(const QString& sql) { return base().scalar(sql).toInt(); }
+    // Her account as the settings window saves it: the POP3 server, her login, mail picked up
+    // at each start, with her own and the firm's addresses as given.
+    void regler(const test::Pop3Mailbox& boite, const QString& monEmail, const QString& emailSociete)
+    {
+        ProgramState& st = state();
+        for (const auto& [cle, valeur] : boite.reglages({{"MonEmail", monEmail},
+                                                         {"EmailSociete", emailSociete},
+                                                         {"InterroPOP3", QStringLiteral("1")},
+                                                         {"MailCheckStart", QStringLiteral("1")},
+                                                         {"RecupPJ", QStringLiteral("0")},
+                                                         {"MAJsuivi", QStringLiteral("0")}}))
+            st.setSetting(cle, valeur);
+        ASSERT_TRUE(EnregistrerParametres());
+    }
 };
 
 }
@@ -62,26 +79,8 @@ TEST_P(NouvelleBoite, MailPickedUpBeforeHerAddressIsSetStaysHers)
               + "\r\nMessage-ID: <nouvelle-boite-1@exemple.fr>\r\nMIME-Version: 1.0\r\n"
                 "Content-Type: text/plain; charset=UTF-8\r\n\r\nBonjour Madame, je vous adresse ma candidature.\r\n");
     demarrer();
-    // Her account as the settings window saves it: the POP3 server, her login, mail picked up
-    // at each start; no address of her own, no firm's address.
-    ProgramState& st = state();
-    const std::pair<const char*, QString> reglages[] = {
-        {"POP3", boite.host()},
-        {"PorPOP", QString::number(boite.stlsPort())},
-        {"Pop3SSL", QStringLiteral("0")},
-        {"CertificatsAC", boite.caFile()},
-        {"CodeUtilisateur", boite.user()},
-        {"MotDePasse", boite.password()},
-        {"MonEmail", QString()},
-        {"EmailSociete", QString()},
-        {"InterroPOP3", QStringLiteral("1")},
-        {"MailCheckStart", QStringLiteral("1")},
-        {"RecupPJ", QStringLiteral("0")},
-        {"MAJsuivi", QStringLiteral("0")},
-    };
-    for (const auto& [cle, valeur] : reglages)
-        st.setSetting(QLatin1String(cle), valeur);
-    ASSERT_TRUE(EnregistrerParametres());
+    // No address of her own, no firm's address.
+    regler(boite, QString(), QString());
 
     // The next morning's start picks the application up, under her login.
     redemarrer();
@@ -128,6 +127,58 @@ TEST_P(NouvelleBoite, MailPickedUpBeforeHerAddressIsSetStaysHers)
     const QString lendemain = recus(m);
     EXPECT_TRUE(lendemain.contains(QStringLiteral("Candidature assistant de direction"))) << lendemain.toStdString();
     EXPECT_TRUE(messages.filter(QStringLiteral("adresse email")).isEmpty()) << messages.join(u'|').toStdString();
+}
+
+// Mail sent to the firm's address ("recrutement@…") is the team's: picked up on this
+// workstation, it is in "Messages reçus" here and on the other one (a second real program, its
+// own settings folder, computer name and address). Before, it was filed under the address of
+// the colleague whose pick-up took it, and the other workstation's list said « aucun élément ».
+TEST_P(NouvelleBoite, MailToTheFirmsAddressIsInEveryWorkstationsReceivedMessages)
+{
+    if (GetParam() != Engine::MySQL)
+        GTEST_SKIP() << "a team works on a server base";
+    ORV_REQUIRE_POP3();
+    if (const QString pourquoi = test::PosteDistant::indisponible(); !pourquoi.isEmpty())
+        GTEST_SKIP() << pourquoi.toStdString();
+    test::Pop3Mailbox boite;
+    ASSERT_TRUE(boite.ok());
+    const QString firme = QStringLiteral("recrutement@cabinet.fr");
+    boite.add("From: Paul Durand <paul.durand@exemple.fr>\r\nTo: Cabinet Durand <" + firme.toUtf8()
+              + ">\r\nSubject: Candidature comptable unique\r\nDate: "
+              + QDateTime::currentDateTime().addSecs(-3600).toString(Qt::RFC2822Date).toLatin1()
+              + "\r\nMessage-ID: <cabinet-1@exemple.fr>\r\nMIME-Version: 1.0\r\n"
+                "Content-Type: text/plain; charset=UTF-8\r\n\r\nBonjour, je vous adresse ma candidature.\r\n");
+    // The other workstation's user, with an address of his own.
+    ASSERT_TRUE(base().execute(QStringLiteral("insert into Utilisateurs (UserName, ComputerName, Utilisateur, Droits, Parametres) "
+                                              "values (?, 'poste-b', 'Bruno', ?, ?)"),
+                               {platform::loginName(), kDroitsNouvelUtilisateur, QStringLiteral("MonEmail=bruno@cabinet.fr\r\n")}));
+    demarrer();
+    regler(boite, QStringLiteral("claire@cabinet.fr"), firme);
+    redemarrer();
+    ASSERT_TRUE(attendre([&] { return compter(QStringLiteral("select count(*) from Messages")) == 1; }, 30000))
+        << messages.join(u'|').toStdString();
+    EXPECT_EQ(base().scalar(QStringLiteral("select emaildestinataire from Messages")).toString(), firme);
+
+    FormMessagerie* m = ouvrirMessagerie();
+    ASSERT_TRUE(m) << messages.join(u'|').toStdString();
+    cliquer(m->libDossier(1));
+    const QString ici = recus(m);
+    EXPECT_TRUE(ici.contains(QStringLiteral("Candidature comptable unique"))) << ici.toStdString();
+
+    test::PosteDistant b(QStringLiteral("poste-b"));
+    ASSERT_TRUE(b.demarrer(texteConnexionMySql())) << b.erreur().toStdString();
+    b.fermerAccueil();
+    const auto icone = b.widget(QStringLiteral("Principale"), QStringLiteral("ImageBDP0"));
+    ASSERT_TRUE(icone) << test::PosteDistant::enfants(b.journal().visible(QStringLiteral("Principale"))).toStdString();
+    b.cliquer(*icone);
+    ASSERT_TRUE(b.fenetre(QStringLiteral("FormMessagerie"), 20000)) << b.repondre(QStringLiteral("OK"), 500).toStdString();
+    // What its "Messages reçus" shows: the page it writes for its browser view.
+    const QString page = QDir(b.dossierTemporaire()).filePath(QStringLiteral("ListeMails.html"));
+    QString la;
+    attendre([&] { return (la = QString::fromLatin1(test::readAll(page))).contains(QStringLiteral("Candidature comptable unique")); },
+             20000);
+    b.capture(QStringLiteral("cabinet_messages_recus_poste_b"));
+    EXPECT_TRUE(la.contains(QStringLiteral("Candidature comptable unique"))) << la.toStdString();
 }
 
 ORV_BOTH_ENGINES(NouvelleBoite);

@@ -465,13 +465,13 @@ TEST_P(Premier, UpdatingACandidateFromANewerCvTakesItsAddressWhole)
     // The window analyses the newer text within a second and a half.
     ASSERT_TRUE(attendre([&] { return w->champ(QStringLiteral("CP"))->text() == u"69007"; }, 10000))
         << w->champ(QStringLiteral("CP"))->text().toStdString();
-    EXPECT_EQ(w->champ(QStringLiteral("Adresse1"))->text(), QStringLiteral("8 Avenue Jean Moulin"));
+    EXPECT_EQ(w->champ(QStringLiteral("Adresse1"))->text(), QStringLiteral("8 avenue Jean Moulin"));  // as the CV writes it
     EXPECT_EQ(w->champ(QStringLiteral("Ville"))->text(), QStringLiteral("LYON"));
     capture(w, QStringLiteral("mise_a_jour_cv_adresse"));
     QPointer<FormModifCV> fenetre(w);
     cliquerBouton(w->boutonValider());
     attendre([&] { return !fenetre || !fenetre->isVisible(); }, 10000);
-    EXPECT_EQ(adresseStockee(), QStringLiteral("8 Avenue Jean Moulin||69007|LYON"));
+    EXPECT_EQ(adresseStockee(), QStringLiteral("8 avenue Jean Moulin||69007|LYON"));
     EXPECT_EQ(base().scalar(QStringLiteral("select CP from CV where Num = ?"), {num}).toString(), QStringLiteral("69007"));
 }
 

@@ -154,7 +154,7 @@ TEST_P(RouteCV, ANewVacancyShowsInTheTreeAtOnce)
     QTreeWidgetItem* poste = nullptr;
     EXPECT_TRUE(attendre([&] { return (poste = noeud(cadre->ListeAO_(), u'(' + reference + u')')) != nullptr; }, 2000))
         << "the tree shows " << cadre->ListeAO_()->topLevelItemCount() << " nodes";
-    EXPECT_EQ(cadre->NbAO()->text(), QStringLiteral("1 postes"));
+    EXPECT_EQ(cadre->NbAO()->text(), QStringLiteral("1 poste"));
     // With a vacancy in the tree the candidate menu's vacancy commands are there.
     for (const char* nom : {"MenuMatchMission", "MenuMissionCV", "MenuProposerMission"}) {
         QAction* a = nullptr;

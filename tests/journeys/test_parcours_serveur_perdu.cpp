@@ -325,6 +325,24 @@ TEST_P(ServeurPerdu, ACandidateCardStaysWholeOnADeadServerAndItsTypingIsSavedOnc
     };
     QLineEdit* societe = carte->champ(QStringLiteral("SocieteActuelle"));
     ASSERT_NE(societe, nullptr);
+    const QString base = QStringLiteral("La base MySQL « %1 » sur 127.0.0.1:%2 ne répond pas : ").arg(serveur.base()).arg(serveur.port());
+
+    // Nothing typed: the click is a reading, told as such; the tree stays on the candidate
+    // the card shows.
+    {
+        const QStringList avant = vue();
+        serveur.tuer();
+        messages.clear();
+        cliquerCandidat(cv[1]);
+        pomper(1500);
+        ASSERT_EQ(messages.size(), 1) << messages.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(messages[0], base + QStringLiteral("la fiche demandée n'a pas pu être lue ; la carte garde le candidat qu'elle montrait."));
+        EXPECT_EQ(state().fieldText(QStringLiteral("FormCV.Num")), QString::number(cv[0]));
+        EXPECT_EQ(liste->selectedKey(), cle(cv[0])) << "the tree highlights a candidate the card does not show";
+        EXPECT_EQ(vue(), avant);
+        ASSERT_TRUE(serveur.relancer()) << serveur.erreur().toStdString();
+    }
+
     remplir(societe, QStringLiteral("Cabinet Roux"));
     const QStringList avant = vue();
 
@@ -334,11 +352,10 @@ TEST_P(ServeurPerdu, ACandidateCardStaysWholeOnADeadServerAndItsTypingIsSavedOnc
     pomper(1500);
     capture(principale(), QStringLiteral("serveur_perdu_carte_cv"));
     ASSERT_EQ(messages.size(), 1) << messages.join(QStringLiteral(" | ")).toStdString();
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("La base MySQL « %1 » sur 127.0.0.1:%2 ne répond pas : rien n'a été enregistré.")
-                                           .arg(serveur.base())
-                                           .arg(serveur.port())))
+    EXPECT_TRUE(messages[0].startsWith(base + QStringLiteral("rien n'a été enregistré.\r\nCe que vous avez saisi reste affiché")))
         << messages[0].toStdString();
     EXPECT_EQ(state().fieldText(QStringLiteral("FormCV.Num")), QString::number(cv[0])) << "the card keeps its candidate";
+    EXPECT_EQ(liste->selectedKey(), cle(cv[0])) << "the tree highlights a candidate the card does not show";
     EXPECT_EQ(societe->text(), QStringLiteral("Cabinet Roux")) << "the card keeps what was typed";
     EXPECT_EQ(vue(), avant) << "the card and the vacancy panel stay as they were";
 
@@ -347,10 +364,33 @@ TEST_P(ServeurPerdu, ACandidateCardStaysWholeOnADeadServerAndItsTypingIsSavedOnc
     EXPECT_EQ(messages.size(), 1) << messages.join(QStringLiteral(" | ")).toStdString();
 
     ASSERT_TRUE(serveur.relancer()) << serveur.erreur().toStdString();
+    // Meanwhile another workstation changed that field too: the save of the kept typing asks,
+    // naming the candidate, while the card still shows her, though the button was let go while
+    // the question was up; the next candidate comes once it is answered.
+    {
+        Database autre = serveur.ouvrir();
+        ASSERT_TRUE(autre.execute(QStringLiteral("update CV set SocieteActuelle = 'Cabinet Vidal' where Num = ?"), {cv[0]}));
+    }
     messages.clear();
-    cliquerCandidat(cv[1]);
+    QString carteSousLaQuestion;
+    const MessageHandler avantQuestion = setMessageHandler([&](const QString& t, int boutons) {
+        if (boutons % 16 == 4) {
+            input::mouseRelease(liste->viewport(), Qt::LeftButton, Qt::NoModifier, liste->centreNoeud(cle(cv[1])));
+            pomper(300);
+            carteSousLaQuestion = state().fieldText(QStringLiteral("FormCV.Num"));
+        }
+        return avantQuestion(t, boutons);
+    });
+    reponses = {test::reponse::Oui};
+    liste->scrollToItem(liste->item(cle(cv[1])));
+    pomper(20);
+    input::mousePress(liste->viewport(), Qt::LeftButton, Qt::NoModifier, liste->centreNoeud(cle(cv[1])));
     EXPECT_TRUE(attendre([&] { return state().fieldText(QStringLiteral("FormCV.Num")) == QString::number(cv[1]); }, 10000));
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(QStringLiteral(" | ")).toStdString();
+    setMessageHandler(avantQuestion);
+    ASSERT_EQ(messages.size(), 1) << messages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Candidat « DURAND Jean » :\r\nLe champ « "))) << messages[0].toStdString();
+    EXPECT_EQ(carteSousLaQuestion, QString::number(cv[0])) << "the question came over the next candidate";
+    EXPECT_EQ(liste->selectedKey(), cle(cv[1]));
     Database db = serveur.ouvrir();
     EXPECT_EQ(db.scalar(QStringLiteral("select SocieteActuelle from CV where Num = ?"), {cv[0]}).toString(),
               QStringLiteral("Cabinet Roux"));

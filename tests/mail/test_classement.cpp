@@ -185,6 +185,16 @@ TEST(AnalyserDonnees, OwnAddressRules)
     EXPECT_EQ(adresseDestinataire({a}, false), QStringLiteral("b@x.fr"));
     // MySQL: the To addresses play no part.
     EXPECT_EQ(adresseDestinataire({a}, true), QStringLiteral("moi@cabinet.fr"));
+    // Mail to the firm's address is the firm's on either base, wherever that address stands
+    // among the recipients and however it is written: every workstation lists it.
+    for (const bool mySql : {false, true}) {
+        const QString firme = QStringLiteral("contact@cabinet.fr");
+        EXPECT_EQ(adresseDestinataire({firme}, mySql), firme) << mySql;
+        EXPECT_EQ(adresseDestinataire({QStringLiteral("moi@cabinet.fr"), firme}, mySql), firme) << mySql;
+        EXPECT_EQ(adresseDestinataire({a, QStringLiteral(" Contact@Cabinet.FR")}, mySql), firme) << mySql;
+        EXPECT_EQ(adresseDestinataire({a}, mySql, {b, firme}), firme) << mySql;
+        EXPECT_NE(adresseDestinataire({a}, mySql, {b}), firme) << mySql;
+    }
     state().setSetting(QStringLiteral("CodeUtilisateur"), QStringLiteral("contact@cabinet.fr"));
     EXPECT_EQ(adresseDestinataire({a}, true), QStringLiteral("contact@cabinet.fr"));
     // A login that is no address, and no company address: the user's own address, under

@@ -128,7 +128,10 @@ TEST_P(PickUp, StopFileAndWrongPasswordChangeNothing)
     EXPECT_TRUE(LireMails());
     setMessageHandler(avant);
     EXPECT_EQ(stockes(), 0);
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Erreur de l'exécution de la tache : Ouverture Session pop (2).")});
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], QStringLiteral("Erreur de l'exécution de la tache : Ouverture Session pop (2).\r\nLe serveur POP3 %1:%2 "
+                                          "a refusé le nom d'utilisateur ou le mot de passe")
+                               .arg(state().setting(QStringLiteral("POP3")), state().setting(QStringLiteral("PorPOP"))));
 }
 
 // The address "127.0.0.1" is the local TLS tunnel's: without its configuration for the port

@@ -98,6 +98,15 @@ TEST_P(ReleveCoupee, AnAnswerCutShortKeepsNothingOfItsMessageAndTheNextPickUpTak
         {"UIDL", AvantFin, 3, 1, 0, "Les nouveaux messages restent sur le serveur"},
         {"UIDL", AvantFin, 8, 1, 0, "Les nouveaux messages restent sur le serveur"},
         {"STAT", Apres, 3, 2, 0, "Les nouveaux messages restent sur le serveur"},
+        // The session's opening: the greeting, the capabilities, the login, the first count.
+        {"(accueil)", Apres, 0, 1, 0, "Les nouveaux messages restent sur le serveur"},
+        {"(accueil)", Apres, 6, 1, 0, "Les nouveaux messages restent sur le serveur"},
+        {"CAPA", Apres, 0, 1, 0, "Les nouveaux messages restent sur le serveur"},
+        {"CAPA", AvantFin, 3, 1, 0, "Les nouveaux messages restent sur le serveur"},
+        {"AUTH", Apres, 0, 1, 0, "Les nouveaux messages restent sur le serveur"},
+        {"AUTH", Apres, 4, 1, 0, "Les nouveaux messages restent sur le serveur"},
+        {"STAT", Apres, 0, 1, 0, "Les nouveaux messages restent sur le serveur"},
+        {"STAT", Apres, 3, 1, 0, "Les nouveaux messages restent sur le serveur"},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(QStringLiteral("%1 %2 %3 octets").arg(QLatin1String(c.commande),
@@ -161,46 +170,90 @@ TEST_P(ReleveCoupee, ATlsSessionCutAnywhereKeepsOnlyWholeMessages)
     }
 }
 
-// A server that sends a byte a second is given up once the time without real progress has
-// passed, said in French with the server named; a pick-up that goes on past its own limit is
-// stopped in the middle of its exchange. Nothing of the message under way is kept.
+// A server that sends a byte a second, at its greeting, at its count or inside a message, is
+// given up once the time without real progress has passed, said in French with the server
+// named; a pick-up that goes on past its own limit is stopped in the middle of its exchange.
+// Nothing of the message under way is kept. The time each takes is held against the limit the
+// pick-up was given, plus what a sound pick-up takes on this machine now (a busy machine makes
+// both longer alike), and it never gives up before that limit.
 TEST_P(ReleveCoupee, AServerThatCrawlsIsGivenUpInBoundedTime)
 {
     if (GetParam() == Engine::MySQL)
         GTEST_SKIP() << "the exchange with the server is the same on either base";
+    QElapsedTimer chrono;
+    chrono.start();
+    ASSERT_TRUE(LireMails());
+    ASSERT_EQ(stockes(), 5);
+    const qint64 sain = chrono.elapsed();
     const struct {
+        const char* commande;
         int octetsParSeconde;
         qint64 apres;  // bytes of the answer sent at once first
         DelaisReleve delais;
+        int limiteMs;  // the limit that gives up this exchange
+        // How late past its start the limit can fall: a crawl is measured by its speed over the
+        // last seconds (up to 5 s in libcurl), so a burst first puts the limit later.
+        int fenetreMs;
         const char* raison;
+        const char* attente;
     } cas[] = {
-        {1, 0, {15, 8, 10 * 60 * 1000}, "n'a pas répondu dans le délai (8 s)"},
-        {1, 100, {15, 8, 10 * 60 * 1000}, "n'envoie presque plus rien (moins de 10 octets par seconde pendant 8 s)"},
-        {50, 0, {15, 30, 10000}, "La relève a duré plus de 10 s, le temps qui lui est donné."},
+        {"RETR", 1, 0, {15, 8, 10 * 60 * 1000}, 8000, 0, "n'a pas répondu dans le délai (8 s)",
+         "5 messages (n° 1 à 5) restent sur le serveur"},
+        {"RETR", 1, 100, {15, 8, 10 * 60 * 1000}, 8000, 5000,
+         "n'envoie presque plus rien (moins de 10 octets par seconde pendant 8 s)", "5 messages (n° 1 à 5) restent sur le serveur"},
+        {"RETR", 50, 0, {15, 30, 10000}, 10000, 0, "La relève a duré plus de 10 s, le temps qui lui est donné.",
+         "5 messages (n° 1 à 5) restent sur le serveur"},
+        {"(accueil)", 1, 0, {15, 8, 10 * 60 * 1000}, 8000, 0, "n'a pas répondu dans le délai",
+         "Les nouveaux messages restent sur le serveur"},
+        {"STAT", 1, 0, {15, 8, 10 * 60 * 1000}, 8000, 0, "n'a pas répondu dans le délai (8 s)",
+         "Les nouveaux messages restent sur le serveur"},
     };
     for (const auto& c : cas) {
-        SCOPED_TRACE(c.raison);
+        SCOPED_TRACE(QStringLiteral("%1: %2").arg(QLatin1String(c.commande), QString::fromUtf8(c.raison)).toStdString());
         db.execute(QStringLiteral("Delete from Messages"));
+        QFile::remove(fichierCacheUidl(cleCompteReglages()));
         state().CodeSortie = 0;
         const DelaisReleve avant = setDelaisReleve(c.delais);
-        relais->goutte("RETR", c.octetsParSeconde, c.apres);
+        relais->goutte(c.commande, c.octetsParSeconde, c.apres);
         MessageRecorder boites;
-        QElapsedTimer chrono;
-        chrono.start();
+        chrono.restart();
         ASSERT_TRUE(LireMails());
-        EXPECT_LT(chrono.elapsed(), 30000);
+        const qint64 duree = chrono.elapsed();
         setDelaisReleve(avant);
+        EXPECT_GE(duree, c.limiteMs) << "given up before its limit";
+        EXPECT_LE(duree, c.limiteMs + c.fenetreMs + 2 * sain + 2000) << "a sound pick-up took " << sain << " ms";
         EXPECT_EQ(stockes(), 0);
         ASSERT_EQ(boites.shown.size(), 1);
-        EXPECT_TRUE(boites.shown[0].texte.contains(QString::fromUtf8(c.raison))) << boites.shown[0].texte.toStdString();
-        EXPECT_TRUE(boites.shown[0].texte.contains(QStringLiteral("5 messages (n° 1 à 5) restent sur le serveur")))
-            << boites.shown[0].texte.toStdString();
+        const QString dit = boites.shown[0].texte;
+        EXPECT_TRUE(dit.contains(QString::fromUtf8(c.raison))) << dit.toStdString();
+        EXPECT_TRUE(dit.contains(QStringLiteral("serveur POP3 localhost:%1").arg(relais->port()))) << dit.toStdString();
+        EXPECT_TRUE(dit.contains(QString::fromUtf8(c.attente))) << dit.toStdString();
         EXPECT_EQ(state().CodeSortie, ProgramState::kEchecExecution);
         relais->sansFaute();
     }
     ASSERT_TRUE(LireMails());
     EXPECT_EQ(stockes(), 5);
     EXPECT_EQ(gardesDifferents(), QStringList());
+}
+
+// A server that refuses the connection (nobody listens on its port) is named with what the
+// person can check, and what waits.
+TEST_P(ReleveCoupee, AServerThatRefusesTheConnectionIsNamed)
+{
+    if (GetParam() == Engine::MySQL)
+        GTEST_SKIP() << "the exchange with the server is the same on either base";
+    const int port = relais->port();
+    relais.reset();  // its port is free now: nobody listens there
+    MessageRecorder boites;
+    ASSERT_TRUE(LireMails());
+    EXPECT_EQ(stockes(), 0);
+    ASSERT_EQ(boites.shown.size(), 1);
+    EXPECT_EQ(boites.shown[0].texte,
+              QStringLiteral("Erreur de l'exécution de la tache : Ouverture Session pop (2).\r\n"
+                             "Connexion impossible au serveur POP3 localhost:%1 : serveur arrêté, port fermé ou accès filtré\r\n"
+                             "Les nouveaux messages restent sur le serveur : la prochaine relève les reprendra.")
+                  .arg(port));
+    EXPECT_EQ(state().CodeSortie, ProgramState::kEchecExecution);
 }
 
 ORV_BOTH_ENGINES(ReleveCoupee);

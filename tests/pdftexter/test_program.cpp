@@ -1,6 +1,7 @@
 // The built pdftexter program, run as the main program and a person run it: arguments,
 // messages, exit codes and the output file.
 #include "Extractor.h"
+#include "PdfFixture.h"
 #include "QtText.h"
 #include "TestEnv.h"
 
@@ -240,6 +241,40 @@ TEST(Program, ParityAndRange)
                                                  QString(c.pages.size(), u'.') + "\r\nExtract complete.\r\n")
             << label;
         EXPECT_EQ(orv::test::readAll(folder + "/out.txt"), utf16File(items)) << label;
+    }
+}
+
+// A long document's pages, read several at a time, come out as each page read alone, in their
+// order, under the header and footer of their own page, with a dot of progress each; lists of
+// one word a line with short words among them take the second reading of their page.
+TEST(Program, ALongDocumentReadsAsItsPagesOneByOne)
+{
+    const QString folder = orv::test::freshFolder(QStringLiteral("long"));
+    QList<QStringList> pages;
+    for (int p = 1; p <= 41; ++p) {
+        QStringList l{QStringLiteral("Chapitre %1").arg(p), QStringLiteral("Le candidat de la page %1 a une experience").arg(p)};
+        if (p % 3 == 0)
+            l << QStringLiteral("comptable") << QStringLiteral("de") << QStringLiteral("paie") << QStringLiteral("%1").arg(p);
+        pages << l;
+    }
+    QFile f(folder + "/long.pdf");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(orv::test::textPdfPages(pages));
+    f.close();
+    for (const char* mode : {"-Osmart", "-Ooriginal", "-Osmart2", "-Oposition"}) {
+        const Outcome whole = run({"long.pdf", "out.txt", mode, "-H&p/&a", "-Ffin &p"}, folder);
+        ASSERT_EQ(whole.code, 0) << mode;
+        EXPECT_EQ(QString::fromUtf8(whole.out),
+                  progress(folder + "/long.pdf", 41, "out.txt", "both odd and even", 1, 41) + QString(41, u'.')
+                      + "\r\nExtract complete.\r\n")
+            << mode;
+        QByteArray alone("\xFF\xFE", 2);
+        for (int p = 1; p <= 41; ++p) {
+            const QString n = QString::number(p);
+            ASSERT_EQ(run({"long.pdf", "page.txt", mode, "-B" + n, "-E" + n, "-H&p/&a", "-Ffin &p"}, folder).code, 0);
+            alone += orv::test::readAll(folder + "/page.txt").mid(2);
+        }
+        EXPECT_EQ(orv::test::readAll(folder + "/out.txt"), alone) << mode;
     }
 }
 

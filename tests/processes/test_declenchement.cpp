@@ -29,7 +29,7 @@ TEST_P(Firing, RunEventNumberedByItsOwnKeyAndAnniversaryOffsets)
     ASSERT_EQ(e.size(), 2);
     EXPECT_EQ(e[0].detail, QStringLiteral("Processus automatique (PRC%1) Anniversaire client\r\n"
                                           "Déclencheur : Date anniversaire client dans ... jours gardée\r\n"
-                                          "Durée de 1 jours\r\n"
+                                          "Durée de 1 jour\r\n"
                                           "Initiateur  : Paul Martin\r\n")
                                .arg(e[0].num));
     EXPECT_EQ(e[0].user, QStringLiteral("Systeme"));

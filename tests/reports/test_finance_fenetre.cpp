@@ -218,6 +218,108 @@ TEST_P(FinanceFenetre, HalfCentLinesShowPrintAndStoreOneFigure)
               QStringLiteral("25,95 28,61 6,18 7,42"));
 }
 
+// A price typed with half a cent stays as typed while it is typed, already counted as it will
+// show; left, it shows 10,13; saved while still in its box, what is stored is what shows, and
+// the totals are those of the lines shown.
+TEST_P(FinanceFenetre, AHalfCentTypedShowsAndIsStoredAsItCounts)
+{
+    FormDetailFinance* f = FormDetailFinance::nouveau();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    taper(f, QStringLiteral("TypeDocument"), QStringLiteral("Devis"));
+    taper(f, QStringLiteral("Article1"), QStringLiteral("Conseil"));
+    taper(f, QStringLiteral("Quantite1"), QStringLiteral("6"));
+    taper(f, QStringLiteral("Montant1"), QStringLiteral("10,125"));
+    taper(f, QStringLiteral("Pourcentage"), QStringLiteral("10"));
+    QTRY_COMPARE_WITH_TIMEOUT(f->texte(QStringLiteral("Montant1")), QStringLiteral("10,13"), 3000);
+    EXPECT_EQ(f->texte(QStringLiteral("PUHT1")), QStringLiteral("60,78"));
+    EXPECT_EQ(f->texte(QStringLiteral("TTC1")), QStringLiteral("72,94"));
+    taper(f, QStringLiteral("Article2"), QStringLiteral("Frais"));
+    taper(f, QStringLiteral("Quantite2"), QStringLiteral("3"));
+    taper(f, QStringLiteral("Montant2"), QStringLiteral("4,995"));
+    QTRY_COMPARE_WITH_TIMEOUT(f->texte(QStringLiteral("PUHT2")), QStringLiteral("15,00"), 3000);
+    EXPECT_EQ(f->texte(QStringLiteral("Montant2")), QStringLiteral("4,995"));  // still being typed
+    // 90,94 with tax less 9,09 (10 %, 9,094); 75,78 before it less 7,58 (7,578).
+    EXPECT_EQ(f->texte(QStringLiteral("Remise")), QStringLiteral("9,09"));
+    EXPECT_EQ(f->texte(QStringLiteral("TotalTTC")), QStringLiteral("81,85"));
+    EXPECT_EQ(f->texte(QStringLiteral("TotalHT")), QStringLiteral("68,20"));
+    EXPECT_EQ(f->texte(QStringLiteral("TotalTVA")), QStringLiteral("13,65"));
+
+    input::mouseClick(f->valider(), Qt::LeftButton);
+    attendreFermeture();
+    const qint32 num = db.scalar(QStringLiteral("Select max(Num) from Finance")).toInt();
+    EXPECT_EQ(Montant::depuisBase(colonne(num, QStringLiteral("Montant1"))), Montant::centimes(1013));
+    EXPECT_EQ(Montant::depuisBase(colonne(num, QStringLiteral("Montant2"))), Montant::centimes(500));
+    EXPECT_EQ(Montant::depuisBase(colonne(num, QStringLiteral("TotalHT"))), Montant::centimes(6820));
+    EXPECT_EQ(Montant::depuisBase(colonne(num, QStringLiteral("TotalTTC"))), Montant::centimes(8185));
+    EXPECT_EQ(RemplacerTout(QStringLiteral("#Montant2# #PUHT2# #TotalTTC#"), acme, 0, 0, 0, 0, true),
+              QStringLiteral("5,00 15,00 81,85"));
+}
+
+// "Fermer", the title bar or another document opened from the card over one whose changes are
+// not saved ask first: "Oui" saves, "Non" leaves them, a box closed keeps the window. A
+// document as it was opened or saved closes without a question.
+TEST_P(FinanceFenetre, ClosingADocumentNotSavedAsksFirst)
+{
+    const struct {
+        int reponse;
+        bool ouverte;  // the window is still there
+        int stockes;   // documents in the base after
+    } cas[] = {{ReponseNon, false, 0}, {ReponseAnnuler, true, 0}, {ReponseOui, false, 1}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.reponse);
+        delete FormDetailFinance::instance();
+        db.execute(QStringLiteral("delete from Finance"));
+        FormDetailFinance* f = FormDetailFinance::nouveau();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+        taper(f, QStringLiteral("Article1"), QStringLiteral("Conseil"));
+        taper(f, QStringLiteral("Montant1"), QStringLiteral("100"));
+        MessageRecorder boites(c.reponse);
+        input::mouseClick(f->fermer(), Qt::LeftButton);
+        QTest::qWait(20);
+        ASSERT_EQ(boites.shown.size(), 1);
+        EXPECT_EQ(boites.shown[0].texte, QStringLiteral("Souhaitez-vous enregistrer les modifications ?"));
+        EXPECT_EQ(boites.shown[0].boutons, 4);
+        if (c.ouverte)
+            EXPECT_TRUE(FormDetailFinance::instance() == f && f->isVisible());
+        else
+            attendreFermeture();
+        EXPECT_EQ(compte(QStringLiteral("Select count(*) from Finance")), c.stockes);
+    }
+    delete FormDetailFinance::instance();
+
+    // A stored document opened and closed as it was: no question; changed, the question.
+    const qint32 num = stocker(QStringLiteral("Devis"));
+    MessageRecorder boites(ReponseNon);
+    FormDetailFinance* f = FormDetailFinance::ouvrirDocument(num);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    QTest::qWait(1200);  // a pass of the totals changes nothing typed
+    input::mouseClick(f->fermer(), Qt::LeftButton);
+    attendreFermeture();
+    EXPECT_TRUE(boites.shown.isEmpty());
+    f = FormDetailFinance::ouvrirDocument(num);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    taper(f, QStringLiteral("Quantite1"), QStringLiteral("3"));
+    f->close();
+    attendreFermeture();
+    ASSERT_EQ(boites.shown.size(), 1);
+    EXPECT_EQ(colonne(num, QStringLiteral("Quantite1")).toDouble(), 1.0);
+
+    // A new document asked for from the card while one is being typed: kept when the box is
+    // closed, replaced on "Non".
+    f = FormDetailFinance::nouveau();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    taper(f, QStringLiteral("Article1"), QStringLiteral("Audit"));
+    boites.answer = ReponseAnnuler;
+    EXPECT_EQ(FormDetailFinance::ouvrirDocument(num), nullptr);
+    EXPECT_EQ(FormDetailFinance::instance(), f);
+    EXPECT_EQ(f->texte(QStringLiteral("Article1")), QStringLiteral("Audit"));
+    boites.answer = ReponseNon;
+    f = FormDetailFinance::ouvrirDocument(num);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->texte(QStringLiteral("Article1")), QStringLiteral("Conseil"));
+    EXPECT_EQ(boites.shown.size(), 3);
+}
+
 TEST_P(FinanceFenetre, AStoredInvoiceOpensAndAMeansOfPaymentPaysIt)
 {
     const qint32 num = stocker(QStringLiteral("Facture"));

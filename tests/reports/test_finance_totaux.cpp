@@ -54,7 +54,7 @@ TEST(FinanceTotaux, AFirstArticleFillsTheDefaultsOfAnInvoice)
     EXPECT_EQ(d.conditions, QStringLiteral("A réception"));
     const LigneFinance& l = d.lignes[0];
     EXPECT_EQ(l.quantite, QStringLiteral("1"));
-    EXPECT_EQ(l.tva, kTaux);
+    EXPECT_EQ(l.tva, QStringLiteral("19,6"));  // the setting's rate as a French reader writes it
     EXPECT_EQ(l.montant, QStringLiteral("0,00"));  // as the user types a price
     EXPECT_EQ(l.puht, QStringLiteral("0,00"));
     EXPECT_EQ(l.ttc, QStringLiteral("0,00"));
@@ -107,10 +107,15 @@ TEST(FinanceTotaux, LinesAndTotalsToTheCent)
         {"trois lignes",
          {ligne("A", "0,5", "12,25", "20"), ligne("B", "1", "5,45", "10"), ligne("C", "1", "6,14", "20")},
          "", "", "17,72", "3,01", "20,73", "", ""},
-        // The total before tax keeps its half to even, the total with tax and the discount
-        // shown round it away: 2,50 - 50 % is 1,25 ; 0,25 at 50 % gives 0,125 -> 0,12 before
-        // tax and 0,13 with tax.
-        {"remise demi centime", {ligne("A", "1", "0,25", "0")}, "50", "", "0,12", "0,01", "0,13", "50", "0,13"},
+        // The discount shown is taken off the lines shown: 0,25 at 50 % is a discount of
+        // 0,125 -> 0,13, which leaves 0,12, before tax as with it.
+        {"remise demi centime", {ligne("A", "1", "0,25", "0")}, "50", "", "0,12", "0,00", "0,12", "50", "0,13"},
+        // Prices typed with half cents count as they show (10,13, 5,00, 0,01), and the totals
+        // are those a person finds from the lines: 60,78 / 72,94, 15,00 / 18,00, 0,01 / 0,01;
+        // 90,95 less 9,10 (10 %, 9,095) is 81,85; 75,79 less 7,58 (7,579) is 68,21.
+        {"demi centimes et remise",
+         {ligne("A", "6", "10,125", "20"), ligne("B", "3", "4,995", "20"), ligne("C", "1", "0,005", "5,5")},
+         "10", "", "68,21", "13,64", "81,85", "10", "9,10"},
         // Thousands grouped, a rate on the line as shown.
         {"milliers", {ligne("A", "10", "1 234,56", "20"), ligne("B", "1,5", "0,33", "20")}, "", "",
          "12 346,10", "2 469,22", "14 815,32", "", ""},
@@ -140,6 +145,35 @@ TEST(FinanceTotaux, LinesAndTotalsToTheCent)
         EXPECT_EQ(d.totalTTC, une.totalTTC) << c.nom;
         EXPECT_EQ(d.remise, une.remise) << c.nom;
         EXPECT_EQ(d.pourcentage, une.pourcentage) << c.nom;
+    }
+}
+
+// What a line shows is what it counts and what the save stores: each number left as typed
+// until the window shows it rounded (a half away from zero), with the decimal comma.
+TEST(FinanceTotaux, TypedNumbersShowAsTheyCount)
+{
+    const struct {
+        const char *quantite, *prix, *tva, *pourcentage;
+        const char *quantiteVue, *prixVu, *tvaVue, *pourcentageVu, *puht;
+    } cas[] = {
+        {"6", "10,125", "20", "", "6", "10,13", "20", "", "60,78"},
+        {"1.5", "10.5", "19.6", "12.5", "1,5", "10,50", "19,6", "12,5", "15,75"},
+        {"1,125", "2", "5,555", "", "1,13", "2,00", "5,56", "", "2,26"},
+        {"2", "1 250", "0", "", "2", "1250,00", "0", "", "2 500,00"},
+        {"1", "-0,005", "20", "", "1", "-0,01", "20", "", "-0,01"},
+        {"deux", "abc", "20", "", "0", "0,00", "20", "", "0,00"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(std::string(c.quantite) + " x " + c.prix);
+        ChampsFinance d;
+        d.lignes[0] = ligne("A", c.quantite, c.prix, c.tva);
+        d.pourcentage = QString::fromUtf8(c.pourcentage);
+        CalculerTotaux(d, kTaux);
+        EXPECT_EQ(d.lignes[0].quantite, QString::fromUtf8(c.quantiteVue));
+        EXPECT_EQ(d.lignes[0].montant, QString::fromUtf8(c.prixVu));
+        EXPECT_EQ(d.lignes[0].tva, QString::fromUtf8(c.tvaVue));
+        EXPECT_EQ(d.pourcentage, QString::fromUtf8(c.pourcentageVu));
+        EXPECT_EQ(d.lignes[0].puht, QString::fromUtf8(c.puht));
     }
 }
 
@@ -238,7 +272,8 @@ TEST(FinanceTotaux, RandomDocumentsMatchDecimalArithmetic)
 {
     // Ten thousand documents against the same steps in Python's decimal module: exact
     // decimals, each product rounded once to the cent, as shown (ROUND_HALF_UP, a half away
-    // from zero) except the total before tax and the whole percentage (ROUND_HALF_EVEN).
+    // from zero), the whole percentage of a stored discount to even (ROUND_HALF_EVEN); each
+    // total the sum of its lines less the discount on them as it shows.
     const QString python =
         QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
     std::mt19937_64 rng(30102);
@@ -289,8 +324,8 @@ TEST(FinanceTotaux, RandomDocumentsMatchDecimalArithmetic)
         "    if pct is not None: rem = a(s * pct / 100)\n"
         "    if pct is None and rem is None: pct = D(0); rem = D(0)\n"
         "    p = pct if pct is not None else D(0)\n"
-        "    ht = c(sht * (100 - p) / 100)\n"
-        "    ttc = a(s * (100 - p) / 100) if pct is not None else D(0)\n"
+        "    ht = sht - a(sht * p / 100)\n"
+        "    ttc = s - a(s * p / 100) if pct is not None else D(0)\n"
         "    if rem == 0: rem = None\n"
         "    print(int(ht * 100), int(ttc * 100), int((ttc - ht) * 100), '' if rem is None else int(rem * 100))\n")});
     if (!py.waitForStarted(10000))

@@ -3,6 +3,7 @@
 #include "shared/Twips.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/MessageBoxWindow.h"
+#include "WindowInput.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -228,6 +229,60 @@ TEST_F(MessageBoxWindowTest, CodeThreeOffersFourSeparateButtons)
     }
     answerWith("BoutonOrvCancel");
     EXPECT_EQ(AfficherMessage(QStringLiteral("Modèle modifié. Sauver les modifications ?"), 3), ReponseAnnuler);
+}
+
+// Return presses the box's first button, as it does in every box of the desktop; Enter of the
+// keypad the same.
+TEST_F(MessageBoxWindowTest, ReturnPressesTheFirstButton)
+{
+    const struct {
+        int code;
+        Qt::Key touche;
+        int reponse;
+    } cas[] = {
+        {0, Qt::Key_Return, ReponseNon},  // the notice's "OK"
+        {1, Qt::Key_Enter, ReponseNon},
+        {4, Qt::Key_Return, ReponseOui},
+        {3, Qt::Key_Return, ReponseOui},
+        {2, Qt::Key_Return, ReponseAnnuler},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.code);
+        whenShown([&c](MessageBoxWindow* box) { input::keyClick(box, c.touche); });
+        EXPECT_EQ(AfficherMessage(QStringLiteral("Enregistrer ?"), c.code), c.reponse);
+        EXPECT_EQ(currentMessageBox(), nullptr);
+    }
+}
+
+// A window that opens around the box and takes the keyboard gives it back, so that Return
+// answers the box; a person who clicks in another window keeps the keyboard there.
+TEST_F(MessageBoxWindowTest, TheBoxTakesTheKeyboardBackUnlessThePersonWentElsewhere)
+{
+    QWidget autre;
+    autre.resize(300, 200);
+    bool repris = false;
+    whenShown([&](MessageBoxWindow* box) {
+        autre.show();
+        autre.activateWindow();
+        QTimer::singleShot(300, qApp, [&, box] {
+            repris = QApplication::activeWindow() == box;
+            input::keyClick(box, Qt::Key_Return);
+        });
+    });
+    EXPECT_EQ(AfficherMessage(QStringLiteral("Enregistrer ?"), 4), ReponseOui);
+    EXPECT_TRUE(repris);
+
+    bool laisse = false;
+    whenShown([&](MessageBoxWindow* box) {
+        autre.activateWindow();
+        input::mouseClick(&autre, Qt::LeftButton, {}, QPoint(20, 20));
+        QTimer::singleShot(300, qApp, [&, box] {
+            laisse = QApplication::activeWindow() == &autre;
+            clickCaption(box->boutonNon());
+        });
+    });
+    EXPECT_EQ(AfficherMessage(QStringLiteral("Enregistrer ?"), 4), ReponseNon);
+    EXPECT_TRUE(laisse);
 }
 
 TEST_F(MessageBoxWindowTest, OtherCodesOfferAnnulerOnlyAndNegativeCodesNoButton)

@@ -512,3 +512,17 @@ TEST(NormaliserMajuscules, MatchesItsStepByStepDefinition)
             << text.toStdString();
     }
 }
+
+// A count's words agree with it as French writes them: the singular below two.
+TEST(NombreAccorde, TheSingularBelowTwo)
+{
+    const struct {
+        qint64 n;
+        const char* texte;
+    } cas[] = {{0, "0 action programmée"}, {1, "1 action programmée"}, {2, "2 actions programmées"},
+               {1500, "1500 actions programmées"}, {-1, "-1 action programmée"}, {-3, "-3 actions programmées"}};
+    for (const auto& c : cas)
+        EXPECT_EQ(nombreAccorde(c.n, QStringLiteral("action programmée"), QStringLiteral("actions programmées")),
+                  QString::fromUtf8(c.texte));
+    EXPECT_EQ(accorde(1, QStringLiteral("page"), QStringLiteral("pages")), QStringLiteral("page"));
+}

@@ -113,7 +113,7 @@ TEST_F(FormAccueilTest, DashboardShowsTheUsersDayAndItsLinesAct)
     EXPECT_EQ(page->choix().sorte, accueil::Choix::Tableau);
     EXPECT_EQ(page->label6()->text(), QStringLiteral("Vous avez 2 actions programmées pour aujourd'hui"));
     EXPECT_EQ(page->label2()->text(),
-              QStringLiteral("1 nouvelles candidatures reçues/intégrées durant les 5 derniers jours."));
+              QStringLiteral("1 nouvelle candidature reçue/intégrée durant les 5 derniers jours."));
     EXPECT_EQ(page->meteo(), 1);
     EXPECT_EQ(page->label5()->text(), QStringLiteral("Calcul de tendance sur les actions des 30 derniers jours"));
     EXPECT_EQ(page->astuce()->text(), QStringLiteral("Astuce 10"));  // 11 × 59 / 60 → slot 10

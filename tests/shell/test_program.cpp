@@ -1,6 +1,7 @@
 // The program itself, started as a user would, on a data folder of its own.
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QDirIterator>
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <iostream>
 #include <memory>
 
@@ -84,6 +87,30 @@ TEST_F(ProgramTest, InteractiveStartShowsTheMainWindowAndStopsThroughTerminer)
     EXPECT_EQ(proc.exitCode(), 0);
 }
 
+// Started in a session without a runtime folder (a bare console, a display server started by
+// hand): the program gives itself a private one and the terminal hears nothing of it from Qt.
+TEST_F(ProgramTest, AStartWithoutARuntimeFolderMakesAPrivateOneAndSaysNothing)
+{
+    QProcessEnvironment env = proc.processEnvironment();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    QDir(root).mkpath(QStringLiteral("tmp"));
+    env.insert(QStringLiteral("TMPDIR"), root + QStringLiteral("/tmp"));
+    proc.setProcessEnvironment(env);
+    proc.start();
+    ASSERT_TRUE(proc.waitForStarted(5000));
+    ASSERT_TRUE(waitForGreeting(30000)) << proc.readAllStandardError().toStdString();
+    ::kill(pid_t(proc.processId()), SIGTERM);
+    ASSERT_TRUE(proc.waitForFinished(5000));
+    const QString erreurs = QString::fromUtf8(proc.readAllStandardError());
+    EXPECT_FALSE(erreurs.contains(QStringLiteral("QStandardPaths"))) << erreurs.toStdString();
+    const QString prive = root + QStringLiteral("/tmp/orvelle-run-") + QString::number(::getuid());
+    EXPECT_TRUE(QFileInfo(prive).isDir());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(prive).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_TRUE(QFileInfo(prive + QStringLiteral("/orvelle")).isDir()) << "the private temporary folder lies in it";
+}
+
 TEST_F(ProgramTest, AutoRunsHiddenAndEndsByItself)
 {
     proc.setArguments({QStringLiteral("Auto")});
@@ -136,8 +163,7 @@ TEST_F(ProgramTest, AutoEndsWhenTheMailServerTakesTheConnectionAndSaysNothing)
          it.hasNext();)
         suivi += QString::fromLatin1(orv::test::readAll(it.next()));  // written in Windows-1252
     EXPECT_TRUE(suivi.contains(QStringLiteral("Récupération des Emails POP"))) << suivi.toStdString();
-    EXPECT_TRUE(suivi.contains(QStringLiteral("Ouverture Session pop"))) << suivi.toStdString();
-    EXPECT_TRUE(suivi.contains(QStringLiteral("(Le serveur POP3 localhost:%1 n'a pas répondu dans le délai")
+    EXPECT_TRUE(suivi.contains(QStringLiteral("Ouverture Session pop (2). Le serveur POP3 localhost:%1 n'a pas répondu dans le délai")
                                    .arg(muet.serverPort())))
         << suivi.toStdString();
     EXPECT_FALSE(suivi.contains(QStringLiteral("timed out"))) << suivi.toStdString();

@@ -130,7 +130,9 @@ TEST(TableauAccueil, GuideLinksActOnlyFromTheLocalGuide)
 
 TEST(TableauAccueil, LineTexts)
 {
-    EXPECT_EQ(texteCandidatures(0), QStringLiteral("0 nouvelles candidatures reçues/intégrées durant les 5 derniers jours."));
+    EXPECT_EQ(texteCandidatures(0), QStringLiteral("0 nouvelle candidature reçue/intégrée durant les 5 derniers jours."));
+    EXPECT_EQ(texteCandidatures(1), QStringLiteral("1 nouvelle candidature reçue/intégrée durant les 5 derniers jours."));
+    EXPECT_EQ(texteCandidatures(2), QStringLiteral("2 nouvelles candidatures reçues/intégrées durant les 5 derniers jours."));
     EXPECT_EQ(texteCandidatures(-1), QStringLiteral(" nouvelles candidatures reçues/intégrées durant les 5 derniers jours."));
 }
 

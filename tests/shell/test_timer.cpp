@@ -135,40 +135,89 @@ TEST_F(TimerTest, PeriodicBlockRunsOnTheTickAfterThePeriod)
     MainTimer t = makeTimer(r);
     tickTo(t, 2500);
     t.tick();  // raises it to P + 1
-    EXPECT_EQ(r.alerts, 0);
+    EXPECT_EQ(r.started, 0);
     t.tick();
-    EXPECT_EQ(r.alerts, 1);
     EXPECT_EQ(r.started, 1);  // 1 copy < 2 entries + 3
     EXPECT_EQ(t.compteur(), 0);
 
-    // Enough copies: none started; a data folder that is not local: no alerts.
+    // Enough copies: none started.
     r.copies = 5;
-    state().Chemin = QStringLiteral("smb://serveur/orvelle");
     tickTo(t, 2501);
     t.tick();
-    EXPECT_EQ(r.alerts, 1);
     EXPECT_EQ(r.started, 1);
     r.copies = 4;
     tickTo(t, 2501);
     t.tick();
     EXPECT_EQ(r.started, 2);
-}
 
-TEST_F(TimerTest, AProgressCounterOrAnImportWindowSkipsThePeriodicBlock)
-{
-    Recorded r;
-    MainTimer t = makeTimer(r);
+    // A progress counter in the footer or an open import assistant skips the block; the next
+    // try is one period later.
     state().setField(QStringLiteral("FormBasDePage.InfoSysteme"), QStringLiteral("12/40"));
     tickTo(t, 2501);
     t.tick();
-    EXPECT_EQ(r.alerts + r.started, 0);
-    EXPECT_EQ(t.compteur(), 0);  // the next try is one period later
-
+    EXPECT_EQ(r.started, 2);
+    EXPECT_EQ(t.compteur(), 0);
     state().setField(QStringLiteral("FormBasDePage.InfoSysteme"), QString());
     state().setField(QStringLiteral("FormAssistImport.Visible"), true);
     tickTo(t, 2501);
     t.tick();
-    EXPECT_EQ(r.alerts + r.started, 0);
+    EXPECT_EQ(r.started, 2);
+}
+
+// A reminder comes within a minute of its time: the check runs every half minute, whatever the
+// number of users, from the first half minute after the start.
+TEST_F(TimerTest, TheAlertsCheckRunsEveryHalfMinute)
+{
+    Recorded r;
+    MainTimer t = makeTimer(r);
+    for (int i = 0; i < kTicksAlertes - 1; ++i)
+        t.tick();
+    EXPECT_EQ(r.alerts, 0);
+    t.tick();
+    EXPECT_EQ(r.alerts, 1);
+    for (int i = 0; i < 3 * kTicksAlertes; ++i)
+        t.tick();
+    EXPECT_EQ(r.alerts, 4);
+    EXPECT_LE(kTicksAlertes, 60);
+}
+
+// What holds the check back: long work under way, not a window merely left open.
+TEST_F(TimerTest, LongWorkHoldsTheAlertsBackAnOpenImportAssistantDoesNot)
+{
+    const struct {
+        const char* cas;
+        const char* champ;
+        QVariant valeur;
+        bool verifie;
+    } cas[] = {
+        {"nothing under way", "", {}, true},
+        {"the import assistant open", "FormAssistImport.Visible", true, true},
+        {"an import pass", "FormAssistImport.EnCours", true, false},
+        {"a progress counter", "FormBasDePage.InfoSysteme", QStringLiteral("12/40"), false},
+        {"a synchronisation", "FormSynchronisation.Visible", true, false},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        state().setField(QStringLiteral("FormAssistImport.Visible"), false);
+        state().setField(QStringLiteral("FormAssistImport.EnCours"), false);
+        state().setField(QStringLiteral("FormBasDePage.InfoSysteme"), QString());
+        state().setField(QStringLiteral("FormSynchronisation.Visible"), false);
+        if (*c.champ)
+            state().setField(QString::fromLatin1(c.champ), c.valeur);
+        Recorded r;
+        MainTimer t = makeTimer(r);
+        for (int i = 0; i < kTicksAlertes; ++i)
+            t.tick();
+        EXPECT_EQ(r.alerts, c.verifie ? 1 : 0);
+    }
+    // A data folder on another machine gets no alerts from the timer.
+    state().setField(QStringLiteral("FormSynchronisation.Visible"), false);
+    state().Chemin = QStringLiteral("smb://serveur/orvelle");
+    Recorded r;
+    MainTimer t = makeTimer(r);
+    for (int i = 0; i < kTicksAlertes; ++i)
+        t.tick();
+    EXPECT_EQ(r.alerts, 0);
 }
 
 // What the footer says after the program's own work: a counter holds the alerts back, a
@@ -197,8 +246,8 @@ TEST_F(TimerTest, OnlyACounterInTheFooterHoldsTheAlertsBack)
         Recorded r;
         MainTimer t = makeTimer(r);
         state().setField(QStringLiteral("FormBasDePage.InfoSysteme"), texte);
-        tickTo(t, 2501);
-        t.tick();
+        for (int i = 0; i < kTicksAlertes; ++i)
+            t.tick();
         EXPECT_EQ(r.alerts, c.compteur ? 0 : 1) << c.texte;
     }
 }

@@ -63,7 +63,8 @@ TEST(TablesModeles, TypeCodesBranchesAndOptions)
 
 TEST(TablesModeles, SmsCounterFormsAndFileNames)
 {
-    const std::pair<int, const char*> sms[] = {{0, "0 Caractères - 0 SMS (160 car. = 1 SMS)"},
+    const std::pair<int, const char*> sms[] = {{0, "0 Caractère - 0 SMS (160 car. = 1 SMS)"},
+                                               {1, "1 Caractère - 1 SMS (160 car. = 1 SMS)"},
                                                {160, "160 Caractères - 1 SMS (160 car. = 1 SMS)"},
                                                {161, "161 Caractères - 2 SMS (160 car. = 1 SMS)"},
                                                {320, "320 Caractères - 2 SMS (160 car. = 1 SMS)"},

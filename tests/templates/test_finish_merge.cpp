@@ -170,6 +170,15 @@ TEST(MergeValues, NamesAndAddressesInProperCase)
         {u"d'Estaing", u"d'Estaing"},
         {u"Le Goff", u"Le Goff"},
         {u"DU PONT", u"Du Pont"},
+        // The capitals a person typed inside a name stay; in one case there is nothing to keep.
+        {u"McDonald", u"McDonald"},
+        {u"MacLeod", u"MacLeod"},
+        {u"O'Neil", u"O'Neil"},
+        {u"N'Diaye", u"N'Diaye"},
+        {u"van der Berg", u"van der Berg"},
+        {u"Pierre De La Fontaine", u"Pierre De La Fontaine"},
+        {u"MCDONALD", u"Mcdonald"},
+        {u"jean-marc McDonald", u"Jean-Marc McDonald"},
         {u"", u""},
     };
     for (auto [in, out] : noms)
@@ -177,10 +186,13 @@ TEST(MergeValues, NamesAndAddressesInProperCase)
     const std::pair<const char16_t*, const char16_t*> adresses[] = {
         {u"12 RUE DE L'ÉGLISE", u"12 Rue de l'Église"},
         {u"12 rue de l\u2019église", u"12 Rue de l\u2019Église"},
-        {u"Impasse Des Écoles", u"Impasse des Écoles"},
+        // Words written in both cases stay as the person wrote them.
+        {u"Impasse Des Écoles", u"Impasse Des Écoles"},
+        {u"Rue Le Nôtre", u"Rue Le Nôtre"},
         {u"IMPASSE DES ÉCOLES", u"Impasse des Écoles"},
         {u"place de l'hôtel-de-ville", u"Place de l'Hôtel-de-Ville"},
-        {u"Place de l'Hôtel-De-Ville", u"Place de l'Hôtel-de-Ville"},
+        {u"Place de l'Hôtel-De-Ville", u"Place de l'Hôtel-De-Ville"},
+        {u"7 allée des Pins", u"7 Allée des Pins"},
         {u"3 ALLÉE DU PARC ET DES JARDINS", u"3 Allée du Parc et des Jardins"},
         {u"LE CLOS\r\nDE LA GARE", u"Le Clos\r\nDe la Gare"},
         {u"12 LE BOURG", u"12 Le Bourg"},

@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <vector>
+
 using namespace orv;
 using namespace orv::test;
 
@@ -234,6 +236,48 @@ TEST_P(GestionTest, ChangesQuestionAnswers)
     vue.html = QStringLiteral("<p>brouillon</p>");
     EXPECT_TRUE(g->DemanderSauvegarde());
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// Switching a template's type with nothing edited is no change of the user's: leaving it asks
+// nothing, whichever editors the switch went through; an edit after the switch, or before it,
+// is asked about, and saving keeps the new type.
+TEST_P(GestionTest, ASwitchOfTypeAloneAsksNothing)
+{
+    modele(QStringLiteral("Relance"), 0, QStringLiteral("<p>Bonjour</p>"), QStringLiteral("Sujet"));
+    modele(QStringLiteral("Autre"), 6, QStringLiteral("Texto"));
+    const auto ouvrir = [&](const char* nom) {
+        g->fNomModele = QString::fromUtf8(nom);
+        g->ComposerModele();
+    };
+    for (const std::vector<int>& options : {std::vector<int>{OptionDocument}, std::vector<int>{OptionSms},
+                                            std::vector<int>{OptionDocument, OptionSms, OptionEmails}}) {
+        ouvrir("Relance");
+        for (int o : options)
+            g->clicOption(o);
+        messages.clear();
+        ouvrir("Autre");
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString() << " after " << options.size() << " switches";
+        EXPECT_EQ(g->modele()->NomModele, QStringLiteral("Autre"));
+    }
+
+    // Edited after the switch: asked, and "Oui" stores the new type.
+    ouvrir("Relance");
+    g->clicOption(OptionSms);
+    vue.sms = QStringLiteral("Bonjour, à demain");
+    reponses = {6};
+    messages.clear();
+    ouvrir("Autre");
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Modèle modifié. Sauver les modifications ?")});
+    EXPECT_EQ(db.scalar(QStringLiteral("select TypeModele from Modeles where NomModele = 'Relance'")).toInt(), 6);
+
+    // Edited before the switch: asked too.
+    ouvrir("Relance");
+    vue.sms = QStringLiteral("Bonjour, à lundi");
+    g->clicOption(OptionEmails);
+    reponses = {7};
+    messages.clear();
+    ouvrir("Autre");
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Modèle modifié. Sauver les modifications ?")});
 }
 
 TEST_P(GestionTest, OpeningPicksTheEditorOfEachType)

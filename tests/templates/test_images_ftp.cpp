@@ -4,6 +4,7 @@
 // password never written to a log.
 #include "DbTestSupport.h"
 #include "TestEnv.h"
+#include "ServeurFtpJetable.h"
 #include "VueMemoire.h"
 
 #include "database/SharedDatabase.h"
@@ -147,6 +148,35 @@ TEST_P(ImagesFtp, WrongPasswordOrUnknownAuthorityIsRefused)
     EXPECT_EQ(EnvoyerImageFtp(a), a);
     EXPECT_EQ(messages.size(), 2);
     EXPECT_TRUE(QDir(env("ORV_TEST_FTP_HOME")).entryList({QStringLiteral("*c.png")}).isEmpty());
+}
+
+// A picture cut on its way (the host dies, or its disk fills, after 64 KB of 300 KB) never
+// lies on the host under a name a template could show: the template keeps its own picture,
+// the failure is told, and the next sending puts the whole picture up.
+TEST_P(ImagesFtp, APictureCutOnItsWayIsNeverOnTheHostUnderItsName)
+{
+    if (!test::ServeurFtpJetable::indisponible().isEmpty())
+        GTEST_SKIP() << test::ServeurFtpJetable::indisponible().toStdString();
+    QByteArray octets(300 * 1024, 'p');
+    const QString photo = image(QStringLiteral("photo.jpg"), octets);
+    for (const char* faute : {"mort:65536", "plein:65536"}) {
+        SCOPED_TRACE(faute);
+        messages.clear();
+        test::ServeurFtpJetable hote;
+        ASSERT_TRUE(hote.demarrer(QString::fromLatin1(faute))) << hote.erreur().toStdString();
+        state().setSetting(QStringLiteral("AdresseFTPImages"), hote.adresse());
+        state().setSetting(QStringLiteral("LoginFTPImages"), hote.utilisateur());
+        state().setSetting(QStringLiteral("PasswordFTPImages"), protegerSecret(hote.motDePasse(), SecretScope::Personal));
+        EXPECT_EQ(EnvoyerImageFtp(photo), photo);
+        EXPECT_EQ(messages.size(), 1) << qPrintable(messages.join(u'|'));
+        EXPECT_TRUE(QDir(hote.dossier()).entryList({QStringLiteral("*.jpg")}, QDir::Files).isEmpty())
+            << qPrintable(QDir(hote.dossier()).entryList(QDir::Files | QDir::Hidden).join(u' '));
+        ASSERT_TRUE(hote.demarrer()) << hote.erreur().toStdString();
+        state().setSetting(QStringLiteral("AdresseFTPImages"), hote.adresse());
+        const QString adresse = EnvoyerImageFtp(photo);
+        ASSERT_TRUE(adresse.startsWith(QStringLiteral("https://images.example/modeles/"))) << adresse.toStdString();
+        EXPECT_EQ(test::readAll(hote.dossier() + u'/' + adresse.section(u'/', -1)), octets);
+    }
 }
 
 ORV_BOTH_ENGINES(ImagesFtp);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <unistd.h>
 #include <QFile>
 #include <QFileInfo>
 
@@ -203,8 +204,24 @@ TEST_F(Bascule, HistoryAsksFirst)
 }
 
 // The local base: the data folder's file.
+// The local base removed and made again while the program worked on another base: switching
+// to it takes the new file, though this run opened another file at that path before (the
+// removed one is still held elsewhere, so the new one never gets its inode back).
 TEST_F(Bascule, LocalBase)
 {
+    {
+        SqliteTarget t;
+        t.path = baseLocale();
+        t.createIfMissing = true;
+        Database avant = Database::sqlite(t);
+        ASSERT_TRUE(avant.open());
+        avant.close();
+        ASSERT_EQ(basculerBaseLocale(), ResultatBascule::Bascule);
+        ASSERT_EQ(ChoisirBaseAccess(baseA), ResultatBascule::Bascule);
+    }
+    const QString garde = baseLocale() + QStringLiteral(".garde");
+    QFile::remove(garde);
+    ASSERT_EQ(::link(QFile::encodeName(baseLocale()).constData(), QFile::encodeName(garde).constData()), 0);
     {
         MessageRecorder messages;
         QFile::remove(baseLocale());
@@ -212,8 +229,13 @@ TEST_F(Bascule, LocalBase)
         EXPECT_EQ(messages.shown.value(0).texte, QStringLiteral("La base locale n'est pas accessible"));
     }
     creerBase(platform::commonDataFolder());
+    MessageRecorder messages;
     EXPECT_EQ(basculerBaseLocale(), ResultatBascule::Bascule);
     EXPECT_EQ(QDir::cleanPath(state().Chemin), QDir::cleanPath(platform::commonDataFolder()));
+    EXPECT_TRUE(OuvrirBase().isOpen());
+    for (const auto& m : messages.shown)
+        ADD_FAILURE() << m.texte.toStdString();
+    QFile::remove(garde);
 }
 
 // A user whose settings in the new base ask for the synchronised mode works on a local

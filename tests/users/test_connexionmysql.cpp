@@ -9,7 +9,10 @@
 #include "TestEnv.h"
 #include "database/ConnectionText.h"
 #include "database/SharedDatabase.h"
+#include "database/Schema.h"
 #include "database/SslOptions.h"
+#include "database/StoredFiles.h"
+#include "shared/settings/KeysConnexion.h"
 #include "platform/Paths.h"
 #include "shared/AlertesSocietes.h"
 #include "shared/MessageBox.h"
@@ -266,6 +269,96 @@ TEST_F(ConnexionServeur, EmptyBaseGetsSchemaAndFirstCopy)
     EXPECT_EQ(compter(QStringLiteral("Utilisateurs")), 2);
     EXPECT_EQ(compter(QStringLiteral("Modeles")), 1);
     EXPECT_EQ(compter(QStringLiteral("Referentiel")), 3);
+}
+
+// A workstation joins a team by its connection text, its own page saying its documents stay in
+// a folder: where the base says the team keeps them in the base (a colleague's settings, or the
+// stored documents' marker), the workstation keeps its own there too and is told; where it
+// does not, the page's folder holds.
+TEST_F(ConnexionServeur, AWorkstationThatJoinsTakesTheTeamsDocumentsChoiceFromTheBase)
+{
+    const struct {
+        const char* base;
+        const char* preuve;
+        bool dansLaBase;
+    } cas[] = {
+        {"a colleague keeps them in the base",
+         "insert into Utilisateurs (UserName, ComputerName, Utilisateur, Parametres) values ('bruno', 'poste-b', 'Bruno', "
+         "'MonEmail=b@cabinet.fr\r\nODBCcheminPJ=/home/bruno/OrvelleV5/PJ(MySQL)\r\n')",
+         true},
+        {"the base holds the stored documents' marker",
+         "insert into Documents (NumSoc, NomDocument) values (-2, 'Maintenance Orv - Ne pas effacer')", true},
+        {"a colleague keeps them in his folder",
+         "insert into Utilisateurs (UserName, ComputerName, Utilisateur, Parametres) values ('bruno', 'poste-b', 'Bruno', "
+         "'Remarque=(MySQL) ailleurs\r\nODBCcheminPJ=/home/bruno/OrvelleV5\r\n')",
+         false},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.base);
+        base = std::make_unique<test::ScratchMySqlBase>();
+        ASSERT_TRUE(base->ok());
+        DecomposerTexteConnexion(test::mysqlConnectionText(base->name()), champs);
+        {
+            Database db = Database::mysql(test::mysqlTarget(base->name()));
+            ASSERT_TRUE(db.open() && createSchema(db));
+            ASSERT_TRUE(db.execute(QString::fromUtf8(c.preuve)));
+        }
+        champs.cheminPJ = state().Chemin;
+        MessageRecorder messages;
+        ASSERT_TRUE(ConnecterBaseMySQL(champs, etat));
+        EXPECT_EQ(EstFichiersODBC(), c.dansLaBase) << readSetting(keys::ODBCcheminPJ).toStdString();
+        EXPECT_EQ(champs.cheminPJ.contains(QStringLiteral("(MySQL)")), c.dansLaBase);
+        EXPECT_EQ(messages.shown.last().texte.contains(QStringLiteral("L'équipe garde ses documents joints dans la base MySQL")),
+                  c.dansLaBase)
+            << messages.shown.last().texte.toStdString();
+        // It holds at the next start.
+        reinitialiserParametres();
+        ChargerUtilisateurs();
+        EXPECT_EQ(EstFichiersODBC(), c.dansLaBase);
+        BaseCommune().close();
+        BaseCommune() = Database();
+        QFile::remove(connexionOdbcFilePath());
+        state().setSetting(QStringLiteral("ODBCcheminPJ"), QString());
+    }
+}
+
+// A workstation that joined before it could take the team's choice kept the CVs it took in in
+// its own folder: a colleague who opens one is told which workstation holds it and how to put
+// it in the base, and "Corriger les fichiers joints sur MySQL" on that workstation puts them
+// there and keeps its documents there from then on.
+TEST_F(ConnexionServeur, DocumentsKeptApartAreNamedWithTheirWorkstationAndTheRepairPutsThemInTheBase)
+{
+    champs.cheminPJ = state().Chemin;
+    MessageRecorder messages;
+    ASSERT_TRUE(ConnecterBaseMySQL(champs, etat));
+    ASSERT_FALSE(EstFichiersODBC());
+    Database db = Database::mysql(test::mysqlTarget(base->name()));
+    ASSERT_TRUE(db.open());
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (Num, RaisonSociale) values (12, 'DURAND Léa')")));
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into CV (NumSoc, Nom, Utilisateur, NomFichier) values (12, 'DURAND', 'claire', 'cv lea.docx')")));
+    const QByteArray octets("PK\x03\x04 le CV de Léa");
+    ASSERT_TRUE(QDir(state().Chemin).mkpath(QStringLiteral("PJ/S12")));
+    {
+        QFile f(QDir(state().Chemin).filePath(QStringLiteral("PJ/S12/cv lea.docx")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(octets);
+    }
+    // The team keeps its documents in the base: a colleague said so.
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Utilisateurs (UserName, ComputerName, Utilisateur, Parametres) values "
+                                          "('bruno', 'poste-b', 'Bruno', 'ODBCcheminPJ=/home/bruno/OrvelleV5/PJ(MySQL)')")));
+    const QString dit = messageDocumentIntrouvable(12, QStringLiteral("cv lea.docx"));
+    EXPECT_TRUE(dit.startsWith(QStringLiteral("Fichier introuvable dans la base MySQL :\r\ncv lea.docx\r\n"))) << dit.toStdString();
+    EXPECT_TRUE(dit.contains(QStringLiteral("Il a été enregistré par claire sur le poste « poste1 »"))) << dit.toStdString();
+    EXPECT_TRUE(dit.contains(QStringLiteral("« Corriger les fichiers joints sur MySQL »"))) << dit.toStdString();
+    EXPECT_EQ(messageDocumentIntrouvable(99, QStringLiteral("autre.pdf")),
+              QStringLiteral("Fichier introuvable:\r\nautre.pdf\r\nRenommé ou supprimé"));
+
+    CorrigerFichiersJointsMySQL();
+    EXPECT_TRUE(EstFichiersODBC());
+    EXPECT_EQ(db.scalar(QStringLiteral("select Contenu from Documents where NumSoc = 12 and NomDocument = 'cv lea.docx'")).toByteArray(),
+              octets);
+    EXPECT_TRUE(messages.shown.last().texte.startsWith(QStringLiteral("Les documents joints de ce poste"))) << messages.shown.last().texte.toStdString();
+    EXPECT_EQ(test::readAll(RecupFicSocOdbc(12, QStringLiteral("cv lea.docx"))), octets);
 }
 
 // A failed test connects nothing and writes nothing.

@@ -710,6 +710,35 @@ TEST_P(Parametres, UsersPageShowsRowsAndRights)
     EXPECT_EQ(e.texte(QStringLiteral("Label5(93)")), u8("Utilisateurs identifiés (2)"));
 }
 
+// The count says how many users the list shows: the rows of a workstation, whatever shared
+// rows (without a computer) the base holds, the usual "Systeme" or none.
+TEST_P(Parametres, TheUsersCountIsTheUsersListed)
+{
+    for (const char* u : {"bruno", "chloe", "denis"})
+        ajouterUtilisateur(QString::fromLatin1(u), QStringLiteral("poste-") + QString::fromLatin1(u), QString::fromLatin1(u).toUpper());
+    Database db = OuvrirBase();
+    const struct {
+        const char* cas;
+        const char* sql;
+    } cas[] = {
+        {"with the shared row", ""},
+        {"with a second shared row", "Insert into Utilisateurs (UserName, ComputerName, Utilisateur) values ('Reprise', '', 'Reprise')"},
+        {"without the usual shared row", "Delete from Utilisateurs where Utilisateur = 'Systeme'"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        if (*c.sql)
+            ASSERT_TRUE(db.execute(QString::fromLatin1(c.sql)));
+        EditionParametres e;
+        ChargerListeUtilisateurs(e);
+        int postes = 0;
+        for (const QString& item : e.controle(QStringLiteral("ListeUtilisateurs")).elements)
+            postes += item.contains(QStringLiteral(" sur ")) ? 1 : 0;
+        EXPECT_EQ(postes, 4);
+        EXPECT_EQ(e.texte(QStringLiteral("Label5(93)")), u8("Utilisateurs identifiés (4)"));
+    }
+}
+
 // A rename takes effect at once: renaming oneself, the program writes under the new name from
 // now on and the identity page shows it; every rename gives the list of users the new name
 // and tells the windows that hold one; the page shows the row as stored, still selected.
@@ -731,10 +760,11 @@ TEST_P(Parametres, RenameTakesEffectAtOnce)
         const char* nouveau;
         int reponse;         // to the question about the records
         const char* courant; // the current user afterwards
+        const char* question; // how the question speaks of the row: hers, or a colleague's
     };
     const Cas cas[] = {
-        {"claire sur", "Claire Morel", ReponseOui, "Claire Morel"},
-        {"Bruno sur", "Bruno Petit", ReponseNon, "Claire Morel"},
+        {"claire sur", "Claire Morel", ReponseOui, "Claire Morel", "Vous avez changé votre nom d'utilisateur. Souhaitez vous modifier tous les évènements déjà créés à votre nom"},
+        {"Bruno sur", "Bruno Petit", ReponseNon, "Claire Morel", "Vous avez changé le nom d'utilisateur de Bruno. Souhaitez-vous modifier tous les évènements déjà créés à son nom"},
     };
     for (const Cas& k : cas) {
         SCOPED_TRACE(k.nouveau);
@@ -747,6 +777,8 @@ TEST_P(Parametres, RenameTakesEffectAtOnce)
         {
             MessageRecorder rec(k.reponse);
             ASSERT_EQ(e.enregistrer(), FinEnregistrement::Effectue);
+            ASSERT_FALSE(rec.shown.isEmpty());
+            EXPECT_TRUE(rec.shown[0].texte.startsWith(u8(k.question))) << rec.shown[0].texte.toStdString();
         }
         EXPECT_EQ(state().Utilisateur, u8(k.courant));
         EXPECT_EQ(e.texte(QStringLiteral("Utilisateur")), u8(k.courant));

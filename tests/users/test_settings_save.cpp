@@ -102,11 +102,11 @@ TEST_F(SettingsSave, BlankOwnCompanyNeverOverwritesTheSharedRowOfSeveralUsers)
     state().setField(QStringLiteral("Principale.ListeUtilisateurs"),
                      QStringList{QStringLiteral("Systeme"), QStringLiteral("claire"), QStringLiteral("Alice")});
     ASSERT_TRUE(db.execute(QStringLiteral("Update Utilisateurs set Parametres = ? where UserName = 'Systeme'"),
-                           {QStringLiteral("TVA=20\r\n")}));
+                           {QStringLiteral("TVA=8.5\r\n")}));
     state().setSetting(QStringLiteral("TVA"), QStringLiteral("5.5"));
     state().setSetting(QStringLiteral("MonEmail"), QStringLiteral("claire@agence.fr"));
     EnregistrerParametres();
-    EXPECT_EQ(raw(QStringLiteral("Systeme")), QStringLiteral("TVA=20\r\n"));
+    EXPECT_EQ(raw(QStringLiteral("Systeme")), QStringLiteral("TVA=8.5\r\n"));
     EXPECT_TRUE(raw(QStringLiteral("claire")).contains(QStringLiteral("MonEmail=claire@agence.fr\r\n")));
 
     // An own-company e-mail lifts the guard; the shared text is still the one held here. The

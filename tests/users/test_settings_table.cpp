@@ -35,7 +35,7 @@ TEST(SettingsTable, RowsListTheirKeysInTheStoredOrderWithTheirDefaults)
                                "Présentés;|Candidats Placés;|;|;|;|;|;|;\r\n");
     EXPECT_EQ(enLigne(publicKeys()),
               tx("RaisonSociale Adresse1 Adresse2 CP Ville Telephone Fax EmailSociete SiteWeb Siret Naf Rib Detail "
-                 "TVA=19.6 Devise=Eur PremierMois=1 LibelleFree LibelleFree0=Domaine d'activité "
+                 "TVA=20 Devise=Eur PremierMois=1 LibelleFree LibelleFree0=Domaine d'activité "
                  "LibelleFree1=Personnalisable LibelleFree2=Personnalisable LibelleFree3=Personnalisable "
                  "LibelleFree4=Personnalisable LibelleFree5=Personnalisable ListeGroupes=")
                   + groupes

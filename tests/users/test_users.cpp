@@ -206,7 +206,7 @@ TEST_F(UsersBase, RowsStoredTheOldWayReadTheSameAndAreWrittenAsStored)
     restart();
 
     EXPECT_EQ(state().setting(keys::TVA), QString());
-    EXPECT_DOUBLE_EQ(readSetting(keys::TVA), 19.6);
+    EXPECT_DOUBLE_EQ(readSetting(keys::TVA), 20);
     EXPECT_EQ(readSetting(keys::Devise), QStringLiteral("Eur"));
     EXPECT_EQ(readSetting(keys::PremierMois), 1);
     EXPECT_EQ(readSetting(keys::RaisonSociale), QStringLiteral("Cabinet Ancien"));

@@ -117,7 +117,7 @@ TEST_P(EnregistrerFiche, TheSameFieldChangedOnBothIsAskedAbout)
         ASSERT_TRUE(EnregistrerAO(db, poste2, ctx));
         ASSERT_FALSE(messages.isEmpty());
         EXPECT_TRUE(messages[0].startsWith(
-            QStringLiteral("Le champ « Lieu d'exécution » a été modifié sur un autre poste depuis l'ouverture de la fiche.")))
+            QStringLiteral("Offre « Comptable » :\r\nLe champ « Lieu d'exécution » a été modifié sur un autre poste depuis l'ouverture de la fiche.")))
             << messages[0].toStdString();
         const qint64 num = poste1[QStringLiteral("Num")].toLongLong();
         const QString attendu = reponse == ReponseOui ? QStringLiteral("Vannes") : QStringLiteral("Brest");

@@ -192,7 +192,7 @@ TEST_P(Postes, EmptyBaseGivesNoNodeAndNoRoot)
     EXPECT_EQ(liste.etat().NbAO, QStringLiteral("0 occurences"));
     construire();
     EXPECT_EQ(arbre.count(), 0);
-    EXPECT_EQ(liste.etat().NbAO, QStringLiteral("0 postes"));
+    EXPECT_EQ(liste.etat().NbAO, QStringLiteral("0 poste"));
     EXPECT_EQ(liste.etat().ToutAfficherAO, QStringLiteral("Postes"));
     EXPECT_FALSE(liste.etat().ToutAfficherAOSouligne);
     EXPECT_FALSE(liste.etat().ListeAOOccupee);
@@ -214,7 +214,7 @@ TEST_P(Postes, AnUnreadableListIsToldOnceInFrenchAndABaseNotOpenedKeepsTheTree)
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
     EXPECT_TRUE(arbre.contains(s(a)));
     EXPECT_TRUE(arbre.isVisible());
-    EXPECT_EQ(liste.etat().NbAO, QStringLiteral("1 postes"));
+    EXPECT_EQ(liste.etat().NbAO, QStringLiteral("1 poste"));
     EXPECT_FALSE(liste.etat().ListeAOOccupee);
 
     liste.setBase([this] { return db; });
@@ -224,7 +224,7 @@ TEST_P(Postes, AnUnreadableListIsToldOnceInFrenchAndABaseNotOpenedKeepsTheTree)
     EXPECT_TRUE(messages[0].contains(QStringLiteral("ColonneInconnue"))) << messages[0].toStdString();
     EXPECT_EQ(arbre.count(), 0);
     EXPECT_TRUE(arbre.isVisible());
-    EXPECT_EQ(liste.etat().NbAO, QStringLiteral("0 postes"));
+    EXPECT_EQ(liste.etat().NbAO, QStringLiteral("0 poste"));
     EXPECT_FALSE(liste.etat().ListeAOOccupee);
 }
 
@@ -393,7 +393,7 @@ TEST_P(Postes, SearchScoresAndRoots)
     EXPECT_EQ(arbre.text(RacineBase), QString::fromUtf8("Offres base proprétaire"));
     EXPECT_EQ(arbre.text(LigneBase), QStringLiteral("Pas de correspondance"));
     EXPECT_EQ(arbre.parentKey(LigneBase), RacineBase);
-    EXPECT_EQ(liste.etat().NbAO, QStringLiteral("0 postes"));
+    EXPECT_EQ(liste.etat().NbAO, QStringLiteral("0 poste"));
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from AO")).toInt(), 3);
 }
 

@@ -91,7 +91,7 @@ TEST_P(PublicationOffres, BlocksSummaryAndModes)
     EXPECT_EQ(page.count(QStringLiteral("Formation : Bac+2<br>Dipl&ocirc;mes : <br>")), 1);
     EXPECT_EQ(page.count(QStringLiteral("Domaine fonctionnel : Commerce")), 1);
     EXPECT_EQ(page.count(QStringLiteral("Date de d&eacute;but : 01/04/2024")), 1);
-    EXPECT_EQ(page.count(QStringLiteral("Comp&eacute;tences requises : <br>")), 2);
+    EXPECT_EQ(page.count(QStringLiteral("Comp&eacute;tences requises")), 0) << "an empty field gives no label";
     EXPECT_EQ(page.count(QStringLiteral("R&eacute;sum&eacute; : ")), 2);
     EXPECT_TRUE(page.contains(QStringLiteral("La soci&eacute;t&eacute; Agence &amp; Co recherche un Comptable")));
     EXPECT_EQ(page.count(QStringLiteral("<A HREF='#debut' TARGET='_self'>D&eacute;but</A>")), 2);
@@ -111,8 +111,50 @@ TEST_P(PublicationOffres, BlocksSummaryAndModes)
     options.nomContactReponse = QStringLiteral("Service RH");
     const QString sans = GenererPublication(db, options, contacts);
     EXPECT_EQ(sans.count(QStringLiteral("R&eacute;sum&eacute;")), 0);
-    EXPECT_EQ(sans.count(QStringLiteral("Comp&eacute;tences requises : <br>\r\n<br>\r\nVotre contact : Service RH<br>")), 2);
-    EXPECT_EQ(sans.count(QStringLiteral("<A href='mailto:?subject=")), 2);  // the empty reply address
+    EXPECT_EQ(sans.count(QStringLiteral("<br>\r\n<br>\r\nVotre contact : Service RH<br>")), 2);
+    // Without a reply address no empty mail link: the name alone.
+    EXPECT_EQ(sans.count(QStringLiteral("mailto:")), 0);
+    EXPECT_EQ(sans.count(QStringLiteral("envoyer votre candidature &agrave; Service RH.<br>")), 2);
+}
+
+// A vacancy's empty fields leave no label alone and no hole in the summary's sentence: each
+// sentence says what the vacancy holds.
+TEST_P(PublicationOffres, EmptyFieldsLeaveNoHoles)
+{
+    const struct {
+        const char *fonction, *domaine, *competences, *lieu, *contrat;
+        const char* phrase;
+    } cas[] = {
+        {"Comptable", "Finance", "Sage", "Lyon", "CDI",
+         "La soci&eacute;t&eacute; Agence &amp; Co recherche un Comptable dans le domaine Finance et ma&icirc;trisant Sage. "
+         "Ce poste est bas&eacute; &agrave; Lyon et s&apos;effectuera dans le cadre d&apos;un CDI<br>"},
+        {"Comptable", "", "", "", "", "La soci&eacute;t&eacute; Agence &amp; Co recherche un Comptable.<br>"},
+        {"Comptable", "", "Sage", "", "CDD",
+         "La soci&eacute;t&eacute; Agence &amp; Co recherche un Comptable ma&icirc;trisant Sage. Ce poste s&apos;effectuera "
+         "dans le cadre d&apos;un CDD<br>"},
+        {"Comptable", "Finance", "", "Lyon", "",
+         "La soci&eacute;t&eacute; Agence &amp; Co recherche un Comptable dans le domaine Finance. Ce poste est bas&eacute; "
+         "&agrave; Lyon<br>"},
+    };
+    for (const auto& c : cas) {
+        ASSERT_TRUE(db.execute(QStringLiteral("delete from AO")));
+        ASSERT_TRUE(db.execute(QStringLiteral("insert into AO (Fonction, DomaineAO, Competences, Lieu, TypeContrat, EtatAO, "
+                                              "Utilisateur) values (?, ?, ?, ?, ?, 'Ouvert', 'Inconnu')"),
+                               {QString::fromUtf8(c.fonction), QString::fromUtf8(c.domaine), QString::fromUtf8(c.competences),
+                                QString::fromUtf8(c.lieu), QString::fromUtf8(c.contrat)}));
+        options.selection = {db.scalar(QStringLiteral("select max(Num) from AO")).toLongLong()};
+        const QString page = GenererPublication(db, options, contacts);
+        EXPECT_TRUE(page.contains(QString::fromUtf8(c.phrase))) << page.toStdString();
+        // No label without its value: no date, reference, contract or skills, no reply name.
+        for (const char* vide : {"Date : ", "R&eacute;f&eacute;rence : ", "(ref ", "Votre contact : <br>", "&agrave;  par",
+                                 "mailto:?subject", ": <br>"})
+            EXPECT_FALSE(page.contains(QString::fromUtf8(vide))) << vide << "\n" << page.toStdString();
+        EXPECT_EQ(page.contains(QStringLiteral("Type de contrat")), *c.contrat != 0);
+        EXPECT_EQ(page.contains(QStringLiteral("Comp&eacute;tences requises")), *c.competences != 0);
+    }
+    // Without the agency's name the sentence stands on its own.
+    options.raisonSocialeAgence.clear();
+    EXPECT_TRUE(GenererPublication(db, options, contacts).contains(QStringLiteral("Nous recherchons un Comptable dans le domaine Finance.")));
 }
 
 TEST_P(PublicationOffres, ValuesShowAsText)

@@ -9,6 +9,7 @@
 
 #include "shared/Logs.h"
 #include "vacancies/PublicationFTP.h"
+#include "ServeurFtpJetable.h"
 #include "ServeurFtpTest.h"
 
 #include <QDir>
@@ -193,6 +194,80 @@ TEST_F(EnvoiFTP, RefusalsInTheServersWords)
     EXPECT_EQ(surServeur(QStringLiteral("nulle-part/annonces-orv.html")), QByteArray("(absent)"));
     EXPECT_FALSE(journauxContiennent(p.motDePasse));
     EXPECT_FALSE(journauxContiennent(QStringLiteral("mauvais-secret-42")));
+}
+
+// The page goes up under a name of its own and takes the site's name once whole: a server that
+// dies, or whose disk fills, after 1 MB of a 6.75 MB page leaves the page published before
+// byte for byte, says so, and the next upload puts the new page whole in its place. The
+// server is the test's own, so the one every test shares keeps running.
+TEST(PublicationFtpCoupee, AnUploadCutMidFileLeavesThePagePublishedBeforeWhole)
+{
+    if (!test::ServeurFtpJetable::indisponible().isEmpty())
+        GTEST_SKIP() << test::ServeurFtpJetable::indisponible().toStdString();
+    const QString local = test::freshFolder(QStringLiteral("pubcoupee")) + QStringLiteral("/TempDuranval.html");
+    QByteArray page;
+    while (page.size() < 6750 * 1024)
+        page += "<A NAME='r1'></A><FONT Face='Arial' size=4 color=#0>Comptable unique</FONT><hr>\r\n";
+    {
+        QFile f(local);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(page);
+    }
+    const QByteArray avant("<HTML>NOS POSTES A POURVOIR : la page d'hier</HTML>\r\n");
+    const struct {
+        const char* faute;
+        bool serveurMort;
+        const char* raison;
+    } cas[] = {
+        {"mort:1048576", true, "a coupé la connexion"},
+        {"plein:1048576", false, "Le serveur FTP localhost:"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.faute);
+        test::ServeurFtpJetable serveur;
+        ASSERT_TRUE(serveur.demarrer(QString::fromLatin1(c.faute))) << serveur.erreur().toStdString();
+        ASSERT_TRUE(QDir(serveur.dossier()).mkpath(QStringLiteral("www")));
+        const QString enLigne = serveur.dossier() + QStringLiteral("/www/annonces-orv.html");
+        {
+            QFile f(enLigne);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(avant);
+        }
+        ParametresFTP p;
+        p.adresse = serveur.adresse();
+        p.login = serveur.utilisateur();
+        p.motDePasse = serveur.motDePasse();
+        p.certificatsAC = envPublicationFtp("ORV_TEST_CA_FILE");
+        p.repFTP = QStringLiteral("www");
+        qint64 plusLoin = 0;
+        ResultatFTP r = EnvoyerFichierFTP(p, local, [&](qint64 o, qint64) { plusLoin = std::max(plusLoin, o); });
+        EXPECT_FALSE(r.ok);
+        EXPECT_GE(plusLoin, 1048576) << "the cut came before the file was on its way";
+        EXPECT_TRUE(r.message.isEmpty()) << r.message.toStdString();
+        EXPECT_TRUE(r.journal.contains(QStringLiteral("Le fichier « www/annonces-orv.html » du serveur n'a pas été remplacé.")))
+            << r.journal.toStdString();
+        EXPECT_TRUE(r.journal.contains(QString::fromUtf8(c.raison))) << r.journal.toStdString();
+        EXPECT_EQ(test::readAll(enLigne), avant) << "the site's page holds " << test::readAll(enLigne).size() << " bytes";
+        // What went up aside is taken away by a server that still answers; a dead one keeps a
+        // hidden file beside the page, never the page's name.
+        const QStringList aCote = QDir(serveur.dossier() + QStringLiteral("/www"))
+                                      .entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        if (c.serveurMort) {
+            ASSERT_EQ(aCote.size(), 2) << aCote.join(u' ').toStdString();
+            EXPECT_TRUE(aCote[0].startsWith(QStringLiteral(".annonces-orv.html.")) && aCote[0].endsWith(QStringLiteral(".part")))
+                << aCote[0].toStdString();
+        } else {
+            EXPECT_EQ(aCote, QStringList{QStringLiteral("annonces-orv.html")});
+        }
+
+        ASSERT_TRUE(serveur.demarrer()) << serveur.erreur().toStdString();
+        p.adresse = serveur.adresse();
+        r = EnvoyerFichierFTP(p, local);
+        ASSERT_TRUE(r.ok) << r.journal.toStdString();
+        EXPECT_EQ(test::readAll(enLigne), page);
+        EXPECT_EQ(QDir(serveur.dossier() + QStringLiteral("/www")).entryList(QDir::Files | QDir::Hidden).size(),
+                  c.serveurMort ? 2 : 1);
+    }
 }
 
 TEST(PublicationFtpCommande, OnlyAnAbsoluteExecutableWithTheRight)

@@ -10,6 +10,7 @@
 #include "events/EventViews.h"
 #include "events/FormActionFields.h"
 #include "shared/CompanyScreen.h"
+#include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
 #include "shared/ui/BoutonOrv.h"
@@ -17,6 +18,7 @@
 #include "users/Rights.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -451,6 +453,26 @@ void FormAction::afficher()
 bool FormAction::eventFilter(QObject* o, QEvent* e)
 {
     if (o == texte_ && e->type() == QEvent::KeyPress) {
+        // Keys that change nothing in the text (the Escape that closes the card, a move of the
+        // caret) are no typing.
+        switch (static_cast<QKeyEvent*>(e)->key()) {
+        case Qt::Key_Escape:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_Tab:
+            return false;
+        default:
+            break;
+        }
         carte_.taperTexte();
         for (QWidget* l : {static_cast<QWidget*>(listeSoc_), static_cast<QWidget*>(listeUtilisateurs_),
                            static_cast<QWidget*>(listeActions_)})
@@ -540,6 +562,53 @@ void FormAction::hideEvent(QHideEvent* e)
 {
     state().setField(fields::FormAction::Visible, false);
     QWidget::hideEvent(e);
+}
+
+void FormAction::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() != Qt::Key_Escape) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    e->accept();
+    // An open pick list goes first.
+    for (QListWidget* l : {listeSoc_, listeUtilisateurs_, listeActions_, listeDuree_})
+        if (l->isVisible()) {
+            l->hide();
+            return;
+        }
+    if (fermetureAcceptee())
+        fermer();
+}
+
+void FormAction::closeEvent(QCloseEvent* e)
+{
+    // The person's own close (the title bar, the window manager); the program's closes (a
+    // fresh card, the stop) ask nothing.
+    if (e->spontaneous() && !fermetureAcceptee()) {
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
+}
+
+bool FormAction::fermetureAcceptee()
+{
+    if (!carte_.modifie || (carte_.num.isEmpty() && carte_.texteAction.trimmed().isEmpty()))
+        return true;
+    const int r = AfficherMessage(QStringLiteral("L'évènement a été modifié.\r\nVoulez-vous l'enregistrer avant de fermer "
+                                                 "la fenêtre ? (Non : ce qui a été saisi est abandonné)"),
+                                  4);
+    if (r == ReponseNon)
+        return true;
+    // The box closed without an answer leaves the card as it is.
+    if (r != ReponseOui)
+        return false;
+    if (carte_.Valider() == Suite::Garder) {
+        afficher();
+        return false;
+    }
+    return true;
 }
 
 void FormAction::apres(Suite s)

@@ -49,6 +49,10 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
+    // Escape closes the card, as its title bar's cross does; both ask first when something
+    // was typed or chosen since it opened.
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     // The card top to bottom, the mini-calendar and the buttons beside it, then the wiring.
@@ -59,6 +63,9 @@ private:
     void construireBoutons();
     void relier();
     void fermer();
+    // Whether the card may close: nothing changed, or the person chose to save (and the
+    // save went through) or to drop what was typed.
+    bool fermetureAcceptee();
     void apres(Suite s);
     void teinter(QWidget* w, const QString& champ);
 

@@ -25,6 +25,8 @@
 #include "shell/ui/Principale.h"
 #include "users/Rights.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
@@ -33,6 +35,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTextLayout>
 #include <QTimer>
 
 namespace orv::agenda {
@@ -54,6 +57,51 @@ void dateDansLaLargeur(QLabel* l)
             break;
     }
     l->setStyleSheet(kStyleDateLongue + QStringLiteral(" font-size: %1pt;").arg(taille));
+}
+
+// `texte` as it shows in at most `lignes` lines of `largeur` pixels: the last line ends with
+// "…" when the rest does not fit, rather than a line cut in its height at the frame's edge.
+QString texteEnLignes(const QString& texte, const QFont& police, int largeur, int lignes)
+{
+    QString t = texte;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout mise(t, police);
+    QTextOption o;
+    o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    mise.setTextOption(o);
+    const QFontMetrics fm(police);
+    QStringList vues;
+    mise.beginLayout();
+    for (int n = 0; n < lignes; ++n) {
+        QTextLine l = mise.createLine();
+        if (!l.isValid())
+            break;
+        l.setLineWidth(largeur);
+        QString ligne = t.mid(l.textStart(), l.textLength());
+        if (n == lignes - 1 && l.textStart() + l.textLength() < t.size()) {
+            QString reste = t.mid(l.textStart());
+            reste.replace(QChar::LineSeparator, QLatin1Char(' '));
+            vues << fm.elidedText(reste.trimmed(), Qt::ElideRight, largeur);
+            break;
+        }
+        ligne.remove(QChar::LineSeparator);
+        vues << ligne.trimmed();
+    }
+    mise.endLayout();
+    return vues.join(QLatin1Char('\n'));
+}
+
+// A caption that must stay on one line takes a smaller font rather than losing its end.
+void tenirSurUneLigne(QLabel* l)
+{
+    QFont f = l->font();
+    for (qreal taille = QApplication::font().pointSizeF(); taille > 6.0; taille -= 0.5) {
+        f.setPointSizeF(taille);
+        if (QFontMetrics(f).horizontalAdvance(l->text()) <= l->width())
+            break;
+    }
+    l->setFont(f);
 }
 
 QPointer<FormListeActions>& instanceListe()
@@ -201,10 +249,20 @@ void FormListeActions::construireCadres(int largeur)
         auto* c = new QWidget(this);
         c->setObjectName(QStringLiteral("ActionC"));
         c->setAttribute(Qt::WA_StyledBackground);
-        c->setGeometry(0, px(topCadre(i)), px(2655), px(1035));
+        // The frames take the panel's width.
+        c->setGeometry(0, px(topCadre(i)), largeur - 4, px(1035));
+        // The time the action is planned at, before its title.
+        auto* h = new QLabel(c);
+        h->setGeometry(6, 2, 40, 18);
+        h->setTextFormat(Qt::PlainText);
+        h->setStyleSheet(QStringLiteral("font-weight: bold; color: rgb(51,85,170);"));
+        heures_[size_t(i)] = h;
         auto* t = new QLabel(c);
         t->setGeometry(6, 2, c->width() - 12, 18);
         t->setTextFormat(Qt::PlainText);
+        // A long title takes a second line rather than losing its end on a narrow screen.
+        t->setWordWrap(true);
+        t->setAlignment(Qt::AlignTop | Qt::AlignLeft);
         t->setStyleSheet(QStringLiteral("font-weight: bold;"));
         auto* x = new QLabel(c);
         x->setGeometry(6, 20, c->width() - 12, c->height() - 22);
@@ -239,6 +297,7 @@ void FormListeActions::construireTaches(int largeur)
     label6->installEventFilter(this);
     auto* label7 = new QLabel(QStringLiteral("Tâches à réaliser sans date précise"), cadreTaches_);
     label7->setGeometry(6, 18, largeur - 12, 16);
+    tenirSurUneLigne(label7);
     taches_ = new QListWidget(cadreTaches_);
     taches_->setGeometry(4, 36, largeur - 8, 80);
     connect(taches_, &QListWidget::itemClicked, this, [](QListWidgetItem* it) {
@@ -410,11 +469,38 @@ void FormListeActions::afficherCadres()
         QWidget* w = cadres_[size_t(i)];
         w->move(decalageCadres_, px(topCadre(i)));
         w->setVisible(c.visible);
-        titres_[size_t(i)]->setText(c.titre);
-        textes_[size_t(i)]->setText(c.texte.trimmed());
+        QLabel* heure = heures_[size_t(i)];
+        QLabel* titre = titres_[size_t(i)];
+        QLabel* texte = textes_[size_t(i)];
+        heure->setText(c.heure);
+        heure->setVisible(!c.heure.isEmpty());
+        titre->setText(c.titre);
+        texte->setText(c.texte.trimmed());
         const QString couleur = QStringLiteral("color: %1;").arg(QColor::fromRgb(c.couleur).name());
-        titres_[size_t(i)]->setStyleSheet(couleur + QStringLiteral("font-weight: bold;"));
-        textes_[size_t(i)]->setStyleSheet(couleur);
+        titre->setStyleSheet(couleur + QStringLiteral("font-weight: bold;"));
+        texte->setStyleSheet(couleur);
+        // The title beside the time, on two lines at most, the text under it.
+        int gauche = 6;
+        if (!c.heure.isEmpty()) {
+            heure->ensurePolished();
+            const int l = QFontMetrics(heure->font()).horizontalAdvance(c.heure) + 4;
+            heure->setGeometry(6, 2, l, 18);
+            gauche += l + 2;
+        }
+        titre->ensurePolished();
+        texte->ensurePolished();
+        const int largeurTitre = w->width() - gauche - 6;
+        const QFontMetrics mt(titre->font());
+        const QString titreVu = texteEnLignes(c.titre, titre->font(), largeurTitre, 2);
+        const int hauteurTitre = mt.lineSpacing() * std::max<int>(1, int(titreVu.count(QLatin1Char('\n'))) + 1);
+        titre->setText(titreVu);
+        titre->setGeometry(gauche, 2, largeurTitre, hauteurTitre);
+        const int hauteurTexte = w->height() - hauteurTitre - 5;
+        const int lignesTexte = std::max(1, hauteurTexte / QFontMetrics(texte->font()).lineSpacing());
+        texte->setText(texteEnLignes(c.texte.trimmed(), texte->font(), w->width() - 12, lignesTexte));
+        texte->setGeometry(6, 3 + hauteurTitre, w->width() - 12, hauteurTexte);
+        // What a frame leaves out shows whole under the pointer.
+        w->setToolTip(c.visible ? (c.heure.isEmpty() ? QString() : c.heure + u' ') + c.titre + u'\n' + c.texte.trimmed() : QString());
     }
     label2_->setVisible(!l.cadres[0].visible);
     actionsRestantes_->setVisible(l.total() > 0);
@@ -426,8 +512,19 @@ void FormListeActions::afficherCadres()
         it->setData(Qt::UserRole, t.num);
     }
     cadreTaches_->setVisible(panneau_.cadreTachesVisible);
-    const int h = px(panneau_.hauteurCadreTaches);
-    cadreTaches_->setGeometry(0, std::min(px(panneau_.topCadreTaches), height() - h - 4), width(), h);
+    int h = px(panneau_.hauteurCadreTaches);
+    int haut = std::min(px(panneau_.topCadreTaches), height() - h - 4);
+    // On a short screen the tasks keep under the frames and the count of actions left, their
+    // list made shorter (it scrolls) rather than laid over them.
+    int basCadres = actionsRestantes_->isVisibleTo(this) ? actionsRestantes_->geometry().bottom() : 0;
+    for (QWidget* c : cadres_)
+        if (c->isVisibleTo(this))
+            basCadres = std::max(basCadres, c->geometry().bottom());
+    if (haut < basCadres + 4) {
+        haut = basCadres + 4;
+        h = std::max(60, height() - haut - 4);
+    }
+    cadreTaches_->setGeometry(0, haut, width(), h);
     taches_->setGeometry(4, 36, width() - 8, std::max(20, h - 40));
     cadreTaches_->raise();
 }

@@ -35,6 +35,7 @@ public:
     QWidget* cadre(int i) const { return cadres_[size_t(i)]; }
     QLabel* titreCadre(int i) const { return titres_[size_t(i)]; }
     QLabel* texteCadre(int i) const { return textes_[size_t(i)]; }
+    QLabel* heureCadre(int i) const { return heures_[size_t(i)]; }
     QLabel* upListe() const { return upListe_; }
     QLabel* moisSuivant() const { return moisSuivant_; }
     QLabel* actionsRestantes() const { return actionsRestantes_; }
@@ -89,6 +90,7 @@ private:
     std::array<QWidget*, kNbCadres> cadres_;
     std::array<QLabel*, kNbCadres> titres_;
     std::array<QLabel*, kNbCadres> textes_;
+    std::array<QLabel*, kNbCadres> heures_;
     QLabel* label2_;
     QLabel* actionsRestantes_;
     QWidget* cadreTaches_;

@@ -559,7 +559,8 @@ void FormNewCal::dessiner()
         if (c.couvert)
             continue;
         CadreEvt* w = widgetCadre(slot++);
-        w->setProperty("index", index);
+        if (w->property("index").toInt() != index)
+            w->setProperty("index", index);
         w->setData(c.data);
         w->setText(c.texte);
         // A widget of the last load keeps its colours under a code that has none.
@@ -571,7 +572,8 @@ void FormNewCal::dessiner()
         w->setGeometry(QRect(versPixels(c.left, c.top),
                              QSize(qMax(1, twipsToPixels(c.width)), qMax(1, twipsToPixels(c.height)))));
         w->setVisible(c.visible);
-        w->raise();
+        // The boxes lie over the grid in the order they were made, which is the order of
+        // their slots: the later box of a cell over the earlier one.
         parIndex_[index] = w;
     }
     for (int i = slot; i < widgets_.size(); ++i)

@@ -16,10 +16,10 @@ void wireCampaigns()
     // The candidate card's "Contacter par SMS" opens the SMS window on the contact.
     installSeam(crochetsCarteCV().sms, [](qint32 numContact) { MenuContactTexto_Click(numContact); });
     // Its phone button opens the call window on the candidate's name and numbers; the call is
-    // written on the company card's company, which the card has just set to the candidate's.
-    installSeam(crochetsCarteCV().appeler, [](const QString& nom, const QString& numeros) {
+    // written on the candidate, whatever the company screen shows.
+    installSeam(crochetsCarteCV().appeler, [](const QString& nom, const QString& numeros, qint32 numSoc) {
         if (communicationWindows().appelTel)
-            communicationWindows().appelTel(nom, numeros);
+            communicationWindows().appelTel(nom, numeros, numSoc);
     });
 }
 

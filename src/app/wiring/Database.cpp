@@ -34,6 +34,7 @@ void wireDatabase()
                                 ensureSchemaColumns(db);
                                 ensureSchemaAfter(db);
                                 ensureSchemaIndexes(db);
+                                ensureSchemaUniques(db);
                                 ensureSchemaColumnKinds(db);
                             }
                         });

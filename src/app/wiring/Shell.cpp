@@ -1,5 +1,6 @@
 #include "app/Composition.h"
 
+#include <QGuiApplication>
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
@@ -69,7 +70,14 @@ void wireShell()
     // (A run nobody sits before never comes here: AfficherMessage answers it without a box.)
     installSeam(setMessageHandler, [box](const QString& texte, int boutons) {
         dechargerFormVide();
-        return box ? box(texte, boutons) : ReponseAnnuler;
+        // A question waits for the user, not for work: the pointer is an arrow while it is up.
+        const bool occupe = QGuiApplication::overrideCursor() != nullptr;
+        if (occupe)
+            QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+        const int reponse = box ? box(texte, boutons) : ReponseAnnuler;
+        if (occupe)
+            QGuiApplication::restoreOverrideCursor();
+        return reponse;
     });
     installSeam(telephonyHooksToInstall().announce, [](const QString& texte) { EcrireLog(texte); });
     // Every window opens within the screen's available area, however it is opened.

@@ -1,6 +1,7 @@
 #include "campaigns/ui/FormAppelTel.h"
 
 #include "campaigns/CommunicationContact.h"
+#include "companies/AffichageSociete.h"
 #include "companies/FenetresSocietes.h"
 #include "database/SharedDatabase.h"
 #include "shared/Clock.h"
@@ -86,7 +87,7 @@ FormAppelTel::FormAppelTel(QWidget* parent) : QWidget(parent, Qt::Window)
     Nom_->setStyleSheet(QStringLiteral("font-weight: bold;"));
     g->addWidget(Nom_, 0, 0, 1, 3);
     for (int i = 0; i < 2; ++i) {
-        Resume_[i] = new QLabel(resumeSociete(QStringLiteral("Resume(%1)").arg(i * 2)), corps);
+        Resume_[i] = new QLabel(corps);
         Resume_[i]->setTextFormat(Qt::PlainText);
         g->addWidget(Resume_[i], 1 + i, 0, 1, 3);
     }
@@ -162,24 +163,57 @@ FormAppelTel::FormAppelTel(QWidget* parent) : QWidget(parent, Qt::Window)
 
 FormAppelTel::~FormAppelTel() { state().setField(kChampVisible, false); }
 
-FormAppelTel* ouvrirFormAppelTel()
+FormAppelTel* ouvrirFormAppelTel(qint32 numSoc)
 {
     FormAppelTel* f = instance();
     if (!f) {
         f = new FormAppelTel;
         instance() = f;
     }
+    f->setSociete(numSoc);
     f->show();
     f->raise();
     state().setField(kChampVisible, true);
     return f;
 }
 
+void FormAppelTel::setSociete(qint32 numSoc)
+{
+    numSoc_ = qMax(numSoc, 0);
+    if (numSoc_ == 0 || numSoc_ == state().fieldText(fields::FormProspect::Num).toInt()) {
+        // The company screen shows it: its summary as the screen writes it, unsaved edits
+        // of its telephone included.
+        for (int i = 0; i < 2; ++i)
+            Resume_[i]->setText(resumeSociete(QStringLiteral("Resume(%1)").arg(i * 2)));
+        standard_ = state().fieldText(fields::FormProspect::Telephone);
+        return;
+    }
+    standard_.clear();
+    for (QLabel* l : Resume_)
+        l->clear();
+    Database db = OuvrirBase();
+    Recordset rs = db ? db.openRecordset(QStringLiteral("select RaisonSociale, Adresse1, Adresse2, CP, Ville, Telephone, Fax, "
+                                                        "Email from Societes where Num = ?"),
+                                         {numSoc_}, ReadOnly)
+                      : Recordset();
+    if (!rs.isOpen() || rs.Eof())
+        return;
+    const auto t = [&rs](const char* c) { return rs.text(QString::fromLatin1(c)); };
+    standard_ = t("Telephone");
+    Resume_[0]->setText(t("RaisonSociale"));
+    Resume_[1]->setText(resumeAdresse(t("Adresse1"), t("Adresse2"), t("CP"), t("Ville"), standard_, t("Fax"), t("Email")).trimmed());
+}
+
+qint32 FormAppelTel::numSoc() const
+{
+    return numSoc_ > 0 ? numSoc_ : state().fieldText(fields::FormProspect::Num).toInt();
+}
+
 void FormAppelTel::setNom(const QString& nom) { Nom_->setText(nom); }
 
 void FormAppelTel::setText1(const QString& numeros)
 {
-    const NumerosAppel n = repartirNumeros(numeros, state().fieldText(fields::FormProspect::Telephone));
+    const NumerosAppel n = repartirNumeros(numeros, standard_);
     const QString textes[3] = {n.fixe, n.mobile, n.standard};
     for (int i = 0; i < 3; ++i) {
         NumTel_[i]->setText(textes[i]);
@@ -289,17 +323,19 @@ void FormAppelTel::Ok_Click()
     const QString resume = TexteSaisi_->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     if (resume.isEmpty())
         return;
-    const qint32 numSoc = state().fieldText(fields::FormProspect::Num).toInt();
-    if (numSoc <= 0) {
+    const qint32 societe = numSoc();
+    if (societe <= 0) {
         AfficherMessage(QStringLiteral("Aucune société n'est affichée : l'appel ne peut pas être enregistré."), 0);
         return;
     }
     Database db = OuvrirBase();
-    if (!enregistrerAppel(db, numSoc, state().Utilisateur, resume, qMax(secondes_, 0))) {
+    if (!enregistrerAppel(db, societe, state().Utilisateur, resume, qMax(secondes_, 0))) {
         AfficherMessage(QStringLiteral("L'appel n'a pas pu être enregistré."), 0);
         return;
     }
-    callCompanyScreen(companyScreen().InitSuivi);
+    // The company screen's follow-up shows the call when the call is of its company.
+    if (state().fieldText(fields::FormProspect::Num).toInt() == societe)
+        callCompanyScreen(companyScreen().InitSuivi);
     close();
 }
 

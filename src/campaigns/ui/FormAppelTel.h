@@ -12,7 +12,8 @@ class BoutonOrv;
 
 // The phone-call window: the person's numbers sorted into fixed line, mobile and switchboard,
 // a click dials one, the duration counts, outcome phrases and a typed summary, "Valider"
-// writes the call as an event of the company shown on the company screen.
+// writes the call as an event of the company it was opened for (a candidate's call on the
+// candidate, whatever the company screen shows meanwhile).
 namespace orv::campagnes {
 
 class FormAppelTel : public QWidget {
@@ -21,12 +22,16 @@ public:
     explicit FormAppelTel(QWidget* parent = nullptr);
     ~FormAppelTel() override;
 
+    // The company the call is for: its summary and switchboard, and where the call is written;
+    // 0 or less: the company the company screen shows when the call is validated.
+    void setSociete(qint32 numSoc);
+    qint32 numSoc() const;
     void setNom(const QString& nom);
     // The numbers, one a line: laid out again at each change; the window closes when it finds
     // none (the user told).
     void setText1(const QString& numeros);
     // "Valider": writes the call and closes; with an empty summary nothing happens. Without a
-    // company shown or after a failed write the window stays open and says so.
+    // company or after a failed write the window stays open and says so.
     void Ok_Click();
 
     QLabel* Nom() const { return Nom_; }
@@ -67,9 +72,12 @@ private:
     QTimer timer_;
     bool timerActif_ = true;  // false for good after a hang-up
     int secondes_ = -1;       // -1: the count never started (Duree empty)
+    qint32 numSoc_ = 0;       // 0: the company screen's
+    QString standard_;        // the company's telephone
 };
 
 FormAppelTel* formAppelTel();
-FormAppelTel* ouvrirFormAppelTel();
+// The window in front for a call to a person of company `numSoc` (0: the company screen's).
+FormAppelTel* ouvrirFormAppelTel(qint32 numSoc = 0);
 
 }

@@ -1278,8 +1278,8 @@ void installFormMailing()
     installSeam(FormCV::crochets().FormMailing, w.demarrerCampagne);
 
     // The call and SMS windows.
-    installSeam(w.appelTel, [](const QString& nom, const QString& numeros) {
-        QPointer<FormAppelTel> f = ouvrirFormAppelTel();
+    installSeam(w.appelTel, [](const QString& nom, const QString& numeros, qint32 numSoc) {
+        QPointer<FormAppelTel> f = ouvrirFormAppelTel(numSoc);
         if (!nom.isNull())
             f->setNom(nom);
         f->setText1(numeros);
@@ -1289,8 +1289,8 @@ void installFormMailing()
             f->Ok_Click();
     });
     installSeam(w.envoiSms, [](qint32 numContact) { ouvrirFormEnvoiSMS(numContact); });
-    installSeam(fenetresSocietes().FormAppelTel, [](const QString& nom, const QString& numeros) {
-        communicationWindows().appelTel(nom, numeros);
+    installSeam(fenetresSocietes().FormAppelTel, [](const QString& nom, const QString& numeros, qint32 numSoc) {
+        communicationWindows().appelTel(nom, numeros, numSoc);
     });
     // The postal letter window: registered only, no window opens it.
     enregistrerFenetre(fenetre::EnvoiCourrier, [] { ouvrirFormEnvoiCourrier(); });

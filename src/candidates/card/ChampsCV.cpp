@@ -166,8 +166,9 @@ Outcome EnregistrerAutresInfos(FicheCV& fiche, Database& db)
     // was typed and the next test saves it.
     if (!db)
         return Outcome::refusal(serveurInjoignable() ? QString() : champs_cv::MessageEchec);
-    const auto r = chargees.enregistrer(db, QStringLiteral("CV"), num, colonnes, QStringLiteral("Num = ?"), {num},
-                                        libelleChampAutresInfos);
+    const auto r = chargees.enregistrer(
+        db, QStringLiteral("CV"), num, colonnes, QStringLiteral("Num = ?"), {num}, libelleChampAutresInfos,
+        sujetFiche(QStringLiteral("Candidat"), fiche.champ(QStringLiteral("Nom")) + u' ' + fiche.champ(QStringLiteral("Prenom"))));
     if (!r.ecrit) {
         // No label: the panel's failures were never filed in the error log.
         return Outcome::failure(notePerteServeur(r.erreur) ? QString() : champs_cv::MessageEchec, QString(),

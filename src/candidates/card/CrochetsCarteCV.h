@@ -24,8 +24,9 @@ struct CrochetsCarteCV {
     std::function<void(qint32 numSoc, qint32 numContact, const QString& destinataire)> composerMail;
     std::function<bool(qint32 numCV, qint32 numSoc, qint32 numContact, const QString& modele, bool garderPj)>
         mailCV;
-    // Phone-call window for a person and the lines holding the numbers to dial.
-    std::function<void(const QString& nom, const QString& numeros)> appeler;
+    // Phone-call window for a person, the lines holding the numbers to dial, and the company
+    // the call is written on.
+    std::function<void(const QString& nom, const QString& numeros, qint32 numSoc)> appeler;
     // SMS window for a contact.
     std::function<void(qint32 numContact)> sms;
     // Document editor: a new blank document bound to the records, under a document name;

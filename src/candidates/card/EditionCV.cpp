@@ -23,6 +23,7 @@
 #include "documents/LectureFic.h"
 #include "documents/NiveauEtudes.h"
 #include "documents/Pays.h"
+#include "shared/Ages.h"
 #include "shared/Clock.h"
 #include "shared/Files.h"
 #include "shared/Helpers.h"
@@ -33,7 +34,6 @@
 #include "shared/settings/KeysCandidats.h"
 #include "shared/TextForms.h"
 #include "shell/FormAssistImportFields.h"
-#include "templates/CandidateTexts.h"
 #include "users/Rights.h"
 
 #include <QDir>
@@ -112,7 +112,7 @@ void EditionCV::setChamp(const QString& nom, const QString& valeur)
         if (EstDate(v)) {
             const QDateTime d = intake::dateDeChamp(v);
             if (d.isValid())
-                champs_[QStringLiteral("Age")] = QString::number(merge::ageOn(d.date(), Clock::today()));
+                champs_[QStringLiteral("Age")] = QString::number(ageRevolu(d.date(), Clock::today()));
         }
     } else if (nom == u"Situation") {
         const QString l = libelleSituation(v);
@@ -380,9 +380,10 @@ bool EditionCV::AnalAlt_Click(QString& message)
     const QString nom = champs_.value(QStringLiteral("NomFichier"));
     QString chemin;
     if (EstFichiersODBC()) {
-        chemin = RecupFicSocOdbc(qint32(champs_.value(QStringLiteral("NumSoc")).toLongLong()), nom);
+        const qint32 numSoc = qint32(champs_.value(QStringLiteral("NumSoc")).toLongLong());
+        chemin = RecupFicSocOdbc(numSoc, nom);
         if (chemin.isEmpty()) {
-            message = QStringLiteral("Fichier introuvable:\r\n") + nom + QStringLiteral("\r\nRenommé ou supprimé");
+            message = messageDocumentIntrouvable(numSoc, nom);
             return false;
         }
     } else if (!extensionConnue(nom, true)) {
@@ -793,7 +794,9 @@ ResultatEnregistrement EditionCV::mettreAJour(Database& db)
     }
     if (p[0].ligneAbsente)
         return Outcome::refusal(QStringLiteral("Ce candidat a été supprimé"));
-    const bool garder = garderMesValeurs(conflits);
+    const bool garder = garderMesValeurs(
+        conflits, QStringLiteral("depuis l'ouverture de la fiche"), QStringLiteral("Le champ"),
+        sujetFiche(QStringLiteral("Candidat"), champs_.value(QStringLiteral("Nom")) + u' ' + champs_.value(QStringLiteral("Prenom"))));
     for (PreparationEnregistrement& x : p)
         x.choisir(garder);
     if (!db.beginTransaction())

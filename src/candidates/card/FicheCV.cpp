@@ -8,6 +8,7 @@
 #include "database/SharedDatabase.h"
 #include "documents/Pays.h"
 #include "shared/CandidateInfo.h"
+#include "shared/Ages.h"
 #include "shared/Clock.h"
 #include "shared/FormCVFields.h"
 #include "shared/MessageBox.h"
@@ -16,7 +17,6 @@
 #include "shared/ProgramState.h"
 #include "shared/settings/KeysCandidats.h"
 #include "shared/TextForms.h"
-#include "templates/CandidateTexts.h"
 #include "users/Rights.h"
 
 #include <QDateTime>
@@ -70,6 +70,83 @@ QString texteColonne(const Recordset& rs, int i)
             return QString::number(static_cast<qint64>(x));
     }
     return v.toString();
+}
+
+// Whether the note field, under this caption, takes the latest event of the company.
+bool free4DepuisEvenement(const QString& libelle)
+{
+    const QString lib = libelle.toUpper();
+    return lib.startsWith(QLatin1String("COMM")) || lib.startsWith(QLatin1String("REM"));
+}
+
+// The CV row and, in the same statement, what the display shows beside it: the candidate's
+// contact, the address of her company (the contact's when she has a contact, else the row's),
+// its latest event when the note field takes it, and the vacancies she is linked to. Each
+// joined table gives at most one row (by key), so the statement gives the CV row once. Written
+// for both engines alike.
+QString ligneEtAnnexes(bool avecEvenement)
+{
+    const QString soc = QStringLiteral("case when Ct.Num is null then coalesce(CV.NumSoc, 0) else coalesce(Ct.NumSoc, 0) end");
+    QString sql = QStringLiteral(
+        "Select CV.*, Ct.Num as Annexe_Contact, Ct.NumSoc as Annexe_ContactSoc, Ct.Email as Annexe_Email, "
+        "Ct.Telephone as Annexe_Telephone, Ct.Mobile as Annexe_Mobile, So.Num as Annexe_Societe, "
+        "So.Adresse1 as Annexe_Adresse1, So.Adresse2 as Annexe_Adresse2, So.CP as Annexe_CP, So.Ville as Annexe_Ville, "
+        "So.Telephone as Annexe_SocTelephone, So.Email as Annexe_SocEmail, "
+        "(select group_concat(distinct Li.NumAO) from CVAO Li where Li.NumCV = CV.Num) as Annexe_Offres");
+    if (avecEvenement)
+        sql += QStringLiteral(", Ev.Num as Annexe_Evenement, Ev.DateEvenement as Annexe_DateEvenement, Ev.Detail as Annexe_Detail");
+    sql += QStringLiteral(" from CV left join Contacts Ct on Ct.Num = CV.NumContact left join Societes So on So.Num = ") + soc;
+    if (avecEvenement)
+        sql += QStringLiteral(" left join Evenements Ev on Ev.Num = (select E.Num from Evenements E where E.NumSoc = ") + soc
+               + QStringLiteral(" order by E.DateEvenement desc limit 1)");
+    return sql + QStringLiteral(" where CV.Num = ?");
+}
+
+struct Annexes {
+    bool lues = false;
+    bool contact = false;
+    QString numSocContact;
+    CoordonneesLues coordonnees;
+    bool evenement = false;
+    QString dateEvenement;
+    QString detailEvenement;
+    bool offresLues = false;
+    QList<qint64> offres;
+};
+
+Annexes lireAnnexesDeLaLigne(const Recordset& rs, bool avecEvenement)
+{
+    Annexes a;
+    a.lues = true;
+    const auto texte = [&rs](const char* c) { return rs.text(QString::fromLatin1(c)); };
+    CoordonneesLues& l = a.coordonnees;
+    a.contact = !rs.isNull(QStringLiteral("Annexe_Contact"));
+    l.contact = a.contact;
+    a.numSocContact = texte("Annexe_ContactSoc");
+    l.emailContact = texte("Annexe_Email");
+    l.telephoneContact = texte("Annexe_Telephone");
+    l.mobileContact = texte("Annexe_Mobile");
+    l.societe = !rs.isNull(QStringLiteral("Annexe_Societe"));
+    l.adresse1 = texte("Annexe_Adresse1");
+    l.adresse2 = texte("Annexe_Adresse2");
+    l.cp = texte("Annexe_CP");
+    l.ville = texte("Annexe_Ville");
+    l.telephone = texte("Annexe_SocTelephone");
+    l.email = texte("Annexe_SocEmail");
+    if (avecEvenement && !rs.isNull(QStringLiteral("Annexe_Evenement"))) {
+        a.evenement = true;
+        a.dateEvenement = texteColonne(rs, rs.fieldIndex(QStringLiteral("Annexe_DateEvenement"))).left(10);
+        a.detailEvenement = texte("Annexe_Detail");
+    }
+    // A server cuts such a list at its group_concat_max_len (1024 bytes on MySQL): a list
+    // that long is read on its own.
+    const QString offres = texte("Annexe_Offres");
+    if (offres.size() < 1000) {
+        a.offresLues = true;
+        for (const QString& o : offres.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            a.offres << o.trimmed().toLongLong();
+    }
+    return a;
 }
 
 QString entier(double v)
@@ -225,8 +302,7 @@ void FicheCV::reconstruireSection8(const QMap<QString, QString>& l)
 
 void FicheCV::remplirFree4(Database& db)
 {
-    const QString lib = libelleFree4.toUpper();
-    if (!(lib.startsWith(QLatin1String("COMM")) || lib.startsWith(QLatin1String("REM"))) || !champ(QStringLiteral("Free4")).isEmpty())
+    if (!free4DepuisEvenement(libelleFree4) || !champ(QStringLiteral("Free4")).isEmpty())
         return;
     const qint64 numSoc = static_cast<qint64>(leadingValue(champ(QStringLiteral("NumSoc"))));
     Recordset rs = db.openRecordset(
@@ -241,13 +317,18 @@ ResultatAffichage FicheCV::AfficherItem(qint64 n)
 {
     ResultatAffichage r;
     ProgramState& s = state();
+    // Showing a candidate reads: a server that stopped answering is told as what could not be
+    // read, never as typing that was not saved (nothing may have been typed).
+    const LectureServeur lecture(QStringLiteral("la fiche demandée n'a pas pu être lue ; la carte garde le candidat "
+                                                "qu'elle montrait."));
     // The row is read before anything of the card changes: a base that cannot be read (a
     // server that stopped answering, a base file replaced under the program) leaves the card
     // as it was, and is no candidate deleted elsewhere.
     Database db = base_ ? base_() : OuvrirBase();
     Recordset cv;
+    const bool avecFree4 = free4DepuisEvenement(libelleFree4);
     if (db)
-        cv = db.openRecordset(QStringLiteral("Select * from CV where Num = ?"), {n});
+        cv = db.openRecordset(ligneEtAnnexes(avecFree4), {n}, ReadOnly, StatementForm::Native);
     if (!db || !cv.isOpen()) {
         const DbError err = cv.error().isError() ? cv.error() : db ? db.lastError() : DbError();
         if (db && !notePerteServeur(err))
@@ -268,6 +349,10 @@ ResultatAffichage FicheCV::AfficherItem(qint64 n)
         Bouton[i] = false;
 
     const bool trouve = !cv.Eof();
+    // What the same statement read beside the row: the next steps ask the base no more.
+    Annexes annexes;
+    if (trouve)
+        annexes = lireAnnexesDeLaLigne(cv, avecFree4);
     QMap<QString, QString> ligne;
     QString cpLigne;
     bool ligneLue = false;
@@ -331,7 +416,10 @@ ResultatAffichage FicheCV::AfficherItem(qint64 n)
     LibDiplome[0] = ExtraireDiplome(SectionsCV[3] + u' ' + SectionsCV[8]);
     Image10 = true;
     // 23. The company comes from the contact when it has one.
-    if (db) {
+    if (annexes.lues) {
+        if (annexes.contact)
+            setChamp(QStringLiteral("NumSoc"), annexes.numSocContact);
+    } else if (db) {
         Recordset c = db.openRecordset(QStringLiteral("Select NumSoc from Contacts where Num = ?"),
                                        {static_cast<qint64>(leadingValue(champ(QStringLiteral("NumContact"))))});
         if (c.isOpen() && !c.Eof())
@@ -351,18 +439,20 @@ ResultatAffichage FicheCV::AfficherItem(qint64 n)
     // 27 - 28. The contact and the buttons.
     setChamp(QStringLiteral("Email"), QString());
     setChamp(QStringLiteral("Mobile"), QString());
-    if (db) {
-        Recordset c = db.openRecordset(QStringLiteral("Select * from Contacts where Num = ?"),
-                                       {static_cast<qint64>(leadingValue(champ(QStringLiteral("NumContact"))))});
-        if (c.isOpen() && !c.Eof()) {
-            setChamp(QStringLiteral("Email"), c.text(QStringLiteral("Email")));
-            const QString fixe = c.text(QStringLiteral("Telephone"));
-            const QString mobile = c.text(QStringLiteral("Mobile"));
+    if (annexes.lues ? annexes.contact : bool(db)) {
+        Recordset c;
+        if (!annexes.lues)
+            c = db.openRecordset(QStringLiteral("Select * from Contacts where Num = ?"),
+                                 {static_cast<qint64>(leadingValue(champ(QStringLiteral("NumContact"))))});
+        if (annexes.lues || (c.isOpen() && !c.Eof())) {
+            setChamp(QStringLiteral("Email"), annexes.lues ? annexes.coordonnees.emailContact : c.text(QStringLiteral("Email")));
+            const QString fixe = annexes.lues ? annexes.coordonnees.telephoneContact : c.text(QStringLiteral("Telephone"));
+            const QString mobile = annexes.lues ? annexes.coordonnees.mobileContact : c.text(QStringLiteral("Mobile"));
             Bouton[0] = true;
             Bouton[1] = !champ(QStringLiteral("Email")).isEmpty();
             Bouton[2] = !fixe.isEmpty() || !mobile.isEmpty();
-            const QString affiche = fixe.isEmpty() ? QString() : FormaterTelephone(fixe, 0);
-            Bouton[3] = !mobile.isEmpty() || affiche.contains(QLatin1String("(0)6")) || affiche.contains(QLatin1String("(0)7"));
+            // The SMS button when the SMS window will find the mobile the call window lists.
+            Bouton[3] = !mobileDuContact(mobile, fixe).isEmpty();
             Bouton[4] = ligneLue && !cpLigne.isEmpty();
             setChamp(QStringLiteral("Mobile"), mobile);
         }
@@ -372,13 +462,27 @@ ResultatAffichage FicheCV::AfficherItem(qint64 n)
         r.texteNoeud = champ(QStringLiteral("Nom")) + u' ' + champ(QStringLiteral("Prenom")) + QStringLiteral(" - ")
                        + AbregerIntitule(champ(QStringLiteral("Fonction")), 0);
     // 30. The comment field from the latest event.
-    if (db)
+    if (annexes.lues) {
+        if (avecFree4 && champ(QStringLiteral("Free4")).isEmpty() && annexes.evenement)
+            setChamp(QStringLiteral("Free4"), annexes.dateEvenement + QStringLiteral(" : ") + annexes.detailEvenement);
+    } else if (db) {
         remplirFree4(db);
+    }
     // 31. Vacancy marks.
-    if (db) {
+    if (annexes.offresLues) {
+        r.vacancesLiees = annexes.offres;
+    } else if (db) {
         Recordset l = db.openRecordset(QStringLiteral("select distinct NumAO from CVAO where NumCV = ?"), {num()});
         for (; l.isOpen() && !l.Eof(); l.MoveNext())
             r.vacancesLiees << l.toLong(QStringLiteral("NumAO"));
+    }
+    // The view's contact lines, for the company and contact the card shows.
+    if (annexes.lues) {
+        coordonnees = annexes.coordonnees;
+        coordonneesSoc = static_cast<qint64>(leadingValue(champ(QStringLiteral("NumSoc"))));
+        coordonneesContact = static_cast<qint64>(leadingValue(champ(QStringLiteral("NumContact"))));
+    } else {
+        coordonneesSoc = coordonneesContact = -1;
     }
     // 32 - 34.
     Frame3 = true;
@@ -416,7 +520,7 @@ void FicheCV::calculerJauges(Recordset& cv)
     else if (naissance.isValid() && !naissance.isNull() && EstDate(naissance.toString()))
         d = QDate::fromString(naissance.toString().left(10), QStringLiteral("dd/MM/yyyy"));
     if (d.isValid())
-        age = merge::ageOn(d, Clock::today());
+        age = ageRevolu(d, Clock::today());
     if (age < 20)
         age = 20;
     CadreExp = (age - 20) * 90;

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "candidates/card/VueCV.h"
 #include "database/Database.h"
 #include "shared/FormCVFields.h"
 
@@ -129,6 +130,12 @@ public:
     // display form stands for the stored claim.
     QString PretentionsStockees;
     QString PretentionsAffichees;
+
+    // The company and contact rows of the shown candidate as the display read them with her
+    // row, for the view's contact lines; they stand for that company and contact only.
+    CoordonneesLues coordonnees;
+    qint64 coordonneesSoc = -1;
+    qint64 coordonneesContact = -1;
 
     // Inputs of a display, set by the window.
     int largeurAge = 4000;           // width of the age gauge's frame (Image2(3))

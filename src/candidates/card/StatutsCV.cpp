@@ -74,12 +74,13 @@ void StatutsCV::changerStatut(const QString& nouveau, qint64 numCarte)
         // The history names the status the row held, whatever the list is grouped by.
         const QString ancien = statutEnregistre(db, numCarte);
         db.execute(QStringLiteral("Update CV set StatutCV = ? where Num = ?"), {nouveau, numCarte});
+        signalerEcrit();
         souris_.ChangerStatutCV(numCarte, nouveau, ancien);
     } else {
         QStringList nums;
+        QStringList anciens;
         for (qint64 n : selection) {
-            if (parStatut())
-                souris_.ChangerStatutCV(n, nouveau, statutEnregistre(db, n));
+            anciens << statutEnregistre(db, n);
             nums << QString::number(n);
         }
         // One statement for the whole selection, even when a rebuild emptied it meanwhile.
@@ -87,6 +88,10 @@ void StatutsCV::changerStatut(const QString& nouveau, qint64 numCarte)
         if (d)
             d.execute(QStringLiteral("Update CV set StatutCV = ? where Num in (") + nums.join(QLatin1Char(',')) + QLatin1Char(')'),
                       {nouveau});
+        signalerEcrit();
+        if (parStatut())
+            for (qsizetype i = 0; i < selection.size(); ++i)
+                souris_.ChangerStatutCV(selection[i], nouveau, anciens[i]);
         e.SelectionCV.clear();
     }
     if (!state().Chemin.isEmpty())
@@ -112,21 +117,26 @@ bool StatutsCV::nouveauStatut(const QString& reponse, qint64 numCarte, qint32 nu
     const QList<qint64> selection = contact_cv::numerosSelection(e.SelectionCV);
     if (selection.isEmpty()) {
         if (numCarte > 0) {
-            historiser(db, numSocCarte, statutEnregistre(db, numCarte), nom);
+            const QString ancien = statutEnregistre(db, numCarte);
             db.execute(QStringLiteral("Update CV set StatutCV = ? where Num = ?"), {nom, numCarte});
+            signalerEcrit();
+            historiser(db, numSocCarte, ancien, nom);
         }
     } else {
         QStringList nums;
+        QStringList anciens;
         for (qint64 n : selection) {
-            const QString ancien = statutEnregistre(db, n);
-            if (parStatut())
-                souris_.ChangerStatutCV(n, nom, ancien);
+            anciens << statutEnregistre(db, n);
             nums << QString::number(n);
         }
         Database d = base();
         if (d)
             d.execute(QStringLiteral("Update CV set StatutCV = ? where Num in (") + nums.join(QLatin1Char(',')) + QLatin1Char(')'),
                       {nom});
+        signalerEcrit();
+        if (parStatut())
+            for (qsizetype i = 0; i < selection.size(); ++i)
+                souris_.ChangerStatutCV(selection[i], nom, anciens[i]);
     }
     e.SelectionCV.clear();
     if (parStatut()) {

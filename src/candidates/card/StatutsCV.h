@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "candidates/list/InteractionListeCV.h"
 
@@ -33,7 +34,16 @@ public:
     // group's caption. False when the name is empty or begins with a number other than 0.
     bool renommer(const QString& cleGroupe, const QString& nouveau);
 
+    // Called as soon as the rows hold the new status, before the list and the history follow
+    // (a rebuild of a long list takes seconds): the card's badge shows it at once.
+    std::function<void()> statutEcrit;
+
 private:
+    void signalerEcrit() const
+    {
+        if (statutEcrit)
+            statutEcrit();
+    }
     bool parStatut() const { return liste_.etat().TriCV == 1; }
     QString statutEnregistre(Database& db, qint64 num);
     void historiser(Database& db, qint32 numSoc, const QString& ancien, const QString& nouveau);

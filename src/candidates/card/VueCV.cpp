@@ -66,32 +66,53 @@ QString coordonneesVue(Database& db, qint64 numSoc, qint64 numContact)
 {
     if (!db)
         return QString();
-    QString adresse1, adresse2, cp, ville, telephone, mobile, email;
+    CoordonneesLues l;
     Recordset soc = db.openRecordset(QStringLiteral("Select Adresse1, Adresse2, CP, Ville, Telephone, Email from Societes "
                                                     "where Num = ?"),
                                      {numSoc}, ReadOnly);
     if (soc.isOpen() && !soc.Eof()) {
-        adresse1 = soc.text(QStringLiteral("Adresse1")).trimmed();
-        adresse2 = soc.text(QStringLiteral("Adresse2")).trimmed();
-        cp = soc.text(QStringLiteral("CP")).trimmed();
-        ville = soc.text(QStringLiteral("Ville")).trimmed();
-        telephone = soc.text(QStringLiteral("Telephone")).trimmed();
-        email = soc.text(QStringLiteral("Email")).trimmed();
+        l.societe = true;
+        l.adresse1 = soc.text(QStringLiteral("Adresse1"));
+        l.adresse2 = soc.text(QStringLiteral("Adresse2"));
+        l.cp = soc.text(QStringLiteral("CP"));
+        l.ville = soc.text(QStringLiteral("Ville"));
+        l.telephone = soc.text(QStringLiteral("Telephone"));
+        l.email = soc.text(QStringLiteral("Email"));
     }
     soc.Close();
     Recordset contact = db.openRecordset(QStringLiteral("Select Telephone, Mobile, Email from Contacts where Num = ?"),
                                          {numContact}, ReadOnly);
     if (contact.isOpen() && !contact.Eof()) {
-        const auto propre = [&](const char* c, QString& v) {
-            const QString t = contact.text(QString::fromLatin1(c)).trimmed();
+        l.contact = true;
+        l.telephoneContact = contact.text(QStringLiteral("Telephone"));
+        l.mobileContact = contact.text(QStringLiteral("Mobile"));
+        l.emailContact = contact.text(QStringLiteral("Email"));
+    }
+    contact.Close();
+    return coordonneesVue(l);
+}
+
+QString coordonneesVue(const CoordonneesLues& l)
+{
+    QString adresse1, adresse2, cp, ville, telephone, mobile, email;
+    if (l.societe) {
+        adresse1 = l.adresse1.trimmed();
+        adresse2 = l.adresse2.trimmed();
+        cp = l.cp.trimmed();
+        ville = l.ville.trimmed();
+        telephone = l.telephone.trimmed();
+        email = l.email.trimmed();
+    }
+    if (l.contact) {
+        const auto propre = [](const QString& lu, QString& v) {
+            const QString t = lu.trimmed();
             if (!t.isEmpty())
                 v = t;
         };
-        propre("Telephone", telephone);
-        propre("Mobile", mobile);
-        propre("Email", email);
+        propre(l.telephoneContact, telephone);
+        propre(l.mobileContact, mobile);
+        propre(l.emailContact, email);
     }
-    contact.Close();
     QString lignes;
     const auto ligne = [&lignes](const QString& t) {
         if (!t.trimmed().isEmpty())

@@ -46,6 +46,15 @@ bool vueParSections(const QStringList& sections);
 // its company row (street lines, then postcode and town), its phone, mobile and e-mail (the
 // contact's own, else the company row's). Empty lines are left out.
 QString coordonneesVue(Database& db, qint64 numSoc, qint64 numContact);
+// What those lines are made of, as the company row and the contact row hold it (each read
+// flag false when its row is missing), for a caller that read the rows already.
+struct CoordonneesLues {
+    bool societe = false;
+    QString adresse1, adresse2, cp, ville, telephone, email;
+    bool contact = false;
+    QString telephoneContact, mobileContact, emailContact;
+};
+QString coordonneesVue(const CoordonneesLues& lues);
 // The diploma line when the card has none: the second line of the training section in upper
 // case, cut before its first "."; `actuel` when it is not empty.
 QString diplomeVue(const QString& actuel, const QString& section3);

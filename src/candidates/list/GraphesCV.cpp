@@ -4,6 +4,7 @@
 #include "database/SharedDatabase.h"
 #include "platform/Paths.h"
 #include "platform/SafeName.h"
+#include "shared/Ages.h"
 #include "shared/Clock.h"
 #include "shared/Files.h"
 #include "shared/TextForms.h"
@@ -17,6 +18,19 @@ namespace {
 
 QString dateAccess(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
+// Bar b holds the ages 5 × (b + 3) to 5 × (b + 4) - 1 in years completed today, the years the
+// CV search counts: 15 to 19 for the first bar, 55 to 59 for the last.
+int premierAge(int b) { return 5 * (b + 3); }
+int dernierAge(int b) { return 5 * (b + 4) - 1; }
+
+// The bar's birth dates as a condition on DateNaissance (the name the other clicks look for).
+QString clauseAge(int b, const QDate& jour)
+{
+    const BornesNaissance n = bornesNaissance(premierAge(b), dernierAge(b), jour);
+    return QStringLiteral(" DateNaissance >= #") + dateAccess(*n.depuis) + QStringLiteral("# and DateNaissance < #")
+           + dateAccess(*n.avant) + QStringLiteral("# ");
+}
+
 qint32 nombreNumeros(const QString& texte)
 {
     return qint32(QStringView(texte).split(u' ', Qt::SkipEmptyParts).size());
@@ -26,10 +40,8 @@ qint32 nombreNumeros(const QString& texte)
 
 GraphesCV::GraphesCV() : base_([] { return OuvrirBase(); })
 {
-    static const char* const libelles[] = {"15 à 20", "20 à 25", "25 à 30", "30 à 35", "35 à 40",
-                                           "40 à 45", "45 à 50", "50 à 55 ", "55 et +"};
     for (int b = 0; b < 9; ++b)
-        LibAge[b] = QString::fromUtf8(libelles[b]);
+        LibAge[b] = QString::number(premierAge(b)) + QStringLiteral(" à ") + QString::number(dernierAge(b));
 }
 
 QString GraphesCV::cheminExport()
@@ -80,11 +92,8 @@ void GraphesCV::CalculerGraphes()
     const QString f = filtreEt();
     TotalAges = 0;
     for (int b = 0; b < 9; ++b) {
-        ages[b] = compter(db, QStringLiteral("Select count(*) as Nb from CV where DateNaissance > #")
-                                  + dateAccess(d.addDays(-1825 * (b + 4))) + QStringLiteral("# and DateNaissance < #")
-                                  + dateAccess(d.addDays(-1825 * (b + 3))) + QStringLiteral("# ") + f);
+        ages[b] = compter(db, QStringLiteral("Select count(*) as Nb from CV where") + clauseAge(b, d) + f);
         TotalAges += ages[b];
-        LibAge[b] = QString::number(5 * (b + 3)) + QStringLiteral(" à") + QString::number(5 * (b + 4));
     }
     for (qint32& n : niveaux)
         n = 0;
@@ -236,8 +245,7 @@ bool GraphesCV::clicAge(int b)
 {
     if (b < 0 || b > 8 || nbRes() <= 2)
         return false;
-    const QString a = QString::number(1825 * (b + 3)), c = QString::number(1825 * (b + 4));
-    const QString clause = QStringLiteral(" DateNaissance < Now() - ") + a + QStringLiteral(" and DateNaissance > now - ") + c;
+    const QString clause = clauseAge(b, Clock::today());
     if (FiltreGraphe.isEmpty()) {
         FiltreGraphe = QStringLiteral(" where") + clause;
         NbRes = QString::number(ages[b]);

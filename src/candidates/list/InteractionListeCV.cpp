@@ -206,8 +206,19 @@ SuiteClic InteractionListeCV::clicNoeud(const QString& cle)
             // A left click on the candidate shown shows her again as the base holds her now:
             // another workstation may have saved her since (the card's own typed values were
             // saved at the press). A right click keeps the card for its menu.
-            if (e_.EtatTouches == 0 && (!e_.ClicDroit || numAffiche() != QString::number(e_.NumCourant)) && afficherItem)
+            if (e_.EtatTouches == 0 && (!e_.ClicDroit || numAffiche() != QString::number(e_.NumCourant)) && afficherItem) {
                 afficherItem(e_.NumCourant);
+                // A candidate the card did not take (a server that stopped answering, one the
+                // user may not see): the tree stays on the one the card shows.
+                const QString montre = numAffiche();
+                const QString cleMontre = QStringLiteral("s") + montre;
+                if (!montre.isEmpty() && montre != QString::number(e_.NumCourant) && arbre.contains(cleMontre)) {
+                    arbre.setSelected(cleMontre);
+                    e_.NoeudCourant = cleMontre;
+                    e_.NumCourant = numeroCle(cleMontre);
+                    e_.IndexNoeudAffiche = arbre.indexOf(cleMontre);
+                }
+            }
         }
         if (e_.ClicDroit)
             s.menu = SuiteClic::Menu::Candidat;

@@ -1,4 +1,5 @@
 #include "candidates/list/ListeCV.h"
+#include "shared/TextForms.h"
 
 #include <algorithm>
 
@@ -387,7 +388,9 @@ void ListeCandidats::InitListeCV()
     const QFileInfo infoCache(cache);
     // A file past the read limit would give a partial tree: the base is read instead.
     cacheEquipe_ = cacheDeLEquipe(db);
-    const bool cacheLisible = cacheEquipe_ && infoCache.exists() && infoCache.size() <= TreeCacheReadLimit;
+    // An empty file is no tree: what a cut power leaves of a cache the disk did not yet hold.
+    const bool cacheLisible =
+        cacheEquipe_ && infoCache.exists() && infoCache.size() > 0 && infoCache.size() <= TreeCacheReadLimit;
     bool depuisCache = false;
     QString sql;
     if (e.RechercheCV.isEmpty() && e.Filtre.isEmpty() && e.TriCV != 0 && cacheLisible) {
@@ -503,13 +506,13 @@ void ListeCandidats::noeudsGroupes(Database& db, const QString& sql, const QStri
                     videResume = true;
                     resumes << filterLiteral(QString());
                     if (arbre_.add(cle, QStringLiteral("s") + label,
-                                   QLatin1Char(' ') + QString::number(nb) + QStringLiteral(" Contacts")))
+                                   QLatin1Char(' ') + nombreAccorde(nb, QStringLiteral("Contact"), QStringLiteral("Contacts"))))
                         c.total += nb;
                 }
             } else {
                 resumes << (annee ? l.valeur : filterLiteral(l.valeur));
                 arbre_.add(cle, QStringLiteral("s") + label,
-                           QLatin1Char(' ') + QString::number(nb) + QStringLiteral(" Contacts"));
+                           QLatin1Char(' ') + nombreAccorde(nb, QStringLiteral("Contact"), QStringLiteral("Contacts")));
                 c.total += nb;
             }
         }
@@ -968,7 +971,9 @@ void ListeCandidats::ecrireCache()
         QFile::remove(chemin);
         return;
     }
-    if (!writeTreeCache(chemin, noeuds, QString()))
+    // The list is made again from the base whenever its cache is missing: the user waits for
+    // the list, not for the disk to hold its cache.
+    if (!writeTreeCache(chemin, noeuds, QString(), false))
         JournaliserDebug(Label, QStringLiteral("Ecrire fichier Cache"), chemin);
 }
 

@@ -1,4 +1,5 @@
 #include "candidates/list/PanierCV.h"
+#include "shared/TextForms.h"
 
 #include "candidates/list/InteractionListeCV.h"
 #include "platform/Paths.h"
@@ -76,7 +77,7 @@ void PanierCV::charger()
     if (!QFile::exists(chemin()))
         return;
     Panier = LireFichier(chemin());
-    LibPanier = QString::number(Panier.split(QLatin1Char(' ')).size() - 1) + QStringLiteral(" candidats");
+    LibPanier = nombreAccorde(Panier.split(QLatin1Char(' ')).size() - 1, QStringLiteral("candidat"), QStringLiteral("candidats"));
     visible = true;
 }
 

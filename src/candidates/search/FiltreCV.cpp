@@ -4,15 +4,18 @@
 #include "database/ColonnesCV.h"
 #include "database/FilterLiteral.h"
 #include "database/SqlDate.h"
+#include "shared/Ages.h"
 #include "shared/Clock.h"
 #include "shared/Dialing.h"
 #include "shared/Logs.h"
 #include "shared/ProgramState.h"
+#include "shared/RegionsFrance.h"
 #include "shared/settings/KeysChamps.h"
 #include "shared/settings/KeysPoste.h"
 #include "shared/TextForms.h"
 #include "database/SharedDatabase.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orv {
@@ -80,44 +83,22 @@ const QStringList& TermesAction()
 const QList<RegionCV>& RegionsCV()
 {
     static const QList<RegionCV> l = [] {
-        struct R {
-            const char *nom, *valeurs, *chef;
-        } r[] = {
-            {"ALSACE", "67,68", "Strasbourg"},
-            {"AQUITAINE", "24,33,40,47,64", "Bordeaux"},
-            {"AUVERGNE", "03,15,43,63", "Clermont-Ferrand"},
-            {"BASSE-NORMANDIE", "14,50,61", "Caen"},
-            {"BOURGOGNE", "21,58,71,89", "Dijon"},
-            {"BRETAGNE", "22,29,35,56", "Rennes"},
-            {"CENTRE", "18,28,36,37,41,45", "Orléans"},
-            {"CHAMPAGNE-ARDENNE", "08,10,52,51", "Châlons-en-Champagne"},
-            {"CORSE", "2A,2B", "Ajaccio"},
-            {"FRANCHE-COMTÉ", "25,70,39,90", "Besancon"},
-            {"HAUTE-NORMANDIE", "27,76", "Rouen"},
-            {"ILE-DE-FRANCE", "91,92,75,77,93,95,78,94", "Paris"},
-            {"LANGUEDOC-ROUSSILLON", "11,30,34,48,66", "Montpellier"},
-            {"LIMOUSIN", "19,23,87", "Limoges"},
-            {"LORRAINE", "54,55,57,88", "Metz"},
-            {"MIDI-PYRÉNÉES", "09,12,32,31,65,46,81,82", "Toulouse"},
-            {"NORD-PAS-DE-CALAIS", "59,62", "Lille"},
-            {"PAYS-DE-LA-LOIRE", "44,49,53,72,85", "Nantes"},
-            {"PICARDIE", "02,60,80", "Amiens"},
-            {"POITOU-CHARENTES", "16,17,79,86", "Poitiers"},
-            {"PROVENCE-ALPES-CÔTE D'AZUR", "04,06,13,05,83,84", "Marseille"},
-            {"RHÔNE-ALPES", "01,07,26,74,38,42,69,73", "Lyon"},
-            {"DOM-TOM", "97,98", ""},
-        };
         QList<RegionCV> out;
-        for (const R& x : r) {
-            const QString nom = QString::fromUtf8(x.nom);
+        bool separe = false;
+        for (const RegionFrance& r : regionsFrance()) {
+            const QString nom = nomRegion(r);
+            if (r.pays) {
+                // A line of nothing before the countries, whose code follows the tabs at once.
+                if (!separe)
+                    out << RegionCV{QString(QChar(1)), QString()};
+                separe = true;
+                out << RegionCV{nom + QString(nom.size() >= 10 ? 4 : 5, u'\t') + codesTexte(r), QString()};
+                continue;
+            }
             // The name, a filler of spaces, then tabs before the values.
-            const QString texte = nom + QString(qMax(1, 28 - int(nom.size())), u' ') + QStringLiteral("\t\t\t\t")
-                                  + QString::fromUtf8(x.valeurs);
-            out << RegionCV{texte, QString::fromUtf8(x.chef)};
+            const QString texte = nom + QString(qMax(1, 28 - int(nom.size())), u' ') + QStringLiteral("\t\t\t\t") + codesTexte(r);
+            out << RegionCV{texte, QString::fromUtf16(r.chefLieu)};
         }
-        out << RegionCV{QString(QChar(1)), QString()};
-        for (const char* p : {"Belgique\t\t\t\t\tBE", "Suisse\t\t\t\t\tCH", "Luxembourg\t\t\t\tLU"})
-            out << RegionCV{QString::fromUtf8(p), QString()};
         return out;
     }();
     return l;
@@ -665,25 +646,33 @@ void RechercheCV::criteresComplementaires()
     CriteresCV& c = criteres;
     QString& f = FiltreRecherche;
     const QDate aujourdhui = Clock::today();
-    const auto age = [&](const QString& texte, const char* mysqlOp, const char* accessOp, const char* cle) {
+    // An age range holds both its bounds in years completed today, on either engine: the
+    // birth dates of those ages, written as dates the rewriting gives each engine.
+    const auto ans = [&](const QString& texte) -> std::optional<int> {
         if (texte.isEmpty())
-            return;
-        if (mysql_) {
-            // The server subtracts a number from the year: a text that is not one fails.
-            bool ok = false;
-            const double v = texte.trimmed().toDouble(&ok);
-            if (ok)
-                f += QLatin1String(mysqlOp) + nombreSql(aujourdhui.year() - std::floor(v)) + QLatin1Char('\'');
-            else
-                echouer(QStringLiteral("Age non numérique : ") + texte);
-        } else {
-            const QDate d = aujourdhui.addDays(-qint64(365 * valeurTexte(texte)));
-            f += QLatin1String(accessOp) + dateSql(d.toString(QStringLiteral("dd/MM/yyyy"))) + QLatin1Char('#');
+            return std::nullopt;
+        // "25 ans" counts as 25; a text that begins with no number names no age.
+        const QString t = QString(texte).remove(QLatin1Char(' '));
+        const qsizetype k = t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')) ? 1 : 0;
+        if (k >= t.size() || !t[k].isDigit()) {
+            echouer(QStringLiteral("Age non numérique : ") + texte);
+            return std::nullopt;
         }
-        debug(QLatin1String(cle), f);
+        return int(std::clamp(std::floor(valeurTexte(texte)), -200.0, 200.0));
     };
-    age(c.AgeMin, " and year(datenaissance) <= '", " and datenaissance =< #", "Filtre-agemin");
-    age(c.AgeMax, " and year(datenaissance) >= '", " and datenaissance >= #", "Filtre-agemax");
+    const std::optional<int> ageMin = ans(c.AgeMin), ageMax = ans(c.AgeMax);
+    const BornesNaissance b = bornesNaissance(ageMin, ageMax, aujourdhui);
+    const auto date = [&](const QDate& d) { return dateSql(d.toString(QStringLiteral("dd/MM/yyyy"))); };
+    if (!c.AgeMin.isEmpty()) {
+        if (b.avant)
+            f += QStringLiteral(" and datenaissance < #") + date(*b.avant) + QLatin1Char('#');
+        debug(QStringLiteral("Filtre-agemin"), f);
+    }
+    if (!c.AgeMax.isEmpty()) {
+        if (b.depuis)
+            f += QStringLiteral(" and datenaissance >= #") + date(*b.depuis) + QLatin1Char('#');
+        debug(QStringLiteral("Filtre-agemax"), f);
+    }
 
     // Custom-field group: connectors and brackets count when ticked and enabled.
     const QStringList libelles = libellesLibres();

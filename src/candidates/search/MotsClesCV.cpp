@@ -590,7 +590,7 @@ RechercheCV::Suite RechercheCV::clauseNumeros(const std::vector<qint64>& numeros
     // A keyword-only first page with many matches: no run, the first numbers are the page.
     if (qsizetype(virgules.size()) + 1 > 500 && premierePageSeule) {
         const qsizetype c = qsizetype(numeros.size());
-        ecran.NbContactsFiltre = QString::number(c / 50 + 1) + QStringLiteral(" pages");
+        ecran.NbContactsFiltre = nombreAccorde(c / 50 + 1, QStringLiteral("page"), QStringLiteral("pages"));
         ecran.NbContacts = QString::number(c) + QStringLiteral(" CV");
         compteEcrit_ = true;
         NbCorrespondances = qint32(c);
@@ -832,7 +832,7 @@ void RechercheCV::run(Database& db)
             NbCorrespondances = qint32(qMin<qint64>(compte, std::numeric_limits<qint32>::max()));
             ecran.NbContacts = QString::number(NbCorrespondances)
                                + (criteres.PageUnique ? QStringLiteral(" CV") : QStringLiteral(" CV env."));
-            ecran.NbContactsFiltre = QString::number(NbCorrespondances / 50 + 1) + QStringLiteral(" pages");
+            ecran.NbContactsFiltre = nombreAccorde(NbCorrespondances / 50 + 1, QStringLiteral("page"), QStringLiteral("pages"));
             compteEcrit_ = true;
         }
         // The next page starts after the last row examined, also when a full window of
@@ -842,7 +842,8 @@ void RechercheCV::run(Database& db)
         finAtteinte = !reste && (criteres.PageUnique || examines < 300);
     }
     if (finAtteinte && !criteres.PageUnique)
-        ecran.NbContactsFiltre = QString::number(qMax(1, int(valeurTexte(ecran.PageCourante.mid(5))))) + QStringLiteral(" pages");
+        ecran.NbContactsFiltre = nombreAccorde(qMax(1, int(valeurTexte(ecran.PageCourante.mid(5)))), QStringLiteral("page"),
+                                               QStringLiteral("pages"));
     if (liste.isEmpty())  // a later page whose rows all failed: no "in ()"
         liste = QStringLiteral("-1");
     FiltreRecherche = QStringLiteral(" where Num in (") + sqlListe(liste) + QStringLiteral(") ");

@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRadioButton>
@@ -439,9 +440,17 @@ void FormCV::construireMenusContextuels()
 void FormCV::relierArbre()
 {
     connect(arbre_, &KeyedTree::boutonEnfonce, this, [this](int bouton, int touches, double x, double y) {
-        // The card's edited fields are saved before anything else changes.
+        // The card's edited fields are saved before anything else changes, while the card still
+        // shows their candidate: a question of the save (a field changed on another workstation)
+        // is answered over her, and the click that let the button go meanwhile comes after.
+        enregistrementAuClic_ = true;
         if (crochets().EnregistrerAutresInfos)
             crochets().EnregistrerAutresInfos();
+        enregistrementAuClic_ = false;
+        const auto rejouer = qScopeGuard([this] {
+            if (const std::optional<QString> c = std::exchange(clicDiffere_, std::nullopt))
+                clicNoeud(*c);
+        });
         const QString cle = arbre_->cleA(x, y);
         if (cle.isEmpty())
             return;
@@ -453,6 +462,8 @@ void FormCV::relierArbre()
         souris_->boutonEnfonce(bouton, touches, cle);
     });
     connect(arbre_, &KeyedTree::deplacement, this, [this](int boutons, int touches, double x, double y) {
+        if (enregistrementAuClic_)
+            return;
         arbre_->setPointeur(boutons == 1 && souris_->etat().NumGlisse >= 0 ? KeyedTree::Pointeur::Glisser
                                                                           : KeyedTree::Pointeur::Normal);
         const QString cle = arbre_->cleA(x, y);
@@ -463,7 +474,13 @@ void FormCV::relierArbre()
             AfficherInfoCandidat(static_cast<qint16>(x + 500), static_cast<qint16>(y + 2400), touches,
                                  liste_->etat().InfosCandidats.value(index));
     });
-    connect(arbre_, &KeyedTree::clicNoeud, this, &FormCV::clicNoeud);
+    connect(arbre_, &KeyedTree::clicNoeud, this, [this](const QString& cle) {
+        if (enregistrementAuClic_) {
+            clicDiffere_ = cle;
+            return;
+        }
+        clicNoeud(cle);
+    });
 }
 
 void FormCV::choisirTri(int index)

@@ -2,6 +2,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "candidates/list/FiltresListeCV.h"
 #include "candidates/list/InteractionListeCV.h"
@@ -198,6 +199,10 @@ private:
     KeyedTree* arbre_ = nullptr;
     std::unique_ptr<ListeCandidats> liste_;
     std::unique_ptr<InteractionListeCV> souris_;
+    // While the card's typing is saved at a press on the tree (a question may be up), the
+    // button let go meanwhile waits: the candidate it names is shown once the save is done.
+    bool enregistrementAuClic_ = false;
+    std::optional<QString> clicDiffere_;
     PanierCV panier_;
     filtres_cv::RechercheRapide recherche_;
     QString CVConsultes_;

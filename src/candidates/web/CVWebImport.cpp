@@ -19,6 +19,7 @@
 #include "documents/Pays.h"
 #include "documents/SecteursReferentiel.h"
 #include "platform/Paths.h"
+#include "shared/Ages.h"
 #include "shared/Clock.h"
 #include "shared/Files.h"
 #include "shared/HtmlText.h"
@@ -27,7 +28,6 @@
 #include "shared/TextForms.h"
 #include "shared/TreeNodes.h"
 #include "shared/VacancyCardHook.h"
-#include "templates/CandidateTexts.h"
 
 namespace orv {
 
@@ -203,7 +203,7 @@ void ModCVWeb::RemplirCarteWeb(FicheCV& fiche)
     if (EstDate(naissance)) {
         const QDate d = QDate::fromString(naissance.left(10), QStringLiteral("dd/MM/yyyy"));
         if (d.isValid())
-            age = merge::ageOn(d, Clock::today());
+            age = ageRevolu(d, Clock::today());
     }
     if (age < 20)
         age = 20;

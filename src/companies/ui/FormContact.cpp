@@ -21,6 +21,7 @@
 #include "shared/CompanyScreen.h"
 #include "shared/FormProspectFields.h"
 #include "shared/Helpers.h"
+#include "shared/Phone.h"
 #include "shared/ProgramState.h"
 #include "shared/settings/KeysMessagerie.h"
 #include "shared/settings/KeysPoste.h"
@@ -556,8 +557,9 @@ void FormContact::ImageMenu_Click(int index)
         composeWindow().ouvrir(champs);
         return;
     }
+    // The call is written on the contact's company, whatever the company screen shows.
     appelerFenetre(fenetresSocietes().FormAppelTel, c.Prenom + QLatin1Char(' ') + c.Nom,
-                   c.Telephone + QStringLiteral("\r\n") + c.Mobile);
+                   c.Telephone + QStringLiteral("\r\n") + c.Mobile, c.NumSoc.toInt());
 }
 
 void FormContact::mouseMoveEvent(QMouseEvent* e)
@@ -844,7 +846,8 @@ void FormContact::BoutonOrv3_Click()
     action("MenuAppelerContact")
         ->setEnabled((!state().fieldText(FPC::Telephone).isEmpty() || !c.Mobile.isEmpty() || !c.Telephone.isEmpty()) &&
                      bool(f.FormAppelTel));
-    action("MenuContactTexto")->setEnabled(!c.Mobile.isEmpty() && fenetreEnregistree(fenetre::EnvoiSMS));
+    action("MenuContactTexto")->setEnabled(!mobileDuContact(c.Mobile, c.Telephone).isEmpty()
+                                           && fenetreEnregistree(fenetre::EnvoiSMS));
     // The collective events loaded for the user ("Evt" while there are none).
     QMenu* collectifs = menuContact_->findChild<QMenu*>(QStringLiteral("MenuEvenementCollectif"));
     collectifs->clear();

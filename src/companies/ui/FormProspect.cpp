@@ -502,7 +502,7 @@ void FormProspect::AfficherItem(qint32 n)
     state().setField(FP::FicheModifiee, false);
     sauvegardeCarte().societeAffichee(NormaliserMajuscules(a.champ(QStringLiteral("RaisonSociale"))),
                                       a.champ(QStringLiteral("DateClient")));
-    sauvegardeCarte().retenirChamps(champsCarte());
+    sauvegardeCarte().retenirChamps(champsCarte(), a.ligneStockee);
     if (!pause(0, generation))
         return;
     construireCartesContacts(a, generation);

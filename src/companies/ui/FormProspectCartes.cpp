@@ -266,7 +266,7 @@ void FormProspect::Boutons_MouseDown(int y)
         break;
     }
     case 3:
-        appelerFenetre(f.FormAppelTel, nom->text(), texte);
+        appelerFenetre(f.FormAppelTel, nom->text(), texte, 0);
         break;
     case 4:
         state().setField(fields::FormEnvoiSMS::NumContact, state().fieldText(FPC::NumContact));
@@ -334,7 +334,7 @@ void FormProspect::menuCarte(int index, bool depuisNom, const QPoint& global)
         if (n == QLatin1String("MenuOuvrirContact")) {
             ouvrirContact(numContact);
         } else if (n == QLatin1String("MenuAppelerContact")) {
-            appelerFenetre(fs.FormAppelTel, nomCarte, texte);
+            appelerFenetre(fs.FormAppelTel, nomCarte, texte, 0);
         } else if (n == QLatin1String("MenuContactEmail")) {
             FenetresSocietes::Message m;
             m.Destinataire = nomCarte + QStringLiteral("<") + emailDuDetail(texte).toLower() + QStringLiteral(">");

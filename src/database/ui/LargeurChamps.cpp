@@ -17,7 +17,8 @@ namespace orv {
 
 QString texteCoupe(int largeur)
 {
-    return QStringLiteral("Texte coupé à %1 caractères").arg(QLocale(QLocale::French).toString(largeur));
+    return QStringLiteral("Texte coupé à %1 ").arg(QLocale(QLocale::French).toString(largeur))
+           + accorde(largeur, QStringLiteral("caractère"), QStringLiteral("caractères"));
 }
 
 namespace {

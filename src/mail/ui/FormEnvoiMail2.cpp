@@ -653,9 +653,17 @@ void FormEnvoiMail2::ChoisirPiecesJointes(QString dossier)
     joindre(fichiers);
 }
 
+QString FormEnvoiMail2::societeDuMessage() const
+{
+    // A message written for a person (a candidate from the card) is that person's company's,
+    // whatever the company screen shows.
+    const QString propre = NumSoc->text().trimmed();
+    return ValeurNumerique(propre) > 0 ? propre : state().fieldText(fields::FormProspect::Num);
+}
+
 void FormEnvoiMail2::AjouterPJ_Click()
 {
-    const QString num = state().fieldText(fields::FormProspect::Num);
+    const QString num = societeDuMessage();
     ChoisirPiecesJointes(ValeurNumerique(num) > 0 ? composition::dossierDocuments(num) : QDir::homePath());
 }
 
@@ -1075,7 +1083,7 @@ void FormEnvoiMail2::Image1_Click(int index)
         c = ChampAdresse::Destinataire;
     else if (index == 7)
         c = ChampAdresse::Copie;
-    const QString num = state().fieldText(fields::FormProspect::Num);
+    const QString num = societeDuMessage();
     const QList<composition::ContactTrouve> contacts =
         num.trimmed().isEmpty() ? QList<composition::ContactTrouve>()
                                 : composition::contactsDeSociete(static_cast<qint64>(ValeurNumerique(num)));

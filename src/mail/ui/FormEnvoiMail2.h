@@ -133,6 +133,8 @@ protected:
 private:
     FormEnvoiMail2();
     void construire();
+    // The company the message is written for: its own NumSoc, else the company screen's.
+    QString societeDuMessage() const;
     // The toolbar band, the template list, then the right column top to bottom, the completion
     // lists, the tooltip panel and the editor's page.
     void construireBarre(QVBoxLayout* racine);

@@ -27,6 +27,8 @@
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
+#include <csignal>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -174,8 +176,8 @@ class Page : public QWebEnginePage {
 public:
     // The page belongs to the engine's owner, not to the view: a view never deleted must not
     // keep its page past the profile (the view deletes it when it goes).
-    Page(HtmlView* view, HtmlView::Mode mode)
-        : QWebEnginePage(web::sharedProfile()), view_(view), mode_(mode)
+    Page(HtmlView* view, HtmlView::Mode mode, QWebEngineProfile* profil)
+        : QWebEnginePage(profil), view_(view), mode_(mode)
     {
         web::adoptPage(this);
     }
@@ -255,6 +257,10 @@ struct HtmlView::Impl {
     QWebEngineView* view = nullptr;
     QPointer<Page> page;  // gone if the program ended with this view still there
     QWebChannel* channel = nullptr;
+    // The profile of a view with an engine of its own (released once its page is gone).
+    QWebEngineProfile* profilPropre = nullptr;
+    bool moteurArrete = false;
+    bool moteurTermine = false;  // the engine told the page its process ended
     bool loading = false;
     bool lastOk = true;
     QString bigPageFile;  // the private file of a page too large to hand over directly
@@ -301,14 +307,38 @@ void HtmlView::applicationCreated()
     }
 }
 
-HtmlView::HtmlView(Mode mode, QWidget* parent) : QWidget(parent), d(std::make_unique<Impl>())
+HtmlView::HtmlView(Mode mode, QWidget* parent) : HtmlView(mode, nullptr, parent) {}
+
+namespace {
+// A profile of its own, made once the engine's start is prepared (a profile made before would
+// start the engine without its settings: as root, without the sandbox switch it needs there).
+QWebEngineProfile* profilDUneVue()
+{
+    prepareWebEngineStart();
+    HtmlView::applicationCreated();
+    return web::newProfile();
+}
+}
+
+HtmlView::HtmlView(Mode mode, MoteurPropre, QWidget* parent) : HtmlView(mode, profilDUneVue(), parent) {}
+
+HtmlView::HtmlView(Mode mode, QWebEngineProfile* profilPropre, QWidget* parent)
+    : QWidget(parent), d(std::make_unique<Impl>())
 {
     prepareWebEngineStart();
     applicationCreated();
     d->mode = mode;
+    d->profilPropre = profilPropre;
     d->view = new QWebEngineView(this);
-    d->page = new Page(this, mode);
+    d->page = new Page(this, mode, profilPropre ? profilPropre : web::sharedProfile());
     d->view->setPage(d->page);
+    // A page whose engine ended (stopped here, or by itself) is loaded again before its next use.
+    connect(d->page, &QWebEnginePage::renderProcessTerminated, this, [this] {
+        d->moteurArrete = true;
+        d->moteurTermine = true;
+        // A load under way ended with the process.
+        d->loading = false;
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -349,7 +379,11 @@ HtmlView::HtmlView(Mode mode, QWidget* parent) : QWidget(parent), d(std::make_un
     }
     d->page->scripts().insert(script);
 
-    connect(d->page, &QWebEnginePage::loadStarted, this, [this] { d->loading = true; });
+    connect(d->page, &QWebEnginePage::loadStarted, this, [this] {
+        d->loading = true;
+        d->moteurArrete = false;
+        d->moteurTermine = false;
+    });
     connect(d->page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         d->loading = false;
         if (!ok && d->page->refusedPending) {
@@ -368,6 +402,29 @@ HtmlView::~HtmlView()
     d->view = nullptr;
     delete d->page;
     d->dropBigPage();
+    if (d->profilPropre)
+        web::releaseProfile(d->profilPropre);
+}
+
+void HtmlView::arreterMoteur()
+{
+    if (!d->profilPropre || !d->page)
+        return;
+    const qint64 pid = d->page->renderProcessPid();
+    d->moteurArrete = true;
+    d->loading = false;
+    // The engine's own process for this view alone: ending it ends its work where it stands.
+    // The page is loaded again only once the engine has taken the end in (a load sent to the
+    // process on its way out would never end).
+    if (pid > 0 && ::kill(pid_t(pid), SIGKILL) == 0) {
+        d->moteurTermine = false;
+        spinUntil([this] { return d->moteurTermine; }, 5000);
+    }
+}
+
+bool HtmlView::moteurArrete() const
+{
+    return d->moteurArrete;
 }
 
 HtmlView::Mode HtmlView::mode() const
@@ -582,7 +639,13 @@ bool HtmlView::ecrirePdf(const QString& fichier, const QPageLayout& mise, const 
             },
             Qt::SingleShotConnection);
     d->view->printToPdf(fichier, mise, pages);
-    attendre(fini);
+    if (!attendre(fini) && d->profilPropre) {
+        // Stopped: the engine's work ends now rather than running on for the file nobody waits
+        // for; the answer that may still come changes nothing.
+        arreterMoteur();
+        d->pdfEnCours.reset();
+        return false;
+    }
     return fini->value_or(false);
 }
 

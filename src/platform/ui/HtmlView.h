@@ -7,6 +7,7 @@
 
 class QUrl;
 class QPrinter;
+class QWebEngineProfile;
 
 // The browser control of every window that shows HTML: received or stored pages (mail
 // bodies, stored documents), pages the program generates from data (cards, lists,
@@ -41,6 +42,10 @@ public:
     static void applicationCreated();
 
     explicit HtmlView(Mode mode, QWidget* parent = nullptr);
+    // A view whose pages run in an engine process of its own, shared with no other view:
+    // `arreterMoteur` may end it (a long print the user stopped) without touching any window.
+    struct MoteurPropre {};
+    HtmlView(Mode mode, MoteurPropre, QWidget* parent = nullptr);
     ~HtmlView() override;
 
     Mode mode() const;
@@ -87,10 +92,18 @@ public:
     // Writes the loaded page as a PDF file laid out on `mise` (the pages a print would give;
     // only those of `pages` when it names some). Waits, letting window events run, until the
     // file is written or `continuer` answers false (asked every 100 ms; the user stopped);
-    // false then, or when it failed. A file stopped for is left to the engine, which may still
-    // write it.
+    // false then, or when it failed. On a view with an engine of its own a stop ends the
+    // engine's work at once (arreterMoteur); elsewhere the file stopped for is left to the
+    // engine, which may still write it.
     bool ecrirePdf(const QString& fichier, const QPageLayout& mise, const std::function<bool()>& continuer = {},
                    const QPageRanges& pages = {});
+
+    // A view with an engine of its own: ends the engine process of its page now, and with it
+    // any work of the engine (a PDF being written) and the memory it held; the page must be
+    // loaded again before the next use. Nothing on another view.
+    void arreterMoteur();
+    // Whether the page is gone with its engine process (stopped, or ended by itself).
+    bool moteurArrete() const;
 
     // Whether a right click shows the browser's own menu (on by default). A right click on a
     // link is reported by `linkContextMenu` in every mode but the editor's.
@@ -112,6 +125,7 @@ signals:
     void loadFinished(bool ok);
 
 private:
+    HtmlView(Mode mode, QWebEngineProfile* profilPropre, QWidget* parent);
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -76,7 +77,11 @@ QRect feuille(QPrinter& printer)
 }
 
 struct PagePrinter::Impl {
-    HtmlView view{HtmlView::Mode::Generated};
+    // An engine of its own: a print the user stops ends there and then, and the memory a long
+    // page takes in the engine is given back once its pages are written, with no other window
+    // touched.
+    HtmlView view{HtmlView::Mode::Generated, HtmlView::MoteurPropre{}};
+    QString fichierPage;
     QString pdf;
     // The PDF the engine wrote of the loaded page, for the page layout it was written on.
     QString pagesPdf;
@@ -91,6 +96,15 @@ struct PagePrinter::Impl {
         oublierPages();
         for (const QString& f : std::as_const(abandonnes))
             QFile::remove(f);
+    }
+
+    // The page in the engine, loaded again when its engine was let go.
+    bool pagePrete()
+    {
+        if (!view.moteurArrete())
+            return true;
+        view.loadFile(fichierPage);
+        return view.waitForLoad(120000);
     }
 
     void oublierPages()
@@ -123,7 +137,16 @@ bool PagePrinter::Impl::preparerPages(const QPageLayout& mise, QWidget* parent, 
     QProgressDialog attente(QStringLiteral("Mise en pages du document…"), QStringLiteral("Annuler"), 0, 0, parent);
     preparerBoite(attente, QStringLiteral("Aperçu avant impression"));
     attente.setValue(0);
-    const bool ecrit = view.ecrirePdf(fichier, mise, [&attente] {
+    if (!pagePrete())
+        return false;
+    QElapsedTimer chrono;
+    chrono.start();
+    const bool ecrit = view.ecrirePdf(fichier, mise, [&attente, &chrono] {
+        // The engine lays the pages out in one piece and tells nothing until the end: the box
+        // says it is at work and for how long.
+        const qint64 s = chrono.elapsed() / 1000;
+        if (s >= 2)
+            attente.setLabelText(QStringLiteral("Mise en pages du document… (%1 s)").arg(s));
         attente.setValue(0);
         return !attente.wasCanceled();
     });
@@ -138,7 +161,12 @@ bool PagePrinter::Impl::preparerPages(const QPageLayout& mise, QWidget* parent, 
     abandonnes.clear();
     pagesPdf = fichier;
     misePages = mise;
-    return ecrit && pages.ouvrir(fichier);
+    if (!ecrit || !pages.ouvrir(fichier))
+        return false;
+    // Its pages are in the file now: the engine gives back what the page took (a long report,
+    // a gigabyte), and loads it again only if another layout or a page range asks for it.
+    view.arreterMoteur();
+    return true;
 }
 
 bool PagePrinter::Impl::dessinerPages(QPrinter& printer, double dpi, QImage::Format format, QWidget* parent, bool* abandon)
@@ -188,6 +216,8 @@ bool PagePrinter::Impl::ecrireFichierPdf(QPrinter& printer, QWidget* parent, boo
     QProgressDialog attente(QStringLiteral("Écriture du fichier PDF…"), QStringLiteral("Annuler"), 0, 0, parent);
     preparerBoite(attente, QStringLiteral("Impression"));
     attente.setValue(0);
+    if (!pagePrete())
+        return false;
     const bool ecrit = view.ecrirePdf(
         cible, mise,
         [&attente] {
@@ -215,13 +245,14 @@ bool PagePrinter::load(const QString& pageFile, int timeoutMs)
     if (!QFileInfo(pageFile).isFile())
         return false;
     d->oublierPages();
+    d->fichierPage = pageFile;
     d->view.loadFile(pageFile);
     return d->view.waitForLoad(timeoutMs);
 }
 
 bool PagePrinter::print(QPrinter& printer)
 {
-    return d->view.print(printer);
+    return d->pagePrete() && d->view.print(printer);
 }
 
 bool PagePrinter::preview(QWidget* parent, bool* refused, const QString& nom)
@@ -272,6 +303,7 @@ QString PagePrinter::dernierPdf() const
 
 HtmlView& PagePrinter::view()
 {
+    d->pagePrete();
     return d->view;
 }
 

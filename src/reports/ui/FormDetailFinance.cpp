@@ -9,6 +9,7 @@
 #include "shared/FormProspectFields.h"
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
+#include "shared/Montant.h"
 #include "shared/ProgramState.h"
 #include "shared/Seams.h"
 #include "shared/settings/KeysMessagerie.h"
@@ -17,6 +18,7 @@
 #include "templates/MergeHooks.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -52,9 +54,12 @@ QPointer<FormDetailFinance>& courant()
 
 QString n(int i) { return QString::number(i); }
 
+// The default rate as a person writes it, with a decimal comma whatever the locale ("19.6"
+// in the settings shows 19,6).
 QString tauxDefaut()
 {
-    return readSettingText(keys::TVA);
+    const std::optional<qint64> t = lireCentiemes(readSettingText(keys::TVA), Arrondi::AuPlusLoin);
+    return t ? texteCentiemes(*t) : readSettingText(keys::TVA);
 }
 
 // The company card's name and address, without its phone line.
@@ -362,7 +367,7 @@ void FormDetailFinance::construireMenuFacture()
         connect(a, &QAction::triggered, this, faire);
         return a;
     };
-    QAction* defaut = ajouter(MenuFacture_, QStringLiteral("MenuImprimerElement"), QStringLiteral("Imprimer l'élément financier (apperçu)"),
+    QAction* defaut = ajouter(MenuFacture_, QStringLiteral("MenuImprimerElement"), QStringLiteral("Imprimer l'élément financier (aperçu)"),
                               [this] { MenuImprimerElement_Click(); });
     QFont fd = defaut->font();
     fd.setBold(true);
@@ -538,11 +543,12 @@ void FormDetailFinance::chargerDocument()
     if (!estNombre || mode > 0)
         EnvoyerPJ_->show();
     chargement_ = false;
-    // The line totals shown with the document rather than at the next tick.
-    CalculerTotaux();
+    // The line totals shown with the document rather than at the next tick; what "Fermer"
+    // asks about is measured from the document as loaded.
+    retenirEnregistre();
 }
 
-void FormDetailFinance::CalculerTotaux()
+void FormDetailFinance::CalculerTotaux(bool laisserSaisie)
 {
     finance::Champs c = champs();
     finance::ChampsFinance t = finance::versTotaux(c);
@@ -551,7 +557,12 @@ void FormDetailFinance::CalculerTotaux()
     // A default put into the box the user is in (the price of a line just begun, its quantity
     // or rate) is selected, so that what is typed next replaces it rather than follows it.
     auto* saisie = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    const bool saisieVide = saisie && saisie->window() == this && saisie->text().isEmpty();
+    const bool dansFenetre = saisie && saisie->window() == this;
+    const bool saisieVide = dansFenetre && saisie->text().isEmpty();
+    // What is being typed stays as typed until the box is left (the figures already count it
+    // as it will then show: 10,125 as 10,13); a save or a print shows it first.
+    if (laisserSaisie && dansFenetre && !saisieVide && !saisie->isReadOnly())
+        c.remove(saisie->objectName());
     appliquer(c);
     if (saisieVide && !saisie->text().isEmpty())
         saisie->selectAll();
@@ -559,9 +570,9 @@ void FormDetailFinance::CalculerTotaux()
 
 bool FormDetailFinance::EnregistrerFinance()
 {
-    // What is stored is what the window computes, also when the save comes before its next
-    // tick (a price typed and "Valider" at once, an invoice made from a quote).
-    CalculerTotaux();
+    // What is stored is what the window computes and shows, also when the save comes before
+    // its next tick (a price typed and "Valider" at once, an invoice made from a quote).
+    CalculerTotaux(false);
     Database db = OuvrirBase();
     finance::Champs c = champs();
     finance::ContexteEnregistrement ctx;
@@ -582,14 +593,51 @@ bool FormDetailFinance::EnregistrerFinance()
         setTexte(QStringLiteral("Num"), c.value(QStringLiteral("Num")));
         callCompanyScreen(companyScreen().InitSuivi);
     }
+    enregistre_ = champs();
     return true;
+}
+
+void FormDetailFinance::retenirEnregistre()
+{
+    // The totals' defaults and forms settle in two passes (a zero rate reads the totals the
+    // pass before left).
+    CalculerTotaux(false);
+    CalculerTotaux(false);
+    enregistre_ = champs();
+}
+
+bool FormDetailFinance::modifie()
+{
+    CalculerTotaux(false);
+    return finance::modifieDepuis(enregistre_, champs());
+}
+
+void FormDetailFinance::closeEvent(QCloseEvent* e)
+{
+    if (!fermetureSansQuestion_ && modifie()) {
+        const int r = AfficherMessage(QuestionEnregistrerModifications, 4);
+        if (r == ReponseOui ? !validerEtRafraichir() : r != ReponseNon) {
+            e->ignore();
+            return;
+        }
+    }
+    fermetureSansQuestion_ = true;
+    QWidget::closeEvent(e);
 }
 
 void FormDetailFinance::Valider_Click()
 {
+    if (!validerEtRafraichir())
+        return;
+    fermetureSansQuestion_ = true;
+    close();
+}
+
+bool FormDetailFinance::validerEtRafraichir()
+{
     // A save that failed keeps the window and its edits, and records nothing more.
     if (!EnregistrerFinance())
-        return;
+        return false;
     callCompanyScreen(companyScreen().InitFinance);
     if (CadreFinance* cf = cadreFinance())
         cf->InitFinance();
@@ -617,7 +665,7 @@ void FormDetailFinance::Valider_Click()
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String("FormStats"))
             w->close();
-    close();
+    return true;
 }
 
 void FormDetailFinance::MenuCreerFacture_Click()
@@ -670,6 +718,7 @@ void FormDetailFinance::MenuSupprimerFinance_Click()
     callCompanyScreen(companyScreen().InitFinance);
     if (CadreFinance* cf = cadreFinance())
         cf->InitFinance();
+    fermetureSansQuestion_ = true;
     close();
 }
 
@@ -732,6 +781,12 @@ bool FormDetailFinance::eventFilter(QObject* o, QEvent* e)
         // replaces it. Selected once the click that gave the focus has placed the caret.
         if (auto* champ = qobject_cast<QLineEdit*>(o))
             QTimer::singleShot(0, champ, [champ] { champ->selectAll(); });
+    } else if (e->type() == QEvent::FocusOut && nom.size() >= 4
+               && (nom.startsWith(QLatin1String("Quantite")) || nom.startsWith(QLatin1String("Montant"))
+                   || nom.startsWith(QLatin1String("TVA")) || nom == QLatin1String("Pourcentage"))
+               && (nom.back().isDigit() || nom == QLatin1String("Pourcentage"))) {
+        // A number left shows at once as it counts, once the focus has moved on.
+        QTimer::singleShot(0, this, [this] { CalculerTotaux(); });
     } else if (o == champs_.value(QStringLiteral("Pourcentage")) && e->type() == QEvent::KeyRelease) {
         const QString remise = finance::RemiseDepuisPourcentage(finance::versTotaux(champs()));
         if (!remise.isEmpty())
@@ -773,10 +828,18 @@ void FormDetailFinance::hideEvent(QHideEvent* e)
 
 namespace {
 
+// A new editor, once the open one has closed (asking about its changes first); null when the
+// person keeps the open one.
 FormDetailFinance* ouvrirFenetre()
 {
-    if (FormDetailFinance* f = courant())
+    if (FormDetailFinance* f = courant()) {
+        if (!f->close()) {
+            f->raise();
+            f->activateWindow();
+            return nullptr;
+        }
         delete f;
+    }
     auto* f = new FormDetailFinance;
     // Centred over the main window, within the screen on a small one: the program's rule of a
     // window's first showing.
@@ -791,15 +854,20 @@ FormDetailFinance* ouvrirFenetre()
 FormDetailFinance* FormDetailFinance::nouveau()
 {
     FormDetailFinance* f = ouvrirFenetre();
+    if (!f)
+        return nullptr;
     f->setTexte(QStringLiteral("Soc"), destinataireCarte());
     f->setTexte(QStringLiteral("Utilisateur"), state().Utilisateur);
     f->setTexte(QStringLiteral("DateCreation"), Clock::now().date().toString(QStringLiteral("dd/MM/yyyy")));
+    f->retenirEnregistre();
     return f;
 }
 
 FormDetailFinance* FormDetailFinance::ouvrirDocument(qint32 num)
 {
     FormDetailFinance* f = ouvrirFenetre();
+    if (!f)
+        return nullptr;
     f->setTexte(QStringLiteral("Num"), QString::number(num));
     return f;
 }
@@ -813,6 +881,7 @@ void installFormDetailFinance()
         FormDetailFinance* f = courant();
         if (!f) {
             f = ouvrirFenetre();
+            f->retenirEnregistre();
         } else {
             f->show();
             f->raise();

@@ -50,10 +50,16 @@ public:
     void appliquer(const finance::Champs& c);
     QWidget* champ(const QString& nom) const { return champs_.value(nom); }
 
-    void CalculerTotaux();
+    // The totals every second; the box being typed in keeps its text unless `laisserSaisie`
+    // is false (a save or an output shows every number as it counts first).
+    void CalculerTotaux(bool laisserSaisie = true);
     // The save; true when the document is stored.
     bool EnregistrerFinance();
     void Valider_Click();
+    // The fields as a save now stores them are those last loaded or saved: what "Fermer" asks
+    // about is measured from here. The openers call it once their fields are set.
+    void retenirEnregistre();
+    bool modifie();
     void MenuCreerFacture_Click();
     void MenuCreerAvoir_Click();
     void MenuAnnulerElement_Click();
@@ -105,6 +111,9 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
+    // "Fermer", the title bar and a document opened over this one: changes not saved are
+    // asked about first ("Oui" saves, "Non" leaves them, the box closed keeps the window).
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void construire();
@@ -151,6 +160,10 @@ private:
     // invoices of a period), the pages join the run's output and nothing is told here.
     bool imprimerTraitementTexte(bool dansUneSerie = false);
     bool chargement_ = false;
+    // Saves, refreshes the company card; false when nothing was stored (the window stays).
+    bool validerEtRafraichir();
+    finance::Champs enregistre_;
+    bool fermetureSansQuestion_ = false;
 };
 
 // Registers the editor with the company card, the template merges and the window registry.

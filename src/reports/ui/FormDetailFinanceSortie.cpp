@@ -94,8 +94,8 @@ void FormDetailFinance::proposerModeleACreer()
 bool FormDetailFinance::PreparerDocumentFinance()
 {
     // The line totals are computed, not stored: an output asked for before the window's next
-    // tick (a document just opened) still merges them.
-    CalculerTotaux();
+    // tick (a document just opened) still merges them, and every number as it shows.
+    CalculerTotaux(false);
     Database db = OuvrirBase();
     const std::optional<finance::ModeleFinance> m =
         db.isNull() ? std::nullopt : finance::ChoisirModele(db, texte(QStringLiteral("TypeDocument")));
@@ -323,7 +323,7 @@ void FormDetailFinance::MenuImprimerToutesFactures_Click()
             return;
         }
         setTexte(QStringLiteral("Num"), QString::number(f.num));
-        CalculerTotaux();
+        CalculerTotaux(false);
         setTexte(QStringLiteral("Soc"), f.destinataire);
         bool ok = true;
         if (m->html()) {

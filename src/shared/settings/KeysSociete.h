@@ -20,7 +20,8 @@ inline constexpr TextKey Siret{"Siret"};
 inline constexpr TextKey Naf{"Naf"};
 inline constexpr TextKey Rib{"Rib"};
 inline constexpr TextKey Detail{"Detail"};
-inline constexpr DecimalKey TVA{"TVA", "19.6"};
+// France's standard rate since 2014; a rate a person set is kept, and each document keeps its own.
+inline constexpr DecimalKey TVA{"TVA", "20"};
 inline constexpr TextKey Devise{"Devise", "Eur"};
 inline constexpr IntKey PremierMois{"PremierMois", "1"};
 

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
 
@@ -174,6 +175,22 @@ void MessageBoxWindow::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
+void MessageBoxWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    // The buttons in the row's order: the first shown is the box's default.
+    const std::pair<BoutonOrv*, int> rang[] = {{oui_, ReponseOui}, {non_, ReponseNon}, {ok_, ReponseOk}, {annuler_, ReponseAnnuler}};
+    for (const auto& [bouton, reponse] : rang)
+        if (bouton->isVisibleTo(this)) {
+            answer(reponse);
+            return;
+        }
+}
+
 void MessageBoxWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -189,6 +206,29 @@ void MessageBoxWindow::hideEvent(QHideEvent* event)
 MessageBoxWindow* currentMessageBox() { return box(); }
 
 namespace {
+
+// Notes a press of the person's in another window than the box: from then on the keyboard is
+// left where they put it.
+class ClicAilleurs : public QObject {
+public:
+    explicit ClicAilleurs(QWidget* boite) : boite_(boite) { qApp->installEventFilter(this); }
+    ~ClicAilleurs() override { qApp->removeEventFilter(this); }
+    bool vu() const { return vu_; }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress && o->isWidgetType() && boite_
+            && static_cast<QWidget*>(o)->window() != boite_)
+            vu_ = true;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> boite_;
+    bool vu_ = false;
+};
+
 bool& abandon()
 {
     static bool a = false;
@@ -251,10 +291,16 @@ int showMessageBox(const QString& texte, int boutons)
     }
 
     const int back = twipsToPixels(4000);
+    const ClicAilleurs clic(guard);
     while (guard && guard->isVisible()) {
-        // Kept in front of the program's other windows while it waits.
-        if (!guard->isActiveWindow())
+        // Kept in front of the program's other windows while it waits, with the keyboard (its
+        // Return answers it) unless the person went to work in another window: a window that
+        // opened around it and took the focus gives it back.
+        if (!guard->isActiveWindow()) {
             guard->raise();
+            if (!clic.vu() && QApplication::activeWindow())
+                guard->activateWindow();
+        }
         // A box pushed off the screen (a minimised main window gives negative places) comes back.
         QPoint p = guard->pos();
         if (p.x() < 0 || p.y() < 0) {

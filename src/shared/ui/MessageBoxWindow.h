@@ -35,6 +35,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // Return (and Enter) presses the box's first button: "Oui" of a question, else its "OK".
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void answer(int result);

@@ -1,4 +1,5 @@
 #include "shell/ui/FormAccueil.h"
+#include "shared/TextForms.h"
 
 #include <QApplication>
 #include <QDir>
@@ -367,8 +368,10 @@ void FormAccueil::tableau()
         if (n <= 0)
             label6_->setText(Traduire(QStringLiteral("Vous n'avez aucune action programmée pour aujourd'hui")));
         else
-            label6_->setText(Traduire(QStringLiteral("Vous avez")) + QLatin1Char(' ') + QString::number(n) + QLatin1Char(' ')
-                             + Traduire(QStringLiteral("actions programmées pour aujourd'hui")));
+            label6_->setText(Traduire(QStringLiteral("Vous avez")) + QLatin1Char(' ')
+                             + nombreAccorde(n, Traduire(QStringLiteral("action programmée")),
+                                             Traduire(QStringLiteral("actions programmées")))
+                             + QLatin1Char(' ') + Traduire(QStringLiteral("pour aujourd'hui")));
         if (BaseAccessible()) {
             Database base = OuvrirBase();
             label2_->setText(accueil::texteCandidatures(accueil::nouvellesCandidatures(base, maintenant)));

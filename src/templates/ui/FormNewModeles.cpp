@@ -1059,6 +1059,13 @@ void FormNewModeles::DisposerEditeurs()
     if (!gestion) {
         ListeModelesGen->clear();
         ListeModelesGen->addItems(g_->listeModelesGen());
+        // The template the document was made from stays the one picked: its print is noted
+        // under its name.
+        const QList<QListWidgetItem*> rendu = g_->fNomModele.isEmpty()
+                                                  ? QList<QListWidgetItem*>()
+                                                  : ListeModelesGen->findItems(g_->fNomModele, Qt::MatchExactly);
+        if (!rendu.isEmpty())
+            ListeModelesGen->setCurrentItem(rendu.first());
     }
     mPrint_->setEnabled(!gestion);
     mPPreview_->setEnabled(!gestion);

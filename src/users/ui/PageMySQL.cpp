@@ -138,7 +138,11 @@ PageMySQL::PageMySQL(QWidget* parent) : QWidget(parent)
     connect(connecter_, &LienParametres::clique, this, &PageMySQL::connecter);
     connect(ssl_, &BoutonOrv::Click, this, &PageMySQL::optionsSSL);
     connect(parcourir_, &BoutonOrv::Click, this, &PageMySQL::parcourirPJ);
-    connect(corriger_, &LienParametres::clique, this, [] { ProcesFixFicMysql(); });
+    connect(corriger_, &LienParametres::clique, this, [this] {
+        CorrigerFichiersJointsMySQL();
+        // The repair may have taken the team's choice: the page shows where documents go now.
+        cheminPJ_->setText(readSetting(keys::ODBCcheminPJ));
+    });
     connect(dansBase_, &QRadioButton::toggled, this, [this](bool on) {
         QString t = cheminPJ_->text();
         t.remove(QStringLiteral("(MySQL)"));

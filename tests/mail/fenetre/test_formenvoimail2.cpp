@@ -223,13 +223,16 @@ TEST_P(Composer, LoadKeepsOrEmptiesTheAttachmentFolder)
         return choisis;
     };
     clic(w->ImageBouton[2]);
-    EXPECT_EQ(dossierDemande, QDir::homePath());  // company 7 has no document folder
+    EXPECT_EQ(dossierDemande, QDir::homePath());  // company 12 has no document folder yet
     EXPECT_EQ(w->fichiersJoints(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")}));
     ecrire(choisis.first(), "nouveau");
+    // The documents offered are those of the company the message is written for (12), not of
+    // the one the company screen shows (7).
     QDir().mkpath(state().Chemin + QStringLiteral("/PJ/S7"));
+    QDir().mkpath(state().Chemin + QStringLiteral("/PJ/S12"));
     choisis = QStringList{choisis.first()};
     clic(w->AjouterPJ);
-    EXPECT_EQ(dossierDemande, state().Chemin + QStringLiteral("/PJ/S7"));
+    EXPECT_EQ(dossierDemande, state().Chemin + QStringLiteral("/PJ/S12"));
     EXPECT_EQ(test::readAll(pj(QStringLiteral("a.txt"))), QByteArray("nouveau"));
     // A cancelled dialog changes nothing.
     w->choisirFichiers = [](const QString&) { return QStringList(); };

@@ -611,6 +611,48 @@ TEST(PagePrinter, ALongPagePreviewsEveryPageAndStopsWhenTheUserAsks)
     EXPECT_TRUE(annule) << "the progress came with its button";
     EXPECT_FALSE(apercuMontre) << "stopped: no preview of the pages";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    // The stop ended the engine's work with its process: a new preview loads the page again and
+    // shows every page.
+    pages = -1;
+    watch.start();
+    EXPECT_FALSE(printer.preview());
+    EXPECT_EQ(pages, attendues);
+}
+
+// A view with an engine of its own: a PDF the caller stops writing ends with the engine's
+// process, the page loads again and is written whole; a view on the shared engine keeps its
+// page when its writing is stopped.
+TEST(HtmlView, AStoppedPdfEndsTheEngineOfItsOwnView)
+{
+    const QString folder = orv::test::freshFolder(QStringLiteral("moteur-propre"));
+    const QString page = pageFactures(folder);
+    QPrinter a4(QPrinter::HighResolution);
+    const auto arreterApres = [](int ms) {
+        auto t = std::make_shared<QElapsedTimer>();
+        t->start();
+        return [t, ms] { return t->elapsed() < ms; };
+    };
+    {
+        HtmlView propre(HtmlView::Mode::Generated, HtmlView::MoteurPropre{});
+        propre.loadFile(page);
+        ASSERT_TRUE(propre.waitForLoad(60000));
+        EXPECT_FALSE(propre.ecrirePdf(folder + QStringLiteral("/arrete.pdf"), a4.pageLayout(), arreterApres(200)));
+        EXPECT_TRUE(propre.moteurArrete());
+        propre.loadFile(page);
+        ASSERT_TRUE(propre.waitForLoad(60000));
+        EXPECT_FALSE(propre.moteurArrete());
+        const QString entier = folder + QStringLiteral("/entier.pdf");
+        ASSERT_TRUE(propre.ecrirePdf(entier, a4.pageLayout()));
+        EXPECT_GT(pdfPages(entier), 20);
+    }
+    HtmlView partagee(HtmlView::Mode::Generated);
+    partagee.loadFile(page);
+    ASSERT_TRUE(partagee.waitForLoad(60000));
+    EXPECT_FALSE(partagee.ecrirePdf(folder + QStringLiteral("/partage.pdf"), a4.pageLayout(), arreterApres(200)));
+    EXPECT_FALSE(partagee.moteurArrete());
+    partagee.arreterMoteur();
+    EXPECT_FALSE(partagee.moteurArrete()) << "the shared engine serves other windows";
 }
 
 // The preview printed to a PDF file, as a user does it from the preview's print button: every

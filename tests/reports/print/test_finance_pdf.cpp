@@ -115,7 +115,7 @@ TEST_P(FinancePdf, AnInvoicePrintedFromItsHtmlTemplate)
     EXPECT_TRUE(t.contains(QStringLiteral("ACME"))) << t.toStdString();
 }
 
-// "Imprimer l'élément financier (apperçu)" from the document menu: an HTML template previews
+// "Imprimer l'élément financier (aperçu)" from the document menu: an HTML template previews
 // the merged page (its lines and number), not the empty word-processing document; without any
 // template nothing is previewed at all.
 TEST_P(FinancePdf, ThePreviewItemShowsTheMergedInvoiceAndNeverABlankPage)
@@ -131,7 +131,7 @@ TEST_P(FinancePdf, ThePreviewItemShowsTheMergedInvoiceAndNeverABlankPage)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
         QAction* a = f->action(QStringLiteral("MenuImprimerElement"));
         ASSERT_TRUE(a);
-        EXPECT_EQ(a->text(), QStringLiteral("Imprimer l'élément financier (apperçu)"));
+        EXPECT_EQ(a->text(), QStringLiteral("Imprimer l'élément financier (aperçu)"));
         input::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
     };
     apercu();

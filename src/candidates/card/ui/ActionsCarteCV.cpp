@@ -21,7 +21,6 @@
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
 #include "shared/Clock.h"
-#include "shared/CompanyScreen.h"
 #include "shared/ComposeWindow.h"
 #include "shared/Helpers.h"
 #include "shared/FormProspectFields.h"
@@ -101,6 +100,7 @@ ActionsCarteCV::ActionsCarteCV(FormCV& ecran) : QObject(&ecran), ecran_(ecran)
 {
     g_actions = this;
     statuts_ = std::make_unique<StatutsCV>(ecran.liste(), ecran.souris());
+    statuts_->statutEcrit = [this] { suivreStatut(); };
     pages_ = new PagesCV;
     barre_ = new BarreOutilsCV(pages_);
     pages_->hide();
@@ -246,15 +246,9 @@ void ActionsCarteCV::Bouton_Click(int index)
     CrochetsCarteCV& k = crochetsCarteCV();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString societe = contact_cv::societeCandidat(c.Prenom, c.Nom);
-    // The mail, call and SMS windows act on the company card's company and contact (a call is
-    // written on that company): the card first shows the candidate's own. A letter is made for
-    // the candidate's numbers and noted on the candidate when printed, so the company card
-    // keeps the company the recruiter works on, and its next quick entry goes there.
-    if (index >= 1 && index <= 3 && state().fieldInt(fields::FormProspect::Num, 0) != c.numSoc()) {
-        callCompanyScreen(companyScreen().AfficherItem, c.numSoc());
-        state().setField(fields::FormProspect::NumContact, c.NumContact);
-        state().setField(fields::FormProspect::NumCarte, QStringLiteral("0"));
-    }
+    // The mail, call, SMS and letter windows are given the candidate's own numbers and file
+    // what they do on the candidate: the company screen keeps the company the recruiter works
+    // on, and its next quick entry or quote goes there.
     switch (index) {
     case 0:
         callView(k.nouvelEvenement, c.numSoc(), societe, QString());
@@ -276,7 +270,7 @@ void ActionsCarteCV::Bouton_Click(int index)
             if (!rs.Eof())
                 numeros = rs.text(QStringLiteral("Telephone")) + QStringLiteral("\r\n") + rs.text(QStringLiteral("Mobile"));
         }
-        callView(k.appeler, societe, numeros);
+        callView(k.appeler, societe, numeros, c.numSoc());
         break;
     }
     case 3:

@@ -269,7 +269,7 @@ void BarreOutilsCV::fichierRecu()
         const QString p = RecupFicSocOdbc(c.numSoc(), c.NomFichier);
         sablier(false);
         if (p.isEmpty())
-            AfficherMessage(QStringLiteral("Fichier introuvable:\r\n") + c.NomFichier + QStringLiteral("\r\nRenommé ou supprimé"), 0);
+            AfficherMessage(messageDocumentIntrouvable(c.numSoc(), c.NomFichier), 0);
         else
             documents_cv::ouvrirDocument(p);
         return;

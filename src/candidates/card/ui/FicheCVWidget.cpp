@@ -713,6 +713,11 @@ void FicheCVWidget::montrerMenuVue(const QPoint& global)
 
 void FicheCVWidget::AfficherItem(qint64 num)
 {
+    // The hourglass from the click on: a far server makes the wait long enough to be seen.
+    struct Sablier {
+        Sablier() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+        ~Sablier() { QApplication::restoreOverrideCursor(); }
+    } sablier;
     fiche_.largeurAge = pixelsToTwips(image23_->width());
     fiche_.libelleFree4 = libelleFree_[4]->text();
     fiche_.rechercheCV = form_ ? form_->RechercheCV()->text() : QString();
@@ -845,6 +850,9 @@ void FicheCVWidget::suivreStatut()
         return;
     statut_->setText(fiche_.champ(QStringLiteral("StatutCV")));
     statut_->setVisible(!statut_->text().isEmpty());
+    // Drawn now: the list's rebuild that follows a change keeps the window busy a while.
+    if (statut_->isVisible())
+        statut_->repaint();
 }
 
 void FicheCVWidget::placerFree4()
@@ -913,9 +921,15 @@ void FicheCVWidget::AfficherImageCV()
     QStringList sections = sectionsVue(fiche_.champ(QStringLiteral("ContenuCV")));
     // Only a text built from the sections needs the contact lines read from the rows.
     const bool parSections = vueParSections(sections);
+    // The rows the display read with the candidate's serve its first view; a later one reads
+    // them again.
+    const bool lues = fiche_.coordonneesSoc == numSoc && fiche_.coordonneesContact == numContact;
+    fiche_.coordonneesSoc = fiche_.coordonneesContact = -1;
     const QString texte = texteVue(fiche_.champ(QStringLiteral("Nom")), fiche_.champ(QStringLiteral("Prenom")),
                                    fiche_.champ(QStringLiteral("Fonction")), sections,
-                                   parSections ? coordonneesVue(db, numSoc, numContact) : QString());
+                                   !parSections ? QString()
+                                   : lues       ? coordonneesVue(fiche_.coordonnees)
+                                                : coordonneesVue(db, numSoc, numContact));
     const QString diplome = diplomeVue(libDiplome_[0]->text(), sections[3]);
     libDiplome_[0]->setText(diplome);
     const bool alertes = alertes_->isChecked();

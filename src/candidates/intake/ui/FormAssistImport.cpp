@@ -172,6 +172,7 @@ FormAssistImport::FormAssistImport(QWidget* parent) : QWidget(parent)
 FormAssistImport::~FormAssistImport()
 {
     state().setField(fields::FormAssistImport::Visible, false);
+    state().setField(fields::FormAssistImport::EnCours, false);
 }
 
 bool FormAssistImport::sourceOfferte(int source)
@@ -238,6 +239,8 @@ bool FormAssistImport::droitCV()
 void FormAssistImport::majBoutons()
 {
     const bool enCours = this->enCours();
+    // The main timer holds its alerts back during a pass, not while the window merely stays open.
+    state().setField(fields::FormAssistImport::EnCours, enCours);
     choisirDossierBouton_->setEnabled(!enCours);
     // A second pass cannot start while one runs.
     suivant_->setEnabled(!enCours);
