@@ -3,7 +3,8 @@
 // scripts/bench sets them; skipped without), every card taken, in a child process of its own so
 // that its peak memory is its own. The reading alone is bench_platform_lecteurs_hostiles'.
 //   cards_per_s        cards imported a second (a company, its creation event and the contact
-//                      each, in lots of a transaction); 100,000 cards within 5 s
+//                      each, in lots of a transaction); 100,000 cards within 5 s into the
+//                      embedded base, 10 s into a server base that syncs its log at each commit
 //   peak_MB            the child's peak resident memory, whatever the number of cards
 //   created            contacts created: every card
 //   client_cpu_ms_per_item, server_*_per_item  what each card cost the program's process and
@@ -26,6 +27,7 @@ namespace {
 
 constexpr double kPicMoMax = 200;
 constexpr double kCartesParSecondeMin = 20000;
+constexpr double kCartesParSecondeMinServeur = 10000;
 
 QString carnet(const QTemporaryDir& dossier, int n)
 {
@@ -88,7 +90,7 @@ void importerCarnet(benchmark::State& st, bool serveur)
     const double secondes = m.sortie.section(u' ', 1, 1).toDouble() / 1e9;
     st.counters["cards_per_s"] = secondes > 0 ? double(n) / secondes : 0;
     if (n >= 100000)
-        st.counters["target_min_cards_per_s"] = kCartesParSecondeMin;
+        st.counters["target_min_cards_per_s"] = serveur ? kCartesParSecondeMinServeur : kCartesParSecondeMin;
     st.counters["peak_MB"] = double(m.picKo) / 1024.0;
     st.counters["target_max_peak_MB"] = kPicMoMax;
     st.counters["created"] = m.sortie.section(u' ', 0, 0).toDouble();
