@@ -5,6 +5,7 @@
 #include "DbTestSupport.h"
 
 #include "database/Database.h"
+#include "database/LotEcritures.h"
 #include "database/Schema.h"
 #include "database/SqlDialect.h"
 
@@ -137,4 +138,50 @@ TEST(ClesServeur, EveryCaseFormThatTheLikeMatchesHasTheKeyOfTheText)
     EXPECT_TRUE(manques.isEmpty()) << manques.join(u' ').toStdString();
     EXPECT_GT(db.scalar(QStringLiteral("SELECT count(*) FROM Paires WHERE v REGEXP motif"), {}, StatementForm::Native).toInt(),
               2000);
+}
+
+// The keys a lot's texts get (sent to the server in one list) are those the server gives the same
+// texts once stored, whatever characters the texts hold: what an import writes is found again
+// by the next lot's look-ups, and nothing is taken for a text it is not.
+TEST(ClesServeur, ALotsTextsHaveTheKeysOfTheSameTextsStored)
+{
+    ORV_REQUIRE_MYSQL();
+    test::PooledMySqlBase pool;
+    Database db = pool.open();
+    ASSERT_TRUE(db.isOpen());
+    const QStringList textes{QStringLiteral("elodie@exemple.fr"),
+                             QStringLiteral("Élodie@Exemple.FR"),
+                             QStringLiteral("guillemet\"et\\barre"),
+                             QStringLiteral("ligne\nsuite\ttab\x01"),
+                             QStringLiteral("blancs à la fin   "),
+                             QStringLiteral("émoji 😀 et 中文"),
+                             QStringLiteral("[\"json\", 1]"),
+                             QStringLiteral("x").repeated(40)};
+    for (const QString& colonne : {QStringLiteral("Email"), QStringLiteral("Nom")}) {
+        SCOPED_TRACE(colonne.toStdString());
+        ASSERT_TRUE(db.execute(QStringLiteral("delete from Contacts")));
+        for (const QString& t : textes)
+            ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (%1) values (?)").arg(colonne), {t}))
+                << db.lastError().description.toStdString();
+        ClesColonne cles(db, QStringLiteral("Contacts"), colonne);
+        ASSERT_TRUE(cles.valide());
+        // The stored texts as the server keys them, each row's text beside it.
+        QHash<QString, QByteArray> stockees;
+        ASSERT_TRUE(db.readRows(QStringLiteral("select %1, %2 from Contacts").arg(colonne, cles.expressionCle()), {},
+                                StatementForm::Native, [&](std::span<const QByteArrayView> c) {
+                                    stockees.insert(QString::fromUtf8(c[0]), cles.cleLue(c[1]));
+                                    return true;
+                                }));
+        ASSERT_EQ(stockees.size(), textes.size());
+        QList<QByteArray> sortie;
+        ASSERT_TRUE(cles.cles(textes, sortie)) << db.lastError().description.toStdString();
+        ASSERT_EQ(sortie.size(), textes.size());
+        for (qsizetype i = 0; i < textes.size(); ++i)
+            EXPECT_EQ(sortie[i], stockees.value(textes[i])) << textes[i].toStdString();
+        // Case and accents aside, the first two are one address, as the server compares them.
+        const bool egales = db.scalar(QStringLiteral("select count(*) from Contacts where %1 = ?").arg(colonne), {textes[0]})
+                                .toInt()
+                            == 2;
+        EXPECT_EQ(sortie[0] == sortie[1], egales);
+    }
 }
