@@ -260,8 +260,13 @@ QString mysqlFrench(int code, const QString& text)
     case 1586:
         return QStringLiteral("Cette valeur existe déjà pour une clé unique.");
     case 1064:
-    case 1149:
-        return QStringLiteral("Erreur de syntaxe dans la requête.");
+    case 1149: {
+        // The place the server stopped reading, a piece of the statement itself: the one clue
+        // to a statement a person never sees.
+        const QString pres = quotedName(text, QStringLiteral("near")).left(80);
+        return pres.isEmpty() ? QStringLiteral("Erreur de syntaxe dans la requête.")
+                              : QStringLiteral("Erreur de syntaxe dans la requête, près de « %1 ».").arg(pres);
+    }
     case 1406:
         return withName(QStringLiteral("Valeur trop longue pour la colonne"), quotedName(text, QStringLiteral("for column")));
     case 1205:

@@ -425,6 +425,11 @@ TEST(EngineTexts, CodesAndWordsOfBothEnginesInFrench)
          "La grappe de serveurs MySQL (Galera) refuse cette opération (4165) : « Galera replication not supported »."},
         {"1213", "Deadlock found when trying to get lock; try restarting transaction",
          "Conflit de verrous avec un autre poste : l'opération est annulée."},
+        // A syntax error says where the server stopped reading: a piece of the statement.
+        {"1064",
+         "You have an error in your SQL syntax; check the manual that corresponds to your MariaDB server version for "
+         "the right syntax to use near 'fromm Contacts' at line 1",
+         "Erreur de syntaxe dans la requête, près de « fromm Contacts »."},
     };
     for (const auto& c : mysql) {
         const QSqlError e(QStringLiteral("QMYSQL: Unable to execute query"), QString::fromUtf8(c.anglais),
