@@ -60,6 +60,32 @@ qint64 instant(QByteArrayView t, bool serveur)
     return n;
 }
 
+// The texts of these events, by number. The numbers go in lists of a fixed length (the last
+// filled with its first number), so that the embedded base prepares one statement for all.
+QHash<qint32, QString> lireDetails(Database& db, const QList<qint32>& nums)
+{
+    constexpr int kParListe = 256;
+    static const QString sql = [] {
+        QString t = QStringLiteral("Select Num, Detail from Evenements where Num in (?");
+        for (int i = 1; i < kParListe; ++i)
+            t += QStringLiteral(",?");
+        return t + QLatin1Char(')');
+    }();
+    QHash<qint32, QString> details;
+    details.reserve(nums.size());
+    for (qsizetype debut = 0; debut < nums.size(); debut += kParListe) {
+        QVariantList valeurs;
+        valeurs.reserve(kParListe);
+        for (qsizetype i = debut; i < debut + kParListe; ++i)
+            valeurs.append(nums[i < nums.size() ? i : debut]);
+        db.readRows(sql, valeurs, db.statementForm(), [&](std::span<const QByteArrayView> c) {
+            details.insert(entier(c[0]), QString::fromUtf8(c[1]));
+            return true;
+        });
+    }
+    return details;
+}
+
 }  // namespace
 
 QString LigneJourMois::type() const { return TypeActionDepuisTexte(detail); }
@@ -89,6 +115,8 @@ void Calendrier::chargerMois()
         qint64 instant;
     };
     QList<LigneMois> lignes;
+    // Whether a row is done may rest on its text, when only one of done and to do is shown.
+    const bool detailsLus = typesCoches[0] != typesCoches[1];
     Database db = OuvrirBase();
     if (!db.isNull()) {
         BaseCommune() = db;
@@ -102,9 +130,14 @@ void Calendrier::chargerMois()
         const bool serveur = db.isMySql();
         lignes.reserve(1024);
         // The latest first, sorted here: the rows of the two owners come from two ranges of the
-        // index, which a server would sort apart from the reading.
-        db.readRows((serveur ? QStringLiteral("Select Num, NumSoc, Detail, cast(DateEvenement + 0 as signed), ")
-                             : QStringLiteral("Select Num, NumSoc, Detail, DateEvenement, "))
+        // index, which a server would sort apart from the reading. The texts are not read here
+        // unless the kind of event chosen asks for them: only the boxes that are seen need
+        // theirs, read after (on a busy month a few hundred of thousands of rows), and the
+        // index holds every other column.
+        const QString colonnes = detailsLus ? QStringLiteral("Select Num, NumSoc, Detail, ")
+                                            : QStringLiteral("Select Num, NumSoc, '', ");
+        db.readRows(colonnes + (serveur ? QStringLiteral("cast(DateEvenement + 0 as signed), ")
+                                        : QStringLiteral("DateEvenement, "))
                         + QStringLiteral("(DateCreationEvt >= DateEvenement) as FaitParDate from Evenements where "
                                    "(Utilisateur = ? or Utilisateur = ?) and DateEvenement >= ? and DateEvenement < ? and "
                                    "DateEvenement <> DateCreationEvt"),
@@ -140,6 +173,9 @@ void Calendrier::chargerMois()
         societes.append(l.numSoc);
     }
     prechargerSocietes(societes);
+    // The company label of each row's box, for its text once the row's text is known.
+    std::vector<QString> libelles;
+    libelles.reserve(size_t(gardees.size()));
     for (LigneMois* g : gardees) {
         LigneMois& l = *g;
         const QString societe = libelleSociete(l.numSoc);
@@ -154,10 +190,9 @@ void Calendrier::chargerMois()
         int& decalage = finScan[size_t(cellule)];
         c.top += decalage;
         decalage = decalage < hauteurCellule - decalage ? decalage + 255 : hauteurCellule - 255 - 60;
-        const QString sujet = SujetCalendrier(l.detail);
-        c.texte = societe.isEmpty() ? sujet : societe + QStringLiteral(" - ") + sujet;
         c.height = 270;
-        lignesMois[jour - 1].append({societe, l.detail});
+        lignesMois[jour - 1].append({societe, detailsLus ? l.detail : QString(), l.num, detailsLus});
+        libelles.push_back(societe);
         details.emplace_back(NbCadres, std::move(l.detail));
         cadres.emplace_hint(cadres.end(), NbCadres++, std::move(c));
     }
@@ -194,21 +229,57 @@ void Calendrier::chargerMois()
     QHash<quint64, int> dernier;
     for (auto& [index, c] : cadres)
         dernier[(quint64(quint32(c.left)) << 32) | quint32(c.top)] = index;
-    auto detail = details.cbegin();
     for (auto& [index, c] : cadres) {
         const int j = dernier.value((quint64(quint32(c.left)) << 32) | quint32(c.top));
         if (j > index) {
             const CadreCal& dessus = cadres[j];
             c.couvert = dessus.width >= c.width && dessus.height >= c.height;
         }
-        // The boxes of the rows come first, in the order of `details`.
-        if (detail != details.cend() && detail->first == index) {
-            if (!c.couvert)
-                c.couleur = lettreCouleurAction(TypeActionDepuisTexte(detail->second));
-            ++detail;
-        }
+    }
+    // The texts of the rows' boxes that are seen (the rows' boxes come first, in the order of
+    // `details`); a box never seen keeps none.
+    if (!detailsLus && !db.isNull()) {
+        QList<qint32> nums;
+        for (const auto& [index, texte] : details)
+            if (!cadres[index].couvert)
+                nums.append(cadres[index].data);
+        const QHash<qint32, QString> lus = lireDetails(db, nums);
+        for (auto& [index, texte] : details)
+            if (!cadres[index].couvert)
+                texte = lus.value(cadres[index].data);
+    }
+    for (size_t k = 0; k < details.size(); ++k) {
+        CadreCal& c = cadres[details[k].first];
+        if (c.couvert)
+            continue;
+        const QString& texte = details[k].second;
+        const QString sujet = SujetCalendrier(texte);
+        c.texte = libelles[k].isEmpty() ? sujet : libelles[k] + QStringLiteral(" - ") + sujet;
+        c.couleur = lettreCouleurAction(TypeActionDepuisTexte(texte));
     }
     typesActifs[2] = typesActifs[3] = typesActifs[4] = false;
+}
+
+void Calendrier::completerLignesMois()
+{
+    QList<qint32> nums;
+    for (const QList<LigneJourMois>& jour : lignesMois)
+        for (const LigneJourMois& l : jour)
+            if (!l.lu)
+                nums.append(l.num);
+    if (nums.isEmpty())
+        return;
+    Database db = OuvrirBase();
+    if (db.isNull())
+        return;
+    BaseCommune() = db;
+    const QHash<qint32, QString> lus = lireDetails(db, nums);
+    for (QList<LigneJourMois>& jour : lignesMois)
+        for (LigneJourMois& l : jour)
+            if (!l.lu) {
+                l.detail = lus.value(l.num);
+                l.lu = true;
+            }
 }
 
 }
