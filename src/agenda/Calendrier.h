@@ -81,7 +81,7 @@ struct CadreCal {
     int height = 0;
     bool visible = true;
     // Wholly under a later box at the same place (the pile at the bottom of a busy month
-    // day): kept as a record, never shown nor reached.
+    // day): kept as a record without its text or colour, never shown nor reached.
     bool couvert = false;
     QRect rect() const { return {left, top, width, height}; }
 };
@@ -104,10 +104,13 @@ struct CaseSemaine {
 using GrilleSemaine = std::array<std::array<CaseSemaine, kLignesSemaine>, 7>;
 
 // A line of a month day, for the printed month: the company label and the event's text,
-// whose action type is read when the line is printed.
+// whose action type is read when the line is printed. The load reads the text only of the
+// boxes that are seen; the page reads the others' (`lu` false) when it is made.
 struct LigneJourMois {
     QString societe;
     QString detail;
+    qint32 num = 0;
+    bool lu = true;
     QString type() const;
 };
 
@@ -259,6 +262,8 @@ private:
     void prechargerSocietes(const QList<qint32>& nums);
     void viderCadres();
     void respirer() const;
+    // The texts of the month's lines the load left unread, for the printed page.
+    void completerLignesMois();
 
     std::map<qint32, QString> societes_;  // company labels read during one load
 };

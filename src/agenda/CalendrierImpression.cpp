@@ -76,6 +76,7 @@ QString Calendrier::pageImpression()
             p << QStringLiteral("</tr>");
         }
     } else if (ModeVue == 1) {
+        completerLignesMois();
         QString entete;
         for (int k = 0; k < 7; ++k)
             entete += (k == 0 ? QStringLiteral("<tr BGCOLOR=#E0E0E0><td align=center width=14%><FONT SIZE=2><b>")

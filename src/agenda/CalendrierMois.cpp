@@ -60,6 +60,37 @@ qint64 instant(QByteArrayView t, bool serveur)
     return n;
 }
 
+// What the month's boxes show of these events (their company and text), by number. The
+// numbers go in lists of a fixed length (the last filled with its first number), so that the
+// embedded base prepares one statement for all.
+struct EvtLu {
+    qint32 numSoc = 0;
+    QString detail;
+};
+QHash<qint32, EvtLu> lireEvenements(Database& db, const QList<qint32>& nums)
+{
+    constexpr int kParListe = 256;
+    static const QString sql = [] {
+        QString t = QStringLiteral("Select Num, NumSoc, Detail from Evenements where Num in (?");
+        for (int i = 1; i < kParListe; ++i)
+            t += QStringLiteral(",?");
+        return t + QLatin1Char(')');
+    }();
+    QHash<qint32, EvtLu> lus;
+    lus.reserve(nums.size());
+    for (qsizetype debut = 0; debut < nums.size(); debut += kParListe) {
+        QVariantList valeurs;
+        valeurs.reserve(kParListe);
+        for (qsizetype i = debut; i < debut + kParListe; ++i)
+            valeurs.append(nums[i < nums.size() ? i : debut]);
+        db.readRows(sql, valeurs, db.statementForm(), [&](std::span<const QByteArrayView> c) {
+            lus.insert(entier(c[0]), {entier(c[1]), QString::fromUtf8(c[2])});
+            return true;
+        });
+    }
+    return lus;
+}
+
 }  // namespace
 
 QString LigneJourMois::type() const { return TypeActionDepuisTexte(detail); }
@@ -89,6 +120,11 @@ void Calendrier::chargerMois()
         qint64 instant;
     };
     QList<LigneMois> lignes;
+    // Whether a row is done may rest on its text, when only one of done and to do is shown:
+    // then every row is read whole. Otherwise the pile needs only each row's number, day and
+    // order, which the index holds: the company and text are read after for the boxes that
+    // are seen (on a busy month a few hundred of thousands of rows).
+    const bool lignesEntieres = typesCoches[0] != typesCoches[1];
     Database db = OuvrirBase();
     if (!db.isNull()) {
         BaseCommune() = db;
@@ -101,19 +137,24 @@ void Calendrier::chargerMois()
         // send and read than its day.
         const bool serveur = db.isMySql();
         lignes.reserve(1024);
+        const QString date = serveur ? QStringLiteral("cast(DateEvenement + 0 as signed)") : QStringLiteral("DateEvenement");
         // The latest first, sorted here: the rows of the two owners come from two ranges of the
         // index, which a server would sort apart from the reading.
-        db.readRows((serveur ? QStringLiteral("Select Num, NumSoc, Detail, cast(DateEvenement + 0 as signed), ")
-                             : QStringLiteral("Select Num, NumSoc, Detail, DateEvenement, "))
-                        + QStringLiteral("(DateCreationEvt >= DateEvenement) as FaitParDate from Evenements where "
+        db.readRows((lignesEntieres ? QStringLiteral("Select Num, ") + date
+                                          + QStringLiteral(", NumSoc, Detail, (DateCreationEvt >= DateEvenement) as FaitParDate")
+                                    : QStringLiteral("Select Num, ") + date)
+                        + QStringLiteral(" from Evenements where "
                                    "(Utilisateur = ? or Utilisateur = ?) and DateEvenement >= ? and DateEvenement < ? and "
                                    "DateEvenement <> DateCreationEvt"),
                     {UtilisateurAffiche, kUtilisateurTous.toString(), premier.startOfDay(), premier.addMonths(1).startOfDay()},
                     db.statementForm(), [&](std::span<const QByteArrayView> c) {
-                        const QByteArrayView date = c[3];
+                        const QByteArrayView date = c[1];
                         const qint64 t = instant(date, serveur);
                         const int jour = serveur ? int((t / 1000000) % 100) : date.size() >= 10 ? entier(date.sliced(8, 2)) : 0;
-                        lignes.append({entier(c[0]), entier(c[1]), jour, entier(c[4]) != 0, QString::fromUtf8(c[2]), t});
+                        if (c.size() == 2)
+                            lignes.append({entier(c[0]), 0, jour, false, QString(), t});
+                        else
+                            lignes.append({entier(c[0]), entier(c[2]), jour, entier(c[4]) != 0, QString::fromUtf8(c[3]), t});
                         return true;
                     });
         std::stable_sort(lignes.begin(), lignes.end(),
@@ -126,10 +167,7 @@ void Calendrier::chargerMois()
     // reached so far. The new box always lies at the offset that scan ends on, so the next
     // scan of the same cell ends one step further: each cell keeps where its scan ends.
     std::array<int, 42> finScan{};
-    // The texts of the boxes, whose type gives the colour of the boxes that are seen.
-    std::vector<std::pair<int, QString>> details;
-    details.reserve(size_t(lignes.size()));
-    // The rows kept, whose companies are read together first.
+    // The rows kept, whose companies are read together first when the rows are read whole.
     QList<LigneMois*> gardees;
     QList<qint32> societes;
     for (LigneMois& l : lignes) {
@@ -139,10 +177,18 @@ void Calendrier::chargerMois()
         gardees.append(&l);
         societes.append(l.numSoc);
     }
-    prechargerSocietes(societes);
+    if (lignesEntieres)
+        prechargerSocietes(societes);
+    // The rows' boxes (which come first) with the company and text they show once known.
+    struct BoiteLigne {
+        int index;
+        qint32 numSoc;
+        QString detail;
+    };
+    std::vector<BoiteLigne> boitesLignes;
+    boitesLignes.reserve(size_t(gardees.size()));
     for (LigneMois* g : gardees) {
         LigneMois& l = *g;
-        const QString societe = libelleSociete(l.numSoc);
         const int jour = l.jour;
         const int cellule = jour + DecalageMois - 1;
         const QRect cj = geo.cellule(cellule);
@@ -154,11 +200,10 @@ void Calendrier::chargerMois()
         int& decalage = finScan[size_t(cellule)];
         c.top += decalage;
         decalage = decalage < hauteurCellule - decalage ? decalage + 255 : hauteurCellule - 255 - 60;
-        const QString sujet = SujetCalendrier(l.detail);
-        c.texte = societe.isEmpty() ? sujet : societe + QStringLiteral(" - ") + sujet;
         c.height = 270;
-        lignesMois[jour - 1].append({societe, l.detail});
-        details.emplace_back(NbCadres, std::move(l.detail));
+        lignesMois[jour - 1].append(lignesEntieres ? LigneJourMois{libelleSociete(l.numSoc), l.detail, l.num, true}
+                                                   : LigneJourMois{QString(), QString(), l.num, false});
+        boitesLignes.push_back({NbCadres, l.numSoc, std::move(l.detail)});
         cadres.emplace_hint(cadres.end(), NbCadres++, std::move(c));
     }
 
@@ -194,21 +239,68 @@ void Calendrier::chargerMois()
     QHash<quint64, int> dernier;
     for (auto& [index, c] : cadres)
         dernier[(quint64(quint32(c.left)) << 32) | quint32(c.top)] = index;
-    auto detail = details.cbegin();
     for (auto& [index, c] : cadres) {
         const int j = dernier.value((quint64(quint32(c.left)) << 32) | quint32(c.top));
         if (j > index) {
             const CadreCal& dessus = cadres[j];
             c.couvert = dessus.width >= c.width && dessus.height >= c.height;
         }
-        // The boxes of the rows come first, in the order of `details`.
-        if (detail != details.cend() && detail->first == index) {
-            if (!c.couvert)
-                c.couleur = lettreCouleurAction(TypeActionDepuisTexte(detail->second));
-            ++detail;
-        }
+    }
+    // The company and text of the rows' boxes that are seen; a box never seen shows none.
+    if (!lignesEntieres && !db.isNull()) {
+        QList<qint32> nums;
+        for (const BoiteLigne& b : boitesLignes)
+            if (!cadres[b.index].couvert)
+                nums.append(cadres[b.index].data);
+        const QHash<qint32, EvtLu> lus = lireEvenements(db, nums);
+        QList<qint32> vues;
+        for (BoiteLigne& b : boitesLignes)
+            if (!cadres[b.index].couvert) {
+                const EvtLu e = lus.value(cadres[b.index].data);
+                b.numSoc = e.numSoc;
+                b.detail = e.detail;
+                vues.append(e.numSoc);
+            }
+        prechargerSocietes(vues);
+    }
+    for (const BoiteLigne& b : boitesLignes) {
+        CadreCal& c = cadres[b.index];
+        if (c.couvert)
+            continue;
+        const QString societe = libelleSociete(b.numSoc);
+        const QString sujet = SujetCalendrier(b.detail);
+        c.texte = societe.isEmpty() ? sujet : societe + QStringLiteral(" - ") + sujet;
+        c.couleur = lettreCouleurAction(TypeActionDepuisTexte(b.detail));
     }
     typesActifs[2] = typesActifs[3] = typesActifs[4] = false;
+}
+
+void Calendrier::completerLignesMois()
+{
+    QList<qint32> nums;
+    for (const QList<LigneJourMois>& jour : lignesMois)
+        for (const LigneJourMois& l : jour)
+            if (!l.lu)
+                nums.append(l.num);
+    if (nums.isEmpty())
+        return;
+    Database db = OuvrirBase();
+    if (db.isNull())
+        return;
+    BaseCommune() = db;
+    const QHash<qint32, EvtLu> lus = lireEvenements(db, nums);
+    QList<qint32> societes;
+    for (const EvtLu& e : lus)
+        societes.append(e.numSoc);
+    prechargerSocietes(societes);
+    for (QList<LigneJourMois>& jour : lignesMois)
+        for (LigneJourMois& l : jour)
+            if (!l.lu) {
+                const EvtLu e = lus.value(l.num);
+                l.societe = libelleSociete(e.numSoc);
+                l.detail = e.detail;
+                l.lu = true;
+            }
 }
 
 }

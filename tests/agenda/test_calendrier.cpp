@@ -466,8 +466,10 @@ TEST_P(Calendrier_, BusyMonthFollowsTheBoxByBoxStackingRule)
                 EXPECT_EQ(b.top, base + decalage);
                 EXPECT_EQ(b.couleur, b.couvert ? QString() : lettreCouleurAction(TypeActionDepuisTexte(e.detail)));
                 const QString libelle = libelles.value(e.numSoc);
-                EXPECT_EQ(b.texte, libelle.isEmpty() ? SujetCalendrier(e.detail)
-                                                     : libelle + QStringLiteral(" - ") + SujetCalendrier(e.detail));
+                // A box never seen is not given its text.
+                EXPECT_EQ(b.texte, b.couvert ? QString()
+                                   : libelle.isEmpty() ? SujetCalendrier(e.detail)
+                                                       : libelle + QStringLiteral(" - ") + SujetCalendrier(e.detail));
                 faits.emplace_back(index, &b);
             }
             const bool tous = types[0];
@@ -482,6 +484,19 @@ TEST_P(Calendrier_, BusyMonthFollowsTheBoxByBoxStackingRule)
                                    && faits[j].second->top == faits[k].second->top;
                     EXPECT_TRUE(dessous) << faits[k].first;
                 }
+            // The printed day lists every row kept, in the order read, the unseen ones too.
+            QString jour12;
+            int couverts12 = 0;
+            for (const auto& [index, b] : c.cadres) {
+                const Evt& e = evts[b.data];
+                if (b.height == 255 || e.date.date().day() != 12)
+                    continue;
+                couverts12 += b.couvert;
+                jour12 += libelles.value(e.numSoc) + QStringLiteral(" - ") + TypeActionDepuisTexte(e.detail)
+                          + QStringLiteral("<br>");
+            }
+            EXPECT_GT(couverts12, 0);
+            EXPECT_EQ(lignesJourImprimees(c, 12), jour12);
         }
 }
 

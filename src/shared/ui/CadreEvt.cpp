@@ -77,7 +77,9 @@ void CadreEvt::applyTextColour(const QColor& colour)
     if (colour == textColour_)
         return;
     textColour_ = colour;
-    label1_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name()));
+    QPalette pal = label1_->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    label1_->setPalette(pal);
 }
 
 QColor CadreEvt::frameColour() const { return cadre1_->border; }
