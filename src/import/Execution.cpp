@@ -386,22 +386,31 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
         QList<ResultatLigne> resultats;
         qsizetype refusAvant = 0;  // what the columns refused before its walk
     } enFond;
-    // Waits for the lot on the lanes. False when its write failed: its rows are not written,
-    // and the base stopped (`arret`) or they go one by one with the lot walked after it.
+    // Waits for the lot on the lanes; its rows written are counted. False when a write failed:
+    // the rows it held (`nonEcrites`) are not written, and the base stopped (`arret`) or they
+    // go one by one with the lot walked after it.
+    QList<LigneImport> nonEcrites;
     const auto attendreEnFond = [&]() -> bool {
+        nonEcrites.clear();
         if (!enFond.enCours)
             return true;
         enFond.enCours = false;
         DbError echec;
-        if (blocs.attendreLot(enFond.resultats, echec)) {
-            attente.lignes += int(enFond.lignes.size());
-            for (const ResultatLigne& r : std::as_const(enFond.resultats)) {
-                attente.ecrits += r.ecrits;
-                attente.creees += r.societesCreees;
+        QList<bool> ecrites;
+        const bool ok = blocs.attendreLot(enFond.resultats, ecrites, echec);
+        for (qsizetype i = 0; i < enFond.lignes.size(); ++i) {
+            if (!ecrites.value(i)) {
+                nonEcrites << enFond.lignes[i];
+                continue;
             }
-            compterLot();
-            return true;
+            const ResultatLigne& r = enFond.resultats[i];
+            ++attente.lignes;
+            attente.ecrits += r.ecrits;
+            attente.creees += r.societesCreees;
         }
+        compterLot();
+        if (ok)
+            return true;
         if (!arret)
             arret = arretEcritures(db, echec);
         if (!arret)
@@ -420,6 +429,7 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
         finirUnes();
         if (arret) {
             attendreEnFond();
+            bilan.echecs += int(nonEcrites.size());
             lot.clear();
             return;
         }
@@ -435,21 +445,20 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
         const bool parcouru = !lot.isEmpty() && blocs.traiterLot(db, def, lot, moteur, resultats, avantLigne)
                               && resultats.size() == lot.size() && !arretee();
         const qsizetype refusAvantEnVol = enFond.enCours ? enFond.refusAvant : refusAvant;
-        const int lignesEnVol = enFond.enCours ? int(enFond.lignes.size()) : 0;
-        QList<LigneImport> enVol = enFond.lignes;
         if (!attendreEnFond()) {
+            const int lignesEnVol = int(nonEcrites.size());
             if (arret) {
-                // Neither written: told as not integrated.
+                // The rows of the failed write and the lot walked: told as not integrated.
                 bilan.echecs += lignesEnVol + int(lot.size());
                 nonReprises.liste.resize(refusAvantEnVol);
                 blocs.oublierLots(true);
             } else {
-                // Its write failed on a row of its own (a value the base refused): both lots
-                // one by one, from where the blocks were before the earlier one.
+                // A write failed on a row of its own (a value the base refused): its rows and
+                // the lot walked one by one, from where the blocks were before the earlier lot.
                 bilan.lues -= lignesEnVol;
                 nonReprises.liste.resize(refusAvantEnVol);
                 blocs.oublierLots(true);
-                traiterUnes(enVol);
+                traiterUnes(nonEcrites);
                 traiterUnes(lot);
             }
         } else if (parcouru && blocs.confierLot()) {

@@ -63,9 +63,10 @@ public:
     virtual bool lotsEnFond() const { return false; }
     // Hands the lot walked over to be written, one transaction. False when nothing can be.
     virtual bool confierLot() { return false; }
-    // Waits for the lot handed over; its results' new companies then get their numbers. False
-    // when its write failed (its rows not written; `echec` the base's error).
-    virtual bool attendreLot(QList<ResultatLigne>&, DbError&) { return true; }
+    // Waits for the lot handed over; its results' new companies then get their numbers, and
+    // `ecrites` tells each row whether it was written (its writes whole on one lane). False
+    // when a write failed (`echec` the base's error): the rows of that write not written.
+    virtual bool attendreLot(QList<ResultatLigne>&, QList<bool>&, DbError&) { return true; }
     // The lot walked is dropped, and with `enVol` the one handed over (whose write failed):
     // the blocks go on as before the earliest of them, the base showing what was written.
     virtual void oublierLots(bool /*enVol*/) {}

@@ -40,7 +40,7 @@ public:
 
     bool lotsEnFond() const override { return voies_ != nullptr; }
     bool confierLot() override;
-    bool attendreLot(QList<ResultatLigne>& resultats, DbError& echec) override;
+    bool attendreLot(QList<ResultatLigne>& resultats, QList<bool>& ecrites, DbError& echec) override;
     void oublierLots(bool enVol) override;
 
     BlocsLignesImport();
@@ -65,6 +65,10 @@ private:
     // The event's user before the lot walked, and before the lot handed over.
     QString utilisateurAvantLot_, utilisateurAvantEnVol_;
     bool enVol_ = false;
+    // Each row's lane, of the lot walked and of the lot handed over; the lanes whose write of
+    // the lot handed over went through.
+    QList<int> voiesLot_, voiesEnVol_;
+    std::shared_ptr<std::vector<char>> voiesEcrites_;
     Database* base_ = nullptr;
 };
 

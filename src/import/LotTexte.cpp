@@ -377,7 +377,9 @@ qint64 VueLotTexte::inserer(const QString& table, const QMap<QString, QVariant>&
             lot_.societesParNom[cle(raison_, s.nom)] << lot_.societesLot.size() - 1;
         if (!s.cp.isNull())
             s.cleCp = cle(cp_, s.cp);
-        return kProvisoire + lot_.premiereSociete + lot_.societes.size() - 1;
+        const qint64 n = kProvisoire + lot_.premiereSociete + lot_.societes.size() - 1;
+        voieDeSociete_.insert(n, int((s.nom.isNull() ? size_t(n) : qHash(cle(raison_, s.nom))) % size_t(voies_)));
+        return n;
     }
     lot_.contacts << r;
     lot_.contactsLot.append({r.value(QStringLiteral("NumSoc")).toLongLong(), texte(QStringLiteral("Email")),
@@ -472,7 +474,7 @@ namespace {
 
 // What a lot's write takes with it: its rows, their companies by provisional numbers.
 struct RangsLot {
-    qint64 premiereSociete = 0;
+    QList<qint64> provisoires;  // the companies'
     QList<QMap<QString, QVariant>> societes, contacts;
     QList<QVariantList> evenements;  // the company, the day, the creation, the author, the text
 };
@@ -510,7 +512,7 @@ bool ecrireRangs(Database& db, const RangsLot& lot, NumerosLots& numeros)
     if (!lignes.isEmpty() && !ecrireLot(db, QStringLiteral("Societes"), colonnes, lignes, &cles))
         return false;
     for (qsizetype i = 0; i < cles.size(); ++i)
-        numeros.noter(kProvisoire + lot.premiereSociete + i, cles[i]);
+        numeros.noter(lot.provisoires[i], cles[i]);
     lignes.clear();
     if (!lignesDe(lot.contacts, colonnes, lignes))
         return false;
@@ -536,29 +538,62 @@ bool ecrireRangs(Database& db, const RangsLot& lot, NumerosLots& numeros)
 
 }
 
-std::function<bool(Database&)> VueLotTexte::confierLot()
+int VueLotTexte::voie(qint64 numSoc) const
 {
-    auto rangs = std::make_shared<RangsLot>();
-    rangs->premiereSociete = lot_.premiereSociete;
-    rangs->societes = lot_.societes;
-    rangs->contacts = lot_.contacts;
+    if (numSoc >= kProvisoire)
+        return voieDeSociete_.value(numSoc, 0);
+    return numSoc > 0 ? int(numSoc % voies_) : 0;
+}
+
+QList<std::pair<int, std::function<bool(Database&)>>> VueLotTexte::confierLot()
+{
+    std::vector<std::shared_ptr<RangsLot>> parts(static_cast<size_t>(voies_));
+    const auto part = [&](qint64 numSoc) -> RangsLot& {
+        auto& p = parts[size_t(voie(numSoc))];
+        if (!p)
+            p = std::make_shared<RangsLot>();
+        return *p;
+    };
+    for (qsizetype i = 0; i < lot_.societes.size(); ++i) {
+        const qint64 n = kProvisoire + lot_.premiereSociete + i;
+        RangsLot& r = part(n);
+        r.provisoires << n;
+        r.societes << lot_.societes[i];
+    }
+    for (qsizetype i = 0; i < lot_.contacts.size(); ++i)
+        part(lot_.contactsLot[i].numSoc).contacts << lot_.contacts[i];
     for (const EvenementLot& e : std::as_const(lot_.evenements))
-        rangs->evenements << QVariantList{e.numSoc, e.date, e.creation, e.utilisateur, e.texte};
+        part(e.numSoc).evenements << QVariantList{e.numSoc, e.date, e.creation, e.utilisateur, e.texte};
     lot_.nomsVoulus = nomsVoulus_;
     enVol_ = std::move(lot_);
     oublier(false);
-    return [rangs, numeros = numeros_](Database& db) { return ecrireRangs(db, *rangs, *numeros); };
+    QList<std::pair<int, std::function<bool(Database&)>>> ecritures;
+    for (size_t v = 0; v < parts.size(); ++v)
+        if (parts[v])
+            ecritures.append({int(v), [rangs = parts[v], numeros = numeros_](Database& db) {
+                                  return ecrireRangs(db, *rangs, *numeros);
+                              }});
+    return ecritures;
 }
 
 bool VueLotTexte::ecrire(QList<QList<qint64>*> creees)
 {
-    if (!confierLot()(db_))
-        return false;
+    for (const auto& e : confierLot())
+        if (!e.second(db_))
+            return false;
     lotEcrit();
     for (QList<qint64>* l : creees)
         for (qint64& n : *l)
             n = numeros_->numero(n);
     return true;
+}
+namespace {
+
+// The lanes of a server's lots. One: the lanes would each number their companies as they
+// commit, and an import's companies are numbered in the file's order, as one row at a time
+// numbers them (the first company of a name is the one of lowest number).
+constexpr int kVoiesLots = 1;
+
 }
 
 BlocsLignesImport::BlocsLignesImport() = default;
@@ -573,12 +608,14 @@ bool BlocsLignesImport::parLots(Database& db, const DefinitionImport& def, Moteu
                       && !FormVisible(::orv::fields::FormAssistImport::Window) && InsertionMultiple::clesConsecutives(db)
                       && VueLotTexte(db).valide();
     // A server runs a connection's statements one after the other: a lot's many-row inserts
-    // go to a connection of their own while the next lot is read and looked up. One lane, so
-    // that a lot's rows that name a company an earlier lot created are written after it.
+    // go to a connection of their own while the next lot is read and looked up; were there
+    // several, a company's rows would always go to the same one, so that the rows of a later
+    // lot that take it are written after it.
     if (lots && db.isMySql()) {
         base_ = &db;
         vue_ = std::make_unique<VueLotTexte>(db);
-        voies_ = std::make_unique<EcrituresEnFond>(db, 1);
+        voies_ = std::make_unique<EcrituresEnFond>(db, kVoiesLots);
+        vue_->repartir(voies_->voies());
     }
     return lots;
 }
@@ -588,23 +625,35 @@ bool BlocsLignesImport::confierLot()
     if (!voies_)
         return false;
     utilisateurAvantEnVol_ = utilisateurAvantLot_;
-    enVol_ = voies_->confier(0, vue_->confierLot());
-    return enVol_;
+    voiesEnVol_ = voiesLot_;
+    auto ecrites = std::make_shared<std::vector<char>>(size_t(voies_->voies()), char(1));
+    voiesEcrites_ = ecrites;
+    enVol_ = true;
+    // A write refused here (one before it failed) is told as not written when the lot is waited for.
+    for (auto& [v, e] : vue_->confierLot()) {
+        (*ecrites)[size_t(v)] = 0;
+        voies_->confier(v, std::move(e), [ecrites, v = v] { (*ecrites)[size_t(v)] = 1; });
+    }
+    return true;
 }
 
-bool BlocsLignesImport::attendreLot(QList<ResultatLigne>& resultats, DbError& echec)
+bool BlocsLignesImport::attendreLot(QList<ResultatLigne>& resultats, QList<bool>& ecrites, DbError& echec)
 {
+    ecrites = QList<bool>(resultats.size(), true);
     if (!voies_ || !enVol_)
         return true;
     enVol_ = false;
-    if (!voies_->attendre()) {
+    const bool ok = voies_->attendre();
+    for (qsizetype i = 0; i < resultats.size(); ++i) {
+        ecrites[i] = (*voiesEcrites_)[size_t(voiesEnVol_.value(i))] != 0;
+        for (qint64& n : resultats[i].societesCreees)
+            n = vue_->numero(n);
+    }
+    if (!ok) {
         echec = voies_->echec();
         return false;
     }
     vue_->lotEcrit();
-    for (ResultatLigne& r : resultats)
-        for (qint64& n : r.societesCreees)
-            n = vue_->numero(n);
     return true;
 }
 
@@ -616,7 +665,7 @@ void BlocsLignesImport::oublierLots(bool enVol)
     utilisateurEvenement_ = enVol ? utilisateurAvantEnVol_ : utilisateurAvantLot_;
     // Lanes take no write after one failed: the next lots go to new ones.
     if (enVol && base_)
-        voies_ = std::make_unique<EcrituresEnFond>(*base_, 1);
+        voies_ = std::make_unique<EcrituresEnFond>(*base_, kVoiesLots);
 }
 
 bool BlocsLignesImport::traiterLot(Database& db, const DefinitionImport& def, const QList<LigneImport>& lignes,
@@ -643,10 +692,12 @@ bool BlocsLignesImport::traiterLot(Database& db, const DefinitionImport& def, co
     for (const LigneImport& l : lignes)
         vue.apprendre(def, l);
     bool ok = vue.preparer();
+    voiesLot_.clear();
     for (int i = 0; ok && i < lignes.size(); ++i) {
         avantLigne(i);
         resultats << traiterLigne(db, def, lignes[i], moteur);
         ok = resultats.last().ok;
+        voiesLot_ << vue.voie(societes.numSoc);
     }
     ok = ok && !vue.incertain();
     // On lanes, the lot is written once handed over.

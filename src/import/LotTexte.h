@@ -61,7 +61,13 @@ public:
     // lot keeps it in view until `lotEcrit`, whether the base already shows its rows or not.
     // Its rows name the companies of the lots handed over before it by their provisional
     // numbers, which their writes noted: the writes run in the order they were handed over.
-    std::function<bool(Database&)> confierLot();
+    // One write a lane: a company's rows, and those of the rows that take it, on one lane
+    // (written in order there), the companies of a name on one lane too (numbered in order).
+    QList<std::pair<int, std::function<bool(Database&)>>> confierLot();
+    // How many lanes the lots go to (1 unless told).
+    void repartir(int voies) { voies_ = qMax(1, voies); }
+    // The lane of a company's rows (a row's lane is its company's).
+    int voie(qint64 numSoc) const;
     // The lot handed over is written, and committed: the base shows it.
     void lotEcrit();
     // The lot walked is dropped; with `enVol`, the lot handed over too (its write failed, or
@@ -153,6 +159,8 @@ private:
     // The lot handed over and not yet written, then the lot walked.
     Lot enVol_, lot_;
     std::shared_ptr<NumerosLots> numeros_ = std::make_shared<NumerosLots>();
+    int voies_ = 1;
+    QHash<qint64, int> voieDeSociete_;  // the run's new companies, by provisional number
 };
 
 }
