@@ -424,6 +424,11 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
         // Rows one by one take far longer: the next lots start small again.
         tailleLot = kExecutionLignesLot;
     };
+    const auto avantLigne = [&](int i) {
+        if (suivi.ligne)
+            suivi.ligne();
+        nonReprises.ligne = lot[i].numero;
+    };
     // A lot walked while the one before is written on the lanes, then handed over in its turn.
     const auto ecrireLotEnFond = [&] {
         finirUnes();
@@ -437,11 +442,6 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
         QElapsedTimer duree;
         duree.start();
         QList<ResultatLigne> resultats;
-        const auto avantLigne = [&](int i) {
-            if (suivi.ligne)
-                suivi.ligne();
-            nonReprises.ligne = lot[i].numero;
-        };
         const bool parcouru = !lot.isEmpty() && blocs.traiterLot(db, def, lot, moteur, resultats, avantLigne)
                               && resultats.size() == lot.size() && !arretee();
         const qsizetype refusAvantEnVol = enFond.enCours ? enFond.refusAvant : refusAvant;
@@ -494,11 +494,6 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
         QElapsedTimer duree;
         duree.start();
         QList<ResultatLigne> resultats;
-        const auto avantLigne = [&](int i) {
-            if (suivi.ligne)
-                suivi.ligne();
-            nonReprises.ligne = lot[i].numero;
-        };
         const bool ecrit = transaction.commencer() && blocs.traiterLot(db, def, lot, moteur, resultats, avantLigne)
                            && resultats.size() == lot.size() && !arretee();
         if (ecrit) {

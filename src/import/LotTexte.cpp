@@ -121,13 +121,17 @@ bool VueLotTexte::valide() const
     return valide_;
 }
 
+VueLotTexte::Lot VueLotTexte::lotVide(const Lot& lot, bool apres)
+{
+    Lot l;
+    l.premiereSociete = lot.premiereSociete + (apres ? lot.societes.size() : 0);
+    l.premierContact = lot.premierContact + (apres ? lot.contacts.size() : 0);
+    return l;
+}
+
 void VueLotTexte::reinitialiser()
 {
-    const qint64 societes = enVol_.premiereSociete + enVol_.societes.size();
-    const qint64 contacts = enVol_.premierContact + enVol_.contacts.size();
-    lot_ = {};
-    lot_.premiereSociete = societes;
-    lot_.premierContact = contacts;
+    lot_ = lotVide(enVol_, true);
     societeDeLEmailBase_.clear();
     societesDuNomBase_.clear();
     baseLue_ = false;
@@ -146,28 +150,15 @@ void VueLotTexte::commencerLot()
 
 void VueLotTexte::oublier(bool enVol)
 {
-    if (enVol) {
-        const qint64 societes = enVol_.premiereSociete;
-        const qint64 contacts = enVol_.premierContact;
-        enVol_ = {};
-        enVol_.premiereSociete = societes;
-        enVol_.premierContact = contacts;
-    }
-    const qint64 societes = enVol_.premiereSociete + enVol_.societes.size();
-    const qint64 contacts = enVol_.premierContact + enVol_.contacts.size();
-    lot_ = {};
-    lot_.premiereSociete = societes;
-    lot_.premierContact = contacts;
+    if (enVol)
+        enVol_ = lotVide(enVol_, false);
+    lot_ = lotVide(enVol_, true);
 }
 
 void VueLotTexte::lotEcrit()
 {
     // Its numbers go on: a company is known by one provisional number for the whole run.
-    const qint64 societes = enVol_.premiereSociete + enVol_.societes.size();
-    const qint64 contacts = enVol_.premierContact + enVol_.contacts.size();
-    enVol_ = {};
-    enVol_.premiereSociete = societes;
-    enVol_.premierContact = contacts;
+    enVol_ = lotVide(enVol_, true);
 }
 
 bool VueLotTexte::duLotEnVol(qint64 num) const

@@ -142,6 +142,8 @@ private:
     qint64 societeDuLot(const Lot& lot, const QByteArray& k, const QByteArray& kCp, const QByteArray& kVide,
                         const QString& cp) const;
     void reinitialiser();
+    // A lot with nothing yet, numbered from the first number of `lot` or, `apres`, after its last.
+    static Lot lotVide(const Lot& lot, bool apres);
 
     Database& db_;
     AccesBase direct_;
