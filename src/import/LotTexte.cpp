@@ -369,7 +369,8 @@ qint64 VueLotTexte::inserer(const QString& table, const QMap<QString, QVariant>&
         if (!s.cp.isNull())
             s.cleCp = cle(cp_, s.cp);
         const qint64 n = kProvisoire + lot_.premiereSociete + lot_.societes.size() - 1;
-        voieDeSociete_.insert(n, int((s.nom.isNull() ? size_t(n) : qHash(cle(raison_, s.nom))) % size_t(voies_)));
+        if (voies_ > 1)
+            voieDeSociete_.insert(n, int((s.nom.isNull() ? size_t(n) : qHash(cle(raison_, s.nom))) % size_t(voies_)));
         return n;
     }
     lot_.contacts << r;
