@@ -379,10 +379,112 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
         bilan.nonRepris = int(nonReprises.liste.size());
         ++bilan.lues;
     };
+    // The lot on the lanes (BlocsImport::lotsEnFond): its rows told once it is written.
+    struct LotEnFond {
+        bool enCours = false;
+        QList<LigneImport> lignes;
+        QList<ResultatLigne> resultats;
+        qsizetype refusAvant = 0;  // what the columns refused before its walk
+    } enFond;
+    // Waits for the lot on the lanes; its rows written are counted. False when a write failed:
+    // the rows it held (`nonEcrites`) are not written, and the base stopped (`arret`) or they
+    // go one by one with the lot walked after it.
+    QList<LigneImport> nonEcrites;
+    const auto attendreEnFond = [&]() -> bool {
+        nonEcrites.clear();
+        if (!enFond.enCours)
+            return true;
+        enFond.enCours = false;
+        DbError echec;
+        QList<bool> ecrites;
+        const bool ok = blocs.attendreLot(enFond.resultats, ecrites, echec);
+        for (qsizetype i = 0; i < enFond.lignes.size(); ++i) {
+            if (!ecrites.value(i)) {
+                nonEcrites << enFond.lignes[i];
+                continue;
+            }
+            const ResultatLigne& r = enFond.resultats[i];
+            ++attente.lignes;
+            attente.ecrits += r.ecrits;
+            attente.creees += r.societesCreees;
+        }
+        compterLot();
+        if (ok)
+            return true;
+        if (!arret)
+            arret = arretEcritures(db, echec);
+        if (!arret)
+            arretee();
+        return false;
+    };
+    const auto traiterUnes = [&](QList<LigneImport>& lignes) {
+        for (LigneImport& ligne : lignes)
+            traiterUne(ligne);
+        finirUnes();
+        // Rows one by one take far longer: the next lots start small again.
+        tailleLot = kExecutionLignesLot;
+    };
+    const auto avantLigne = [&](int i) {
+        if (suivi.ligne)
+            suivi.ligne();
+        nonReprises.ligne = lot[i].numero;
+    };
+    // A lot walked while the one before is written on the lanes, then handed over in its turn.
+    const auto ecrireLotEnFond = [&] {
+        finirUnes();
+        if (arret) {
+            attendreEnFond();
+            bilan.echecs += int(nonEcrites.size());
+            lot.clear();
+            return;
+        }
+        const qsizetype refusAvant = nonReprises.liste.size();
+        QElapsedTimer duree;
+        duree.start();
+        QList<ResultatLigne> resultats;
+        const bool parcouru = !lot.isEmpty() && blocs.traiterLot(db, def, lot, moteur, resultats, avantLigne)
+                              && resultats.size() == lot.size() && !arretee();
+        const qsizetype refusAvantEnVol = enFond.enCours ? enFond.refusAvant : refusAvant;
+        if (!attendreEnFond()) {
+            const int lignesEnVol = int(nonEcrites.size());
+            if (arret) {
+                // The rows of the failed write and the lot walked: told as not integrated.
+                bilan.echecs += lignesEnVol + int(lot.size());
+                nonReprises.liste.resize(refusAvantEnVol);
+                blocs.oublierLots(true);
+            } else {
+                // A write failed on a row of its own (a value the base refused): its rows and
+                // the lot walked one by one, from where the blocks were before the earlier lot.
+                bilan.lues -= lignesEnVol;
+                nonReprises.liste.resize(refusAvantEnVol);
+                blocs.oublierLots(true);
+                traiterUnes(nonEcrites);
+                traiterUnes(lot);
+            }
+        } else if (parcouru && blocs.confierLot()) {
+            bilan.lues += int(lot.size());
+            enFond = {true, lot, resultats, refusAvant};
+            if (duree.elapsed() < kExecutionMsLotCourt)
+                tailleLot = qMin(tailleLot * 2, kExecutionLignesLotMax);
+        } else {
+            nonReprises.liste.resize(refusAvant);
+            blocs.oublierLots(false);
+            if (arret)
+                bilan.echecs += int(lot.size());
+            else if (!lot.isEmpty())
+                traiterUnes(lot);
+        }
+        bilan.nonRepris = int(nonReprises.liste.size());
+        lot.clear();
+    };
     // A lot of rows together, in a transaction of its own; rows one by one when it cannot go so.
     const auto ecrireLot = [&] {
         if (lot.isEmpty())
             return;
+        if (blocs.lotsEnFond()) {
+            ecrireLotEnFond();
+            return;
+        }
         finirUnes();
         if (arret) {
             lot.clear();
@@ -392,11 +494,6 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
         QElapsedTimer duree;
         duree.start();
         QList<ResultatLigne> resultats;
-        const auto avantLigne = [&](int i) {
-            if (suivi.ligne)
-                suivi.ligne();
-            nonReprises.ligne = lot[i].numero;
-        };
         const bool ecrit = transaction.commencer() && blocs.traiterLot(db, def, lot, moteur, resultats, avantLigne)
                            && resultats.size() == lot.size() && !arretee();
         if (ecrit) {
@@ -444,6 +541,9 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
     };
     const auto finirLots = [&] {
         ecrireLot();
+        // The last lot on the lanes: waited for, its rows one by one if its write failed.
+        if (blocs.lotsEnFond())
+            ecrireLotEnFond();
         finirUnes();
     };
     auto finInterrompue = [&]() {

@@ -55,6 +55,21 @@ public:
     {
         return false;
     }
+    // Whether a lot's writes go to lanes of their own (database/EcrituresEnFond): `traiterLot`
+    // then only walks the lot, outside any transaction, while the lot handed over before it is
+    // written; the caller waits for that one (`attendreLot`), then hands the lot walked over
+    // (`confierLot`) or, when the walk failed, drops it (`oublierLots`) and takes its rows one
+    // by one.
+    virtual bool lotsEnFond() const { return false; }
+    // Hands the lot walked over to be written, one transaction. False when nothing can be.
+    virtual bool confierLot() { return false; }
+    // Waits for the lot handed over; its results' new companies then get their numbers, and
+    // `ecrites` tells each row whether it was written (its writes whole on one lane). False
+    // when a write failed (`echec` the base's error): the rows of that write not written.
+    virtual bool attendreLot(QList<ResultatLigne>&, QList<bool>&, DbError&) { return true; }
+    // The lot walked is dropped, and with `enVol` the one handed over (whose write failed):
+    // the blocks go on as before the earliest of them, the base showing what was written.
+    virtual void oublierLots(bool /*enVol*/) {}
 };
 
 // The window's side of a run.

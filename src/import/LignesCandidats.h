@@ -4,7 +4,15 @@
 // serves one run (the event's user carries from row to row).
 #include "import/LignesSocietes.h"
 
+#include <memory>
+
+namespace orv {
+class EcrituresEnFond;
+}
+
 namespace orv::import {
+
+class VueLotTexte;
 
 // "Création du contact par intégration …" with the user and the first 300 characters of the row.
 QString texteCreationContact(MoteurImport moteur, const QString& utilisateur, const QString& ligne);
@@ -30,6 +38,16 @@ public:
     bool traiterLot(Database& db, const DefinitionImport& def, const QList<LigneImport>& lignes, MoteurImport moteur,
                     QList<ResultatLigne>& resultats, const std::function<void(int)>& avantLigne) override;
 
+    bool lotsEnFond() const override { return voies_ != nullptr; }
+    bool confierLot() override;
+    bool attendreLot(QList<ResultatLigne>& resultats, QList<bool>& ecrites, DbError& echec) override;
+    void oublierLots(bool enVol) override;
+
+    BlocsLignesImport();
+    ~BlocsLignesImport() override;
+    BlocsLignesImport(const BlocsLignesImport&) = delete;
+    BlocsLignesImport& operator=(const BlocsLignesImport&) = delete;
+
     BlocsSocietes societes;
 
 private:
@@ -41,6 +59,17 @@ private:
     bool evenementTexte(Database& db, const DefinitionImport& def, const LigneImport& ligne);
 
     QString utilisateurEvenement_;
+    // A server's run: its lots' view, kept from lot to lot, and the lane that writes them.
+    std::unique_ptr<VueLotTexte> vue_;
+    std::unique_ptr<EcrituresEnFond> voies_;
+    // The event's user before the lot walked, and before the lot handed over.
+    QString utilisateurAvantLot_, utilisateurAvantEnVol_;
+    bool enVol_ = false;
+    // Each row's lane, of the lot walked and of the lot handed over; the lanes whose write of
+    // the lot handed over went through.
+    QList<int> voiesLot_, voiesEnVol_;
+    std::shared_ptr<std::vector<char>> voiesEcrites_;
+    Database* base_ = nullptr;
 };
 
 }

@@ -1,11 +1,14 @@
 #include "import/LotTexte.h"
 
+#include "database/EcrituresEnFond.h"
 #include "import/LignesCandidats.h"
 #include "import/RangsImport.h"
 #include "shared/Helpers.h"
 #include "shell/FormAssistImportFields.h"
 
 #include <QRegularExpression>
+
+#include <optional>
 
 namespace orv::import {
 
@@ -79,6 +82,27 @@ QString marquesLot(qsizetype n)
 
 }
 
+void NumerosLots::noter(qint64 provisoire, qint64 num)
+{
+    const std::lock_guard<std::mutex> verrou(m_);
+    numeros_.insert(provisoire, num);
+    provisoires_.insert(num, provisoire);
+}
+
+qint64 NumerosLots::numero(qint64 n) const
+{
+    if (n < kProvisoire)
+        return n;
+    const std::lock_guard<std::mutex> verrou(m_);
+    return numeros_.value(n, -1);
+}
+
+qint64 NumerosLots::provisoire(qint64 num) const
+{
+    const std::lock_guard<std::mutex> verrou(m_);
+    return provisoires_.value(num, 0);
+}
+
 VueLotTexte::VueLotTexte(Database& db) : db_(db), direct_(db)
 {
     const auto preparerCles = [&](Cles& c, const QString& table, const QString& colonne) {
@@ -97,17 +121,52 @@ bool VueLotTexte::valide() const
     return valide_;
 }
 
+VueLotTexte::Lot VueLotTexte::lotVide(const Lot& lot, bool apres)
+{
+    Lot l;
+    l.premiereSociete = lot.premiereSociete + (apres ? lot.societes.size() : 0);
+    l.premierContact = lot.premierContact + (apres ? lot.contacts.size() : 0);
+    return l;
+}
+
 void VueLotTexte::reinitialiser()
 {
-    societes_.clear();
-    contacts_.clear();
-    societesLot_.clear();
-    contactsLot_.clear();
-    evenements_.clear();
-    societesParNom_.clear();
-    societeParEmail_.clear();
-    contactsParNom_.clear();
-    evenementsParSociete_.clear();
+    lot_ = lotVide(enVol_, true);
+    societeDeLEmailBase_.clear();
+    societesDuNomBase_.clear();
+    baseLue_ = false;
+}
+
+void VueLotTexte::commencerLot()
+{
+    essai_ = true;
+    incertain_ = false;
+    nomsVoulus_ = false;
+    for (Cles* c : {&email_, &raison_, &cp_, &nom_, &prenom_}) {
+        c->connues.clear();
+        c->demandees.clear();
+    }
+}
+
+void VueLotTexte::oublier(bool enVol)
+{
+    if (enVol)
+        enVol_ = lotVide(enVol_, false);
+    lot_ = lotVide(enVol_, true);
+}
+
+void VueLotTexte::lotEcrit()
+{
+    // Its numbers go on: a company is known by one provisional number for the whole run.
+    enVol_ = lotVide(enVol_, true);
+}
+
+bool VueLotTexte::duLotEnVol(qint64 num) const
+{
+    if (enVol_.societes.isEmpty())
+        return false;
+    const qint64 p = numeros_->provisoire(num) - kProvisoire;
+    return p >= enVol_.premiereSociete && p < enVol_.premiereSociete + enVol_.societes.size();
 }
 
 void VueLotTexte::apprendre(const DefinitionImport& def, const LigneImport& l)
@@ -175,6 +234,10 @@ bool VueLotTexte::lireBase()
                                          + QStringLiteral(") order by Num"),
                                      QVariantList(part.cbegin(), part.cend()), StatementForm::Native,
                                      [&](std::span<const QByteArrayView> c) {
+                                         // The lot on its lane may be committed already: its
+                                         // rows are those it keeps.
+                                         if (duLotEnVol(c[0].toLongLong()))
+                                             return true;
                                          const QByteArray k = email_.colonne->cleLue(c[1]);
                                          if (!societeDeLEmailBase_.contains(k))
                                              societeDeLEmailBase_.insert(k, c[0].toLongLong());
@@ -192,6 +255,8 @@ bool VueLotTexte::lireBase()
                                          + marquesLot(part.size()) + QStringLiteral(") order by Num"),
                                      QVariantList(part.cbegin(), part.cend()), StatementForm::Native,
                                      [&](std::span<const QByteArrayView> c) {
+                                         if (duLotEnVol(c[0].toLongLong()))
+                                             return true;
                                          societesDuNomBase_[raison_.colonne->cleLue(c[3])].append(
                                              {c[0].toLongLong(), c[1] == "1", cp_.colonne->cleLue(c[2])});
                                          return true;
@@ -223,7 +288,9 @@ qint64 VueLotTexte::societeDuContact(const QString& email)
         if (const auto it = societeDeLEmailBase_.constFind(k); it != societeDeLEmailBase_.cend())
             return *it;
     }
-    return societeParEmail_.value(k, -1);
+    if (const auto it = enVol_.societeParEmail.constFind(k); it != enVol_.societeParEmail.cend())
+        return *it;
+    return lot_.societeParEmail.value(k, -1);
 }
 
 qint64 VueLotTexte::societeDeNom(const QString& nom, const QString& cp)
@@ -242,10 +309,18 @@ qint64 VueLotTexte::societeDeNom(const QString& nom, const QString& cp)
             if (cpVa(s.cpNul, s.cleCp))
                 return s.num;
     }
-    for (const qsizetype i : societesParNom_.value(k)) {
-        const SocieteLot& s = societesLot_[i];
-        if (cpVa(s.cp.isNull(), s.cp.isNull() ? QByteArray() : cle(cp_, s.cp)))
-            return kProvisoire + i;
+    if (const qint64 n = societeDuLot(enVol_, k, kCp, kVide, cp); n != -1)
+        return n;
+    return societeDuLot(lot_, k, kCp, kVide, cp);
+}
+
+qint64 VueLotTexte::societeDuLot(const Lot& lot, const QByteArray& k, const QByteArray& kCp, const QByteArray& kVide,
+                                 const QString& cp) const
+{
+    for (const qsizetype i : lot.societesParNom.value(k)) {
+        const SocieteLot& s = lot.societesLot[i];
+        if (s.cp.isNull() || cp.isEmpty() || s.cleCp == kCp || s.cleCp == kVide)
+            return kProvisoire + lot.premiereSociete + i;
     }
     return -1;
 }
@@ -255,12 +330,13 @@ qint64 VueLotTexte::contactDeLEmail(const QString& email)
     const QByteArray k = cle(email_, email);
     if (!essai_ && societeDeLEmailBase_.contains(k))
         return 1;
-    return societeParEmail_.contains(k) ? 1 : -1;
+    return enVol_.societeParEmail.contains(k) || lot_.societeParEmail.contains(k) ? 1 : -1;
 }
 
 qint64 VueLotTexte::contactDuNom(const QString& nom, const QString& prenom)
 {
-    if (!essai_ && !nomsVoulus_)
+    // The lot handed over keyed its contacts' names only if one of its rows asked them.
+    if (!essai_ && (!nomsVoulus_ || (!enVol_.contacts.isEmpty() && !enVol_.nomsVoulus)))
         incertain_ = true;
     const QByteArray kNom = cle(nom_, nom);
     const QByteArray kPrenom = cle(prenom_, prenom);
@@ -269,7 +345,8 @@ qint64 VueLotTexte::contactDuNom(const QString& nom, const QString& prenom)
         if (n != -1)
             return n;
     }
-    return contactsParNom_.contains(kNom + '\0' + kPrenom) ? 1 : -1;
+    const QByteArray kCle = kNom + '\0' + kPrenom;
+    return enVol_.contactsParNom.contains(kCle) || lot_.contactsParNom.contains(kCle) ? 1 : -1;
 }
 
 qint64 VueLotTexte::inserer(const QString& table, const QMap<QString, QVariant>& r, bool* ok)
@@ -283,28 +360,31 @@ qint64 VueLotTexte::inserer(const QString& table, const QMap<QString, QVariant>&
         return t.isNull() ? QStringLiteral("") : t;
     };
     if (table == u"Societes") {
-        societes_ << r;
-        societesLot_.append({texte(QStringLiteral("RaisonSociale")), texte(QStringLiteral("CP"))});
+        lot_.societes << r;
+        lot_.societesLot.append({texte(QStringLiteral("RaisonSociale")), texte(QStringLiteral("CP")), {}});
         // The texts the later rows compare with it are keyed with the others'.
-        const SocieteLot& s = societesLot_.last();
+        SocieteLot& s = lot_.societesLot.last();
         if (!s.nom.isNull())
-            societesParNom_[cle(raison_, s.nom)] << societesLot_.size() - 1;
+            lot_.societesParNom[cle(raison_, s.nom)] << lot_.societesLot.size() - 1;
         if (!s.cp.isNull())
-            cle(cp_, s.cp);
-        return kProvisoire + societes_.size() - 1;
+            s.cleCp = cle(cp_, s.cp);
+        const qint64 n = kProvisoire + lot_.premiereSociete + lot_.societes.size() - 1;
+        if (voies_ > 1)
+            voieDeSociete_.insert(n, int((s.nom.isNull() ? size_t(n) : qHash(cle(raison_, s.nom))) % size_t(voies_)));
+        return n;
     }
-    contacts_ << r;
-    contactsLot_.append({r.value(QStringLiteral("NumSoc")).toLongLong(), texte(QStringLiteral("Email")),
-                         texte(QStringLiteral("Nom")), texte(QStringLiteral("Prenom"))});
-    const ContactLot& c = contactsLot_.last();
+    lot_.contacts << r;
+    lot_.contactsLot.append({r.value(QStringLiteral("NumSoc")).toLongLong(), texte(QStringLiteral("Email")),
+                             texte(QStringLiteral("Nom")), texte(QStringLiteral("Prenom"))});
+    const ContactLot& c = lot_.contactsLot.last();
     if (!c.email.isNull()) {
         const QByteArray k = cle(email_, c.email);
-        if (!societeParEmail_.contains(k))
-            societeParEmail_.insert(k, c.numSoc);  // the first contact's
+        if (!lot_.societeParEmail.contains(k) && !enVol_.societeParEmail.contains(k))
+            lot_.societeParEmail.insert(k, c.numSoc);  // the first contact's
     }
     if (nomsVoulus_ && !essai_ && !c.nom.isNull() && !c.prenom.isNull())
-        contactsParNom_.insert(cle(nom_, c.nom) + '\0' + cle(prenom_, c.prenom));
-    return kProvisoire + contacts_.size() - 1;
+        lot_.contactsParNom.insert(cle(nom_, c.nom) + '\0' + cle(prenom_, c.prenom));
+    return kProvisoire + lot_.premierContact + lot_.contacts.size() - 1;
 }
 
 bool VueLotTexte::memeTexteEvenement(const QString& colonne, const QString& a, const QString& b)
@@ -343,9 +423,16 @@ bool VueLotTexte::evenementConnu(qint64 numSoc, const QDateTime& quand, const QS
         return false;
     if (numSoc < kProvisoire && direct_.evenementConnu(numSoc, quand, utilisateur, texte))
         return true;
+    return evenementDuLot(enVol_, numSoc, quand, utilisateur, texte)
+           || evenementDuLot(lot_, numSoc, quand, utilisateur, texte);
+}
+
+bool VueLotTexte::evenementDuLot(const Lot& lot, qint64 numSoc, const QDateTime& quand, const QString& utilisateur,
+                                 const QString& texte)
+{
     const int msQuand = quand.time().msecsSinceStartOfDay();
-    for (const qsizetype i : evenementsParSociete_.value(numSoc)) {
-        const EvenementLot& e = evenements_[i];
+    for (const qsizetype i : lot.evenementsParSociete.value(numSoc)) {
+        const EvenementLot& e = lot.evenements[i];
         // The embedded base keeps a day and a time as texts of two forms.
         if (e.date.typeId() == QMetaType::QDate && !db_.isMySql() && e.date.toDate() == quand.date()) {
             incertain_ = true;
@@ -369,74 +456,208 @@ bool VueLotTexte::evenementConnu(qint64 numSoc, const QDateTime& quand, const QS
 bool VueLotTexte::insererEvenement(qint64 numSoc, const QVariant& quand, const QVariant& creation,
                                    const QString& utilisateur, const QString& texte)
 {
-    evenementsParSociete_[numSoc] << evenements_.size();
-    evenements_.append({numSoc, quand.typeId() == QMetaType::QDateTime ? quand.toDateTime() : QDateTime(), quand, creation,
+    lot_.evenementsParSociete[numSoc] << lot_.evenements.size();
+    lot_.evenements.append({numSoc, quand.typeId() == QMetaType::QDateTime ? quand.toDateTime() : QDateTime(), quand, creation,
                         utilisateur, texte});
     return true;
 }
 
-bool VueLotTexte::ecrire(QList<QList<qint64>*> creees)
+namespace {
+
+// What a lot's write takes with it: its rows, their companies by provisional numbers.
+struct RangsLot {
+    QList<qint64> provisoires;  // the companies'
+    QList<QMap<QString, QVariant>> societes, contacts;
+    QList<QVariantList> evenements;  // the company, the day, the creation, the author, the text
+};
+
+// Each table's rows name the same columns (a new row of the schema, then the row's values).
+bool lignesDe(const QList<QMap<QString, QVariant>>& rangs, QStringList& colonnes, QList<QVariantList>& lignes)
 {
-    // Each table's rows name the same columns (a new row of the schema, then the row's values).
-    const auto lignesDe = [](const QList<QMap<QString, QVariant>>& rangs, QStringList& colonnes,
-                             QList<QVariantList>& lignes) {
-        colonnes = rangs.isEmpty() ? QStringList() : rangs.first().keys();
-        lignes.reserve(rangs.size());
-        for (const QMap<QString, QVariant>& r : rangs) {
-            if (r.size() != colonnes.size())
+    colonnes = rangs.isEmpty() ? QStringList() : rangs.first().keys();
+    lignes.reserve(rangs.size());
+    for (const QMap<QString, QVariant>& r : rangs) {
+        if (r.size() != colonnes.size())
+            return false;
+        QVariantList l;
+        l.reserve(r.size());
+        qsizetype i = 0;
+        for (auto it = r.cbegin(); it != r.cend(); ++it, ++i) {
+            if (it.key() != colonnes[i])
                 return false;
-            QVariantList l;
-            l.reserve(r.size());
-            qsizetype i = 0;
-            for (auto it = r.cbegin(); it != r.cend(); ++it, ++i) {
-                if (it.key() != colonnes[i])
-                    return false;
-                l << it.value();
-            }
-            lignes << l;
+            l << it.value();
         }
-        return true;
-    };
+        lignes << l;
+    }
+    return true;
+}
+
+// The companies first, their numbers noted, then the contacts and events that name them. Run
+// again whole after a conflict, it notes the numbers of its new try.
+bool ecrireRangs(Database& db, const RangsLot& lot, NumerosLots& numeros)
+{
     QStringList colonnes;
     QList<QVariantList> lignes;
     QList<qint64> cles;
-    if (!lignesDe(societes_, colonnes, lignes))
+    if (!lignesDe(lot.societes, colonnes, lignes))
         return false;
-    if (!lignes.isEmpty() && !ecrireLot(db_, QStringLiteral("Societes"), colonnes, lignes, &cles))
+    if (!lignes.isEmpty() && !ecrireLot(db, QStringLiteral("Societes"), colonnes, lignes, &cles))
         return false;
-    const auto numero = [&cles](qint64 n) { return n >= kProvisoire ? cles.value(n - kProvisoire, -1) : n; };
+    for (qsizetype i = 0; i < cles.size(); ++i)
+        numeros.noter(lot.provisoires[i], cles[i]);
     lignes.clear();
-    if (!lignesDe(contacts_, colonnes, lignes))
+    if (!lignesDe(lot.contacts, colonnes, lignes))
         return false;
     if (!lignes.isEmpty()) {
         const qsizetype iNumSoc = colonnes.indexOf(QStringLiteral("NumSoc"));
         if (iNumSoc < 0)
             return false;
         for (QVariantList& l : lignes)
-            l[iNumSoc] = numero(l[iNumSoc].toLongLong());
-        if (!ecrireLot(db_, QStringLiteral("Contacts"), colonnes, lignes, nullptr))
+            l[iNumSoc] = numeros.numero(l[iNumSoc].toLongLong());
+        if (!ecrireLot(db, QStringLiteral("Contacts"), colonnes, lignes, nullptr))
             return false;
     }
-    lignes.clear();
-    for (const EvenementLot& e : std::as_const(evenements_))
-        lignes << QVariantList{numero(e.numSoc), e.date, e.creation, e.utilisateur, e.texte};
-    if (!lignes.isEmpty()
-        && !ecrireLot(db_, QStringLiteral("Evenements"),
-                      {QStringLiteral("NumSoc"), QStringLiteral("DateEvenement"), QStringLiteral("DateCreationEvt"),
-                       QStringLiteral("Utilisateur"), QStringLiteral("Detail")},
-                      lignes, nullptr))
-        return false;
+    if (lot.evenements.isEmpty())
+        return true;
+    lignes = lot.evenements;
+    for (QVariantList& l : lignes)
+        l[0] = numeros.numero(l[0].toLongLong());
+    return ecrireLot(db, QStringLiteral("Evenements"),
+                     {QStringLiteral("NumSoc"), QStringLiteral("DateEvenement"), QStringLiteral("DateCreationEvt"),
+                      QStringLiteral("Utilisateur"), QStringLiteral("Detail")},
+                     lignes, nullptr);
+}
+
+}
+
+int VueLotTexte::voie(qint64 numSoc) const
+{
+    if (numSoc >= kProvisoire)
+        return voieDeSociete_.value(numSoc, 0);
+    return numSoc > 0 ? int(numSoc % voies_) : 0;
+}
+
+QList<std::pair<int, std::function<bool(Database&)>>> VueLotTexte::confierLot()
+{
+    std::vector<std::shared_ptr<RangsLot>> parts(static_cast<size_t>(voies_));
+    const auto part = [&](qint64 numSoc) -> RangsLot& {
+        auto& p = parts[size_t(voie(numSoc))];
+        if (!p)
+            p = std::make_shared<RangsLot>();
+        return *p;
+    };
+    for (qsizetype i = 0; i < lot_.societes.size(); ++i) {
+        const qint64 n = kProvisoire + lot_.premiereSociete + i;
+        RangsLot& r = part(n);
+        r.provisoires << n;
+        r.societes << lot_.societes[i];
+    }
+    for (qsizetype i = 0; i < lot_.contacts.size(); ++i)
+        part(lot_.contactsLot[i].numSoc).contacts << lot_.contacts[i];
+    for (const EvenementLot& e : std::as_const(lot_.evenements))
+        part(e.numSoc).evenements << QVariantList{e.numSoc, e.date, e.creation, e.utilisateur, e.texte};
+    lot_.nomsVoulus = nomsVoulus_;
+    enVol_ = std::move(lot_);
+    oublier(false);
+    QList<std::pair<int, std::function<bool(Database&)>>> ecritures;
+    for (size_t v = 0; v < parts.size(); ++v)
+        if (parts[v])
+            ecritures.append({int(v), [rangs = parts[v], numeros = numeros_](Database& db) {
+                                  return ecrireRangs(db, *rangs, *numeros);
+                              }});
+    return ecritures;
+}
+
+bool VueLotTexte::ecrire(QList<QList<qint64>*> creees)
+{
+    for (const auto& e : confierLot())
+        if (!e.second(db_))
+            return false;
+    lotEcrit();
     for (QList<qint64>* l : creees)
         for (qint64& n : *l)
-            n = numero(n);
+            n = numeros_->numero(n);
     return true;
 }
+namespace {
+
+// The lanes of a server's lots. One: the lanes would each number their companies as they
+// commit, and an import's companies are numbered in the file's order, as one row at a time
+// numbers them (the first company of a name is the one of lowest number).
+constexpr int kVoiesLots = 1;
+
+}
+
+BlocsLignesImport::BlocsLignesImport() = default;
+BlocsLignesImport::~BlocsLignesImport() = default;
 
 bool BlocsLignesImport::parLots(Database& db, const DefinitionImport& def, MoteurImport moteur)
 {
-    return moteur == MoteurImport::Texte && def.nbCols >= 3 && !def.modeCandidats && !def.modeFinance
-           && !FormVisible(::orv::fields::FormAssistImport::Window) && InsertionMultiple::clesConsecutives(db)
-           && VueLotTexte(db).valide();
+    voies_.reset();
+    vue_.reset();
+    enVol_ = false;
+    const bool lots = moteur == MoteurImport::Texte && def.nbCols >= 3 && !def.modeCandidats && !def.modeFinance
+                      && !FormVisible(::orv::fields::FormAssistImport::Window) && InsertionMultiple::clesConsecutives(db)
+                      && VueLotTexte(db).valide();
+    // A server runs a connection's statements one after the other: a lot's many-row inserts
+    // go to a connection of their own while the next lot is read and looked up; were there
+    // several, a company's rows would always go to the same one, so that the rows of a later
+    // lot that take it are written after it.
+    if (lots && db.isMySql()) {
+        base_ = &db;
+        vue_ = std::make_unique<VueLotTexte>(db);
+        voies_ = std::make_unique<EcrituresEnFond>(db, kVoiesLots);
+        vue_->repartir(voies_->voies());
+    }
+    return lots;
+}
+
+bool BlocsLignesImport::confierLot()
+{
+    if (!voies_)
+        return false;
+    utilisateurAvantEnVol_ = utilisateurAvantLot_;
+    voiesEnVol_ = voiesLot_;
+    auto ecrites = std::make_shared<std::vector<char>>(size_t(voies_->voies()), char(1));
+    voiesEcrites_ = ecrites;
+    enVol_ = true;
+    // A write refused here (one before it failed) is told as not written when the lot is waited for.
+    for (auto& [v, e] : vue_->confierLot()) {
+        (*ecrites)[size_t(v)] = 0;
+        voies_->confier(v, std::move(e), [ecrites, v = v] { (*ecrites)[size_t(v)] = 1; });
+    }
+    return true;
+}
+
+bool BlocsLignesImport::attendreLot(QList<ResultatLigne>& resultats, QList<bool>& ecrites, DbError& echec)
+{
+    ecrites = QList<bool>(resultats.size(), true);
+    if (!voies_ || !enVol_)
+        return true;
+    enVol_ = false;
+    const bool ok = voies_->attendre();
+    for (qsizetype i = 0; i < resultats.size(); ++i) {
+        ecrites[i] = (*voiesEcrites_)[size_t(voiesEnVol_.value(i))] != 0;
+        for (qint64& n : resultats[i].societesCreees)
+            n = vue_->numero(n);
+    }
+    if (!ok) {
+        echec = voies_->echec();
+        return false;
+    }
+    vue_->lotEcrit();
+    return true;
+}
+
+void BlocsLignesImport::oublierLots(bool enVol)
+{
+    if (!vue_)
+        return;
+    vue_->oublier(enVol);
+    utilisateurEvenement_ = enVol ? utilisateurAvantEnVol_ : utilisateurAvantLot_;
+    // Lanes take no write after one failed: the next lots go to new ones.
+    if (enVol && base_)
+        voies_ = std::make_unique<EcrituresEnFond>(*base_, kVoiesLots);
 }
 
 bool BlocsLignesImport::traiterLot(Database& db, const DefinitionImport& def, const QList<LigneImport>& lignes,
@@ -447,8 +668,13 @@ bool BlocsLignesImport::traiterLot(Database& db, const DefinitionImport& def, co
     // The assistant may have opened between two lots: its rows are named otherwise.
     if (FormVisible(::orv::fields::FormAssistImport::Window))
         return false;
-    VueLotTexte vue(db);
+    std::optional<VueLotTexte> locale;
+    if (!vue_)
+        locale.emplace(db);
+    VueLotTexte& vue = vue_ ? *vue_ : *locale;
     const QString utilisateur = utilisateurEvenement_;
+    utilisateurAvantLot_ = utilisateur;
+    vue.commencerLot();
     societes.acces = &vue;
     struct FinAcces {
         BlocsSocietes& s;
@@ -458,13 +684,16 @@ bool BlocsLignesImport::traiterLot(Database& db, const DefinitionImport& def, co
     for (const LigneImport& l : lignes)
         vue.apprendre(def, l);
     bool ok = vue.preparer();
+    voiesLot_.clear();
     for (int i = 0; ok && i < lignes.size(); ++i) {
         avantLigne(i);
         resultats << traiterLigne(db, def, lignes[i], moteur);
         ok = resultats.last().ok;
+        voiesLot_ << vue.voie(societes.numSoc);
     }
     ok = ok && !vue.incertain();
-    if (ok) {
+    // On lanes, the lot is written once handed over.
+    if (ok && !vue_) {
         QList<QList<qint64>*> creees;
         for (ResultatLigne& r : resultats)
             creees << &r.societesCreees;

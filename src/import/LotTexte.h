@@ -15,9 +15,27 @@
 
 #include <QHash>
 #include <QSet>
+#include <functional>
 #include <memory>
+#include <mutex>
 
 namespace orv::import {
+
+// The base's numbers of the companies a run's lots created, by their provisional numbers, noted
+// by the write that created them before it commits (from a lane's thread).
+class NumerosLots {
+public:
+    void noter(qint64 provisoire, qint64 num);
+    // The number of a provisional one once written (itself when it is not provisional, -1
+    // while unwritten).
+    qint64 numero(qint64 n) const;
+    // The provisional number of a base number this run created, or 0.
+    qint64 provisoire(qint64 num) const;
+
+private:
+    mutable std::mutex m_;
+    QHash<qint64, qint64> numeros_, provisoires_;
+};
 
 class VueLotTexte : public AccesLignes {
 public:
@@ -25,6 +43,8 @@ public:
     // Whether the base's texts can be keyed (on a server, its collations known).
     bool valide() const;
 
+    // A new lot: its texts gathered afresh (the lot handed over before it is kept).
+    void commencerLot();
     // Before the walk: the texts each row will compare, gathered (those it meets later are
     // asked alone).
     void apprendre(const DefinitionImport& def, const LigneImport& ligne);
@@ -36,6 +56,25 @@ public:
     // Writes what the rows left; the companies' provisional numbers in `creees` become their
     // keys. False when the base failed (the caller's transaction goes back).
     bool ecrire(QList<QList<qint64>*> creees);
+
+    // The lot walked, as one write of its own (on a lane's connection): the walk of the next
+    // lot keeps it in view until `lotEcrit`, whether the base already shows its rows or not.
+    // Its rows name the companies of the lots handed over before it by their provisional
+    // numbers, which their writes noted: the writes run in the order they were handed over.
+    // One write a lane: a company's rows, and those of the rows that take it, on one lane
+    // (written in order there), the companies of a name on one lane too (numbered in order).
+    QList<std::pair<int, std::function<bool(Database&)>>> confierLot();
+    // How many lanes the lots go to (1 unless told).
+    void repartir(int voies) { voies_ = qMax(1, voies); }
+    // The lane of a company's rows (a row's lane is its company's).
+    int voie(qint64 numSoc) const;
+    // The lot handed over is written, and committed: the base shows it.
+    void lotEcrit();
+    // The lot walked is dropped; with `enVol`, the lot handed over too (its write failed, or
+    // rows go one by one once it is written).
+    void oublier(bool enVol);
+    // A company's number of the base, once the lot that created it is written.
+    qint64 numero(qint64 n) const { return numeros_->numero(n); }
 
     qint64 societeDuContact(const QString& email) override;
     qint64 societeDeNom(const QString& nom, const QString& cp) override;
@@ -60,6 +99,7 @@ private:
     struct SocieteLot {
         QString nom;
         QString cp;
+        QByteArray cleCp;
     };
     struct ContactLot {
         qint64 numSoc;
@@ -76,9 +116,34 @@ private:
         bool cpNul;
         QByteArray cleCp;
     };
+    // What a lot wrote, in order; a company's provisional number is kProvisoire + the number
+    // of companies the run's earlier lots created + its place.
+    struct Lot {
+        qint64 premiereSociete = 0, premierContact = 0;
+        bool nomsVoulus = false;
+        QList<QMap<QString, QVariant>> societes, contacts;
+        QList<SocieteLot> societesLot;
+        QList<ContactLot> contactsLot;
+        QList<EvenementLot> evenements;
+        // The lot's rows by the keys their look-ups ask: companies by name (places in order),
+        // the company of each e-mail's first contact, the contacts' names and first names.
+        QHash<QByteArray, QList<qsizetype>> societesParNom;
+        QHash<QByteArray, qint64> societeParEmail;
+        QSet<QByteArray> contactsParNom;
+        // Events by company, places in order.
+        QHash<qint64, QList<qsizetype>> evenementsParSociete;
+    };
     bool lireBase();
+    // Whether a company of the base is one of the lot handed over (its rows then found in it).
+    bool duLotEnVol(qint64 num) const;
     bool memeTexteEvenement(const QString& colonne, const QString& a, const QString& b);
+    bool evenementDuLot(const Lot& lot, qint64 numSoc, const QDateTime& quand, const QString& utilisateur,
+                        const QString& texte);
+    qint64 societeDuLot(const Lot& lot, const QByteArray& k, const QByteArray& kCp, const QByteArray& kVide,
+                        const QString& cp) const;
     void reinitialiser();
+    // A lot with nothing yet, numbered from the first number of `lot` or, `apres`, after its last.
+    static Lot lotVide(const Lot& lot, bool apres);
 
     Database& db_;
     AccesBase direct_;
@@ -93,18 +158,11 @@ private:
     QHash<QByteArray, qint64> societeDeLEmailBase_;
     QHash<QByteArray, QList<SocieteBase>> societesDuNomBase_;
     bool baseLue_ = false;
-    // What the lot wrote, in order; a company's provisional number is kProvisoire + its place.
-    QList<QMap<QString, QVariant>> societes_, contacts_;
-    QList<SocieteLot> societesLot_;
-    QList<ContactLot> contactsLot_;
-    QList<EvenementLot> evenements_;
-    // The lot's rows by the keys their look-ups ask: companies by name (places in order), the
-    // company of each e-mail's first contact, the contacts' names and first names.
-    QHash<QByteArray, QList<qsizetype>> societesParNom_;
-    QHash<QByteArray, qint64> societeParEmail_;
-    QSet<QByteArray> contactsParNom_;
-    // Events by company, places in order.
-    QHash<qint64, QList<qsizetype>> evenementsParSociete_;
+    // The lot handed over and not yet written, then the lot walked.
+    Lot enVol_, lot_;
+    std::shared_ptr<NumerosLots> numeros_ = std::make_shared<NumerosLots>();
+    int voies_ = 1;
+    QHash<qint64, int> voieDeSociete_;  // the run's new companies, by provisional number
 };
 
 }

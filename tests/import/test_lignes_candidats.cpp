@@ -492,14 +492,16 @@ public:
 }
 
 // Going by lots changes nothing of what a file writes: the same rows, in the same order, as
-// one row at a time, over lots whose companies start in one lot and continue in the next.
+// one row at a time, over lots whose companies start in one lot and continue in the next, and
+// rows that come again a lot or two later (their company, contact and event found whether the
+// lot that wrote them is still being written or not), or bring a new contact to such a company.
 TEST_P(ImportLignesCandidats, ALotsRowsAreThoseOfTheRowsOneByOne)
 {
     DefinitionImport d = definition({"RAISONSOCIALE", "CP", "PRENOM", "NOM", "EMAIL", "DETAIL", "DATE EVENEMENT", "PROPRIETAIRE"});
-    QStringList lignes;
+    QStringList sources;
     for (int i = 0; i < 1300; ++i) {
         const int societe = i / 3;
-        lignes << QStringLiteral("%1;%2;Jean;Nom%3;%4;visite %5;%6/01/2020;%7")
+        sources << QStringLiteral("%1;%2;Jean;Nom%3;%4;visite %5;%6/01/2020;%7")
                       .arg(i % 7 == 0 ? QStringLiteral("société %1").arg(societe) : QStringLiteral("Société %1").arg(societe))
                       .arg(i % 11 == 0 ? QString() : QString::number(69000 + societe % 5))
                       .arg(i % 13)
@@ -507,6 +509,16 @@ TEST_P(ImportLignesCandidats, ALotsRowsAreThoseOfTheRowsOneByOne)
                       .arg(i % 17)
                       .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
                       .arg(i % 9 == 0 ? QStringLiteral("Marc") : QString());
+    }
+    QStringList lignes;
+    for (int i = 0; i < sources.size(); ++i) {
+        lignes << sources[i];
+        if (i >= 450 && i % 10 == 0) {
+            lignes << sources[i - 400];
+            QStringList nouveau = sources[i - 450].split(u';');
+            nouveau[4] = QStringLiteral("n%1@ailleurs.fr").arg(i);
+            lignes << nouveau.join(u';');
+        }
     }
     const auto contenu = [&] {
         const qint64 s0 = db.scalar(QStringLiteral("select min(Num) from Societes")).toLongLong();
