@@ -261,6 +261,13 @@ QString mysqlFrench(int code, const QString& text)
         return QStringLiteral("Cette valeur existe déjà pour une clé unique.");
     case 1064:
     case 1149: {
+        // A trigger the server could not read when it opened the table is told as a syntax
+        // error of whatever statement writes that table: the statement is not at fault, and the
+        // server's words say which it is.
+        if (text.contains(QLatin1String("has an error in its body"), Qt::CaseInsensitive))
+            return QStringLiteral("Le serveur MySQL ne peut pas lire un déclencheur de la table écrite (l'instruction n'est "
+                                  "pas en cause) : « %1 ».")
+                .arg(text.trimmed().left(200));
         // The place the server stopped reading, a piece of the statement itself: the one clue
         // to a statement a person never sees.
         const QString pres = quotedName(text, QStringLiteral("near")).left(80);

@@ -430,6 +430,11 @@ TEST(EngineTexts, CodesAndWordsOfBothEnginesInFrench)
          "You have an error in your SQL syntax; check the manual that corresponds to your MariaDB server version for "
          "the right syntax to use near 'fromm Contacts' at line 1",
          "Erreur de syntaxe dans la requête, près de « fromm Contacts »."},
+        // A trigger the server could not load fails every write of its table with the same code:
+        // the statement is not the one at fault.
+        {"1064", "Unknown trigger has an error in its body: 'Query was empty'",
+         "Le serveur MySQL ne peut pas lire un déclencheur de la table écrite (l'instruction n'est pas en cause) : "
+         "« Unknown trigger has an error in its body: 'Query was empty' »."},
     };
     for (const auto& c : mysql) {
         const QSqlError e(QStringLiteral("QMYSQL: Unable to execute query"), QString::fromUtf8(c.anglais),
