@@ -19,6 +19,7 @@
 #include <atomic>
 #include <barrier>
 #include <gtest/gtest.h>
+#include <QElapsedTimer>
 
 #include "database/Database.h"
 #include "database/Schema.h"
@@ -109,6 +110,36 @@ protected:
                                      QStringLiteral("ModePDF=1\r\nODBCcheminPJ=/documents(MySQL)\r\n")}))
             << premier.lastError().description.toStdString();
         premier.close();
+        // The workstations start once every node has applied the schema: a node that opens a
+        // table while it is still applying that table's triggers (a firm's set-up made through
+        // another node a second before) can keep a copy of the table whose triggers it could not
+        // load, and refuse every write to it for a while (the server's 1064 "has an error in its
+        // body"). A firm's workstations start long after its base was made.
+        const auto compte = [&](Database& d) {
+            return d.scalar(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM information_schema.TABLES WHERE "
+                                           "TABLE_SCHEMA = DATABASE()), '/', (SELECT COUNT(*) FROM "
+                                           "information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE()))"),
+                            {}, StatementForm::Native)
+                .toString();
+        };
+        Database un = Database::mysql(Grappe::cible(1, nomBase));
+        ASSERT_TRUE(un.open()) << un.lastError().description.toStdString();
+        const QString attendu = compte(un);
+        un.close();
+        for (int noeud : {2, 3}) {
+            Database d = Database::mysql(Grappe::cible(noeud, nomBase));
+            ASSERT_TRUE(d.open()) << d.lastError().description.toStdString();
+            ASSERT_TRUE(d.execute(QStringLiteral("SET SESSION wsrep_sync_wait = 15"), {}, StatementForm::Native));
+            QElapsedTimer attente;
+            attente.start();
+            QString vu = compte(d);
+            while (vu != attendu && attente.elapsed() < 60000) {
+                QThread::msleep(100);
+                vu = compte(d);
+            }
+            ASSERT_EQ(vu, attendu) << "node " << noeud << " has not applied the schema (tables/triggers)";
+            d.close();
+        }
         // Counted on the third node, each read waiting for what the cluster committed before it.
         troisieme = Database::mysql(Grappe::cible(3, nomBase));
         ASSERT_TRUE(troisieme.open()) << troisieme.lastError().description.toStdString();
