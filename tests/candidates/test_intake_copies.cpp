@@ -2,6 +2,7 @@
 // them: background "Auto" copies on one data folder sharing one queue, and two workstations
 // integrating the same CVs into one base. Each copy is the real program, started with its own
 // environment; the base and the folders are read afterwards.
+#include "PosteProgramme.h"
 #include "BaseFautes.h"
 #include "DbTestSupport.h"
 #include "PdfFixture.h"
@@ -36,12 +37,7 @@ Personne personne(int i)
 
 QByteArray cvPdf(const Personne& p) { return test::cvPdfDe(p); }
 
-bool ecrireOctets(const QString& chemin, const QByteArray& octets)
-{
-    QDir().mkpath(QFileInfo(chemin).absolutePath());
-    QFile f(chemin);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(octets) == octets.size();
-}
+using test::ecrireOctets;
 
 // A workstation: its own local data folder, settings and temporary folder. Copies of one
 // workstation's user share the temporary folder, as the program's own background copies do.
@@ -110,12 +106,7 @@ protected:
     QProcess* lancer(const Poste& p, const QStringList& arguments)
     {
         auto* q = new QProcess;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert(QStringLiteral("ORVELLE_DATA"), p.donnees);
-        e.insert(QStringLiteral("XDG_RUNTIME_DIR"), p.run);
-        e.insert(QStringLiteral("XDG_CONFIG_HOME"), p.config);
-        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        q->setProcessEnvironment(e);
+        q->setProcessEnvironment(test::environnementPoste(p.donnees, p.run, p.config));
         q->setProgram(QStringLiteral(ORV_BIN_DIR "/orvelle"));
         q->setArguments(arguments);
         q->setProcessChannelMode(QProcess::MergedChannels);

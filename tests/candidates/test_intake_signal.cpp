@@ -2,6 +2,7 @@
 // program is sent SIGTERM (a logout), SIGHUP (its terminal closed) or SIGINT (Ctrl+C) with CVs
 // still queued. The CV under way is written whole, the copy ends after it, and every CV not
 // begun waits in the queue as it was: none is copied into "ErreurInt" nor told as an error.
+#include "PosteProgramme.h"
 #include "PdfFixture.h"
 #include "TestEnv.h"
 
@@ -69,12 +70,7 @@ TEST(IntakeSignal, ASessionThatEndsStopsTheQueueAfterTheCvUnderWayAndLeavesTheRe
         }
 
         QProcess p;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert(QStringLiteral("ORVELLE_DATA"), donnees);
-        e.insert(QStringLiteral("XDG_RUNTIME_DIR"), run);
-        e.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
-        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        p.setProcessEnvironment(e);
+        p.setProcessEnvironment(test::environnementPoste(donnees, run, root + QStringLiteral("/config")));
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(QStringLiteral(ORV_BIN_DIR "/orvelle"), {QStringLiteral("Auto")});
         ASSERT_TRUE(p.waitForStarted(10000));

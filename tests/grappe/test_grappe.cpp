@@ -3,6 +3,7 @@
 // take CVs in at once, some people in both queues; the base is then counted on the third node.
 // A cluster certifies each transaction against the others at its commit and takes back the one
 // that lost (error 1213): what a workstation reported as done must be in the base, once.
+#include "PosteProgramme.h"
 #include "PdfFixture.h"
 #include "PersonnesCV.h"
 #include "TestEnv.h"
@@ -70,12 +71,7 @@ using Personne = test::PersonneCV;
 Personne personne(int i) { return test::personneCV(i); }
 QByteArray cvPdf(const Personne& p) { return test::cvPdfDe(p); }
 
-bool ecrireOctets(const QString& chemin, const QByteArray& octets)
-{
-    QDir().mkpath(QFileInfo(chemin).absolutePath());
-    QFile f(chemin);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(octets) == octets.size();
-}
+using test::ecrireOctets;
 
 // A workstation: its own data folder (its queue), settings and temporary folder, its node.
 struct Poste {
@@ -183,12 +179,7 @@ protected:
     QProcess* lancer(const Poste& p)
     {
         auto* q = new QProcess;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert(QStringLiteral("ORVELLE_DATA"), p.donnees);
-        e.insert(QStringLiteral("XDG_RUNTIME_DIR"), p.run);
-        e.insert(QStringLiteral("XDG_CONFIG_HOME"), p.config);
-        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        q->setProcessEnvironment(e);
+        q->setProcessEnvironment(test::environnementPoste(p.donnees, p.run, p.config));
         q->setProgram(QStringLiteral(ORV_BIN_DIR "/orvelle"));
         q->setArguments({QStringLiteral("Auto")});
         q->setProcessChannelMode(QProcess::MergedChannels);

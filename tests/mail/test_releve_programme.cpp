@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include "PosteProgramme.h"
 #include "MailTestSupport.h"
 #include "RelaisPop3.h"
 
@@ -28,12 +29,8 @@ protected:
         root = freshFolder(QStringLiteral("releve"));
         QDir(root).mkpath(QStringLiteral("run"));
         QFile::setPermissions(root + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ORVELLE_DATA"), root + QStringLiteral("/data"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/run"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        proc.setProcessEnvironment(env);
+        proc.setProcessEnvironment(
+            environnementPoste(root + QStringLiteral("/data"), root + QStringLiteral("/run"), root + QStringLiteral("/config")));
         proc.setProgram(QStringLiteral(ORV_BIN_DIR "/orvelle"));
         proc.setArguments({QStringLiteral("Auto")});
     }

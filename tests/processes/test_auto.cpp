@@ -1,5 +1,6 @@
 // The program itself in its "Auto" mode against the tests' SMTP receiver: a due e-mail task
 // is sent once, by one copy even when two start together, on both engines.
+#include "PosteProgramme.h"
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
@@ -86,12 +87,7 @@ protected:
     QProcess* demarrer()
     {
         auto* p = new QProcess;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert(QStringLiteral("ORVELLE_DATA"), data);
-        e.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/run"));
-        e.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
-        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        p->setProcessEnvironment(e);
+        p->setProcessEnvironment(test::environnementPoste(data, root + QStringLiteral("/run"), root + QStringLiteral("/config")));
         p->setProgram(QStringLiteral(ORV_BIN_DIR "/orvelle"));
         p->setArguments({QStringLiteral("Auto")});
         p->start();

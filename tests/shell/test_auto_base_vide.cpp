@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include "PosteProgramme.h"
 #include "../common/DbTestSupport.h"
 #include "../common/TestEnv.h"
 #include "shared/Files.h"
@@ -23,12 +24,7 @@ TEST(AutoBaseSansTables, TheCopySaysWhyItCannotWorkAndEndsWithTheFailureStatus)
     QFile::setPermissions(run, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     orv::EcrireFichier(donnees + QStringLiteral("/ConnexionODBC.txt"), orv::Brouiller(orv::test::mysqlConnectionText(base.name())), 0);
     QProcess p;
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert(QStringLiteral("ORVELLE_DATA"), donnees);
-    e.insert(QStringLiteral("XDG_RUNTIME_DIR"), run);
-    e.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
-    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(e);
+    p.setProcessEnvironment(orv::test::environnementPoste(donnees, run, root + QStringLiteral("/config")));
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral(ORV_BIN_DIR "/orvelle"), {QStringLiteral("Auto")});
     ASSERT_TRUE(p.waitForFinished(60000));
