@@ -162,7 +162,10 @@ TEST_P(NouvelleBoite, MailToTheFirmsAddressIsInEveryWorkstationsReceivedMessages
     FormMessagerie* m = ouvrirMessagerie();
     ASSERT_TRUE(m) << messages.join(u'|').toStdString();
     cliquer(m->libDossier(1));
-    const QString ici = recus(m);
+    // The folder's list is made again after the click: on a busy machine its page may still be
+    // the one before when first read.
+    QString ici;
+    attendre([&] { return (ici = recus(m)).contains(QStringLiteral("Candidature comptable unique")); }, 20000);
     EXPECT_TRUE(ici.contains(QStringLiteral("Candidature comptable unique"))) << ici.toStdString();
 
     test::PosteDistant b(QStringLiteral("poste-b"));
