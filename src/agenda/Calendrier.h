@@ -260,6 +260,8 @@ private:
     QString libelleSociete(qint32 numSoc);
     // The labels of these companies read together, for a load that shows many of them.
     void prechargerSocietes(const QList<qint32>& nums);
+    // The label of a company whose name was read with other rows, kept for this load.
+    void retenirSociete(qint32 numSoc, const QString& raisonSociale);
     void viderCadres();
     void respirer() const;
     // The texts of the month's lines the load left unread, for the printed page.

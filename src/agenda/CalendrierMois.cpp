@@ -60,18 +60,21 @@ qint64 instant(QByteArrayView t, bool serveur)
     return n;
 }
 
-// What the month's boxes show of these events (their company and text), by number. The
-// numbers go in lists of a fixed length (the last filled with its first number), so that the
-// embedded base prepares one statement for all.
+// What the month's boxes show of these events (their company and text), by number, with
+// the name of each one's company, read in the same statement (a company since deleted gives
+// none). The numbers go in lists of a fixed length (the last filled with its first number), so
+// that the embedded base prepares one statement for all.
 struct EvtLu {
     qint32 numSoc = 0;
     QString detail;
+    QString raisonSociale;
 };
 QHash<qint32, EvtLu> lireEvenements(Database& db, const QList<qint32>& nums)
 {
     constexpr int kParListe = 256;
     static const QString sql = [] {
-        QString t = QStringLiteral("Select Num, NumSoc, Detail from Evenements where Num in (?");
+        QString t = QStringLiteral("Select E.Num, E.NumSoc, E.Detail, S.RaisonSociale from Evenements E "
+                                   "left join Societes S on S.Num = E.NumSoc where E.Num in (?");
         for (int i = 1; i < kParListe; ++i)
             t += QStringLiteral(",?");
         return t + QLatin1Char(')');
@@ -84,7 +87,7 @@ QHash<qint32, EvtLu> lireEvenements(Database& db, const QList<qint32>& nums)
         for (qsizetype i = debut; i < debut + kParListe; ++i)
             valeurs.append(nums[i < nums.size() ? i : debut]);
         db.readRows(sql, valeurs, db.statementForm(), [&](std::span<const QByteArrayView> c) {
-            lus.insert(entier(c[0]), {entier(c[1]), QString::fromUtf8(c[2])});
+            lus.insert(entier(c[0]), {entier(c[1]), QString::fromUtf8(c[2]), QString::fromUtf8(c[3])});
             return true;
         });
     }
@@ -253,15 +256,13 @@ void Calendrier::chargerMois()
             if (!cadres[b.index].couvert)
                 nums.append(cadres[b.index].data);
         const QHash<qint32, EvtLu> lus = lireEvenements(db, nums);
-        QList<qint32> vues;
         for (BoiteLigne& b : boitesLignes)
             if (!cadres[b.index].couvert) {
                 const EvtLu e = lus.value(cadres[b.index].data);
                 b.numSoc = e.numSoc;
                 b.detail = e.detail;
-                vues.append(e.numSoc);
+                retenirSociete(e.numSoc, e.raisonSociale);
             }
-        prechargerSocietes(vues);
     }
     for (const BoiteLigne& b : boitesLignes) {
         CadreCal& c = cadres[b.index];
@@ -289,10 +290,8 @@ void Calendrier::completerLignesMois()
         return;
     BaseCommune() = db;
     const QHash<qint32, EvtLu> lus = lireEvenements(db, nums);
-    QList<qint32> societes;
     for (const EvtLu& e : lus)
-        societes.append(e.numSoc);
-    prechargerSocietes(societes);
+        retenirSociete(e.numSoc, e.raisonSociale);
     for (QList<LigneJourMois>& jour : lignesMois)
         for (LigneJourMois& l : jour)
             if (!l.lu) {

@@ -145,6 +145,12 @@ QString Calendrier::libelleSociete(qint32 numSoc)
     return societes_.emplace(numSoc, libelleDeRaisonSociale(nom)).first->second;
 }
 
+void Calendrier::retenirSociete(qint32 numSoc, const QString& raisonSociale)
+{
+    if (numSoc >= 0 && societes_.find(numSoc) == societes_.end())
+        societes_.emplace(numSoc, libelleDeRaisonSociale(raisonSociale));
+}
+
 void Calendrier::prechargerSocietes(const QList<qint32>& nums)
 {
     QList<qint32> manquantes;
