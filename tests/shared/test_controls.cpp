@@ -383,6 +383,67 @@ TEST(CadreEvt, TextRoomFollowsTheHeight)
     EXPECT_EQ(box.property("Data").toInt(), 4711);
 }
 
+// The box draws its background, text and frame itself; its picture must stay the one its
+// children drew when each painted itself: plain labels under a two-pixel outline.
+TEST(CadreEvt, PaintsWhatItsChildrenWouldPaint)
+{
+    class Contour : public QWidget {
+    public:
+        Contour(const QColor& c, QWidget* parent) : QWidget(parent), couleur(c) {}
+        QColor couleur;
+
+    protected:
+        void paintEvent(QPaintEvent*) override
+        {
+            QPainter p(this);
+            p.setPen(QPen(couleur, 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+        }
+    };
+    const struct {
+        const char* code;
+        QSize taille;
+        const char* texte;
+    } cases[] = {
+        {"", {px(1500), px(600)}, "09:00 Entretien\r\nM. Martin"},  // design colours, two lines
+        {"R", {px(1500), 33}, "Transports Rousseau - Une ligne bien plus longue que la boîte"},
+        {"v", {px(2500), px(600)}, "Réunion d'équipe"},
+        {"B", {6, 34}, "Étroite"},  // the text keeps its width, cut by the box
+        {"J", {px(900), px(300)}, ""},
+        {"x", {px(1500), px(900)}, "Première ligne\r\nDeuxième ligne\r\nTroisième ligne"},
+    };
+    for (const auto& c : cases) {
+        CadreEvt box;
+        box.resize(c.taille);
+        if (*c.code)
+            box.setBackColor(QString::fromLatin1(c.code));
+        box.setText(QString::fromUtf8(c.texte));
+        box.show();
+
+        QWidget attendu;
+        attendu.setPalette(box.palette());
+        attendu.setAutoFillBackground(true);
+        attendu.resize(c.taille);
+        QLabel fond(&attendu);
+        fond.setScaledContents(true);
+        fond.setPixmap(box.imagefond()->pixmap());
+        fond.setGeometry(box.imagefond()->geometry());
+        QLabel texte(&attendu);
+        texte.setTextFormat(Qt::PlainText);
+        texte.setAlignment(box.label1()->alignment());
+        texte.setFont(box.label1()->font());
+        texte.setPalette(box.label1()->palette());
+        texte.setText(box.text());
+        texte.setGeometry(box.label1()->geometry());
+        Contour contour(box.frameColour(), &attendu);
+        contour.setGeometry(attendu.rect());
+        attendu.show();
+
+        EXPECT_EQ(box.grab().toImage(), attendu.grab().toImage()) << c.code << " " << c.texte;
+    }
+}
+
 TEST(CadreEvt, PassesTheMouseWithTheChildsCoordinates)
 {
     CadreEvt box;

@@ -1,10 +1,11 @@
 #include "shared/ui/CadreEvt.h"
 
 #include "shared/Twips.h"
-#include "shared/ui/FramedPanels.h"
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 
 namespace orv {
 
@@ -13,20 +14,40 @@ using EventPicture = ui::pictures::EventPicture;
 
 namespace {
 
-// The frame: a two-pixel outline over the whole box, letting the mouse through.
-class Outline : public FrameRect {
+// The background and the text stay children, for the mouse and their places, but the box
+// paints them with its frame in one painter: a month shows a hundred and fifty boxes, and a
+// painter for each child of each was the most of its drawing.
+class PeintParLaBoite : public QLabel {
 public:
-    using FrameRect::FrameRect;
+    using QLabel::QLabel;
 
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setPen(QPen(border, 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
-    }
+    void paintEvent(QPaintEvent*) override {}
 };
+
+// The background picture at one size, as a label with scaled contents makes it; the boxes of a
+// view share a few sizes and colours. Kept to the program's end (never freed: a pixmap must
+// not outlive the application object).
+QPixmap fondALaTaille(const QPixmap& source, QSize taille, qreal dpr)
+{
+    struct Cle {
+        qint64 source;
+        QSize taille;
+        qreal dpr;
+        bool operator==(const Cle&) const = default;
+    };
+    static auto* faits = new QList<std::pair<Cle, QPixmap>>;
+    const Cle cle{source.cacheKey(), taille, dpr};
+    for (const auto& [c, pixmap] : *faits)
+        if (c == cle)
+            return pixmap;
+    QPixmap p = QPixmap::fromImage(source.toImage().scaled(taille * dpr, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    p.setDevicePixelRatio(dpr);
+    if (faits->size() >= 32)
+        faits->removeFirst();
+    faits->append({cle, p});
+    return p;
+}
 
 }
 
@@ -39,21 +60,19 @@ CadreEvt::CadreEvt(QWidget* parent)
     setAutoFillBackground(true);
 
     // Back to front: background, text, frame.
-    imagefond_ = new QLabel(this);
+    imagefond_ = new PeintParLaBoite(this);
     imagefond_->setObjectName(QStringLiteral("Imagefond"));
     imagefond_->setScaledContents(true);
     imagefond_->setPixmap(ui::pictures::eventBackground(EventPicture::Grey));
-    label1_ = new QLabel(this);
+    label1_ = new PeintParLaBoite(this);
     label1_->setObjectName(QStringLiteral("Label1"));
     label1_->setTextFormat(Qt::PlainText);
     label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont f(QStringLiteral("Arial"));
     f.setPointSizeF(8.25);
     label1_->setFont(f);
-    cadre1_ = new Outline(QColor(), rgb(0x808080), this);
-    cadre1_->setObjectName(QStringLiteral("Cadre1"));
     applyTextColour(rgb(0x404040));
-    cadre1_->border = rgb(0x808080);
+    frameColour_ = rgb(0x808080);
 
     for (QLabel* l : {label1_, imagefond_}) {
         l->setMouseTracking(true);
@@ -69,6 +88,7 @@ void CadreEvt::setText(const QString& text)
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     label1_->setText(shown);
+    update();
 }
 
 void CadreEvt::applyTextColour(const QColor& colour)
@@ -80,9 +100,10 @@ void CadreEvt::applyTextColour(const QColor& colour)
     QPalette pal = label1_->palette();
     pal.setColor(QPalette::WindowText, colour);
     label1_->setPalette(pal);
+    update();
 }
 
-QColor CadreEvt::frameColour() const { return cadre1_->border; }
+QColor CadreEvt::frameColour() const { return frameColour_; }
 
 void CadreEvt::setBackColor(const QString& code)
 {
@@ -106,16 +127,16 @@ void CadreEvt::setBackColor(const QString& code)
             break;
         }
     }
-    cadre1_->border = textColour_;
-    cadre1_->update();
+    frameColour_ = textColour_;
+    update();
 }
 
 void CadreEvt::restoreDesignColours()
 {
     setBackground(EventPicture::Grey);
     applyTextColour(rgb(0x404040));
-    cadre1_->border = rgb(0x808080);
-    cadre1_->update();
+    frameColour_ = rgb(0x808080);
+    update();
 }
 
 void CadreEvt::setBackground(EventPicture picture)
@@ -124,6 +145,7 @@ void CadreEvt::setBackground(EventPicture picture)
         return;
     background_ = picture;
     imagefond_->setPixmap(ui::pictures::eventBackground(picture));
+    update();
 }
 
 void CadreEvt::resizeEvent(QResizeEvent* event)
@@ -133,8 +155,47 @@ void CadreEvt::resizeEvent(QResizeEvent* event)
     const double h = ui::heightTwips(this);
     const double labelWidth = w - 100 > 0 ? w - 100 : pixelsToTwips(label1_->width());
     ui::placeTwips(label1_, 60, 15, labelWidth, h >= 500 ? 390 : 180);
-    cadre1_->setGeometry(rect());
     ui::placeTwips(imagefond_, 30, 30, w - 30, h - 30);
+}
+
+// Back to front as the children lay: the background picture (the white of the box around it),
+// the text, the frame. Each as its label would draw it.
+void CadreEvt::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QPixmap& source = imagefond_->pixmap();
+    if (!imagefond_->isHidden() && !source.isNull() && !imagefond_->size().isEmpty()) {
+        QPixmap fond = fondALaTaille(source, imagefond_->size(), devicePixelRatio());
+        QStyleOption opt;
+        opt.initFrom(imagefond_);
+        if (!imagefond_->isEnabled())
+            fond = imagefond_->style()->generatedIconPixmap(QIcon::Disabled, fond, &opt);
+        p.save();
+        p.translate(imagefond_->pos());
+        p.setClipRect(imagefond_->rect());
+        imagefond_->style()->drawItemPixmap(&p, imagefond_->rect(),
+                                            int(QStyle::visualAlignment(imagefond_->layoutDirection(), imagefond_->alignment())), fond);
+        p.restore();
+    }
+    const QString texte = label1_->text();
+    if (!label1_->isHidden() && !texte.isEmpty()) {
+        const Qt::LayoutDirection sens = texte.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+        const int flags = int(QStyle::visualAlignment(sens, label1_->alignment()))
+                          | (sens == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+        QStyleOption opt;
+        opt.initFrom(label1_);
+        p.save();
+        p.translate(label1_->pos());
+        p.setClipRect(label1_->rect());
+        p.setFont(label1_->font());
+        p.setPen(label1_->palette().color(label1_->foregroundRole()));
+        label1_->style()->drawItemText(&p, label1_->rect(), flags, opt.palette, label1_->isEnabled(), texte,
+                                       label1_->foregroundRole());
+        p.restore();
+    }
+    p.setPen(QPen(frameColour_, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
 }
 
 bool CadreEvt::eventFilter(QObject* watched, QEvent* event)

@@ -10,8 +10,6 @@
 // child's own coordinates, so the views can drag and open events.
 namespace orv {
 
-class FrameRect;
-
 class CadreEvt : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString Text READ text WRITE setText)
@@ -51,19 +49,20 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void applyTextColour(const QColor& colour);
     void setBackground(ui::pictures::EventPicture picture);
 
-    FrameRect* cadre1_;
     QLabel* label1_;
     QLabel* imagefond_;
     QString backColor_;
     qint32 data_ = 0;
     ui::pictures::EventPicture background_ = ui::pictures::EventPicture::Grey;
     QColor textColour_;
+    QColor frameColour_;
 };
 
 }
