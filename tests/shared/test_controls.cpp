@@ -412,6 +412,9 @@ TEST(CadreEvt, PaintsWhatItsChildrenWouldPaint)
         {"B", {6, 34}, "Étroite"},  // the text keeps its width, cut by the box
         {"J", {px(900), px(300)}, ""},
         {"x", {px(1500), px(900)}, "Première ligne\r\nDeuxième ligne\r\nTroisième ligne"},
+        {"V", {4, 4}, "Minuscule"},
+        {"R", {3, 40}, "Fil"},
+        {"b", {1, 1}, "Point"},
     };
     for (const auto& c : cases) {
         CadreEvt box;
