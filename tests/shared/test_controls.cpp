@@ -415,6 +415,8 @@ TEST(CadreEvt, PaintsWhatItsChildrenWouldPaint)
         {"V", {4, 4}, "Minuscule"},
         {"R", {3, 40}, "Fil"},
         {"b", {1, 1}, "Point"},
+        {"r", {5, 5}, ""},
+        {"V", {px(4000), 301}, "Mission longue"},
     };
     for (const auto& c : cases) {
         CadreEvt box;

@@ -193,9 +193,22 @@ void CadreEvt::paintEvent(QPaintEvent*)
                                        label1_->foregroundRole());
         p.restore();
     }
-    p.setPen(QPen(frameColour_, 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    // The two-pixel frame inside the edge. From 4 pixels up it is filled as the bands its
+    // stroke covers (the stroke leaves the two left corners' outer pixels), without the
+    // stroker a hundred and fifty boxes would each go through.
+    const int w = width(), h = height();
+    if (w >= 4 && h >= 4) {
+        p.fillRect(1, 0, w - 1, 1, frameColour_);
+        p.fillRect(0, 1, w, 1, frameColour_);
+        p.fillRect(0, h - 2, w, 1, frameColour_);
+        p.fillRect(1, h - 1, w - 1, 1, frameColour_);
+        p.fillRect(0, 2, 2, h - 4, frameColour_);
+        p.fillRect(w - 2, 2, 2, h - 4, frameColour_);
+    } else {
+        p.setPen(QPen(frameColour_, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
 }
 
 bool CadreEvt::eventFilter(QObject* watched, QEvent* event)
