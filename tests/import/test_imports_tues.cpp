@@ -93,6 +93,18 @@ void reprendreCandidats(Database& db, const QString& dossier, int tuerA)
     ReprendreCandidats(db, b, o, suivi);
 }
 
+// Each of the file's `lignes` rows once in the base: its company, its contact, its event.
+void attendreChaqueLigneUneFois(Database& db, int lignes)
+{
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Societes")).toInt(), lignes);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Contacts")).toInt(), lignes);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Evenements where Detail like 'Premier rendez-vous*'")).toInt(), lignes);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from (select NumSoc from Evenements where Detail like "
+                                       "'Premier rendez-vous*' group by NumSoc having count(*) > 1) t"))
+                  .toInt(),
+              0);
+}
+
 int lancer(const QString& quoi, const QString& base, int tuerA)
 {
     return test::lancerEnfant(QStringLiteral("ImportEnfant.Run"), {{QStringLiteral("ORV_IMPORT_ENFANT"), quoi},
@@ -145,14 +157,7 @@ TEST(ImportsTues, ACompanyFileKilledThenImportedAgainHasEachRowAndItsEventOnce)
         ASSERT_EQ(lancer(QStringLiteral("societes"), base, 0), 0);
         Database db = test::baseFichier(base);
         EXPECT_EQ(db.scalar(QStringLiteral("pragma integrity_check")).toString(), u"ok");
-        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Societes")).toInt(), kLignes);
-        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Contacts")).toInt(), kLignes);
-        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Evenements where Detail like 'Premier rendez-vous*'")).toInt(),
-                  kLignes);
-        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from (select NumSoc from Evenements where Detail like "
-                                           "'Premier rendez-vous*' group by NumSoc having count(*) > 1) t"))
-                      .toInt(),
-                  0);
+        attendreChaqueLigneUneFois(db, kLignes);
     }
 }
 
@@ -186,14 +191,7 @@ TEST(ImportsTues, ACompanyFileKilledOnAServerWhileALotIsOnItsLanesThenImportedAg
         EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Contacts c join Societes s on s.Num = c.NumSoc")).toInt(), avant);
         EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Evenements where Detail like 'Premier rendez-vous*'")).toInt(), avant);
         ASSERT_EQ(lancerServeur(0), 0);
-        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Societes")).toInt(), kLignesServeur);
-        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Contacts")).toInt(), kLignesServeur);
-        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Evenements where Detail like 'Premier rendez-vous*'")).toInt(),
-                  kLignesServeur);
-        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from (select NumSoc from Evenements where Detail like "
-                                           "'Premier rendez-vous*' group by NumSoc having count(*) > 1) t"))
-                      .toInt(),
-                  0);
+        attendreChaqueLigneUneFois(db, kLignesServeur);
     }
 }
 

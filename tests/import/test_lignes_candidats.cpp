@@ -79,6 +79,17 @@ protected:
         return IntegrerImport(d, db, blocs);
     }
 
+    // The base refuses every contact named "Echec" (trigger refusImport).
+    bool refuserContactsEchec()
+    {
+        return db.execute(GetParam() == Engine::MySQL
+                              ? QStringLiteral("create trigger refusImport before insert on Contacts for each row begin "
+                                               "if new.Nom = 'Echec' then signal sqlstate '45000' set message_text = "
+                                               "'refus'; end if; end")
+                              : QStringLiteral("create trigger refusImport before insert on Contacts when new.Nom = 'Echec' "
+                                               "begin select raise(abort, 'refus'); end"),
+                          {}, StatementForm::Native);
+    }
     int compte(const QString& table, const QString& condition = QStringLiteral("1 = 1"), const QVariantList& v = {})
     {
         return db.scalar(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where ") + condition, v).toInt();
@@ -454,13 +465,7 @@ TEST_P(ImportLignesCandidats, RowsFindWhatEarlierRowsOfTheSameFileWrote)
 // around it are written.
 TEST_P(ImportLignesCandidats, ARowTheBaseRefusesGoesBackAloneAmongTheOthers)
 {
-    const bool serveur = GetParam() == Engine::MySQL;
-    ASSERT_TRUE(db.execute(serveur ? QStringLiteral("create trigger refusImport before insert on Contacts for each row begin "
-                                                    "if new.Nom = 'Echec' then signal sqlstate '45000' set message_text = "
-                                                    "'refus'; end if; end")
-                                   : QStringLiteral("create trigger refusImport before insert on Contacts when new.Nom = 'Echec' "
-                                                    "begin select raise(abort, 'refus'); end"),
-                           {}, StatementForm::Native));
+    ASSERT_TRUE(refuserContactsEchec());
     DefinitionImport d = definition({"RAISONSOCIALE", "CP", "NOM", "EMAIL", "DETAIL", "DATE EVENEMENT"});
     const BilanImport b = importerTexte(d, {"Alpha;75001;Paul;p@alpha.fr;appel;01/02/2020",
                                             "Beta;75002;Echec;e@beta.fr;note;02/02/2020",
@@ -487,13 +492,7 @@ TEST_P(ImportLignesCandidats, ARowTheBaseRefusesGoesBackAloneAmongTheOthers)
 // by one, none twice, and every table keeps the file's order.
 TEST_P(ImportLignesCandidats, ARowTheBaseRefusesAnywhereInALotLeavesTheOthersWholeAndInOrder)
 {
-    const bool serveur = GetParam() == Engine::MySQL;
-    ASSERT_TRUE(db.execute(serveur ? QStringLiteral("create trigger refusImport before insert on Contacts for each row begin "
-                                                    "if new.Nom = 'Echec' then signal sqlstate '45000' set message_text = "
-                                                    "'refus'; end if; end")
-                                   : QStringLiteral("create trigger refusImport before insert on Contacts when new.Nom = 'Echec' "
-                                                    "begin select raise(abort, 'refus'); end"),
-                           {}, StatementForm::Native));
+    ASSERT_TRUE(refuserContactsEchec());
     const QStringList societes = {"Alpha", "Beta", "Alpha", "Gamma", "Beta", "Delta"};
     const DefinitionImport d = definition({"RAISONSOCIALE", "CP", "NOM", "EMAIL", "DETAIL", "DATE EVENEMENT"});
     const auto lus = [&](const QString& sql) {
