@@ -214,9 +214,9 @@ QByteArray ClesColonne::cleLue(QByteArrayView lu) const
     return QString::fromUtf8(lu).toCaseFolded().toUtf8();
 }
 
-InsertionMultiple::InsertionMultiple(Database& db, const QString& debut, const QStringList& ligne)
+InsertionMultiple::InsertionMultiple(Database& db, const QString& debut, const QStringList& ligne, bool formesBornees)
     : db_(db), debut_(debut), ligne_(u'(' + ligne.join(QStringLiteral(", ")) + u')'),
-      colonnes_(qMax(1, int(ligne.count(QStringLiteral("?")))))
+      colonnes_(qMax(1, int(ligne.count(QStringLiteral("?"))))), formesBornees_(formesBornees)
 {
 }
 
@@ -249,10 +249,7 @@ bool InsertionMultiple::ecrire(const QList<QVariantList>& lignes, QList<qint64>*
     const StatementForm forme = db_.statementForm();
     for (qsizetype debut = 0, n = 0; debut < lignes.size(); debut += n) {
         n = qMin(parInstruction, lignes.size() - debut);
-        // A server keeps each statement it was given prepared on the connection: the rows
-        // left over go by powers of two, a few shapes for every lot, where each lot's own
-        // remainder was one more statement kept (tens of megabytes over a few connections).
-        if (db_.isMySql() && n < parInstruction)
+        if (formesBornees_ && db_.isMySql() && n < parInstruction)
             while (n & (n - 1))
                 n &= n - 1;
         auto& [sql, formeSql] = textes_[n * 4 + qsizetype(forme)];

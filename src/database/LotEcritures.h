@@ -72,7 +72,10 @@ class InsertionMultiple {
 public:
     // `debut`: "Insert into T (a, b, c)"; `ligne`: each column's place in a row, "?" for a
     // value the rows give (in their order), or a constant of the statement ("''", "0").
-    InsertionMultiple(Database& db, const QString& debut, const QStringList& ligne);
+    // With `formesBornees`, a server's rows left over after the full statements go by powers
+    // of two: a connection that writes many lots keeps a few prepared shapes, not one more
+    // each lot (tens of megabytes over a few connections), for a few more statements.
+    InsertionMultiple(Database& db, const QString& debut, const QStringList& ligne, bool formesBornees = false);
     // Writes the rows; `cles` (when given) takes each row's key, in order. False when the
     // base failed (some rows may be written: the caller's transaction goes back).
     bool ecrire(const QList<QVariantList>& lignes, QList<qint64>* cles = nullptr);
@@ -85,6 +88,7 @@ private:
     QString debut_;
     QString ligne_;  // "(?, '', ?)"
     int colonnes_;   // the "?" of a row
+    bool formesBornees_;
     // The statements of each number of rows and form of the base's statements, as the engine
     // runs them, and the form they are then given in.
     QHash<qsizetype, std::pair<QString, StatementForm>> textes_;

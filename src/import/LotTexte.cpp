@@ -69,8 +69,9 @@ bool ecrireLot(Database& db, const QString& table, const QStringList& colonnes, 
             v << l.value(j);
         valeurs << v;
     }
+    // A lane writes a lot's run after another, each run's remainders of its own.
     InsertionMultiple ins(db, QStringLiteral("Insert into ") + table + QStringLiteral(" (") + colonnes.join(QStringLiteral(", ")) + u')',
-                          modele);
+                          modele, true);
     return ins.ecrire(valeurs, cles) && (!cles || cles->size() == lignes.size());
 }
 
