@@ -749,10 +749,11 @@ bool VueLotTexte::ecrire(QList<QList<qint64>*> creees)
 }
 namespace {
 
-// The lanes of a server's lots: the server runs their contacts and events at once, the
-// companies one run after the other (numbered in the file's order, as one row at a time
-// numbers them: the first company of a name is the one of lowest number).
-constexpr int kVoiesLots = 3;
+// The lanes of a server's lots. Each table takes the runs one after the other (numbered in
+// the file's order, as one row at a time numbers them: the first company of a name, the first
+// contact of an address are those of lowest number) while the other tables take the other
+// runs beside it: the longest table's inserts, the events', bound a lot's write.
+constexpr int kVoiesLots = 4;
 
 }
 
