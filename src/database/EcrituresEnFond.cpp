@@ -16,6 +16,7 @@ struct EcrituresEnFond::Etat {
     struct Travail {
         qint64 rang = 0;
         Ecriture ecrire;
+        std::function<void(bool)> issue;
     };
     struct Voie {
         Database db;  // made on the caller's thread, opened and used on the lane's only
@@ -49,6 +50,11 @@ struct EcrituresEnFond::Etat {
                 voies[n].file.pop_front();
                 if (arret) {
                     faits.erase(t.rang);
+                    if (t.issue) {
+                        verrou.unlock();
+                        t.issue(false);
+                        verrou.lock();
+                    }
                     ++finis;
                     fin.notify_all();
                     continue;
@@ -74,11 +80,19 @@ struct EcrituresEnFond::Etat {
             }
             if (!ouverte)
                 e = db.lastError();
-            std::lock_guard<std::mutex> verrou(m);
-            if (!ok && !arret) {
-                arret = true;
-                echec = e.isError() ? e : DbError::make(1, QStringLiteral("L'écriture n'a pu être faite."));
+            {
+                std::lock_guard<std::mutex> verrou(m);
+                if (!ok && !arret) {
+                    arret = true;
+                    echec = e.isError() ? e : DbError::make(1, QStringLiteral("L'écriture n'a pu être faite."));
+                }
             }
+            // The failure noted first: a write that waited for this one and fails with it is
+            // not taken for the cause. Told before the write counts as ended, so that the
+            // caller's wait finds it heard.
+            if (t.issue)
+                t.issue(ok);
+            std::lock_guard<std::mutex> verrou(m);
             if (!ok)
                 faits.erase(t.rang);
             ++finis;
@@ -113,7 +127,7 @@ EcrituresEnFond::~EcrituresEnFond()
 
 int EcrituresEnFond::voies() const { return int(d_->voies.size()); }
 
-bool EcrituresEnFond::confier(int voie, Ecriture ecrire, std::function<void()> fait)
+bool EcrituresEnFond::confier(int voie, Ecriture ecrire, std::function<void()> fait, std::function<void(bool)> issue)
 {
     {
         std::lock_guard<std::mutex> verrou(d_->m);
@@ -121,7 +135,7 @@ bool EcrituresEnFond::confier(int voie, Ecriture ecrire, std::function<void()> f
             return false;
         const qint64 rang = d_->confies++;
         d_->faits.emplace(rang, std::move(fait));
-        d_->voies[size_t(voie) % d_->voies.size()].file.push_back({rang, std::move(ecrire)});
+        d_->voies[size_t(voie) % d_->voies.size()].file.push_back({rang, std::move(ecrire), std::move(issue)});
     }
     d_->travail.notify_all();
     return true;

@@ -40,8 +40,10 @@ public:
 
     int voies() const;
     // Hands `ecrire` to lane `voie` (taken modulo the lanes), after the writes that lane has
-    // already. False, with nothing handed over, once a write has failed.
-    bool confier(int voie, Ecriture ecrire, std::function<void()> fait = {});
+    // already. False, with nothing handed over, once a write has failed. `issue` hears on the
+    // lane's thread, once, whether the write was committed or never will be (a write of another
+    // lane may wait for it before its own commit).
+    bool confier(int voie, Ecriture ecrire, std::function<void()> fait = {}, std::function<void(bool)> issue = {});
     // Waits until every write handed over has ended, then runs the `fait` of those that went
     // through, in the order they were handed over. False when one failed.
     bool attendre();

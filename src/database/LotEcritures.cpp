@@ -4,6 +4,7 @@
 #include "database/SqlDialect.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -133,8 +134,9 @@ bool ClesColonne::clesServeur(const QStringList& textes, QList<QByteArray>& sort
     // The rows of `table` equal to each text, by a join on the column's own index.
     const QStringList colonnesLues = table.isEmpty() ? QStringList() : lues.split(u',');
     QString choix;
+    static const QRegularExpression nomColonne(QStringLiteral("^\\w+$"));
     for (const QString& c : colonnesLues)
-        choix += QStringLiteral(", s.") + c.trimmed();
+        choix += (nomColonne.match(c.trimmed()).hasMatch() ? QStringLiteral(", s.") : QStringLiteral(", ")) + c.trimmed();
     const QString jointure = table.isEmpty() ? QString() : QStringLiteral(" left join %1 s on s.%2 = t.v").arg(table, colonneTable_);
     QList<QByteArray> cles(demandes.size());
     QList<bool> vues(demandes.size(), false);
@@ -197,9 +199,12 @@ bool ClesColonne::clesServeur(const QStringList& textes, QList<QByteArray>& sort
     return true;
 }
 
-QString ClesColonne::expressionCle() const
+QString ClesColonne::expressionCle(const QString& table) const
 {
-    return serveur_ ? kTexteCle.arg(colonne_) : colonne_;
+    QString c = colonne_;
+    if (!table.isEmpty())
+        c = colonne_ == colonneTable_ ? table + colonneTable_ : QStringLiteral("rtrim(%1%2)").arg(table, colonneTable_);
+    return serveur_ ? kTexteCle.arg(c) : c;
 }
 
 QByteArray ClesColonne::cleLue(QByteArrayView lu) const
@@ -209,9 +214,9 @@ QByteArray ClesColonne::cleLue(QByteArrayView lu) const
     return QString::fromUtf8(lu).toCaseFolded().toUtf8();
 }
 
-InsertionMultiple::InsertionMultiple(Database& db, const QString& debut, const QStringList& ligne)
+InsertionMultiple::InsertionMultiple(Database& db, const QString& debut, const QStringList& ligne, bool formesBornees)
     : db_(db), debut_(debut), ligne_(u'(' + ligne.join(QStringLiteral(", ")) + u')'),
-      colonnes_(qMax(1, int(ligne.count(QStringLiteral("?")))))
+      colonnes_(qMax(1, int(ligne.count(QStringLiteral("?"))))), formesBornees_(formesBornees)
 {
 }
 
@@ -242,8 +247,11 @@ bool InsertionMultiple::ecrire(const QList<QVariantList>& lignes, QList<qint64>*
     // Each text is rewritten for the engine once, not at each run: the rewriting reads the whole
     // text, a thousand rows of it.
     const StatementForm forme = db_.statementForm();
-    for (qsizetype debut = 0; debut < lignes.size(); debut += parInstruction) {
-        const qsizetype n = qMin(parInstruction, lignes.size() - debut);
+    for (qsizetype debut = 0, n = 0; debut < lignes.size(); debut += n) {
+        n = qMin(parInstruction, lignes.size() - debut);
+        if (formesBornees_ && db_.isMySql() && n < parInstruction)
+            while (n & (n - 1))
+                n &= n - 1;
         auto& [sql, formeSql] = textes_[n * 4 + qsizetype(forme)];
         if (sql.isEmpty()) {
             sql = debut_ + QStringLiteral(" values ") + ligne_;

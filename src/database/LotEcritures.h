@@ -35,8 +35,9 @@ public:
     // The keys of the texts, in order; false when the base failed.
     bool cles(const QStringList& textes, QList<QByteArray>& sortie);
     // The expression to select beside the column for the key of its stored text (on the
-    // embedded base the column itself, keyed by cleLue()).
-    QString expressionCle() const;
+    // embedded base the column itself, keyed by cleLue()); `table` names the column's table
+    // as the statement does ("s.").
+    QString expressionCle(const QString& table = {}) const;
     // The key of what expressionCle() read.
     QByteArray cleLue(QByteArrayView lu) const;
     // On a server only: the keys of `textes`, as cles() gives them, and in the same statements
@@ -44,8 +45,8 @@ public:
     // look-up of its index a text, where a list of values costs the server a sorted tree of
     // them first). `ligne(cle, colonnes)` hears each row found for a text, with the text's key
     // and the columns of `lues` ("Num, NumSoc": the first one never null) in order, in no
-    // order of rows. With `sansVides` an empty text is neither looked for nor keyed. False
-    // when the base failed.
+    // order of rows; an expression of `lues` names the table's columns "s.". With `sansVides`
+    // an empty text is neither looked for nor keyed. False when the base failed.
     using LigneTrouvee = std::function<void(const QByteArray& cle, std::span<const QByteArrayView> colonnes)>;
     bool clesEtLignes(const QStringList& textes, QList<QByteArray>& sortie, const QString& table, const QString& lues,
                       bool sansVides, const LigneTrouvee& ligne);
@@ -71,7 +72,10 @@ class InsertionMultiple {
 public:
     // `debut`: "Insert into T (a, b, c)"; `ligne`: each column's place in a row, "?" for a
     // value the rows give (in their order), or a constant of the statement ("''", "0").
-    InsertionMultiple(Database& db, const QString& debut, const QStringList& ligne);
+    // With `formesBornees`, a server's rows left over after the full statements go by powers
+    // of two: a connection that writes many lots keeps a few prepared shapes, not one more
+    // each lot (tens of megabytes over a few connections), for a few more statements.
+    InsertionMultiple(Database& db, const QString& debut, const QStringList& ligne, bool formesBornees = false);
     // Writes the rows; `cles` (when given) takes each row's key, in order. False when the
     // base failed (some rows may be written: the caller's transaction goes back).
     bool ecrire(const QList<QVariantList>& lignes, QList<qint64>* cles = nullptr);
@@ -84,6 +88,7 @@ private:
     QString debut_;
     QString ligne_;  // "(?, '', ?)"
     int colonnes_;   // the "?" of a row
+    bool formesBornees_;
     // The statements of each number of rows and form of the base's statements, as the engine
     // runs them, and the form they are then given in.
     QHash<qsizetype, std::pair<QString, StatementForm>> textes_;

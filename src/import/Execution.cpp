@@ -34,6 +34,10 @@ constexpr int kExecutionLotSuppression = 500;
 constexpr int kExecutionLignesLot = 500;
 constexpr int kExecutionLignesLotMax = 4000;
 constexpr int kExecutionMsLotCourt = 100;
+// On lanes a lot's time is mostly the wait for the lot written before it, work that goes on
+// beside the walk: lots grow while they take under a quarter of a second, the window still
+// looked at a few times a second, and fewer lots make fewer statements and commits.
+constexpr int kExecutionMsLotCourtEnFond = 250;
 
 bool executionEnCours = false;
 
@@ -464,7 +468,7 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
         } else if (parcouru && blocs.confierLot()) {
             bilan.lues += int(lot.size());
             enFond = {true, lot, resultats, refusAvant};
-            if (duree.elapsed() < kExecutionMsLotCourt)
+            if (duree.elapsed() < kExecutionMsLotCourtEnFond)
                 tailleLot = qMin(tailleLot * 2, kExecutionLignesLotMax);
         } else {
             nonReprises.liste.resize(refusAvant);

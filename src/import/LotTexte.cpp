@@ -8,6 +8,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <condition_variable>
 #include <optional>
 
 namespace orv::import {
@@ -67,8 +69,9 @@ bool ecrireLot(Database& db, const QString& table, const QStringList& colonnes, 
             v << l.value(j);
         valeurs << v;
     }
+    // A lane writes a lot's run after another, each run's remainders of its own.
     InsertionMultiple ins(db, QStringLiteral("Insert into ") + table + QStringLiteral(" (") + colonnes.join(QStringLiteral(", ")) + u')',
-                          modele);
+                          modele, true);
     return ins.ecrire(valeurs, cles) && (!cles || cles->size() == lignes.size());
 }
 
@@ -275,10 +278,66 @@ bool VueLotTexte::preparer()
     reinitialiser();
     // The empty postcode's key is every look-up's.
     cp_.demandees.insert(QStringLiteral(""));
+    const bool serveur = db_.isMySql();
     for (Cles* c : {&email_, &raison_, &cp_, &nom_, &prenom_})
-        if (!demanderCles(*c))
+        if ((!serveur || (c != &email_ && c != &raison_)) && !demanderCles(*c))
             return false;
-    return lireBase();
+    return serveur ? lireServeur() : lireBase();
+}
+
+bool VueLotTexte::lireServeur()
+{
+    // The e-mails' and names' keys and their rows in one statement each: the server looks each
+    // text up in the column's index, where a list of "in (…)" made it weigh every text's range
+    // first (up to a third of a second a lot, while lanes were writing the same tables).
+    // Rows come in no order, and once for each text of their key: the lowest number wins, as
+    // "order by Num" had it.
+    const QStringList emails(email_.demandees.cbegin(), email_.demandees.cend());
+    email_.demandees.clear();
+    QHash<QByteArray, std::pair<qint64, qint64>> premiers;  // the first contact's number and company
+    QList<QByteArray> k;
+    bool ok = email_.colonne->clesEtLignes(emails, k, QStringLiteral("Contacts"), QStringLiteral("Num, NumSoc"), false,
+                                           [&](const QByteArray& cle, std::span<const QByteArrayView> c) {
+                                               const qint64 numSoc = c[1].toLongLong();
+                                               // The lot on its lane may be committed already:
+                                               // its rows are those it keeps.
+                                               if (duLotEnVol(numSoc))
+                                                   return;
+                                               const qint64 num = c[0].toLongLong();
+                                               const auto it = premiers.find(cle);
+                                               if (it == premiers.end())
+                                                   premiers.insert(cle, {num, numSoc});
+                                               else if (num < it->first)
+                                                   *it = {num, numSoc};
+                                           });
+    if (!ok || k.size() != emails.size())
+        return false;
+    for (qsizetype i = 0; i < emails.size(); ++i)
+        email_.connues.insert(emails[i], k[i]);
+    for (auto it = premiers.cbegin(); it != premiers.cend(); ++it)
+        societeDeLEmailBase_.insert(it.key(), it->second);
+
+    const QStringList noms(raison_.demandees.cbegin(), raison_.demandees.cend());
+    raison_.demandees.clear();
+    QHash<QByteArray, QHash<qint64, SocieteBase>> parNom;
+    ok = raison_.colonne->clesEtLignes(noms, k, QStringLiteral("Societes"),
+                                       QStringLiteral("Num, s.CP is null, ") + cp_.colonne->expressionCle(QStringLiteral("s.")),
+                                       false, [&](const QByteArray& cle, std::span<const QByteArrayView> c) {
+                                           const qint64 num = c[0].toLongLong();
+                                           if (!duLotEnVol(num))
+                                               parNom[cle].insert(num, {num, c[1] == "1", cp_.colonne->cleLue(c[2])});
+                                       });
+    if (!ok || k.size() != noms.size())
+        return false;
+    for (qsizetype i = 0; i < noms.size(); ++i)
+        raison_.connues.insert(noms[i], k[i]);
+    for (auto it = parNom.cbegin(); it != parNom.cend(); ++it) {
+        QList<SocieteBase> l = it->values();
+        std::sort(l.begin(), l.end(), [](const SocieteBase& a, const SocieteBase& b) { return a.num < b.num; });
+        societesDuNomBase_.insert(it.key(), std::move(l));
+    }
+    baseLue_ = true;
+    return true;
 }
 
 qint64 VueLotTexte::societeDuContact(const QString& email)
@@ -368,10 +427,7 @@ qint64 VueLotTexte::inserer(const QString& table, const QMap<QString, QVariant>&
             lot_.societesParNom[cle(raison_, s.nom)] << lot_.societesLot.size() - 1;
         if (!s.cp.isNull())
             s.cleCp = cle(cp_, s.cp);
-        const qint64 n = kProvisoire + lot_.premiereSociete + lot_.societes.size() - 1;
-        if (voies_ > 1)
-            voieDeSociete_.insert(n, int((s.nom.isNull() ? size_t(n) : qHash(cle(raison_, s.nom))) % size_t(voies_)));
-        return n;
+        return kProvisoire + lot_.premiereSociete + lot_.societes.size() - 1;
     }
     lot_.contacts << r;
     lot_.contactsLot.append({r.value(QStringLiteral("NumSoc")).toLongLong(), texte(QStringLiteral("Email")),
@@ -471,6 +527,63 @@ struct RangsLot {
     QList<QVariantList> evenements;  // the company, the day, the creation, the author, the text
 };
 
+// Where the writes of one lot's runs stand, for the run after each: how many of its tables it
+// inserted (at which try), and whether it is over, committed or not. Each table numbers its
+// rows as they are inserted: a run inserts a table's rows once the run before it inserted
+// its own, and they are numbered in the file's order.
+struct OrdreLot {
+    struct Run {
+        int essai = 0;
+        int tables = 0;
+        bool fini = false, commis = false;
+    };
+    std::mutex m;
+    std::condition_variable change;
+    std::vector<Run> runs;
+
+    // Run k begins a try.
+    void commencer(size_t k)
+    {
+        const std::lock_guard<std::mutex> verrou(m);
+        ++runs[k].essai;
+        runs[k].tables = 0;
+    }
+    // Run k inserted its rows of `table` (counted from 1).
+    void inseree(size_t k, int table)
+    {
+        {
+            const std::lock_guard<std::mutex> verrou(m);
+            runs[k].tables = table;
+        }
+        change.notify_all();
+    }
+    // Waits until the run before k inserted its rows of `table` (0: until it is over and
+    // committed) at the try `essai` noted the first time (0 then); false when it failed or
+    // went again under other numbers.
+    bool attendre(size_t k, int table, int& essai)
+    {
+        if (k == 0)
+            return true;
+        std::unique_lock<std::mutex> verrou(m);
+        const Run& avant = runs[k - 1];
+        change.wait(verrou, [&] { return avant.fini || (table > 0 && avant.tables >= table); });
+        if (essai == 0)
+            essai = avant.essai;
+        if (avant.essai != essai)
+            return false;
+        return table > 0 ? avant.tables >= table : avant.commis;
+    }
+    void finir(size_t k, bool commis)
+    {
+        {
+            const std::lock_guard<std::mutex> verrou(m);
+            runs[k].fini = true;
+            runs[k].commis = commis;
+        }
+        change.notify_all();
+    }
+};
+
 // Each table's rows name the same columns (a new row of the schema, then the row's values).
 bool lignesDe(const QList<QMap<QString, QVariant>>& rangs, QStringList& colonnes, QList<QVariantList>& lignes)
 {
@@ -492,19 +605,39 @@ bool lignesDe(const QList<QMap<QString, QVariant>>& rangs, QStringList& colonnes
     return true;
 }
 
-// The companies first, their numbers noted, then the contacts and events that name them. Run
-// again whole after a conflict, it notes the numbers of its new try.
-bool ecrireRangs(Database& db, const RangsLot& lot, NumerosLots& numeros)
+// A company's base number in a write; false for a new one no earlier write noted (its row
+// would name no company).
+bool numeroter(QVariant& v, const NumerosLots& numeros)
 {
+    const qint64 n = numeros.numero(v.toLongLong());
+    v = n;
+    return n != -1;
+}
+
+// The companies first, their numbers noted, then the contacts and events that name them. Run
+// again whole after a conflict, it notes the numbers of its new try. With `ordre`, run `k` of
+// a lot: each table's rows inserted after the run before it inserted its own, and committed
+// after it.
+bool ecrireRangs(Database& db, const RangsLot& lot, NumerosLots& numeros, OrdreLot* ordre, size_t k)
+{
+    int essaiAvant = 0;
+    const auto attendre = [&](int table) { return !ordre || ordre->attendre(k, table, essaiAvant); };
+    const auto inseree = [&](int table) {
+        if (ordre)
+            ordre->inseree(k, table);
+    };
+    if (ordre)
+        ordre->commencer(k);
     QStringList colonnes;
     QList<QVariantList> lignes;
     QList<qint64> cles;
-    if (!lignesDe(lot.societes, colonnes, lignes))
+    if (!lignesDe(lot.societes, colonnes, lignes) || !attendre(1))
         return false;
     if (!lignes.isEmpty() && !ecrireLot(db, QStringLiteral("Societes"), colonnes, lignes, &cles))
         return false;
     for (qsizetype i = 0; i < cles.size(); ++i)
         numeros.noter(lot.provisoires[i], cles[i]);
+    inseree(1);
     lignes.clear();
     if (!lignesDe(lot.contacts, colonnes, lignes))
         return false;
@@ -513,66 +646,101 @@ bool ecrireRangs(Database& db, const RangsLot& lot, NumerosLots& numeros)
         if (iNumSoc < 0)
             return false;
         for (QVariantList& l : lignes)
-            l[iNumSoc] = numeros.numero(l[iNumSoc].toLongLong());
-        if (!ecrireLot(db, QStringLiteral("Contacts"), colonnes, lignes, nullptr))
-            return false;
+            if (!numeroter(l[iNumSoc], numeros))
+                return false;
     }
-    if (lot.evenements.isEmpty())
-        return true;
+    if (!attendre(2) || (!lignes.isEmpty() && !ecrireLot(db, QStringLiteral("Contacts"), colonnes, lignes, nullptr)))
+        return false;
+    inseree(2);
     lignes = lot.evenements;
     for (QVariantList& l : lignes)
-        l[0] = numeros.numero(l[0].toLongLong());
-    return ecrireLot(db, QStringLiteral("Evenements"),
-                     {QStringLiteral("NumSoc"), QStringLiteral("DateEvenement"), QStringLiteral("DateCreationEvt"),
-                      QStringLiteral("Utilisateur"), QStringLiteral("Detail")},
-                     lignes, nullptr);
+        if (!numeroter(l[0], numeros))
+            return false;
+    if (!attendre(3)
+        || (!lignes.isEmpty()
+            && !ecrireLot(db, QStringLiteral("Evenements"),
+                          {QStringLiteral("NumSoc"), QStringLiteral("DateEvenement"), QStringLiteral("DateCreationEvt"),
+                           QStringLiteral("Utilisateur"), QStringLiteral("Detail")},
+                          lignes, nullptr)))
+        return false;
+    inseree(3);
+    // The run before committed under the numbers this one wrote, or this one goes back.
+    return attendre(0);
 }
 
 }
 
-int VueLotTexte::voie(qint64 numSoc) const
+int VueLotTexte::commencerLigne(int i, int n)
 {
-    if (numSoc >= kProvisoire)
-        return voieDeSociete_.value(numSoc, 0);
-    return numSoc > 0 ? int(numSoc % voies_) : 0;
+    const int v = n > 0 ? int(qint64(i) * voies_ / n) : 0;
+    while (lot_.debutsVoies.size() <= v)
+        lot_.debutsVoies.append({lot_.societes.size(), lot_.contacts.size(), lot_.evenements.size()});
+    return v;
 }
 
-QList<std::pair<int, std::function<bool(Database&)>>> VueLotTexte::confierLot()
+QList<VueLotTexte::EcritureLot> VueLotTexte::confierLot()
 {
-    std::vector<std::shared_ptr<RangsLot>> parts(static_cast<size_t>(voies_));
-    const auto part = [&](qint64 numSoc) -> RangsLot& {
-        auto& p = parts[size_t(voie(numSoc))];
-        if (!p)
-            p = std::make_shared<RangsLot>();
-        return *p;
-    };
-    for (qsizetype i = 0; i < lot_.societes.size(); ++i) {
-        const qint64 n = kProvisoire + lot_.premiereSociete + i;
-        RangsLot& r = part(n);
-        r.provisoires << n;
-        r.societes << lot_.societes[i];
+    // Each lane's run: from its beginning to the next one's.
+    std::vector<std::shared_ptr<RangsLot>> parts;
+    std::vector<int> voiesParts;
+    const qsizetype nVoies = qMax<qsizetype>(1, lot_.debutsVoies.size());
+    for (qsizetype v = 0; v < nVoies; ++v) {
+        const auto debut = [&](qsizetype w, size_t t) -> qsizetype {
+            if (w >= lot_.debutsVoies.size())
+                return t == 0 ? lot_.societes.size() : t == 1 ? lot_.contacts.size() : lot_.evenements.size();
+            return lot_.debutsVoies[w][t];
+        };
+        const qsizetype d0 = v < lot_.debutsVoies.size() ? debut(v, 0) : 0, f0 = debut(v + 1, 0);
+        const qsizetype d1 = v < lot_.debutsVoies.size() ? debut(v, 1) : 0, f1 = debut(v + 1, 1);
+        const qsizetype d2 = v < lot_.debutsVoies.size() ? debut(v, 2) : 0, f2 = debut(v + 1, 2);
+        if (d0 == f0 && d1 == f1 && d2 == f2)
+            continue;
+        auto r = std::make_shared<RangsLot>();
+        for (qsizetype i = d0; i < f0; ++i) {
+            r->provisoires << kProvisoire + lot_.premiereSociete + i;
+            r->societes << lot_.societes[i];
+        }
+        for (qsizetype i = d1; i < f1; ++i)
+            r->contacts << lot_.contacts[i];
+        for (qsizetype i = d2; i < f2; ++i) {
+            const EvenementLot& e = lot_.evenements[i];
+            r->evenements << QVariantList{e.numSoc, e.date, e.creation, e.utilisateur, e.texte};
+        }
+        parts.push_back(std::move(r));
+        voiesParts.push_back(int(v));
     }
-    for (qsizetype i = 0; i < lot_.contacts.size(); ++i)
-        part(lot_.contactsLot[i].numSoc).contacts << lot_.contacts[i];
-    for (const EvenementLot& e : std::as_const(lot_.evenements))
-        part(e.numSoc).evenements << QVariantList{e.numSoc, e.date, e.creation, e.utilisateur, e.texte};
     lot_.nomsVoulus = nomsVoulus_;
     enVol_ = std::move(lot_);
     oublier(false);
-    QList<std::pair<int, std::function<bool(Database&)>>> ecritures;
-    for (size_t v = 0; v < parts.size(); ++v)
-        if (parts[v])
-            ecritures.append({int(v), [rangs = parts[v], numeros = numeros_](Database& db) {
-                                  return ecrireRangs(db, *rangs, *numeros);
-                              }});
+    QList<EcritureLot> ecritures;
+    std::shared_ptr<OrdreLot> ordre;
+    if (parts.size() > 1) {
+        ordre = std::make_shared<OrdreLot>();
+        ordre->runs.resize(parts.size());
+    }
+    for (size_t k = 0; k < parts.size(); ++k) {
+        EcritureLot e{voiesParts[k],
+                      [rangs = parts[k], numeros = numeros_, ordre, k](Database& db) {
+                          return ecrireRangs(db, *rangs, *numeros, ordre.get(), k);
+                      },
+                      {}};
+        if (ordre)
+            e.issue = [ordre, k](bool commis) { ordre->finir(k, commis); };
+        ecritures.append(std::move(e));
+    }
     return ecritures;
 }
 
 bool VueLotTexte::ecrire(QList<QList<qint64>*> creees)
 {
-    for (const auto& e : confierLot())
-        if (!e.second(db_))
+    // In the caller's transaction: the runs one after the other, each told to the next as
+    // committed (they are, with the transaction).
+    for (const auto& e : confierLot()) {
+        if (!e.ecrire(db_))
             return false;
+        if (e.issue)
+            e.issue(true);
+    }
     lotEcrit();
     for (QList<qint64>* l : creees)
         for (qint64& n : *l)
@@ -581,10 +749,11 @@ bool VueLotTexte::ecrire(QList<QList<qint64>*> creees)
 }
 namespace {
 
-// The lanes of a server's lots. One: the lanes would each number their companies as they
-// commit, and an import's companies are numbered in the file's order, as one row at a time
-// numbers them (the first company of a name is the one of lowest number).
-constexpr int kVoiesLots = 1;
+// The lanes of a server's lots. Each table takes the runs one after the other (numbered in
+// the file's order, as one row at a time numbers them: the first company of a name, the first
+// contact of an address are those of lowest number) while the other tables take the other
+// runs beside it: the longest table's inserts, the events', bound a lot's write.
+constexpr int kVoiesLots = 4;
 
 }
 
@@ -600,9 +769,8 @@ bool BlocsLignesImport::parLots(Database& db, const DefinitionImport& def, Moteu
                       && !FormVisible(::orv::fields::FormAssistImport::Window) && InsertionMultiple::clesConsecutives(db)
                       && VueLotTexte(db).valide();
     // A server runs a connection's statements one after the other: a lot's many-row inserts
-    // go to a connection of their own while the next lot is read and looked up; were there
-    // several, a company's rows would always go to the same one, so that the rows of a later
-    // lot that take it are written after it.
+    // go to connections of their own, a run of its rows on each, while the next lot is read
+    // and looked up.
     if (lots && db.isMySql()) {
         base_ = &db;
         vue_ = std::make_unique<VueLotTexte>(db);
@@ -622,9 +790,11 @@ bool BlocsLignesImport::confierLot()
     voiesEcrites_ = ecrites;
     enVol_ = true;
     // A write refused here (one before it failed) is told as not written when the lot is waited for.
-    for (auto& [v, e] : vue_->confierLot()) {
+    for (VueLotTexte::EcritureLot& e : vue_->confierLot()) {
+        const int v = e.voie;
         (*ecrites)[size_t(v)] = 0;
-        voies_->confier(v, std::move(e), [ecrites, v = v] { (*ecrites)[size_t(v)] = 1; });
+        // Refused, it is not begun: the runs after it, refused too, wait for nothing.
+        voies_->confier(v, std::move(e.ecrire), [ecrites, v] { (*ecrites)[size_t(v)] = 1; }, std::move(e.issue));
     }
     return true;
 }
@@ -636,8 +806,12 @@ bool BlocsLignesImport::attendreLot(QList<ResultatLigne>& resultats, QList<bool>
         return true;
     enVol_ = false;
     const bool ok = voies_->attendre();
+    // A run may take what the runs before it wrote: its rows are in once those runs are too.
+    std::vector<char>& parVoie = *voiesEcrites_;
+    for (size_t v = 1; v < parVoie.size(); ++v)
+        parVoie[v] = char(parVoie[v] && parVoie[v - 1]);
     for (qsizetype i = 0; i < resultats.size(); ++i) {
-        ecrites[i] = (*voiesEcrites_)[size_t(voiesEnVol_.value(i))] != 0;
+        ecrites[i] = parVoie[size_t(voiesEnVol_.value(i))] != 0;
         for (qint64& n : resultats[i].societesCreees)
             n = vue_->numero(n);
     }
@@ -687,9 +861,9 @@ bool BlocsLignesImport::traiterLot(Database& db, const DefinitionImport& def, co
     voiesLot_.clear();
     for (int i = 0; ok && i < lignes.size(); ++i) {
         avantLigne(i);
+        voiesLot_ << vue.commencerLigne(i, int(lignes.size()));
         resultats << traiterLigne(db, def, lignes[i], moteur);
         ok = resultats.last().ok;
-        voiesLot_ << vue.voie(societes.numSoc);
     }
     ok = ok && !vue.incertain();
     // On lanes, the lot is written once handed over.

@@ -15,6 +15,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <array>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -57,17 +58,27 @@ public:
     // keys. False when the base failed (the caller's transaction goes back).
     bool ecrire(QList<QList<qint64>*> creees);
 
-    // The lot walked, as one write of its own (on a lane's connection): the walk of the next
-    // lot keeps it in view until `lotEcrit`, whether the base already shows its rows or not.
-    // Its rows name the companies of the lots handed over before it by their provisional
-    // numbers, which their writes noted: the writes run in the order they were handed over.
-    // One write a lane: a company's rows, and those of the rows that take it, on one lane
-    // (written in order there), the companies of a name on one lane too (numbered in order).
-    QList<std::pair<int, std::function<bool(Database&)>>> confierLot();
+    // One write of the lot walked a lane (on the lanes' connections): the walk of the next lot
+    // keeps it in view until `lotEcrit`, whether the base already shows its rows or not. Each
+    // lane takes a run of the lot's rows in the file's order, the first run on the first lane.
+    // A write inserts its companies once the run before it inserted its own, so the base
+    // numbers them in the file's order, and commits once that run is committed: a row may take
+    // a company of an earlier run, never of a later one, and a kill leaves the lot's first
+    // runs whole and the others absent. A run whose earlier one failed, or was written again
+    // under other numbers after a conflict, fails too. Rows name the companies of the earlier
+    // runs and lots by their provisional numbers, which those writes noted. `issue` is the
+    // write's, to be handed to the lane with it (EcrituresEnFond::confier).
+    struct EcritureLot {
+        int voie;
+        std::function<bool(Database&)> ecrire;
+        std::function<void(bool)> issue;
+    };
+    QList<EcritureLot> confierLot();
     // How many lanes the lots go to (1 unless told).
     void repartir(int voies) { voies_ = qMax(1, voies); }
-    // The lane of a company's rows (a row's lane is its company's).
-    int voie(qint64 numSoc) const;
+    int voies() const { return voies_; }
+    // Row i of n rows begins: the lane its run goes to.
+    int commencerLigne(int i, int n);
     // The lot handed over is written, and committed: the base shows it.
     void lotEcrit();
     // The lot walked is dropped; with `enVol`, the lot handed over too (its write failed, or
@@ -132,8 +143,12 @@ private:
         QSet<QByteArray> contactsParNom;
         // Events by company, places in order.
         QHash<qint64, QList<qsizetype>> evenementsParSociete;
+        // Where each lane's run begins among the companies, contacts and events, by lane.
+        QList<std::array<qsizetype, 3>> debutsVoies;
     };
     bool lireBase();
+    // lireBase() on a server, with the e-mails' and names' keys.
+    bool lireServeur();
     // Whether a company of the base is one of the lot handed over (its rows then found in it).
     bool duLotEnVol(qint64 num) const;
     bool memeTexteEvenement(const QString& colonne, const QString& a, const QString& b);
@@ -162,7 +177,6 @@ private:
     Lot enVol_, lot_;
     std::shared_ptr<NumerosLots> numeros_ = std::make_shared<NumerosLots>();
     int voies_ = 1;
-    QHash<qint64, int> voieDeSociete_;  // the run's new companies, by provisional number
 };
 
 }

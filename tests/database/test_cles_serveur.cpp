@@ -178,10 +178,56 @@ TEST(ClesServeur, ALotsTextsHaveTheKeysOfTheSameTextsStored)
         ASSERT_EQ(sortie.size(), textes.size());
         for (qsizetype i = 0; i < textes.size(); ++i)
             EXPECT_EQ(sortie[i], stockees.value(textes[i])) << textes[i].toStdString();
+        // The same keys when asked with the rows equal to each text, and each row's own key,
+        // read beside it through an expression of the row's table, the key of its text.
+        QList<QByteArray> avecLignes;
+        qsizetype trouvees = 0;
+        ASSERT_TRUE(cles.clesEtLignes(textes, avecLignes, QStringLiteral("Contacts"),
+                                      QStringLiteral("Num, ") + cles.expressionCle(QStringLiteral("s.")), false,
+                                      [&](const QByteArray& k, std::span<const QByteArrayView> c) {
+                                          ++trouvees;
+                                          EXPECT_EQ(cles.cleLue(c[1]), k);
+                                      }))
+            << db.lastError().description.toStdString();
+        EXPECT_EQ(avecLignes, sortie);
+        EXPECT_GE(trouvees, textes.size());
         // Case and accents aside, the first two are one address, as the server compares them.
         const bool egales = db.scalar(QStringLiteral("select count(*) from Contacts where %1 = ?").arg(colonne), {textes[0]})
                                 .toInt()
                             == 2;
         EXPECT_EQ(sortie[0] == sortie[1], egales);
+    }
+}
+
+// Rows written many to a statement, their remainders in statements of powers of two when the
+// shapes are bounded: every row written once, in order, each key the one its row got.
+TEST(ClesServeur, ManyRowInsertsGiveEachRowItsKeyInOrderWhateverTheRemainder)
+{
+    ORV_REQUIRE_MYSQL();
+    test::PooledMySqlBase pool;
+    Database db = pool.open();
+    ASSERT_TRUE(db.isOpen());
+    for (const bool bornees : {false, true}) {
+        for (const int n : {1, 3, 37, 1000, 1037, 2047}) {
+            SCOPED_TRACE(testing::Message() << n << (bornees ? " bornées" : ""));
+            ASSERT_TRUE(db.execute(QStringLiteral("delete from Societes")));
+            QList<QVariantList> lignes;
+            for (int i = 0; i < n; ++i)
+                lignes << QVariantList{QStringLiteral("S%1").arg(i)};
+            InsertionMultiple ins(db, QStringLiteral("insert into Societes (RaisonSociale, Ville)"),
+                                  {QStringLiteral("?"), QStringLiteral("''")}, bornees);
+            QList<qint64> cles;
+            ASSERT_TRUE(ins.ecrire(lignes, &cles)) << db.lastError().description.toStdString();
+            ASSERT_EQ(cles.size(), n);
+            QList<qint64> lues;
+            int rang = 0;
+            ASSERT_TRUE(db.readRows(QStringLiteral("select Num, RaisonSociale from Societes order by Num"), {},
+                                    StatementForm::Native, [&](std::span<const QByteArrayView> c) {
+                                        lues << c[0].toLongLong();
+                                        EXPECT_EQ(QString::fromUtf8(c[1]), QStringLiteral("S%1").arg(rang++));
+                                        return true;
+                                    }));
+            EXPECT_EQ(lues, cles);
+        }
     }
 }

@@ -4,6 +4,9 @@
 
 #include "database/EcrituresEnFond.h"
 
+#include <condition_variable>
+#include <map>
+#include <mutex>
 #include <numeric>
 
 using namespace orv;
@@ -63,6 +66,51 @@ TEST_P(EcrituresEnFondTest, AFailedWriteLeavesNoneOfItsRowsAndStopsTheWritesAfte
     EXPECT_EQ(societes(db, QStringLiteral("LOT 1 ")), 2);
     EXPECT_EQ(societes(db, QStringLiteral("LOT 2 ")), 0);  // whole or absent
     EXPECT_EQ(societes(db, QStringLiteral("LOT 3 ")), 0);
+    EXPECT_EQ(societes(db, QStringLiteral("LOT 4 ")), 0);
+}
+
+// What each write's lane hears of it: committed, failed, never begun; heard once, before the
+// caller's wait ends, and after the commit, so that a write on another lane that waits for it
+// finds its rows.
+TEST_P(EcrituresEnFondTest, EachWriteIsHeardOnItsLaneOnceCommittedOrNot)
+{
+    std::mutex m;
+    std::condition_variable entendu;
+    std::map<int, std::vector<bool>> issues;
+    const auto issue = [&](int n) {
+        return [&, n](bool commise) {
+            {
+                const std::lock_guard<std::mutex> verrou(m);
+                issues[n].push_back(commise);
+            }
+            entendu.notify_all();
+        };
+    };
+    EcrituresEnFond voies(db, 2);
+    // The second write, on the other lane, goes on once the first is heard, and sees its rows.
+    int vues = -1;
+    ASSERT_TRUE(voies.confier(0, deuxSocietes(1), {}, issue(1)));
+    ASSERT_TRUE(voies.confier(1,
+                              [&](Database& base) {
+                                  {
+                                      std::unique_lock<std::mutex> verrou(m);
+                                      entendu.wait(verrou, [&] { return issues.count(1) != 0; });
+                                  }
+                                  vues = societes(base, QStringLiteral("LOT 1 "));
+                                  return deuxSocietes(2)(base);
+                              },
+                              {}, issue(2)));
+    EXPECT_TRUE(voies.attendre());
+    EXPECT_EQ(vues, 2);
+    // A failed write, then one after it on the same lane, which is never begun.
+    ASSERT_TRUE(voies.confier(0, deuxSocietes(3, true), {}, issue(3)));
+    ASSERT_TRUE(voies.confier(0, deuxSocietes(4), {}, issue(4)));
+    EXPECT_FALSE(voies.attendre());
+    // Refused: nothing to hear.
+    EXPECT_FALSE(voies.confier(0, deuxSocietes(5), {}, issue(5)));
+    const std::map<int, std::vector<bool>> attendues = {{1, {true}}, {2, {true}}, {3, {false}}, {4, {false}}};
+    const std::lock_guard<std::mutex> verrou(m);
+    EXPECT_EQ(issues, attendues);
     EXPECT_EQ(societes(db, QStringLiteral("LOT 4 ")), 0);
 }
 

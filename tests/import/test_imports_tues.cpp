@@ -3,6 +3,7 @@
 // version's candidates are each taken over once. The run is a child process of this program
 // that kills itself at the row asked; the base is an embedded file both share.
 #include "BasePrecedenteMemoire.h"
+#include "DbTestSupport.h"
 #include "EnfantTue.h"
 #include "FichierSocietesTest.h"
 #include "TestEnv.h"
@@ -32,13 +33,13 @@ namespace {
 
 constexpr int kLignes = 60;
 
-// A company file of kLignes rows, each with its contact and an event of its own.
-QString fichierSocietes(const QString& dossier)
+// A company file of `lignes` rows, each with its contact and an event of its own.
+QString fichierSocietes(const QString& dossier, int lignes = kLignes)
 {
     const QString chemin = dossier + QStringLiteral("/societes.csv");
     QFile f(chemin);
     f.open(QIODevice::WriteOnly);
-    f.write(test::texteSocietes(kLignes));
+    f.write(test::texteSocietes(lignes));
     return chemin;
 }
 
@@ -92,6 +93,18 @@ void reprendreCandidats(Database& db, const QString& dossier, int tuerA)
     ReprendreCandidats(db, b, o, suivi);
 }
 
+// Each of the file's `lignes` rows once in the base: its company, its contact, its event.
+void attendreChaqueLigneUneFois(Database& db, int lignes)
+{
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Societes")).toInt(), lignes);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Contacts")).toInt(), lignes);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Evenements where Detail like 'Premier rendez-vous*'")).toInt(), lignes);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from (select NumSoc from Evenements where Detail like "
+                                       "'Premier rendez-vous*' group by NumSoc having count(*) > 1) t"))
+                  .toInt(),
+              0);
+}
+
 int lancer(const QString& quoi, const QString& base, int tuerA)
 {
     return test::lancerEnfant(QStringLiteral("ImportEnfant.Run"), {{QStringLiteral("ORV_IMPORT_ENFANT"), quoi},
@@ -117,12 +130,18 @@ TEST(ImportEnfant, Run)
     const QString base = qEnvironmentVariable("ORV_IMPORT_ENFANT_BASE");
     if (base.isEmpty())
         GTEST_SKIP() << "started by the kill tests of the imports only";
-    Database db = test::baseFichier(base);
+    // A server's base by its name, beside the file's folder.
+    const QString serveur = qEnvironmentVariable("ORV_IMPORT_ENFANT_SERVEUR");
+    Database db = serveur.isEmpty() ? test::baseFichier(base) : Database::mysql(test::mysqlTarget(serveur));
+    if (!serveur.isEmpty())
+        db.open();
     ASSERT_TRUE(db.isOpen());
     const QString dossier = QFileInfo(base).absolutePath();
     const int tuerA = qEnvironmentVariableIntValue("ORV_IMPORT_ENFANT_TUER");
+    const int lignes = qEnvironmentVariableIsSet("ORV_IMPORT_ENFANT_LIGNES") ? qEnvironmentVariableIntValue("ORV_IMPORT_ENFANT_LIGNES")
+                                                                               : kLignes;
     if (qEnvironmentVariable("ORV_IMPORT_ENFANT") == u"societes")
-        importerSocietes(db, fichierSocietes(dossier), tuerA);
+        importerSocietes(db, fichierSocietes(dossier, lignes), tuerA);
     else
         reprendreCandidats(db, dossier, tuerA);
 }
@@ -138,14 +157,41 @@ TEST(ImportsTues, ACompanyFileKilledThenImportedAgainHasEachRowAndItsEventOnce)
         ASSERT_EQ(lancer(QStringLiteral("societes"), base, 0), 0);
         Database db = test::baseFichier(base);
         EXPECT_EQ(db.scalar(QStringLiteral("pragma integrity_check")).toString(), u"ok");
-        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Societes")).toInt(), kLignes);
-        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Contacts")).toInt(), kLignes);
-        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Evenements where Detail like 'Premier rendez-vous*'")).toInt(),
-                  kLignes);
-        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from (select NumSoc from Evenements where Detail like "
-                                           "'Premier rendez-vous*' group by NumSoc having count(*) > 1) t"))
-                      .toInt(),
-                  0);
+        attendreChaqueLigneUneFois(db, kLignes);
+    }
+}
+
+// On a server a lot is written on lanes, a run of its rows on each, while the next lot is
+// walked: a kill there finds some of a lot's runs committed and the others not, and the next
+// run takes the rest, each row once with its contact and its event.
+TEST(ImportsTues, ACompanyFileKilledOnAServerWhileALotIsOnItsLanesThenImportedAgainHasEachRowOnce)
+{
+    if (!test::mysqlAvailable())
+        GTEST_SKIP() << "no test MySQL server";
+    constexpr int kLignesServeur = 3000;
+    // In the walk of the second lot (the first on its lanes), of a later one, near the end.
+    for (const int tuerA : {520, 1800, 2950}) {
+        SCOPED_TRACE(tuerA);
+        test::PooledMySqlBase base;
+        Database db = base.open();
+        ASSERT_TRUE(db.isOpen()) << base.error().toStdString();
+        const QString dossier = test::freshFolder(QStringLiteral("tue-serveur"));
+        const auto lancerServeur = [&](int tuer) {
+            return test::lancerEnfant(QStringLiteral("ImportEnfant.Run"),
+                                      {{QStringLiteral("ORV_IMPORT_ENFANT"), QStringLiteral("societes")},
+                                       {QStringLiteral("ORV_IMPORT_ENFANT_BASE"), dossier + QStringLiteral("/base")},
+                                       {QStringLiteral("ORV_IMPORT_ENFANT_SERVEUR"), base.name()},
+                                       {QStringLiteral("ORV_IMPORT_ENFANT_LIGNES"), QString::number(kLignesServeur)},
+                                       {QStringLiteral("ORV_IMPORT_ENFANT_TUER"), QString::number(tuer)}});
+        };
+        ASSERT_EQ(lancerServeur(tuerA), -1);
+        const int avant = db.scalar(QStringLiteral("select count(*) from Contacts")).toInt();
+        // Whole rows: as many companies and events as contacts, each contact with its company.
+        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Societes")).toInt(), avant);
+        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Contacts c join Societes s on s.Num = c.NumSoc")).toInt(), avant);
+        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Evenements where Detail like 'Premier rendez-vous*'")).toInt(), avant);
+        ASSERT_EQ(lancerServeur(0), 0);
+        attendreChaqueLigneUneFois(db, kLignesServeur);
     }
 }
 

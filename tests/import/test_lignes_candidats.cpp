@@ -13,6 +13,7 @@
 #include "shared/ProgramState.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "QtPrint.h"
@@ -78,6 +79,17 @@ protected:
         return IntegrerImport(d, db, blocs);
     }
 
+    // The base refuses every contact named "Echec" (trigger refusImport).
+    bool refuserContactsEchec()
+    {
+        return db.execute(GetParam() == Engine::MySQL
+                              ? QStringLiteral("create trigger refusImport before insert on Contacts for each row begin "
+                                               "if new.Nom = 'Echec' then signal sqlstate '45000' set message_text = "
+                                               "'refus'; end if; end")
+                              : QStringLiteral("create trigger refusImport before insert on Contacts when new.Nom = 'Echec' "
+                                               "begin select raise(abort, 'refus'); end"),
+                          {}, StatementForm::Native);
+    }
     int compte(const QString& table, const QString& condition = QStringLiteral("1 = 1"), const QVariantList& v = {})
     {
         return db.scalar(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where ") + condition, v).toInt();
@@ -453,13 +465,7 @@ TEST_P(ImportLignesCandidats, RowsFindWhatEarlierRowsOfTheSameFileWrote)
 // around it are written.
 TEST_P(ImportLignesCandidats, ARowTheBaseRefusesGoesBackAloneAmongTheOthers)
 {
-    const bool serveur = GetParam() == Engine::MySQL;
-    ASSERT_TRUE(db.execute(serveur ? QStringLiteral("create trigger refusImport before insert on Contacts for each row begin "
-                                                    "if new.Nom = 'Echec' then signal sqlstate '45000' set message_text = "
-                                                    "'refus'; end if; end")
-                                   : QStringLiteral("create trigger refusImport before insert on Contacts when new.Nom = 'Echec' "
-                                                    "begin select raise(abort, 'refus'); end"),
-                           {}, StatementForm::Native));
+    ASSERT_TRUE(refuserContactsEchec());
     DefinitionImport d = definition({"RAISONSOCIALE", "CP", "NOM", "EMAIL", "DETAIL", "DATE EVENEMENT"});
     const BilanImport b = importerTexte(d, {"Alpha;75001;Paul;p@alpha.fr;appel;01/02/2020",
                                             "Beta;75002;Echec;e@beta.fr;note;02/02/2020",
@@ -479,6 +485,57 @@ TEST_P(ImportLignesCandidats, ARowTheBaseRefusesGoesBackAloneAmongTheOthers)
     EXPECT_EQ(compte(QStringLiteral("Contacts")), 3);
     EXPECT_EQ(compte(QStringLiteral("Evenements"), QStringLiteral("Utilisateur <> 'System'")), 3);
     EXPECT_EQ(compte(QStringLiteral("Evenements"), QStringLiteral("Detail like ?"), {QStringLiteral("%note%")}), 0);
+}
+
+// A row the base refuses, wherever it falls among a lot's rows (on a server the lot's runs
+// go to lanes of their own): the rows before it stay written, those after it are written one
+// by one, none twice, and every table keeps the file's order.
+TEST_P(ImportLignesCandidats, ARowTheBaseRefusesAnywhereInALotLeavesTheOthersWholeAndInOrder)
+{
+    ASSERT_TRUE(refuserContactsEchec());
+    const QStringList societes = {"Alpha", "Beta", "Alpha", "Gamma", "Beta", "Delta"};
+    const DefinitionImport d = definition({"RAISONSOCIALE", "CP", "NOM", "EMAIL", "DETAIL", "DATE EVENEMENT"});
+    const auto lus = [&](const QString& sql) {
+        QStringList l;
+        Recordset rs = db.openRecordset(sql);
+        while (rs.isOpen() && !rs.Eof()) {
+            l << rs.text(QStringLiteral("T"));
+            rs.MoveNext();
+        }
+        return l;
+    };
+    for (qsizetype refusee = 0; refusee < societes.size(); ++refusee) {
+        SCOPED_TRACE(refusee);
+        for (const char* t : {"Evenements", "Contacts", "Societes"})
+            db.execute(QStringLiteral("delete from ") + QLatin1String(t));
+        QStringList lignes, noms, details, attendues;
+        for (qsizetype i = 0; i < societes.size(); ++i) {
+            const QString nom = i == refusee ? QStringLiteral("Echec") : QStringLiteral("Nom%1").arg(i);
+            lignes << QStringLiteral("%1;7500%2;%3;p%4@%1.fr;remarque %4;0%5/02/2020")
+                          .arg(societes[i])
+                          .arg(societes.indexOf(societes[i]))
+                          .arg(nom)
+                          .arg(i)
+                          .arg(i + 1);
+            if (i == refusee)
+                continue;
+            noms << nom;
+            details << QStringLiteral("remarque %1").arg(i);
+            if (!attendues.contains(societes[i].toUpper()))
+                attendues << societes[i].toUpper();
+        }
+        const BilanImport b = importerTexte(d, lignes);
+        EXPECT_EQ(b.lues, 6);
+        EXPECT_EQ(b.echecs, 1);
+        EXPECT_EQ(lus(QStringLiteral("select RaisonSociale as T from Societes order by Num")), attendues);
+        EXPECT_EQ(lus(QStringLiteral("select Nom as T from Contacts order by Num")), noms);
+        QStringList lusDetails;
+        static const QRegularExpression remarque(QStringLiteral("remarque \\d+"));
+        for (const QString& t : lus(QStringLiteral("select Detail as T from Evenements where Utilisateur <> 'System' order by Num")))
+            lusDetails << remarque.match(t).captured();
+        EXPECT_EQ(lusDetails, details);
+    }
+    db.execute(QStringLiteral("drop trigger refusImport"), {}, StatementForm::Native);
 }
 
 namespace {
