@@ -245,6 +245,11 @@ bool PdfEngine::load(TextView path, TextView password)
     }
     if (doc && !doc->is_locked()) {
         m_document = std::move(doc);
+        // Looking at a page's fonts builds each of them, as much as a sixth of reading the page.
+        // A font's name stands in the file as it is written, unless the file packs its objects
+        // in compressed streams: a file read whole that names no OCR font has no page of one.
+        m_mayUseOcrFont = !whole || memmem(whole->first.get(), whole->second, "GlyphLessFont", 13)
+                          || memmem(whole->first.get(), whole->second, "/ObjStm", 7);
         if (whole)
             m_bytes = std::move(whole->first);
         return true;
@@ -400,6 +405,8 @@ bool PdfEngine::ocrLayer() const
 {
     if (!m_ocrLayer) {
         m_ocrLayer = false;
+        if (!m_mayUseOcrFont)
+            return false;
         // The invisible font tesseract (and what builds on it, OCRmyPDF) writes its layer in.
         if (const std::unique_ptr<poppler::font_iterator> fonts(m_document->create_font_iterator(m_pageIndex));
             fonts && fonts->has_next()) {

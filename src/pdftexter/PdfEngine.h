@@ -101,6 +101,8 @@ private:
     bool ocrLayer() const;
     int m_pageIndex = 0;
     mutable std::optional<bool> m_ocrLayer;
+    // Whether the document may name the OCR engine's font.
+    bool m_mayUseOcrFont = true;
     int m_lastError = NoError;
 };
 
