@@ -10,6 +10,8 @@ namespace poppler {
 class document;
 class page;
 }
+class PDFDoc;
+class TextPage;
 
 namespace orv::pdftexter {
 
@@ -92,8 +94,21 @@ private:
     // the text cut in two.
     Text withGlyphGaps(EngineText&& text, bool keepWidths, bool joinCutLines, bool readBoxes = false) const;
 
+    // The selected page's text in one of poppler-cpp's layouts (its text_layout_enum); the
+    // reading order's words stay for boxLines().
+    Text layoutText(int layout) const;
+
+    struct ReleaseTextPage {
+        void operator()(TextPage* page) const;
+    };
+
     // The file's bytes the document is parsed from; declared first, so it goes last.
     std::unique_ptr<char[]> m_bytes;
+    // The same document under poppler-cpp, which gives a page's text and its words from two
+    // interpretations of the page: the reading order is read from poppler's own layer, which
+    // keeps the words the text was made of.
+    std::unique_ptr<PDFDoc> m_pdfDoc;
+    mutable std::unique_ptr<TextPage, ReleaseTextPage> m_readingPage;
     std::unique_ptr<poppler::document> m_document;
     std::unique_ptr<poppler::page> m_page;
     mutable std::optional<std::vector<PageLine>> m_boxLines;
