@@ -299,8 +299,8 @@ bool PdfEngine::load(TextView path, TextView password)
     m_page.reset();
     m_boxLines.reset();
     m_readingPage.reset();
-    m_document.reset();
     m_pdfDoc.reset();
+    m_document.reset();
     m_bytes.reset();
     m_lastError = NoError;
 
@@ -383,8 +383,8 @@ void PdfEngine::removeDocument(int handle)
         m_page.reset();
         m_boxLines.reset();
         m_readingPage.reset();
-        m_document.reset();
         m_pdfDoc.reset();
+        m_document.reset();
         m_bytes.reset();
     }
 }

@@ -104,12 +104,13 @@ private:
 
     // The file's bytes the document is parsed from; declared first, so it goes last.
     std::unique_ptr<char[]> m_bytes;
-    // The same document under poppler-cpp, which gives a page's text and its words from two
-    // interpretations of the page: the reading order is read from poppler's own layer, which
-    // keeps the words the text was made of.
+    std::unique_ptr<poppler::document> m_document;
+    // The same document for poppler's own layer, under poppler-cpp, which gives a page's text
+    // and its words from two interpretations of the page: the texts are read there, and the
+    // reading order keeps the words it was made of. Declared after m_document, so they go
+    // first: poppler-cpp drops poppler's global tables with its last document.
     std::unique_ptr<PDFDoc> m_pdfDoc;
     mutable std::unique_ptr<TextPage, ReleaseTextPage> m_readingPage;
-    std::unique_ptr<poppler::document> m_document;
     std::unique_ptr<poppler::page> m_page;
     mutable std::optional<std::vector<PageLine>> m_boxLines;
     // Whether the selected page's text is an OCR engine's invisible layer over its picture.
