@@ -19,6 +19,7 @@
 #include <exception>
 #include <fcntl.h>
 #include <optional>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -381,12 +382,24 @@ std::optional<int> readPageValues(const Options& options, int pageCount, int& be
 constexpr std::size_t kPagesParLecteur = 8;
 constexpr unsigned kLecteursAuPlus = 4;
 
+// The cores this process may run on: a machine's count overstates them where the process is
+// bound to some of them (a container, taskset), and readers beyond them only share one core
+// while each loads its own document.
+unsigned coeursPermis()
+{
+    cpu_set_t permis;
+    CPU_ZERO(&permis);
+    if (sched_getaffinity(0, sizeof permis, &permis) == 0 && CPU_COUNT(&permis) > 0)
+        return unsigned(CPU_COUNT(&permis));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // The pages of `wanted` read by readers of their own, each page's text into `lues` (left
 // empty for a page not read), a dot of progress written per page as they come.
 void readPagesAside(int pageCount, TextView source, const Options& options, const std::vector<int>& wanted,
                     char16_t decimalPoint, std::vector<std::optional<Text>>& lues, Console& console)
 {
-    const unsigned coeurs = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned coeurs = coeursPermis();
     const unsigned lecteurs = unsigned(std::min<std::size_t>({coeurs, kLecteursAuPlus, wanted.size() / kPagesParLecteur}));
     if (lecteurs < 2 || pageCount <= 0)
         return;

@@ -7,6 +7,11 @@
 #include <poppler/cpp/poppler-global.h>
 #include <poppler/cpp/poppler-page.h>
 
+#include <PDFDoc.h>
+#include <Stream.h>
+#include <TextOutputDev.h>
+#include <goo/GooString.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -47,17 +52,57 @@ Text fromUstring(const poppler::ustring& text)
     return Text(text.begin(), text.end());
 }
 
+// poppler's UTF-8 as poppler-cpp converts it (through iconv, a conversion opened at each call,
+// which costs more than a word's place): the same UTF-16 for well-formed UTF-8, which is all
+// poppler writes; anything else goes through poppler-cpp itself. The text stops at a NUL, as
+// there.
+Text fromPopplerUtf8(const char* bytes)
+{
+    const std::size_t n = std::strlen(bytes);
+    Text out;
+    out.reserve(n);
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes);
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char b = s[i];
+        if (b < 0x80) {
+            out.push_back(b);
+            ++i;
+            continue;
+        }
+        const int extra = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : 0;
+        char32_t cp = b & (0x3F >> extra);
+        // A sequence cut short by the end of the text is no UTF-8 either.
+        bool ok = extra > 0 && i + std::size_t(extra) < n;
+        for (int k = 1; ok && k <= extra; ++k) {
+            const unsigned char c = s[i + std::size_t(k)];
+            ok = (c & 0xC0) == 0x80;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        static constexpr char32_t least[] = {0, 0x80, 0x800, 0x10000};
+        if (!ok || cp < least[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return fromUstring(poppler::ustring::from_utf8(bytes));
+        if (cp < 0x10000) {
+            out.push_back(char16_t(cp));
+        } else {
+            out.push_back(char16_t(0xD800 + ((cp - 0x10000) >> 10)));
+            out.push_back(char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+        }
+        i += std::size_t(extra) + 1;
+    }
+    return out;
+}
+
 // poppler ends lines with LF and a page with a form feed; the extractor's lines end with
 // CR LF and the text stops after its last line. Written in place, once its size is known:
 // every character of every page passes here, and the look at each line for doubtful runs and
 // hyphenated ends is taken on the way.
 
-EngineText withCrLf(const poppler::ustring& text)
+EngineText withCrLf(TextView text)
 {
     std::size_t end = text.size();
     while (end > 0 && (text[end - 1] == u'\n' || text[end - 1] == u'\f' || text[end - 1] == u'\r'))
         --end;
-    const char16_t* in = reinterpret_cast<const char16_t*>(text.data());
+    const char16_t* in = text.data();
     std::size_t size = end;
     for (std::size_t i = 0; i < end; ++i)
         size += in[i] == u'\n' ? 1 : in[i] == u'\f' ? std::size_t(-1) : 0;
@@ -151,6 +196,37 @@ std::vector<TextBox> textBoxes(const poppler::page& page, bool withFonts, bool w
     return boxes;
 }
 
+// The words of a page poppler's layer read in reading order, as `textBoxes` gives them
+// without fonts and widths: poppler-cpp makes a box of each word of the same list, its text
+// converted and its rectangle given by corner and size.
+std::vector<TextBox> wordBoxes(TextPage& page)
+{
+    const std::unique_ptr<TextWordList> list = page.makeWordList(false);
+    std::vector<TextBox> boxes;
+    boxes.reserve(std::size_t(list->getLength()));
+    for (int i = 0; i < list->getLength(); ++i) {
+        const TextWord* word = list->get(i);
+        const std::unique_ptr<GooString> text(word->getText());
+        double xMin, yMin, xMax, yMax;
+        word->getBBox(&xMin, &yMin, &xMax, &yMax);
+        const poppler::rectf r(xMin, yMin, xMax - xMin, yMax - yMin);
+        TextBox b;
+        b.text = fromPopplerUtf8(text->c_str());
+        b.left = r.left();
+        b.top = r.top();
+        b.right = r.right();
+        b.bottom = r.bottom();
+        b.rotation = word->getRotation();
+        boxes.push_back(std::move(b));
+    }
+    return boxes;
+}
+
+void appendToGooString(void* stream, const char* text, int length)
+{
+    static_cast<GooString*>(stream)->append(text, length);
+}
+
 // Whether some line of an engine text holds words its spacing may have got wrong.
 bool hasDoubtfulLines(TextView text)
 {
@@ -173,6 +249,11 @@ PdfEngine::PdfEngine()
 }
 
 PdfEngine::~PdfEngine() = default;
+
+void PdfEngine::ReleaseTextPage::operator()(TextPage* page) const
+{
+    page->decRefCnt();
+}
 
 namespace {
 
@@ -217,6 +298,8 @@ bool PdfEngine::load(TextView path, TextView password)
 {
     m_page.reset();
     m_boxLines.reset();
+    m_readingPage.reset();
+    m_pdfDoc.reset();
     m_document.reset();
     m_bytes.reset();
     m_lastError = NoError;
@@ -236,15 +319,31 @@ bool PdfEngine::load(TextView path, TextView password)
     } else if (tooLarge) {
         doc.reset(poppler::document::load_from_file(file, utf8, utf8));
     }
+    std::string opening = utf8;
     // Older encryption takes its password in Latin-1 rather than UTF-8.
     if (doc && doc->is_locked() && !password.empty() && utf8.size() != password.size()) {
         std::string latin1;
         for (const char16_t c : password)
             latin1.push_back(c < 0x100 ? char(c) : '?');
-        doc->unlock(latin1, latin1);
+        if (!doc->unlock(latin1, latin1))
+            opening = latin1;
     }
     if (doc && !doc->is_locked()) {
         m_document = std::move(doc);
+        // Looking at a page's fonts builds each of them, as much as a sixth of reading the page.
+        // A font's name stands in the file as it is written, unless the file packs its objects
+        // in compressed streams: a file read whole that names no OCR font has no page of one.
+        m_mayUseOcrFont = !whole || memmem(whole->first.get(), whole->second, "GlyphLessFont", 13)
+                          || memmem(whole->first.get(), whole->second, "/ObjStm", 7);
+        const std::optional<GooString> key{GooString(opening)};
+        if (whole)
+            m_pdfDoc = std::make_unique<PDFDoc>(new MemStream(whole->first.get(), 0, Goffset(whole->second), Object(objNull)),
+                                                key, key);
+        else
+            m_pdfDoc = std::make_unique<PDFDoc>(std::make_unique<GooString>(file), key, key);
+        // Without it, the reading order is poppler-cpp's, its words read again.
+        if (!m_pdfDoc->isOk() || m_pdfDoc->getNumPages() != m_document->pages())
+            m_pdfDoc.reset();
         if (whole)
             m_bytes = std::move(whole->first);
         return true;
@@ -283,6 +382,8 @@ void PdfEngine::removeDocument(int handle)
     if (handle == selectedDocument() && handle != 0) {
         m_page.reset();
         m_boxLines.reset();
+        m_readingPage.reset();
+        m_pdfDoc.reset();
         m_document.reset();
         m_bytes.reset();
     }
@@ -291,7 +392,9 @@ void PdfEngine::removeDocument(int handle)
 void PdfEngine::leaveToTheProcess()
 {
     (void)m_page.release();
+    (void)m_readingPage.release();
     (void)m_document.release();
+    (void)m_pdfDoc.release();
     (void)m_bytes.release();
 }
 
@@ -318,6 +421,7 @@ bool PdfEngine::selectPage(int pageNumber)
 {
     m_page.reset();
     m_boxLines.reset();
+    m_readingPage.reset();
     if (!m_document || pageNumber < 1 || pageNumber > m_document->pages())
         return false;
     m_page.reset(m_document->create_page(pageNumber - 1));
@@ -336,7 +440,7 @@ Text PdfEngine::pageText(TextOption option) const
     case WordsWithWidths:
         return positionRecords(true);
     case ContentOrder: {
-        EngineText raw = withCrLf(m_page->text(poppler::rectf(), poppler::page::raw_order_layout));
+        EngineText raw = withCrLf(layoutText(poppler::page::raw_order_layout));
         const bool hyphenated = raw.hyphenatedLine;
         // A CV's contact block (a page holding an "@") is where a name or a title set in
         // letters apart stands, which the content order cuts where one gap is a little wider
@@ -348,7 +452,7 @@ Text PdfEngine::pageText(TextOption option) const
         return hyphenated ? JoinHyphenatedLines(text) : text;
     }
     case PhysicalLayout:
-        return withGlyphGaps(withCrLf(m_page->text(poppler::rectf(), poppler::page::physical_layout)), true, false);
+        return withGlyphGaps(withCrLf(layoutText(poppler::page::physical_layout)), true, false);
     case ReadingOrder:
         // An OCR engine's text layer (a scanned CV) places each word where the engine saw it,
         // at gaps wider than a space of the size it gives the text, and the reading order
@@ -361,7 +465,7 @@ Text PdfEngine::pageText(TextOption option) const
         break;
     }
     // The reading order alone cuts a line into pieces where a column's lines run beside it.
-    EngineText read = withCrLf(m_page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout));
+    EngineText read = withCrLf(layoutText(poppler::page::non_raw_non_physical_layout));
     const bool hyphenated = read.hyphenatedLine;
     Text text = withGlyphGaps(std::move(read), false, true);
     // The contact block of a CV (a page holding an "@") is where a side column stands: its
@@ -400,6 +504,8 @@ bool PdfEngine::ocrLayer() const
 {
     if (!m_ocrLayer) {
         m_ocrLayer = false;
+        if (!m_mayUseOcrFont)
+            return false;
         // The invisible font tesseract (and what builds on it, OCRmyPDF) writes its layer in.
         if (const std::unique_ptr<poppler::font_iterator> fonts(m_document->create_font_iterator(m_pageIndex));
             fonts && fonts->has_next()) {
@@ -411,10 +517,28 @@ bool PdfEngine::ocrLayer() const
     return *m_ocrLayer;
 }
 
+Text PdfEngine::layoutText(int layout) const
+{
+    const auto mode = poppler::page::text_layout_enum(layout);
+    if (!m_pdfDoc)
+        return fromUstring(m_page->text(poppler::rectf(), mode));
+    // As poppler-cpp reads it: the page's crop box at 72 dpi.
+    GooString text;
+    TextOutputDev device(&appendToGooString, &text, mode == poppler::page::physical_layout, 0,
+                         mode == poppler::page::raw_order_layout, false);
+    m_pdfDoc->displayPage(&device, m_pageIndex + 1, 72, 72, 0, false, true, false);
+    // The reading order's words are the boxes' (a raw or laid-out page's are not).
+    if (mode == poppler::page::non_raw_non_physical_layout)
+        m_readingPage.reset(device.takeText());
+    return fromPopplerUtf8(text.c_str());
+}
+
 const std::vector<PageLine>& PdfEngine::boxLines() const
 {
+    // The words of the page's reading, when it was read so: a second interpretation of the
+    // page, fonts included, costs as much as the first.
     if (!m_boxLines)
-        m_boxLines = BuildLines(textBoxes(*m_page, false, false));
+        m_boxLines = BuildLines(m_readingPage ? wordBoxes(*m_readingPage) : textBoxes(*m_page, false, false));
     return *m_boxLines;
 }
 

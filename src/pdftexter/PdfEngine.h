@@ -10,6 +10,8 @@ namespace poppler {
 class document;
 class page;
 }
+class PDFDoc;
+class TextPage;
 
 namespace orv::pdftexter {
 
@@ -92,15 +94,31 @@ private:
     // the text cut in two.
     Text withGlyphGaps(EngineText&& text, bool keepWidths, bool joinCutLines, bool readBoxes = false) const;
 
+    // The selected page's text in one of poppler-cpp's layouts (its text_layout_enum); the
+    // reading order's words stay for boxLines().
+    Text layoutText(int layout) const;
+
+    struct ReleaseTextPage {
+        void operator()(TextPage* page) const;
+    };
+
     // The file's bytes the document is parsed from; declared first, so it goes last.
     std::unique_ptr<char[]> m_bytes;
     std::unique_ptr<poppler::document> m_document;
+    // The same document for poppler's own layer, under poppler-cpp, which gives a page's text
+    // and its words from two interpretations of the page: the texts are read there, and the
+    // reading order keeps the words it was made of. Declared after m_document, so they go
+    // first: poppler-cpp drops poppler's global tables with its last document.
+    std::unique_ptr<PDFDoc> m_pdfDoc;
+    mutable std::unique_ptr<TextPage, ReleaseTextPage> m_readingPage;
     std::unique_ptr<poppler::page> m_page;
     mutable std::optional<std::vector<PageLine>> m_boxLines;
     // Whether the selected page's text is an OCR engine's invisible layer over its picture.
     bool ocrLayer() const;
     int m_pageIndex = 0;
     mutable std::optional<bool> m_ocrLayer;
+    // Whether the document may name the OCR engine's font.
+    bool m_mayUseOcrFont = true;
     int m_lastError = NoError;
 };
 

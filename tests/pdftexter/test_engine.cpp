@@ -6,6 +6,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace orv::pdftexter;
 using orv::pdftexter::test::q;
 using orv::pdftexter::test::u;
@@ -87,16 +89,28 @@ TEST(PdfEngine, PagesAndDocumentHandle)
 // A scanned CV's text layer as an OCR engine writes it (tesseract: each word in invisible
 // text where it saw it, at gaps wider than a space of the size it gives the text): the reading
 // order took each word for a block, one a line, and the document reader then dropped the short
-// ones ("LE" of the name). Every text mode reads the engine's own order, its lines whole.
-// (The page is one of the corpus's scanned CVs, tests/data/monde/cv/reecritures.py.)
+// ones ("LE" of the name). Every text mode reads the engine's own order, its lines whole; so
+// does a file whose objects are packed in compressed streams, where the font's name cannot be
+// seen in the file's bytes (three columns there, which the reading order parts with blank lines).
+// (The first file is a page of one of the corpus's scanned CVs, tests/data/monde/cv/reecritures.py.)
 TEST(PdfEngine, AnOcrLayerIsReadInTheEnginesOwnOrder)
 {
-    PdfEngine engine;
-    ASSERT_TRUE(engine.load(u(fixture("ocr_tesseract.pdf"))));
-    ASSERT_TRUE(engine.selectPage(1));
-    const QString contenu = q(engine.pageText(PdfEngine::ContentOrder));
-    EXPECT_EQ(q(engine.pageText(PdfEngine::ReadingOrder)), contenu);
-    const QStringList lignes = contenu.split(QStringLiteral("\r\n"));
-    for (const char* ligne : {"Pierre-Louis LE FLOCH", "Mob. 07 47 54 12 22", "pierre-louis.lefloch@courriel.fr"})
-        EXPECT_TRUE(lignes.contains(QString::fromUtf8(ligne))) << ligne << "\n" << contenu.toStdString();
+    const struct {
+        const char* file;
+        std::vector<const char*> lines;
+    } cases[] = {
+        {"ocr_tesseract.pdf", {"Pierre-Louis LE FLOCH", "Mob. 07 47 54 12 22", "pierre-louis.lefloch@courriel.fr"}},
+        {"ocr_packed.pdf", {"Italien", "LOGICIELS", "SAP", "LOISIRS"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        PdfEngine engine;
+        ASSERT_TRUE(engine.load(u(fixture(c.file))));
+        ASSERT_TRUE(engine.selectPage(1));
+        const QString contenu = q(engine.pageText(PdfEngine::ContentOrder));
+        EXPECT_EQ(q(engine.pageText(PdfEngine::ReadingOrder)), contenu);
+        const QStringList lignes = contenu.split(QStringLiteral("\r\n"));
+        for (const char* ligne : c.lines)
+            EXPECT_TRUE(lignes.contains(QString::fromUtf8(ligne))) << ligne << "\n" << contenu.toStdString();
+    }
 }

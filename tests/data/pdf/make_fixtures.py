@@ -39,17 +39,25 @@ class Page:
 FONTS = {"F1": "Helvetica", "F2": "Helvetica-Bold", "F3": "Times-Roman"}
 
 
-def write_pdf(path, pages):
+# The name of the invisible font an OCR engine (tesseract) writes its text layer in; the page's
+# words are given its even widths.
+OCR_FONT = "GlyphLessFont"
+
+
+def write_pdf(path, pages, fonts=FONTS):
     objects = []  # bodies, object n is objects[n - 1]
 
     def add(body):
         objects.append(body)
         return len(objects)
 
+    def font(base):
+        widths = b"" if base != OCR_FONT else b" /FirstChar 32 /LastChar 255 /Widths [%s]" % b" ".join([b"500"] * 224)
+        return b"<< /Type /Font /Subtype /Type1 /BaseFont /%s /Encoding /WinAnsiEncoding%s >>" % (base.encode(), widths)
+
     catalog = add(None)
     pages_obj = add(None)
-    font_ids = {name: add(b"<< /Type /Font /Subtype /Type1 /BaseFont /%s /Encoding /WinAnsiEncoding >>"
-                          % base.encode()) for name, base in FONTS.items()}
+    font_ids = {name: add(font(base)) for name, base in fonts.items()}
     fonts = b" ".join(b"/%s %d 0 R" % (n.encode(), i) for n, i in font_ids.items())
     kids = []
     for page in pages:
@@ -134,6 +142,17 @@ THREE_COLUMNS = [["LANGUES", "Anglais", "Espagnol", "Allemand", "Italien"],
                  ["LOISIRS", "Tennis", "Lecture", "Voyages", "Cinéma"]]
 
 
+def ocr_packed(folder):
+    """The three columns as an OCR engine's text layer, in a file whose objects are packed in
+    compressed object streams (qpdf), as many producers write them: the font's name is not in
+    the file's bytes as they stand."""
+    plain = os.path.join(folder, "ocr_packed-plain.pdf")
+    write_pdf(plain, three_columns(), {name: OCR_FONT for name in FONTS})
+    subprocess.run(["qpdf", "--object-streams=generate", "--compress-streams=y", plain,
+                    os.path.join(folder, "ocr_packed.pdf")], check=True)
+    os.remove(plain)
+
+
 def three_pages():
     names = ["un", "deux", "trois"]
     return [Page().rows(72, 760, [f"Page {n}", f"Première ligne de la page {n}",
@@ -186,6 +205,7 @@ def fixtures(folder):
     write_pdf(os.path.join(folder, "cut_line.pdf"), cut_line())
     write_pdf(os.path.join(folder, "three_columns.pdf"), three_columns())
     write_pdf(os.path.join(folder, "positions.pdf"), positions())
+    ocr_packed(folder)
     plain = os.path.join(folder, "protected-plain.pdf")
     write_pdf(plain, [Page().text(72, 760, "Document protégé")])
     subprocess.run(["qpdf", "--encrypt", "secret", "proprio", "128", "--use-aes=y", "--",
