@@ -6,7 +6,7 @@
 // - a click on a company of the company tree, until the card shows it;
 // - the settings window opened from the system menu, until it shows (then closed, not counted);
 // - a keyword search typed in the candidate screen's search box and Return, until the list is
-//   rebuilt.
+//   rebuilt: words already read this session, or one word new to it at each search.
 // "allers_retours" is what one action cost in round trips to the server (both the program's
 // connections, the shared base's and the reader of the other workstations' changes): a count, not
 // a time, that the machine's load does not move; goal at most 3 ("target_max_allers_retours").
@@ -422,6 +422,28 @@ void BM_RechercheMotsCles(benchmark::State& st)
         [&](int) { return true; });
 }
 BENCHMARK(BM_RechercheMotsCles)->Arg(0)->Arg(20)->Arg(50)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same search with a word not yet read this session at each action (the name in one
+// candidate's CV text, another each time): the word index's lists of that word come from the
+// server too.
+void BM_RechercheMotsNouveaux(benchmark::State& st)
+{
+    static int suivant = 0;
+    FormCV* f = nullptr;
+    mesurer(
+        st, [&] { f = ecranCandidats(); },
+        [&](int) {
+            if (!f)
+                return;
+            QLineEdit* boite = f->RechercheCV();
+            boite->setText(QStringLiteral("comptable martin%1").arg(1 + suivant++ % kCandidats));
+            pomper(50);
+            programme().commencer();
+            test::input::keyClick(boite, Qt::Key_Return);
+        },
+        [&](int) { return true; });
+}
+BENCHMARK(BM_RechercheMotsNouveaux)->Arg(0)->Arg(20)->Arg(50)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }
 

@@ -117,6 +117,30 @@ void retirerNumeros(std::vector<qint64>& tous, const std::vector<qint64>& moins)
 
 }
 
+void RechercheCV::preparerMotsCles(const QString& texte)
+{
+    Database db = base_();
+    if (!db || !db.isMySql())
+        return;
+    // Every word the phase may look up, excluded words and those of phrases and expressions
+    // included, in the index's normal form; a word missed is read by the phase itself.
+    QString t = texte;
+    for (const QChar c : {QLatin1Char(','), QLatin1Char('"'), QLatin1Char('('), QLatin1Char(')')})
+        t.replace(c, QLatin1Char(' '));
+    QStringList mots;
+    for (QString w : t.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (w.startsWith(QLatin1Char('-')))
+            w.remove(0, 1);
+        if (!w.isEmpty() && !motDeLiaison(w))
+            mots << w;
+    }
+    QStringList formes;
+    for (const QString& f : motsIndex(mots.join(QLatin1Char(' '))))
+        if (!motDeLiaison(f) && f != QLatin1String("(") && f != QLatin1String(")"))
+            formes << f;
+    prepareLexiqueLists(db, formes);
+}
+
 // K1 to K14: the keyword clause, the exclusions, the quoted phrase and the expression. Every
 // word is compared as the word index holds it, whatever the operator: the plain words, the
 // terms of an OU expression and the excluded words through the index's lists, the phrases on
