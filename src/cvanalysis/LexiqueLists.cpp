@@ -685,9 +685,9 @@ void prepareLexiqueLists(Database& db, const QStringList& words)
     if (!db.isMySql() || words.isEmpty())
         return;
     const QString base = baseKey(db);
-    // Only lists that the search will take as they are: those of the base whose journal the look
-    // of this action saw where the lists kept stand.
-    if (!journalVuOuLesListes(k, base, true))
+    // Only lists that the search will take as they are: those of a base that keeps its index,
+    // whose journal the look of this action saw where the lists kept stand.
+    if (!k.complet || !journalVuOuLesListes(k, base, true))
         return;
     auto lecture = std::make_shared<ListRead>();
     for (const QString& w : words)
