@@ -17,8 +17,9 @@
 // was working (a busy pointer), -1 when it never did: a click that waits more than 0.3 s must
 // show one.
 //
-// The base (300 candidates with their contacts and links, 100 companies) is made at each run on
-// the test server and dropped after; skipped without the server.
+// The base (300 candidates with their contacts, links and words in the word index, 100
+// companies) is made at each run on the test server and dropped after; skipped without the
+// server.
 //   ORV_RELAIS_TRACE=1 bench_app_distance     (each round trip named on stderr)
 #include "BenchMain.h"
 #include "BenchBases.h"
@@ -29,6 +30,7 @@
 #include "candidates/ui/FormCV.h"
 #include "companies/ui/FormProspect.h"
 #include "companies/ui/PanneauSocietes.h"
+#include "cvanalysis/Lexique.h"
 #include "database/SharedDatabase.h"
 #include "platform/Paths.h"
 #include "shared/MessageBox.h"
@@ -132,6 +134,17 @@ bool remplirBase(Database& db)
                     3, QDateTime(QDate(2024, 3, 1), QTime(9, 0))});
     if (!cv.vider())
         return false;
+    // Their words in the word index, as the intake leaves every CV.
+    {
+        QList<QPair<qint64, QString>> contenus;
+        Recordset rs = db.openRecordset(QStringLiteral("Select Num, ContenuCV from CV order by Num"), {}, ReadOnly);
+        for (; rs.isOpen() && !rs.Eof(); rs.MoveNext())
+            contenus.append({rs.toLong(QStringLiteral("Num")), rs.text(QStringLiteral("ContenuCV"))});
+        rs.Close();
+        for (const auto& [num, contenu] : contenus)
+            if (!MajLexique(db, contenu, num))
+                return false;
+    }
     db.execute(QStringLiteral("insert into AO (NumSoc, ReferenceAO, Fonction, EtatAO) values (1, 'AO-1', 'Comptable', 'Ouvert')"));
     db.execute(QStringLiteral("insert into AO (NumSoc, ReferenceAO, Fonction, EtatAO) values (2, 'AO-2', 'Paie', 'Ouvert')"));
     InsertionEnSerie lien(db, QStringLiteral("insert into CVAO (NumCV, NumAO, Categorie, Utilisateur) values "), 4);
@@ -430,18 +443,21 @@ void BM_RechercheMotsNouveaux(benchmark::State& st)
 {
     static int suivant = 0;
     FormCV* f = nullptr;
+    int cherche = 0;
     mesurer(
         st, [&] { f = ecranCandidats(); },
         [&](int) {
             if (!f)
                 return;
             QLineEdit* boite = f->RechercheCV();
-            boite->setText(QStringLiteral("comptable martin%1").arg(1 + suivant++ % kCandidats));
+            cherche = 1 + suivant++ % kCandidats;
+            boite->setText(QStringLiteral("comptable martin%1").arg(cherche));
             pomper(50);
             programme().commencer();
             test::input::keyClick(boite, Qt::Key_Return);
         },
-        [&](int) { return true; });
+        // The list holds the one candidate whose CV has that word.
+        [&](int) { return !f || f->ListeCV()->contains(QStringLiteral("s%1").arg(cherche)); });
 }
 BENCHMARK(BM_RechercheMotsNouveaux)->Arg(0)->Arg(20)->Arg(50)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -480,9 +480,9 @@ TEST_P(FiltreCV, RunTestsTheTextAndCountsTheWholeMatch)
 
 // The keyword lists asked ahead, with the statement of the step the magnifier runs first, give
 // the search the very CVs, in the same order, that reading them in the search gives: plain words,
-// an expression, an excluded word, a word that is also a name, a phrase; and a change another
-// workstation makes to the index between the two is in the result. On a server the lists come
-// with that statement and the search reads none of its own.
+// an expression, an excluded word, a word that is also a name, a phrase, with the same count; and
+// a change another workstation makes to the index between the two is in the result. On a server
+// the lists come with that statement and the search reads none of its own.
 TEST_P(FiltreCV, ListsAskedAheadFindWhatTheSearchFinds)
 {
     const int a = ajouter({QStringLiteral("MARTIN"), {}, QStringLiteral("Comptable confirmé, paie et fiscalité")});
@@ -521,11 +521,13 @@ TEST_P(FiltreCV, ListsAskedAheadFindWhatTheSearchFinds)
         r.criteres.Competences = texte;
         premierePage();
         ASSERT_EQ(numeros(), k.attendu) << k.texte << " read in the search";
+        const QString compte = etat.NbContacts;
         const qint64 avant = demander(texte);
         const qint64 portees = lexiqueListReads() - avant;
         r.criteres.Competences = texte;
         premierePage();
         EXPECT_EQ(numeros(), k.attendu) << k.texte;
+        EXPECT_EQ(etat.NbContacts, compte) << k.texte;
         if (mysql()) {
             EXPECT_EQ(portees, 1) << k.texte << ": no lists came with the statement";
             if (k.seulesListes)
