@@ -585,8 +585,9 @@ bool Database::carryWithNextRead(const QString& sql, const QVariantList& values,
 
 bool Database::execCarrying(QSqlQuery& q, const QString& text)
 {
-    // Inside a transaction each statement goes through the gate on its own.
-    if (!d_->carried || d_->transaction != TransactionState::None)
+    // Inside a transaction each statement goes through the gate on its own; only a read carries.
+    if (!d_->carried || d_->transaction != TransactionState::None
+        || !QStringView(text).trimmed().startsWith(u"select", Qt::CaseInsensitive))
         return q.exec(text);
     ConnectionData::CarriedRead c = std::move(*d_->carried);
     d_->carried.reset();
