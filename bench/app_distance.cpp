@@ -6,7 +6,7 @@
 // - a click on a company of the company tree, until the card shows it;
 // - the settings window opened from the system menu, until it shows (then closed, not counted);
 // - a keyword search typed in the candidate screen's search box and Return, until the list is
-//   rebuilt.
+//   rebuilt: words already read this session, or one word new to it at each search.
 // "allers_retours" is what one action cost in round trips to the server (both the program's
 // connections, the shared base's and the reader of the other workstations' changes): a count, not
 // a time, that the machine's load does not move; goal at most 3 ("target_max_allers_retours").
@@ -17,8 +17,9 @@
 // was working (a busy pointer), -1 when it never did: a click that waits more than 0.3 s must
 // show one.
 //
-// The base (300 candidates with their contacts and links, 100 companies) is made at each run on
-// the test server and dropped after; skipped without the server.
+// The base (300 candidates with their contacts, links and words in the word index, 100
+// companies) is made at each run on the test server and dropped after; skipped without the
+// server.
 //   ORV_RELAIS_TRACE=1 bench_app_distance     (each round trip named on stderr)
 #include "BenchMain.h"
 #include "BenchBases.h"
@@ -29,6 +30,7 @@
 #include "candidates/ui/FormCV.h"
 #include "companies/ui/FormProspect.h"
 #include "companies/ui/PanneauSocietes.h"
+#include "cvanalysis/Lexique.h"
 #include "database/SharedDatabase.h"
 #include "platform/Paths.h"
 #include "shared/MessageBox.h"
@@ -132,6 +134,17 @@ bool remplirBase(Database& db)
                     3, QDateTime(QDate(2024, 3, 1), QTime(9, 0))});
     if (!cv.vider())
         return false;
+    // Their words in the word index, as the intake leaves every CV.
+    {
+        QList<QPair<qint64, QString>> contenus;
+        Recordset rs = db.openRecordset(QStringLiteral("Select Num, ContenuCV from CV order by Num"), {}, ReadOnly);
+        for (; rs.isOpen() && !rs.Eof(); rs.MoveNext())
+            contenus.append({rs.toLong(QStringLiteral("Num")), rs.text(QStringLiteral("ContenuCV"))});
+        rs.Close();
+        for (const auto& [num, contenu] : contenus)
+            if (!MajLexique(db, contenu, num))
+                return false;
+    }
     db.execute(QStringLiteral("insert into AO (NumSoc, ReferenceAO, Fonction, EtatAO) values (1, 'AO-1', 'Comptable', 'Ouvert')"));
     db.execute(QStringLiteral("insert into AO (NumSoc, ReferenceAO, Fonction, EtatAO) values (2, 'AO-2', 'Paie', 'Ouvert')"));
     InsertionEnSerie lien(db, QStringLiteral("insert into CVAO (NumCV, NumAO, Categorie, Utilisateur) values "), 4);
@@ -422,6 +435,31 @@ void BM_RechercheMotsCles(benchmark::State& st)
         [&](int) { return true; });
 }
 BENCHMARK(BM_RechercheMotsCles)->Arg(0)->Arg(20)->Arg(50)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same search with a word not yet read this session at each action (the name in one
+// candidate's CV text, another each time): the word index's lists of that word come from the
+// server too.
+void BM_RechercheMotsNouveaux(benchmark::State& st)
+{
+    static int suivant = 0;
+    FormCV* f = nullptr;
+    int cherche = 0;
+    mesurer(
+        st, [&] { f = ecranCandidats(); },
+        [&](int) {
+            if (!f)
+                return;
+            QLineEdit* boite = f->RechercheCV();
+            cherche = 1 + suivant++ % kCandidats;
+            boite->setText(QStringLiteral("comptable martin%1").arg(cherche));
+            pomper(50);
+            programme().commencer();
+            test::input::keyClick(boite, Qt::Key_Return);
+        },
+        // The list holds the one candidate whose CV has that word.
+        [&](int) { return !f || f->ListeCV()->contains(QStringLiteral("s%1").arg(cherche)); });
+}
+BENCHMARK(BM_RechercheMotsNouveaux)->Arg(0)->Arg(20)->Arg(50)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }
 

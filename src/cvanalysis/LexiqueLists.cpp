@@ -398,6 +398,15 @@ JournalVu& journalVu()
     return j;
 }
 
+// The look of the action under way saw the journal end at the row the lists kept follow.
+bool journalVuOuLesListes(const Kept& k, const QString& base, bool mysql)
+{
+    return !k.base.isEmpty() && k.base == base && journalVu().quand.isValid()
+           && journalVu().quand.elapsed() < kJournalVuFraisMs
+           && journalVu().texte
+                  == QStringLiteral("%1:%2:%3").arg(k.journal).arg(k.jeton).arg(mysql ? (k.complet ? 1 : 0) : lexiqueJournalTriggers().size());
+}
+
 QString valeurDeLaBase(bool serveur)
 {
     return serveur ? QStringLiteral("(SELECT Complet FROM LexiqueVersion LIMIT 1)")
@@ -440,11 +449,7 @@ LexiqueState readLexiqueState(Database& db)
     st.base = baseKey(db);
     const bool mysql = db.isMySql();
     suivreLeJournal();
-    // The look of the action under way saw the journal end at the row the lists follow.
-    if (!k.base.isEmpty() && k.base == st.base && journalVu().quand.isValid()
-        && journalVu().quand.elapsed() < kJournalVuFraisMs
-        && journalVu().texte
-               == QStringLiteral("%1:%2:%3").arg(k.journal).arg(k.jeton).arg(mysql ? (k.complet ? 1 : 0) : lexiqueJournalTriggers().size())) {
+    if (journalVuOuLesListes(k, st.base, mysql)) {
         st.kept = k.complet;
         st.followed = true;
         return st;
@@ -546,6 +551,87 @@ bool readLexiqueLists(Database& db, const QStringList& words, std::vector<std::s
     return readLexiqueLists(db, readLexiqueState(db), words, out);
 }
 
+namespace {
+
+// The lists of words read from the base in one statement: the words each once, the rows
+// decoded as they come.
+struct ListRead {
+    struct Pending {
+        QString word;
+        std::shared_ptr<LexiqueList> list;
+        std::vector<qint64> numbers;
+    };
+    QHash<QString, qsizetype> index;  // by upper-case word
+    std::vector<Pending> pending;
+    // The rows of one word mostly come one after another (the index on the word): its name is
+    // compared again only when it changes, and its numbers go to its list in one piece.
+    QByteArray lastWord;
+    Pending* current = nullptr;
+    std::vector<qint64> scratch;
+
+    // The place of the word's list, added when new.
+    qsizetype add(const QString& word)
+    {
+        const QString key = word.toUpper();
+        auto p = index.constFind(key);
+        if (p == index.constEnd()) {
+            p = index.insert(key, qsizetype(pending.size()));
+            pending.push_back({word, std::make_shared<LexiqueList>(), {}});
+        }
+        return *p;
+    }
+    // The statement and its values. On the embedded base a word's rows in the order they were
+    // made, through the index on the word alone: the table is then read forward and the lists
+    // mostly come in order. A server keeps a word's rows together in that order (its key is the
+    // word, then the row's number), and sends the lists as bytes: they are digits and blanks,
+    // nothing to convert.
+    QString sql(bool mysql, QVariantList& values) const
+    {
+        QString marks;
+        for (const Pending& p : pending) {
+            marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+            values << p.word;
+        }
+        return mysql ? QStringLiteral("SELECT Mot, CAST(NumCV AS BINARY) FROM Lexique WHERE Mot IN (") + marks
+                           + QLatin1Char(')')
+                     : QStringLiteral("select Mot, NumCV from Lexique where Mot in (") + marks
+                           + QStringLiteral(") order by Mot, rowid");
+    }
+    void flush()
+    {
+        if (current)
+            current->numbers.insert(current->numbers.end(), scratch.cbegin(), scratch.cend());
+        scratch.clear();
+    }
+    bool row(std::span<const QByteArrayView> c)
+    {
+        if (!current || c[0] != QByteArrayView(lastWord)) {
+            flush();
+            lastWord = c[0].toByteArray();
+            const auto p = index.constFind(QString::fromUtf8(c[0]).toUpper());
+            current = p == index.constEnd() ? nullptr : &pending[size_t(*p)];
+            if (!current)
+                return true;
+            current->list->present = true;
+        }
+        appendNumbers(c[1], scratch);
+        return true;
+    }
+    // Every row read: each list sorted into its set.
+    void finish()
+    {
+        flush();
+        for (Pending& p : pending) {
+            sortOnce(p.numbers);
+            p.list->numbers = CvNumberSet(p.numbers);
+            p.numbers = {};
+        }
+    }
+};
+
+
+}
+
 bool readLexiqueLists(Database& db, const LexiqueState& state, const QStringList& words,
                       std::vector<std::shared_ptr<const LexiqueList>>& out)
 {
@@ -556,92 +642,76 @@ bool readLexiqueLists(Database& db, const LexiqueState& state, const QStringList
 
     out.assign(size_t(words.size()), nullptr);
     // The words not in memory, each once, with where their lists go.
-    struct Pending {
-        QString word;
-        std::shared_ptr<LexiqueList> list;
-        std::vector<qint64> numbers;
-    };
-    QHash<QString, qsizetype> pendingIndex;
-    std::vector<Pending> pending;
+    ListRead lecture;
     std::vector<qsizetype> slot(size_t(words.size()), -1);
     for (qsizetype i = 0; i < words.size(); ++i) {
-        const QString key = words[i].toUpper();
         if (stamp) {
-            const auto it = k.words.find(key);
+            const auto it = k.words.find(words[i].toUpper());
             if (it != k.words.end()) {
                 it->used = ++k.tick;
                 out[size_t(i)] = it->list;
                 continue;
             }
         }
-        auto p = pendingIndex.constFind(key);
-        if (p == pendingIndex.constEnd()) {
-            p = pendingIndex.insert(key, qsizetype(pending.size()));
-            pending.push_back({words[i], std::make_shared<LexiqueList>(), {}});
-        }
-        slot[size_t(i)] = *p;
+        slot[size_t(i)] = lecture.add(words[i]);
     }
-    if (pending.empty())
+    if (lecture.pending.empty())
         return true;
 
-    QString marks;
-    QVariantList values;
-    for (const Pending& p : pending) {
-        marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
-        values << p.word;
-    }
     ++k.reads;
-    // The rows of one word mostly come one after another (the index on the word): its name is
-    // compared again only when it changes, and its numbers go to its list in one piece.
-    QByteArray lastWord;
-    Pending* current = nullptr;
-    std::vector<qint64>& scratch = k.scratch;
-    scratch.clear();
-    auto flush = [&] {
-        if (current)
-            current->numbers.insert(current->numbers.end(), scratch.cbegin(), scratch.cend());
-        scratch.clear();
-    };
-    // On the embedded base a word's rows in the order they were made, through the index on the
-    // word alone: the table is then read forward and the lists mostly come in order. A server
-    // keeps a word's rows together in that order (its key is the word, then the row's number),
-    // and sends the lists as bytes: they are digits and blanks, nothing to convert.
     const bool mysql = db.isMySql();
-    const QString sql = mysql ? QStringLiteral("SELECT Mot, CAST(NumCV AS BINARY) FROM Lexique WHERE Mot IN (") + marks
-                                    + QLatin1Char(')')
-                              : QStringLiteral("select Mot, NumCV from Lexique where Mot in (") + marks
-                                    + QStringLiteral(") order by Mot, rowid");
+    QVariantList values;
+    const QString sql = lecture.sql(mysql, values);
     const bool ok = db.readRows(sql, values, mysql ? StatementForm::Native : StatementForm::Access,
-                                [&](std::span<const QByteArrayView> c) {
-        if (!current || c[0] != QByteArrayView(lastWord)) {
-            flush();
-            lastWord = c[0].toByteArray();
-            const auto p = pendingIndex.constFind(QString::fromUtf8(c[0]).toUpper());
-            current = p == pendingIndex.constEnd() ? nullptr : &pending[size_t(*p)];
-            if (!current)
-                return true;
-            current->list->present = true;
-        }
-        appendNumbers(c[1], scratch);
-        return true;
-    });
-    flush();
+                                [&](std::span<const QByteArrayView> c) { return lecture.row(c); });
     if (!ok) {
         const auto absent = std::make_shared<const LexiqueList>();
         std::fill(out.begin(), out.end(), absent);
         return false;
     }
-    for (Pending& p : pending) {
-        sortOnce(p.numbers);
-        p.list->numbers = CvNumberSet(p.numbers);
-        p.numbers = {};
+    lecture.finish();
+    for (ListRead::Pending& p : lecture.pending)
         if (stamp)
             k.keep(p.word.toUpper(), p.list);
-    }
     for (size_t i = 0; i < out.size(); ++i)
         if (slot[i] >= 0)
-            out[i] = pending[size_t(slot[i])].list;
+            out[i] = lecture.pending[size_t(slot[i])].list;
     return true;
+}
+
+void prepareLexiqueLists(Database& db, const QStringList& words)
+{
+    Kept& k = kept();
+    if (!db.isMySql() || words.isEmpty())
+        return;
+    const QString base = baseKey(db);
+    // Only lists that the search will take as they are: those of a base that keeps its index,
+    // whose journal the look of this action saw where the lists kept stand.
+    if (!k.complet || !journalVuOuLesListes(k, base, true))
+        return;
+    auto lecture = std::make_shared<ListRead>();
+    for (const QString& w : words)
+        if (!w.isEmpty() && !k.words.contains(w.toUpper()))
+            lecture->add(w);
+    if (lecture->pending.empty())
+        return;
+    QVariantList values;
+    const QString sql = lecture->sql(true, values);
+    const qint64 journal = k.journal, jeton = k.jeton;
+    db.carryWithNextRead(
+        sql, values, StatementForm::Native, [lecture](std::span<const QByteArrayView> c) { return lecture->row(c); },
+        [lecture, base, journal, jeton](bool lue) {
+            Kept& k = kept();
+            // Kept only for the lists kept when it was asked: a base or a journal read again
+            // meanwhile may have let them go.
+            if (!lue || k.base != base || k.journal != journal || k.jeton != jeton)
+                return;
+            ++k.reads;
+            lecture->finish();
+            for (ListRead::Pending& p : lecture->pending)
+                if (!k.words.contains(p.word.toUpper()))
+                    k.keep(p.word.toUpper(), p.list);
+        });
 }
 
 bool readLexiqueWordsHolding(Database& db, const LexiqueState& state, const QStringList& fragments,

@@ -87,6 +87,11 @@ bool readLexiqueLists(Database& db, const LexiqueState& state, const QStringList
                       std::vector<std::shared_ptr<const LexiqueList>>& out);
 // The same, the state read first.
 bool readLexiqueLists(Database& db, const QStringList& words, std::vector<std::shared_ptr<const LexiqueList>>& out);
+// The lists of `words` that a search may soon ask for, read with the next read `db` sends (on a
+// server, no exchange of their own) and kept as readLexiqueLists keeps them. Only while the look
+// of the action under way saw the base's journal where the lists kept stand, and only the words
+// not kept: otherwise, and on the embedded base, nothing is asked.
+void prepareLexiqueLists(Database& db, const QStringList& words);
 
 // Whether a server base has the triggers that write its journal: looked at once a minute for
 // each base, as the server's catalogue costs a millisecond a look.

@@ -34,6 +34,61 @@ bool changesSchema(const QString& sql)
            || head.startsWith(u"drop", Qt::CaseInsensitive);
 }
 
+// The rows of a server's result handed to `row` as texts, until it says stop.
+void handRows(QSqlQuery& q, const Database::RowTexts& row)
+{
+    const int n = q.record().count();
+    std::vector<QByteArray> texts(static_cast<size_t>(n));
+    // A whole number is written out in place and a text encoded into its column's buffer, kept
+    // from row to row: the same bytes as the value's own text, without a text and a byte array
+    // made for every cell.
+    std::vector<std::array<char, 24>> digits(static_cast<size_t>(n));
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    QVarLengthArray<QByteArrayView, 8> cells(n);
+    while (q.next()) {
+        for (int i = 0; i < n; ++i) {
+            const QVariant v = q.value(i);
+            QByteArray& text = texts[size_t(i)];
+            if (v.isNull()) {
+                cells[i] = QByteArrayView();
+                continue;
+            }
+            switch (v.typeId()) {
+            case QMetaType::QString: {
+                const QString& s = *static_cast<const QString*>(v.constData());
+                if (s.isNull()) {
+                    cells[i] = QByteArrayView();
+                    break;
+                }
+                if (text.size() < s.size() * 3)
+                    text.resize(s.size() * 3);
+                char* out = text.data();
+                cells[i] = QByteArrayView(out, utf8.appendToBuffer(out, s) - out);
+                break;
+            }
+            case QMetaType::Int:
+                cells[i] = writeNumber(digits[size_t(i)], *static_cast<const int*>(v.constData()));
+                break;
+            case QMetaType::UInt:
+                cells[i] = writeNumber(digits[size_t(i)], *static_cast<const uint*>(v.constData()));
+                break;
+            case QMetaType::LongLong:
+                cells[i] = writeNumber(digits[size_t(i)], *static_cast<const qlonglong*>(v.constData()));
+                break;
+            case QMetaType::ULongLong:
+                cells[i] = writeNumber(digits[size_t(i)], *static_cast<const qulonglong*>(v.constData()));
+                break;
+            default:
+                // Bytes come as they are (a binary column, or a text cast to one: no conversion).
+                text = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+                cells[i] = text;
+            }
+        }
+        if (!row(std::span<const QByteArrayView>(cells.constData(), size_t(cells.size()))))
+            break;
+    }
+}
+
 EngineStatement engineStatement(Engine engine, const QString& sql, const QVariantList& values,
                                 StatementForm form)
 {
@@ -296,7 +351,7 @@ Recordset Database::openRecordsetNow(const std::shared_ptr<RecordsetData>& r, En
             }
         if (s.values.isEmpty()) {
             newQuery();
-            ok = r->query.exec(s.text);
+            ok = execCarrying(r->query, s.text);
         } else {
             // Look-ups run again and again with other values keep their prepared statement.
             const QString key = ((options & ExactDecimals) ? QStringLiteral("D:") : QStringLiteral("P:")) + s.text;
@@ -476,7 +531,7 @@ bool Database::readRowsNow(EngineStatement s, const RowTexts& row)
         // takes one more to be reset before each run.
         q = QSqlQuery(d_->db);
         q.setForwardOnly(true);
-        ok = q.exec(s.text);
+        ok = execCarrying(q, s.text);
     } else if (it != d_->preparedReads.end()) {
         q = std::move(it.value());
         d_->preparedReads.erase(it);
@@ -492,56 +547,7 @@ bool Database::readRowsNow(EngineStatement s, const RowTexts& row)
         d_->noteError(mapSqlError(d_->engine, q.lastError()));
         return false;
     }
-    const int n = q.record().count();
-    std::vector<QByteArray> texts(static_cast<size_t>(n));
-    // A whole number is written out in place and a text encoded into its column's buffer, kept
-    // from row to row: the same bytes as the value's own text, without a text and a byte array
-    // made for every cell.
-    std::vector<std::array<char, 24>> digits(static_cast<size_t>(n));
-    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-    QVarLengthArray<QByteArrayView, 8> cells(n);
-    while (q.next()) {
-        for (int i = 0; i < n; ++i) {
-            const QVariant v = q.value(i);
-            QByteArray& text = texts[size_t(i)];
-            if (v.isNull()) {
-                cells[i] = QByteArrayView();
-                continue;
-            }
-            switch (v.typeId()) {
-            case QMetaType::QString: {
-                const QString& s = *static_cast<const QString*>(v.constData());
-                if (s.isNull()) {
-                    cells[i] = QByteArrayView();
-                    break;
-                }
-                if (text.size() < s.size() * 3)
-                    text.resize(s.size() * 3);
-                char* out = text.data();
-                cells[i] = QByteArrayView(out, utf8.appendToBuffer(out, s) - out);
-                break;
-            }
-            case QMetaType::Int:
-                cells[i] = writeNumber(digits[size_t(i)], *static_cast<const int*>(v.constData()));
-                break;
-            case QMetaType::UInt:
-                cells[i] = writeNumber(digits[size_t(i)], *static_cast<const uint*>(v.constData()));
-                break;
-            case QMetaType::LongLong:
-                cells[i] = writeNumber(digits[size_t(i)], *static_cast<const qlonglong*>(v.constData()));
-                break;
-            case QMetaType::ULongLong:
-                cells[i] = writeNumber(digits[size_t(i)], *static_cast<const qulonglong*>(v.constData()));
-                break;
-            default:
-                // Bytes come as they are (a binary column, or a text cast to one: no conversion).
-                text = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
-                cells[i] = text;
-            }
-        }
-        if (!row(std::span<const QByteArrayView>(cells.constData(), size_t(cells.size()))))
-            break;
-    }
+    handRows(q, row);
     if (q.lastError().isValid()) {
         d_->noteError(mapSqlError(d_->engine, q.lastError()));
         ok = false;
@@ -553,6 +559,56 @@ bool Database::readRowsNow(EngineStatement s, const RowTexts& row)
         d_->preparedReads.insert(key, std::move(q));
     }
     return ok;
+}
+
+bool Database::carryWithNextRead(const QString& sql, const QVariantList& values, StatementForm form, RowTexts row,
+                                 std::function<void(bool)> done)
+{
+    if (!isOpen() || d_->engine != Engine::MySQL)
+        return false;
+    EngineStatement s = engineStatement(d_->engine, sql, values, form);
+    if (!s.values.isEmpty()) {
+        QString text = mysqlTextWithValues(s.text, s.values);
+        if (text.isNull())
+            return false;
+        s.text = std::move(text);
+    }
+    // One statement that reads: its values are literals, so a ";" can only be the text's own.
+    const QStringView t = QStringView(s.text).trimmed();
+    if (!t.startsWith(u"select", Qt::CaseInsensitive) || s.text.contains(QLatin1Char(';'))
+        || transactionStepOf(s.text) != TransactionStep::None)
+        return false;
+    d_->dropCarried();
+    d_->carried = ConnectionData::CarriedRead{std::move(s.text), std::move(row), std::move(done)};
+    return true;
+}
+
+bool Database::execCarrying(QSqlQuery& q, const QString& text)
+{
+    // Inside a transaction each statement goes through the gate on its own; only a read carries.
+    if (!d_->carried || d_->transaction != TransactionState::None
+        || !QStringView(text).trimmed().startsWith(u"select", Qt::CaseInsensitive))
+        return q.exec(text);
+    ConnectionData::CarriedRead c = std::move(*d_->carried);
+    d_->carried.reset();
+    bool sent = false;
+    if (d_->beforeStatement(TransactionStep::None) == StatementGate::Run) {
+        // The carried read first: the server runs the next statement only after it, and its rows
+        // come first, read before the carrier's (the connection holds one result at a time).
+        if (q.exec(c.text + QStringLiteral(";\n") + text)) {
+            handRows(q, c.row);
+            sent = !q.lastError().isValid();
+            d_->afterStatement(TransactionStep::None, sent);
+            if (q.nextResult() && !q.lastError().isValid()) {
+                c.done(sent);
+                return true;
+            }
+        }
+    }
+    // Whichever failed, the carrier goes alone, with the result and error of its own.
+    c.done(false);
+    d_->error = {};
+    return q.exec(text);
 }
 
 qint64 Database::lastInsertId() const { return d_ ? d_->lastInsertId : 0; }

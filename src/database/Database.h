@@ -10,6 +10,8 @@
 #include <memory>
 #include <span>
 
+class QSqlQuery;
+
 #include "database/DbError.h"
 #include "database/Engine.h"
 
@@ -123,6 +125,16 @@ public:
     // tells which).
     using RowTexts = std::function<bool(std::span<const QByteArrayView> columns)>;
     bool readRows(const QString& sql, const QVariantList& values, StatementForm form, const RowTexts& row);
+    // A read whose answer no one waits for yet rides with the next read this connection sends
+    // to a server as text outside a transaction: both statements go in one request, one
+    // exchange. Its rows go to `row` (as readRows gives them; `row` must not use the base), then
+    // `done(true)`, before the carrying read's own rows. `done(false)` when it could not go:
+    // its statement or the carrier failed (the carrier is then sent again alone and its own
+    // result and error are the ones it would have had), the connection closed, or another read
+    // took its place. False, nothing kept, on the embedded base (no exchange to spare), for a
+    // statement that is not one plain read, or for values that have no literal.
+    bool carryWithNextRead(const QString& sql, const QVariantList& values, StatementForm form, RowTexts row,
+                           std::function<void(bool sent)> done);
 
     // The key given to the last row inserted on this connection.
     qint64 lastInsertId() const;
@@ -189,6 +201,8 @@ private:
     bool executeNow(const EngineStatement& s);
     Recordset openRecordsetNow(const std::shared_ptr<RecordsetData>& r, EngineStatement& s);
     bool readRowsNow(EngineStatement s, const RowTexts& row);
+    // Sends a read's text on `q`, with the read waiting to ride with it.
+    bool execCarrying(QSqlQuery& q, const QString& text);
     std::shared_ptr<ConnectionData> d_;
 };
 

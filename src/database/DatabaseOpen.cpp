@@ -63,6 +63,7 @@ void ConnectionData::clearPrepared()
 
 void ConnectionData::close()
 {
+    dropCarried();
     // A server's link is closed before its statements are let go: closed, they go without a
     // word to the server, which may be gone (the driver then prints its English "unable to
     // free statement handle" for each). An embedded base's statements go first, as the

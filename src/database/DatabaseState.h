@@ -5,6 +5,9 @@
 #include <QSqlRecord>
 #include <QVarLengthArray>
 #include <deque>
+#include <functional>
+#include <optional>
+#include <span>
 #include <sqlite3.h>
 
 #include "database/BaseFileHealth.h"
@@ -115,6 +118,22 @@ struct ConnectionData {
     // A node of a cluster (MariaDB Galera), asked once per opening: -1 not known yet.
     int cluster = -1;
     qint64 transactionToken = 0;      // a cluster's transaction's mark (DatabaseTransactions.cpp)
+    // The read that rides with the next one (Database::carryWithNextRead).
+    struct CarriedRead {
+        QString text;
+        std::function<bool(std::span<const QByteArrayView>)> row;
+        std::function<void(bool)> done;
+    };
+    std::optional<CarriedRead> carried;
+    void dropCarried()
+    {
+        if (carried) {
+            const std::function<void(bool)> done = std::move(carried->done);
+            carried.reset();
+            if (done)
+                done(false);
+        }
+    }
 
     // Around each statement sent on the connection (DatabaseTransactions.cpp).
     StatementGate beforeStatement(TransactionStep step);

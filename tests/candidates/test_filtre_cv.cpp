@@ -8,6 +8,8 @@
 #include "candidates/list/GraphesCV.h"
 #include "database/SqlDialect.h"
 #include "cvanalysis/Lexique.h"
+#include "cvanalysis/LexiqueLists.h"
+#include "database/ValeursSuivies.h"
 #include "candidates/list/ListeCV.h"
 #include "shared/Clock.h"
 #include "shared/ProgramState.h"
@@ -474,6 +476,83 @@ TEST_P(FiltreCV, RunTestsTheTextAndCountsTheWholeMatch)
     EXPECT_EQ(etat.NbContacts, QStringLiteral("0 CV env."));
     EXPECT_EQ(etat.NbContactsFiltre, QStringLiteral("1 page"));
     Q_UNUSED(d);
+}
+
+// The keyword lists asked ahead, with the statement of the step the magnifier runs first, give
+// the search the very CVs, in the same order, that reading them in the search gives: plain words,
+// an expression, an excluded word, a word that is also a name, a phrase, with the same count; and
+// a change another workstation makes to the index between the two is in the result. On a server
+// the lists come with that statement and the search reads none of its own.
+TEST_P(FiltreCV, ListsAskedAheadFindWhatTheSearchFinds)
+{
+    const int a = ajouter({QStringLiteral("MARTIN"), {}, QStringLiteral("Comptable confirmé, paie et fiscalité")});
+    const int b = ajouter({QStringLiteral("DURAND"), {}, QStringLiteral("Développeur Java, chef de projet, Martin et associés")});
+    const int c = ajouter({QStringLiteral("PETIT"), {}, QStringLiteral("Comptable junior, Java")});
+    // The look at the other workstations of the user's action, which reads the journal's end.
+    const auto regarder = [&] {
+        for (const ValeurSuivie& v : valeursSuivies())
+            v.lue(db.scalar(QStringLiteral("select ") + v.expression(mysql()), {}, StatementForm::Native).toString());
+    };
+    // A session that has read the base's index, but not these words; then the step's statement.
+    const auto demander = [&](const QString& texte) {
+        forgetLexiqueLists();
+        r.criteres.Competences = QStringLiteral("fiscalité");
+        premierePage();
+        regarder();
+        r.preparerMotsCles(texte);
+        const qint64 avant = lexiqueListReads();
+        EXPECT_TRUE(db.scalar(QStringLiteral("select count(*) from CV")).isValid());
+        return avant;
+    };
+    const struct {
+        const char* texte;
+        QList<int> attendu;
+        bool seulesListes;  // every list the search reads was asked ahead
+    } cas[] = {
+        {"comptable java", {c}, true},
+        {"comptable -paie", {c}, true},
+        {"martin", {a, b}, true},
+        {"paie ou java", {a, b, c}, false},
+        {"\"chef de projet\" java", {b}, true},
+    };
+    for (const auto& k : cas) {
+        const QString texte = QString::fromUtf8(k.texte);
+        forgetLexiqueLists();
+        r.criteres.Competences = texte;
+        premierePage();
+        ASSERT_EQ(numeros(), k.attendu) << k.texte << " read in the search";
+        const QString compte = etat.NbContacts;
+        const qint64 avant = demander(texte);
+        const qint64 portees = lexiqueListReads() - avant;
+        r.criteres.Competences = texte;
+        premierePage();
+        EXPECT_EQ(numeros(), k.attendu) << k.texte;
+        EXPECT_EQ(etat.NbContacts, compte) << k.texte;
+        if (mysql()) {
+            EXPECT_EQ(portees, 1) << k.texte << ": no lists came with the statement";
+            if (k.seulesListes)
+                EXPECT_EQ(lexiqueListReads() - avant, 1) << k.texte << ": the search read lists of its own";
+        } else {
+            EXPECT_EQ(portees, 0) << k.texte;
+        }
+    }
+
+    // Another workstation indexes a CV between the lists asked and the search; the look of the
+    // search's action sees its journal row.
+    const qint64 avant = demander(QStringLiteral("comptable java"));
+    Database autre = mysql() ? Database::mysql(test::mysqlTarget(pooled->name())) : Database::sqlite(SqliteTarget{sqlitePath});
+    ASSERT_TRUE(autre.open());
+    ASSERT_TRUE(autre.execute(QStringLiteral("insert into CV (Nom, Prenom, ContenuCV, CP, NumSoc, NumContact, StatutCV) "
+                                             "values ('ROUX', 'Ana', 'Comptable, Java', '75011', 0, 0, 'Brouillon')")));
+    const int d = autre.scalar(QStringLiteral("select max(Num) from CV")).toInt();
+    ASSERT_TRUE(MajLexique(autre, QStringLiteral("Comptable, Java"), d));
+    autre.close();
+    regarder();
+    r.criteres.Competences = QStringLiteral("comptable java");
+    premierePage();
+    EXPECT_EQ(numeros(), (QList<int>{c, d}));
+    if (mysql())
+        EXPECT_EQ(lexiqueListReads() - avant, 1);
 }
 
 TEST_P(FiltreCV, AvailabilityAgainstTheWantedDate)

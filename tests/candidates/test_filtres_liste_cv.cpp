@@ -97,6 +97,8 @@ TEST(FiltresCV, MagnifierStepsThroughNamesJobTitlesAndKeywords)
     r.rechercheNom = [&](const QString& t) { suite << "nom:" + t; remplir(trouveNom); };
     r.rechercheFonction = [&](const QString& t) { suite << "fonction:" + t; remplir(trouveFonction); };
     r.rechercheMotsCles = [&](const QString& t) { suite << "mots:" + t; };
+    // The keywords' reads are asked ahead of each step whose miss goes on to them.
+    r.preparerMotsCles = [&](const QString& t) { suite << "prêt:" + t; };
     QStringList criteres;
     r.critere = [&](const QString& c, const QString& v) { criteres << c + "=" + v; };
 
@@ -105,20 +107,21 @@ TEST(FiltresCV, MagnifierStepsThroughNamesJobTitlesAndKeywords)
     EXPECT_EQ(r.cliquer(QStringLiteral("Paul")), E::Fonctions);
     EXPECT_EQ(r.cliquer(QStringLiteral("Paul")), E::MotsCles);
     EXPECT_EQ(r.cliquer(QStringLiteral("Paul")), E::Noms);
-    EXPECT_EQ(suite, (QStringList{"nom:Paul", "fonction:Paul", "mots:Paul", "nom:Paul"}));
+    EXPECT_EQ(suite, (QStringList{"prêt:Paul", "nom:Paul", "prêt:Paul", "fonction:Paul", "mots:Paul", "prêt:Paul",
+                                  "nom:Paul"}));
     EXPECT_EQ(criteres, (QStringList{"Nom=Paul", "Champ=Fonction", "Condition=Like", "Valeur=Paul", "Nom=Paul"}));
     // A new term starts with names; no name found goes on to the keywords in the same click.
     suite.clear();
     trouveNom = false;
     EXPECT_EQ(r.cliquer(QStringLiteral("Java")), E::MotsCles);
-    EXPECT_EQ(suite, (QStringList{"nom:Java", "mots:Java"}));
+    EXPECT_EQ(suite, (QStringList{"prêt:Java", "nom:Java", "mots:Java"}));
     // Names found but no job title: the second click ends on the keywords.
     suite.clear();
     trouveNom = true;
     trouveFonction = false;
     r.cliquer(QStringLiteral("Rose"));
     EXPECT_EQ(r.cliquer(QStringLiteral("Rose")), E::MotsCles);
-    EXPECT_EQ(suite, (QStringList{"nom:Rose", "fonction:Rose", "mots:Rose"}));
+    EXPECT_EQ(suite, (QStringList{"prêt:Rose", "nom:Rose", "prêt:Rose", "fonction:Rose", "mots:Rose"}));
     // An empty term resets the step.
     r.cliquer(QStringLiteral("Rose"));
     EXPECT_EQ(r.Cpteur, 1);

@@ -1,6 +1,7 @@
 // The database layer on both engines: the same statements, values and record-set moves on
 // the embedded SQLite file and on the MariaDB server that scripts/test starts.
 #include "DbTestSupport.h"
+#include "RelaisTcp.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -824,4 +825,104 @@ TEST_P(Layer, ReadsWithValuesOfEveryKindFindTheirRowInOneExchange)
         EXPECT_LE(statut("COM_STMT_PREPARE") - preparations, 1);
         EXPECT_LE(statut("COM_STMT_RESET") - resets, 1);
     }
+}
+
+// A read that rides with the next one goes in that read's exchange on a server, each statement
+// with its own rows; whichever of the two fails, the carrier's result and error are its own and
+// the rider is told it did not go; a transaction's reads carry nothing; the embedded base keeps
+// nothing to carry.
+TEST_P(Layer, AReadRidesWithTheNextReadInOneExchange)
+{
+    addContact(QStringLiteral("Durand"));
+    addContact(QStringLiteral("Martin"));
+    const QString parNom = QStringLiteral("Select Nom from Contacts where Nom = ? order by Num");
+    if (GetParam() == Engine::SQLite) {
+        EXPECT_FALSE(db.carryWithNextRead(parNom, {QStringLiteral("Durand")}, StatementForm::Access,
+                                          [](auto) { return true; }, [](bool) {}));
+        return;
+    }
+    MySqlTarget t = test::mysqlTarget(pooled->name());
+    test::RelaisTcp relais(t.port);
+    t.host = QStringLiteral("127.0.0.1");
+    t.port = relais.port();
+    Database loin = Database::mysql(t);
+    ASSERT_TRUE(loin.open()) << loin.lastError().description.toStdString();
+    // What the opening leaves to ask once (and a statement's release, which waits for nothing).
+    loin.isCluster();
+    ASSERT_EQ(loin.scalar(QStringLiteral("Select count(*) from Contacts")).toInt(), 2);
+
+    QStringList portes;
+    int parti = -1;
+    const auto porter = [&](const QString& sql, const QVariantList& valeurs) {
+        portes.clear();
+        parti = -1;
+        return loin.carryWithNextRead(
+            sql, valeurs, StatementForm::Access,
+            [&](std::span<const QByteArrayView> c) {
+                portes << QString::fromUtf8(c[0]);
+                return true;
+            },
+            [&](bool ok) { parti = ok ? 1 : 0; });
+    };
+    // Only one plain read rides.
+    EXPECT_FALSE(porter(QStringLiteral("Delete from Contacts where Nom = ?"), {QStringLiteral("Durand")}));
+    EXPECT_FALSE(porter(QStringLiteral("Select 1; Delete from Contacts"), {}));
+
+    const struct {
+        const char* nom;
+        QString porte;     // the rider
+        QString porteur;   // the next read
+        bool parRangees;   // the next read through readRows, else a record set
+        QStringList portesAttendues;
+        int partiAttendu;
+        QStringList lusAttendus;  // empty: the carrier fails
+    } cas[] = {
+        {"record set", parNom, parNom, false, {QStringLiteral("Durand")}, 1, {QStringLiteral("Martin")}},
+        {"rows", parNom, parNom, true, {QStringLiteral("Durand")}, 1, {QStringLiteral("Martin")}},
+        {"rider fails", QStringLiteral("Select Nom from PasDeTable where Nom = ?"), parNom, false, {}, 0,
+         {QStringLiteral("Martin")}},
+        {"carrier fails", parNom, QStringLiteral("Select Nom from PasDeTable where Nom = ?"), false,
+         {QStringLiteral("Durand")}, 0, {}},
+    };
+    for (const auto& c : cas) {
+        ASSERT_TRUE(porter(c.porte, {QStringLiteral("Durand")})) << c.nom;
+        relais.remettreAZero();
+        QStringList lus;
+        bool ok;
+        if (c.parRangees) {
+            ok = loin.readRows(c.porteur, {QStringLiteral("Martin")}, StatementForm::Access, [&](auto cells) {
+                lus << QString::fromUtf8(cells[0]);
+                return true;
+            });
+        } else {
+            Recordset rs = loin.openRecordset(c.porteur, {QStringLiteral("Martin")});
+            ok = rs.isOpen();
+            for (; ok && !rs.Eof(); rs.MoveNext())
+                lus << rs.text(QStringLiteral("Nom"));
+        }
+        EXPECT_EQ(parti, c.partiAttendu) << c.nom;
+        if (c.partiAttendu == 1) {
+            EXPECT_EQ(portes, c.portesAttendues) << c.nom;
+            EXPECT_EQ(relais.allersRetours(), 1) << c.nom;
+        }
+        EXPECT_EQ(ok, !c.lusAttendus.isEmpty()) << c.nom;
+        EXPECT_EQ(lus, c.lusAttendus) << c.nom;
+        if (!ok)
+            EXPECT_EQ(loin.lastError().number, DbErr::UnknownTable) << c.nom << " " << loin.lastError().description.toStdString();
+        loin.clearError();
+    }
+
+    // Inside a transaction the rider waits for a read outside it.
+    ASSERT_TRUE(porter(parNom, {QStringLiteral("Durand")}));
+    ASSERT_TRUE(loin.beginTransaction());
+    EXPECT_FALSE(loin.openRecordset(parNom, {QStringLiteral("Martin")}).Eof());
+    EXPECT_EQ(parti, -1);
+    ASSERT_TRUE(loin.commit());
+    EXPECT_FALSE(loin.openRecordset(parNom, {QStringLiteral("Martin")}).Eof());
+    EXPECT_EQ(parti, 1);
+    EXPECT_EQ(portes, QStringList{QStringLiteral("Durand")});
+    // Left waiting when the connection closes: told it never went.
+    ASSERT_TRUE(porter(parNom, {QStringLiteral("Durand")}));
+    loin.close();
+    EXPECT_EQ(parti, 0);
 }

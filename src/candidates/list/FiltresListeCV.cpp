@@ -228,6 +228,8 @@ RechercheRapide::Etape RechercheRapide::cliquer(const QString& terme)
         Cpteur = 0;
         OldRech = terme;
     }
+    if (Cpteur <= 1 && preparerMotsCles)
+        preparerMotsCles(terme);
     if (Cpteur == 0) {
         if (rechercheNom)
             rechercheNom(terme);

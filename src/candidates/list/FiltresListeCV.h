@@ -61,6 +61,9 @@ public:
     // Keywords: resets the criteria search, puts the term in its keywords and submits.
     // Empty while the criteria search is not installed: the step then does nothing.
     std::function<void(const QString&)> rechercheMotsCles;
+    // Before a step whose miss goes on with the keywords: what the keywords will read is asked
+    // with that step's own statement. May be empty.
+    std::function<void(const QString&)> preparerMotsCles;
     std::function<const TreeNodes&()> arbre;
     // Writes a criterion box of the criteria search ("Nom", "Champ", "Condition", "Valeur").
     std::function<void(const QString& champ, const QString& valeur)> critere;

@@ -119,6 +119,10 @@ public:
 
     // Runs the search from the criteria and hands the page to the candidate list.
     void Soumettre();
+    // The word lists a keyword search of that text would read, asked with the next statement
+    // sent to the base (on a server, no exchange of their own): for a step that runs another
+    // search first and the keywords only when it finds nothing.
+    void preparerMotsCles(const QString& texte);
     // Puts every criterion back to its starting value and clears the list's search state;
     // with the window shown, the list is rebuilt without a search text.
     void ReinitialiserValeurs(bool fenetreVisible);

@@ -16,6 +16,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,6 +117,30 @@ void retirerNumeros(std::vector<qint64>& tous, const std::vector<qint64>& moins)
                tous.end());
 }
 
+}
+
+void RechercheCV::preparerMotsCles(const QString& texte)
+{
+    Database db = base_();
+    if (!db || !db.isMySql())
+        return;
+    // Every word the phase may look up, excluded words and those of phrases and expressions
+    // included, in the index's normal form; a word missed is read by the phase itself.
+    QString t = texte;
+    for (const QChar c : {QLatin1Char(','), QLatin1Char('"'), QLatin1Char('('), QLatin1Char(')')})
+        t.replace(c, QLatin1Char(' '));
+    QStringList mots;
+    for (QString w : t.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (w.startsWith(QLatin1Char('-')))
+            w.remove(0, 1);
+        if (!w.isEmpty() && !motDeLiaison(w))
+            mots << w;
+    }
+    QStringList formes;
+    for (const QString& f : motsIndex(mots.join(QLatin1Char(' '))))
+        if (!motDeLiaison(f) && f != QLatin1String("(") && f != QLatin1String(")"))
+            formes << f;
+    prepareLexiqueLists(db, formes);
 }
 
 // K1 to K14: the keyword clause, the exclusions, the quoted phrase and the expression. Every
@@ -764,11 +790,31 @@ void RechercheCV::run(Database& db)
     }
     if (state().DebugMode == 1)
         JournaliserDebug(QStringLiteral("filtreCV"), QStringLiteral("sqlQuery"), sql);
+    const bool premierePage = valeurTexte(v) == -1;
+    // The whole match counted in SQL, for the first page: on a server it rides with the page's
+    // read, which it needs nothing of.
+    const QString sqlCompte = QStringLiteral("Select count(*) from CV where Num > -1 ") + horsSupprimes + p
+                              + QLatin1Char(' ') + ClauseMots;
+    // Shared: a count that did not go with the page would ride with a later read.
+    const auto comptePorte = std::make_shared<std::optional<double>>();
+    if (premierePage)
+        db.carryWithNextRead(
+            sqlCompte, {}, db.statementForm(),
+            [comptePorte](std::span<const QByteArrayView> c) {
+                bool ok = false;
+                const double n = QByteArray(c[0].data(), c[0].size()).toDouble(&ok);
+                if (ok)
+                    *comptePorte = n;
+                return false;
+            },
+            [comptePorte](bool parti) {
+                if (!parti)
+                    comptePorte->reset();
+            });
     Recordset rs = db.openRecordset(sql, {}, ReadOnly | ForwardOnly);
     if (!rs.isOpen())
         echouer(db.lastError().description);
 
-    const bool premierePage = valeurTexte(v) == -1;
     QDate voulue;
     if (criteres.AvecDispo && !criteres.DateDisponibilite.isEmpty()) {
         voulue = EstDate(criteres.DateDisponibilite) ? readRegionalDateTime(criteres.DateDisponibilite).date() : QDate();
@@ -820,11 +866,15 @@ void RechercheCV::run(Database& db)
             if (!liste.isEmpty()) {
                 // The whole match counted in SQL, scaled by the pass rate of the tests on
                 // the text when they apply.
-                const QVariant n = db.scalar(QStringLiteral("Select count(*) from CV where Num > -1 ") + horsSupprimes + p
-                                             + QLatin1Char(' ') + ClauseMots);
-                if (!n.isValid())
-                    echouer(db.lastError().description);
-                const double tout = n.toDouble();
+                double tout = 0;
+                if (*comptePorte) {
+                    tout = **comptePorte;
+                } else {
+                    const QVariant n = db.scalar(sqlCompte);
+                    if (!n.isValid())
+                        echouer(db.lastError().description);
+                    tout = n.toDouble();
+                }
                 compte = testsEnMemoire ? qint64(std::nearbyint(tout * acceptes / examines)) : qint64(tout);
             }
             if (liste.isEmpty())

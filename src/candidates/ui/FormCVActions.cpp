@@ -179,6 +179,10 @@ void FormCV::construireMenus()
     recherche_.rechercheNom = [this](const QString& t) { rechercheNom(t); };
     recherche_.rechercheFonction = [this](const QString& t) { rechercheFonction(t); };
     recherche_.rechercheMotsCles = [this](const QString& t) { rechercheMotsCles(t); };
+    recherche_.preparerMotsCles = [](const QString& t) {
+        if (crochets().Soumettre)
+            rechercheCV().preparerMotsCles(t);
+    };
     recherche_.critere = [](const QString& champ, const QString& valeur) {
         state().setField(QStringLiteral("FormFiltreCV.") + champ, valeur);
         if (FormFiltreCV* w = formFiltreCV())
