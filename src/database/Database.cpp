@@ -23,6 +23,10 @@ QByteArrayView writeNumber(std::array<char, 24>& buffer, N n)
     return QByteArrayView(b, std::to_chars(b, b + buffer.size(), n).ptr - b);
 }
 
+// The most values, and the most bytes of texts and blobs, a write sends written into its text.
+constexpr qsizetype kValeursEcritesEnTexte = 100;
+constexpr qsizetype kOctetsEcritsEnTexte = 256 * 1024;
+
 // CREATE, ALTER and DROP change the tables that the connection has listed.
 bool changesSchema(const QString& sql)
 {
@@ -152,9 +156,27 @@ bool Database::executeNow(const EngineStatement& s)
         return true;
     }
 
-    if (s.values.isEmpty()) {
+    // A write with a few values crosses once with its values written in; a prepared one twice
+    // (reset, run). A batch of many rows, or a large value, keeps the prepared form: the server
+    // parses it once, and its values cross as they are rather than as twice their bytes in hex.
+    EngineStatement ecrite;
+    const EngineStatement* t = &s;
+    if (!s.values.isEmpty() && s.values.size() <= kValeursEcritesEnTexte) {
+        qsizetype octets = 0;
+        for (const QVariant& v : s.values)
+            if (v.typeId() == QMetaType::QString)
+                octets += v.toString().size() * 3;
+            else if (v.typeId() == QMetaType::QByteArray)
+                octets += v.toByteArray().size();
+        if (octets <= kOctetsEcritsEnTexte)
+            if (QString text = mysqlTextWithValues(s.text, s.values); !text.isNull()) {
+                ecrite.text = std::move(text);
+                t = &ecrite;
+            }
+    }
+    if (t->values.isEmpty()) {
         QSqlQuery q(d_->db);
-        if (!q.exec(s.text)) {
+        if (!q.exec(t->text)) {
             d_->setError(q.lastError());
             return false;
         }
