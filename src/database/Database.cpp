@@ -24,8 +24,10 @@ QByteArrayView writeNumber(std::array<char, 24>& buffer, N n)
 }
 
 // The most values, and the most bytes of texts and blobs, a write sends written into its text.
+// Beyond them the prepared form is the cheaper: a CV's row with its text written in cost the
+// server more than the exchange it saved.
 constexpr qsizetype kValeursEcritesEnTexte = 100;
-constexpr qsizetype kOctetsEcritsEnTexte = 256 * 1024;
+constexpr qsizetype kOctetsEcritsEnTexte = 1024;
 
 // CREATE, ALTER and DROP change the tables that the connection has listed.
 bool changesSchema(const QString& sql)
@@ -156,9 +158,9 @@ bool Database::executeNow(const EngineStatement& s)
         return true;
     }
 
-    // A write with a few values crosses once with its values written in; a prepared one twice
-    // (reset, run). A batch of many rows, or a large value, keeps the prepared form: the server
-    // parses it once, and its values cross as they are rather than as twice their bytes in hex.
+    // A write with a few short values crosses once with its values written in; a prepared one
+    // twice (reset, run). A batch of many rows, or a long value, keeps the prepared form: the
+    // server parses it once, and its values cross as they are rather than as twice their bytes.
     EngineStatement ecrite;
     const EngineStatement* t = &s;
     if (!s.values.isEmpty() && s.values.size() <= kValeursEcritesEnTexte) {

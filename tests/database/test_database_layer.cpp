@@ -28,6 +28,13 @@ protected:
         EXPECT_TRUE(rs.Update()) << rs.error().description.toStdString();
         return rs.lastInsertId();
     }
+    // A counter of the server's status for this connection.
+    qint64 statutSession(const char* nom)
+    {
+        return db.scalar(QStringLiteral("select VARIABLE_VALUE from information_schema.SESSION_STATUS where VARIABLE_NAME = ?"),
+                         {QString::fromLatin1(nom)}, StatementForm::Native)
+            .toLongLong();
+    }
 };
 
 }
@@ -790,12 +797,7 @@ TEST_P(Layer, ReadsWithValuesOfEveryKindFindTheirRowInOneExchange)
                            {42, quand, QStringLiteral("O'Brien \\ ? \"€\" 😀"), QStringLiteral("Zoë")}));
     const qint64 num = db.lastInsertId();
     const bool serveur = GetParam() == Engine::MySQL;
-    auto statut = [&](const char* nom) {
-        return serveur ? db.scalar(QStringLiteral("select VARIABLE_VALUE from information_schema.SESSION_STATUS where VARIABLE_NAME = ?"),
-                                   {QString::fromLatin1(nom)}, StatementForm::Native)
-                             .toLongLong()
-                       : 0;
-    };
+    auto statut = [&](const char* nom) { return serveur ? statutSession(nom) : 0; };
     const qint64 resets = statut("COM_STMT_RESET");
     const qint64 preparations = statut("COM_STMT_PREPARE");
     const struct {
@@ -829,12 +831,7 @@ TEST_P(Layer, ReadsWithValuesOfEveryKindFindTheirRowInOneExchange)
 TEST_P(Layer, WritesWithValuesOfEveryKindStoreThemExactlyInOneExchange)
 {
     const bool serveur = GetParam() == Engine::MySQL;
-    auto statut = [&](const char* nom) {
-        return serveur ? db.scalar(QStringLiteral("select VARIABLE_VALUE from information_schema.SESSION_STATUS where VARIABLE_NAME = ?"),
-                                   {QString::fromLatin1(nom)}, StatementForm::Native)
-                             .toLongLong()
-                       : 0;
-    };
+    auto statut = [&](const char* nom) { return serveur ? statutSession(nom) : 0; };
     const QDateTime quand(QDate(2026, 3, 18), QTime(10, 15, 30));
     const QString hostile = QStringLiteral("O'Brien \\ ? \"€\" 😀 -- # /* ; DROP TABLE Contacts;\r\n\t");
     // A text past what a write sends written into its text, and a list of values too long for
