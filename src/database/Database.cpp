@@ -23,6 +23,12 @@ QByteArrayView writeNumber(std::array<char, 24>& buffer, N n)
     return QByteArrayView(b, std::to_chars(b, b + buffer.size(), n).ptr - b);
 }
 
+// The most values, and the most bytes of texts and blobs, a write sends written into its text.
+// Beyond them the prepared form is the cheaper: a CV's row with its text written in cost the
+// server more than the exchange it saved.
+constexpr qsizetype kValeursEcritesEnTexte = 100;
+constexpr qsizetype kOctetsEcritsEnTexte = 1024;
+
 // CREATE, ALTER and DROP change the tables that the connection has listed.
 bool changesSchema(const QString& sql)
 {
@@ -207,9 +213,27 @@ bool Database::executeNow(const EngineStatement& s)
         return true;
     }
 
-    if (s.values.isEmpty()) {
+    // A write with a few short values crosses once with its values written in; a prepared one
+    // twice (reset, run). A batch of many rows, or a long value, keeps the prepared form: the
+    // server parses it once, and its values cross as they are rather than as twice their bytes.
+    EngineStatement ecrite;
+    const EngineStatement* t = &s;
+    if (!s.values.isEmpty() && s.values.size() <= kValeursEcritesEnTexte) {
+        qsizetype octets = 0;
+        for (const QVariant& v : s.values)
+            if (v.typeId() == QMetaType::QString)
+                octets += v.toString().size() * 3;
+            else if (v.typeId() == QMetaType::QByteArray)
+                octets += v.toByteArray().size();
+        if (octets <= kOctetsEcritsEnTexte)
+            if (QString text = mysqlTextWithValues(s.text, s.values); !text.isNull()) {
+                ecrite.text = std::move(text);
+                t = &ecrite;
+            }
+    }
+    if (t->values.isEmpty()) {
         QSqlQuery q(d_->db);
-        if (!q.exec(s.text)) {
+        if (!q.exec(t->text)) {
             d_->setError(q.lastError());
             return false;
         }

@@ -143,6 +143,34 @@ TEST_F(AnalyseTest, FailedCreationLeavesNothingBehindAndSetsTheFileAside)
     EXPECT_EQ(state().fieldText(QStringLiteral("FormMessagerie.numsocMail")), QString());
 }
 
+TEST_F(AnalyseTest, ARowOfTheCreationTheBaseRefusesTakesTheOthersWithIt)
+{
+    // Whichever of the new candidate's rows the base refuses, the ones written before it go too.
+    const char* const tables[] = {"Societes", "Contacts", "CV", "Evenements"};
+    for (const char* table : tables) {
+        const QString t = QString::fromLatin1(table);
+        ASSERT_TRUE(db.execute(QStringLiteral("CREATE TRIGGER refus BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'refus'); END").arg(t),
+                               {}, StatementForm::Native));
+        const QString fichier = copier(QStringLiteral("cv/01_assistante_paris.txt"), t + QStringLiteral(".txt"));
+        const CandidatAnalyse r = assistImport().IntegrerCV(fichier);
+        EXPECT_FALSE(r.ok) << table;
+        EXPECT_EQ(r.numSoc, 0) << table;
+        for (const char* autre : {"CV", "Societes", "Contacts", "Evenements"})
+            EXPECT_EQ(compter(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(autre))), 0)
+                << table << " refused, " << autre << " kept a row";
+        const QString miseDeCote = QDir(platform::privateTempFolder()).filePath(QStringLiteral("ErreurInt/") + t + QStringLiteral(".txt"));
+        EXPECT_TRUE(QFileInfo::exists(miseDeCote)) << table;
+        QFile::remove(miseDeCote);
+        ASSERT_TRUE(db.execute(QStringLiteral("DROP TRIGGER refus"), {}, StatementForm::Native));
+    }
+    // The base taking them again, the same file makes its candidate whole.
+    const QString fichier = copier(QStringLiteral("cv/01_assistante_paris.txt"), QStringLiteral("garnier.txt"));
+    EXPECT_EQ(assistImport().IntegrerCV(fichier).message, statut::Cree);
+    EXPECT_EQ(compter(QStringLiteral("select count(*) from CV where NumSoc = (select Num from Societes) and "
+                                     "NumContact = (select Num from Contacts)")),
+              1);
+}
+
 TEST_F(AnalyseTest, DuplicateSearchIgnoresAccentsAndCaseAndTakesNamesAsData)
 {
     struct Stocke {

@@ -29,6 +29,13 @@ protected:
         EXPECT_TRUE(rs.Update()) << rs.error().description.toStdString();
         return rs.lastInsertId();
     }
+    // A counter of the server's status for this connection.
+    qint64 statutSession(const char* nom)
+    {
+        return db.scalar(QStringLiteral("select VARIABLE_VALUE from information_schema.SESSION_STATUS where VARIABLE_NAME = ?"),
+                         {QString::fromLatin1(nom)}, StatementForm::Native)
+            .toLongLong();
+    }
 };
 
 }
@@ -791,12 +798,7 @@ TEST_P(Layer, ReadsWithValuesOfEveryKindFindTheirRowInOneExchange)
                            {42, quand, QStringLiteral("O'Brien \\ ? \"€\" 😀"), QStringLiteral("Zoë")}));
     const qint64 num = db.lastInsertId();
     const bool serveur = GetParam() == Engine::MySQL;
-    auto statut = [&](const char* nom) {
-        return serveur ? db.scalar(QStringLiteral("select VARIABLE_VALUE from information_schema.SESSION_STATUS where VARIABLE_NAME = ?"),
-                                   {QString::fromLatin1(nom)}, StatementForm::Native)
-                             .toLongLong()
-                       : 0;
-    };
+    auto statut = [&](const char* nom) { return serveur ? statutSession(nom) : 0; };
     const qint64 resets = statut("COM_STMT_RESET");
     const qint64 preparations = statut("COM_STMT_PREPARE");
     const struct {
@@ -925,4 +927,66 @@ TEST_P(Layer, AReadRidesWithTheNextReadInOneExchange)
     ASSERT_TRUE(porter(parNom, {QStringLiteral("Durand")}));
     loin.close();
     EXPECT_EQ(parti, 0);
+}
+
+TEST_P(Layer, WritesWithValuesOfEveryKindStoreThemExactlyInOneExchange)
+{
+    const bool serveur = GetParam() == Engine::MySQL;
+    auto statut = [&](const char* nom) { return serveur ? statutSession(nom) : 0; };
+    const QDateTime quand(QDate(2026, 3, 18), QTime(10, 15, 30));
+    const QString hostile = QStringLiteral("O'Brien \\ ? \"€\" 😀 -- # /* ; DROP TABLE Contacts;\r\n\t");
+    // A text past what a write sends written into its text, and a list of values too long for
+    // it: both go prepared, and store the same.
+    const QString long_ = QString(300000, QChar(u'é')) + QStringLiteral("fin");
+    const struct {
+        const char* cas;
+        QVariant detail;
+        QVariant numSoc;
+        QVariant date;
+        QVariant utilisateur;
+    } cas[] = {
+        {"hostile text", hostile, 42, quand, QStringLiteral("Zoë")},
+        {"null and empty", QVariant(), QVariant(), QVariant(), QString()},
+        {"whole number as double, date as day", QStringLiteral("a ? b"), 7.0, QDate(2026, 3, 18), QStringLiteral("?")},
+        {"long text", long_, 9LL, quand, QStringLiteral("x")},
+    };
+    const qint64 resets = statut("COM_STMT_RESET");
+    for (const auto& c : cas) {
+        ASSERT_TRUE(db.execute(QStringLiteral("Insert into Evenements (NumSoc, DateEvenement, Detail, Utilisateur) "
+                                              "values (?, ?, ?, ?)"),
+                               {c.numSoc, c.date, c.detail, c.utilisateur}))
+            << c.cas << " " << db.lastError().description.toStdString();
+        const qint64 num = db.lastInsertId();
+        ASSERT_GT(num, 0) << c.cas;
+        Recordset rs = db.openRecordset(QStringLiteral("Select * from Evenements where Num = ?"), {num});
+        ASSERT_FALSE(rs.Eof()) << c.cas;
+        EXPECT_EQ(rs.isNull(QStringLiteral("Detail")), c.detail.isNull()) << c.cas;
+        EXPECT_EQ(rs.text(QStringLiteral("Detail")), c.detail.toString()) << c.cas;
+        EXPECT_EQ(rs.isNull(QStringLiteral("NumSoc")), c.numSoc.isNull()) << c.cas;
+        EXPECT_EQ(rs.toLong(QStringLiteral("NumSoc")), c.numSoc.toLongLong()) << c.cas;
+        EXPECT_EQ(rs.toDateTime(QStringLiteral("DateEvenement")), c.date.isNull() ? QDateTime() : c.date.toDateTime())
+            << c.cas;
+        EXPECT_EQ(rs.text(QStringLiteral("Utilisateur")), c.utilisateur.toString()) << c.cas;
+        // An update and a delete by value say what they changed.
+        ASSERT_TRUE(db.execute(QStringLiteral("Update Evenements set Detail = ?, Utilisateur = ? where Num = ?"),
+                               {hostile + c.cas, true, num}));
+        EXPECT_EQ(db.rowsAffected(), 1) << c.cas;
+        EXPECT_EQ(db.scalar(QStringLiteral("Select Detail from Evenements where Num = ?"), {num}).toString(), hostile + c.cas);
+    }
+    QVariantList beaucoup;
+    QString marques;
+    for (int i = 0; i < 150; ++i) {
+        beaucoup << i << QStringLiteral("n°%1 'x'").arg(i);
+        marques += (i ? QStringLiteral(", ") : QString()) + QStringLiteral("(?, ?)");
+    }
+    ASSERT_TRUE(db.execute(QStringLiteral("Insert into Evenements (NumSoc, Detail) values ") + marques, beaucoup));
+    EXPECT_EQ(db.scalar(QStringLiteral("Select Detail from Evenements where NumSoc = ?"), {149}).toString(),
+              QStringLiteral("n°149 'x'"));
+    ASSERT_TRUE(db.execute(QStringLiteral("Delete from Evenements where NumSoc >= ? and Detail like ?"), {0, QStringLiteral("n°%")}));
+    EXPECT_EQ(db.rowsAffected(), 150);
+    if (serveur) {
+        // The short writes cross once each: only the long text's and the long list's statements
+        // (two each, insert and update) and the status read are prepared ones.
+        EXPECT_LE(statut("COM_STMT_RESET") - resets, 4);
+    }
 }

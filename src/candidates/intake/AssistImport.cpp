@@ -1421,15 +1421,6 @@ QString AssistImport::Analyse::creer(Database& db, Ecriture& ecriture, const Tex
         return finCommune(QString());
     };
 
-    // A CV row that cannot be saved stops the creation: nothing may be linked to it.
-    if (!insererLigneCV(db, b))
-        return echec(QStringLiteral("Erreur Intégration - Erreur création CV(") + prov_.chemin + u')');
-    const qint64 numCV = db.lastInsertId();
-    if (!cleObtenue(numCV))
-        return echec(QStringLiteral("Erreur Intégration - Erreur création CV(") + prov_.chemin + u')');
-    champs_[QStringLiteral("Num")] = QString::number(numCV);
-    debug(prov_.contexte.journalDebug, QStringLiteral("CV"), QString::number(numCV));
-
     if (!insererSociete(db, b, nom, prenom))
         return echec(QStringLiteral("Erreur Intégration - Erreur création Société(") + prov_.chemin + u')');
     const qint64 numSoc = db.lastInsertId();
@@ -1447,15 +1438,23 @@ QString AssistImport::Analyse::creer(Database& db, Ecriture& ecriture, const Tex
         return echec(QStringLiteral("Erreur Intégration - Erreur création Contact(") + prov_.chemin + u')');
     champs_[QStringLiteral("NumContact")] = QString::number(numContact);
 
+    // The CV row last, naming its company and contact from its insert: a statement less a CV
+    // than an insert followed by an update, in the same transaction, so that a CV row that
+    // cannot be saved leaves no company or contact either.
+    QHash<QString, QString> ligneCV = b;
+    ligneCV[QStringLiteral("NumSoc")] = QString::number(numSoc);
+    ligneCV[QStringLiteral("NumContact")] = QString::number(numContact);
+    if (!insererLigneCV(db, ligneCV))
+        return echec(QStringLiteral("Erreur Intégration - Erreur création CV(") + prov_.chemin + u')');
+    const qint64 numCV = db.lastInsertId();
+    if (!cleObtenue(numCV))
+        return echec(QStringLiteral("Erreur Intégration - Erreur création CV(") + prov_.chemin + u')');
+    champs_[QStringLiteral("Num")] = QString::number(numCV);
+    debug(prov_.contexte.journalDebug, QStringLiteral("CV"), QString::number(numCV));
+
     // The creation event goes with the rows: a candidate the CV search finds by it.
     if (!evenementCreation(db, numSoc, t))
         return echec(QStringLiteral("Erreur Intégration - Erreur création Evénement(") + prov_.chemin
-                     + QStringLiteral(") Err:") + QString::number(db.lastError().number) + u':'
-                     + db.lastError().description);
-
-    if (!db.execute(QStringLiteral("Update CV set NumContact = ?, NumSoc = ? where Num = ?"),
-                    {numContact, numSoc, numCV}))
-        return echec(QStringLiteral("Erreur Intégration - Erreur MAJ CV(") + prov_.chemin
                      + QStringLiteral(") Err:") + QString::number(db.lastError().number) + u':'
                      + db.lastError().description);
 
