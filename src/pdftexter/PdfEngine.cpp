@@ -58,38 +58,9 @@ Text fromUstring(const poppler::ustring& text)
 // there.
 Text fromPopplerUtf8(const char* bytes)
 {
-    const std::size_t n = std::strlen(bytes);
-    Text out;
-    out.reserve(n);
-    const auto* s = reinterpret_cast<const unsigned char*>(bytes);
-    for (std::size_t i = 0; i < n;) {
-        const unsigned char b = s[i];
-        if (b < 0x80) {
-            out.push_back(b);
-            ++i;
-            continue;
-        }
-        const int extra = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : 0;
-        char32_t cp = b & (0x3F >> extra);
-        // A sequence cut short by the end of the text is no UTF-8 either.
-        bool ok = extra > 0 && i + std::size_t(extra) < n;
-        for (int k = 1; ok && k <= extra; ++k) {
-            const unsigned char c = s[i + std::size_t(k)];
-            ok = (c & 0xC0) == 0x80;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        static constexpr char32_t least[] = {0, 0x80, 0x800, 0x10000};
-        if (!ok || cp < least[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return fromUstring(poppler::ustring::from_utf8(bytes));
-        if (cp < 0x10000) {
-            out.push_back(char16_t(cp));
-        } else {
-            out.push_back(char16_t(0xD800 + ((cp - 0x10000) >> 10)));
-            out.push_back(char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF)));
-        }
-        i += std::size_t(extra) + 1;
-    }
-    return out;
+    if (std::optional<Text> text = FromWellFormedUtf8(bytes))
+        return *std::move(text);
+    return fromUstring(poppler::ustring::from_utf8(bytes));
 }
 
 // poppler ends lines with LF and a page with a form feed; the extractor's lines end with

@@ -16,56 +16,87 @@ char16_t lowerAscii(char16_t c)
 
 } // namespace
 
+namespace {
+
+// The UTF-8 sequence at s[i] read into `cp`: its length, or 0 when it is no UTF-8 (a bad first
+// byte, a sequence cut short by the end of the text, an overlong form, a surrogate, past U+10FFFF).
+std::size_t utf8Sequence(const unsigned char* s, std::size_t i, std::size_t n, char32_t& cp)
+{
+    const unsigned char b = s[i];
+    if (b < 0x80) {
+        cp = b;
+        return 1;
+    }
+    int extra = 0;
+    char32_t least = 0;
+    if ((b & 0xE0) == 0xC0) {
+        extra = 1, cp = b & 0x1F, least = 0x80;
+    } else if ((b & 0xF0) == 0xE0) {
+        extra = 2, cp = b & 0x0F, least = 0x800;
+    } else if ((b & 0xF8) == 0xF0) {
+        extra = 3, cp = b & 0x07, least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + std::size_t(extra) >= n)
+        return 0;
+    for (int k = 1; k <= extra; ++k) {
+        const unsigned char c = s[i + std::size_t(k)];
+        if ((c & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return std::size_t(extra) + 1;
+}
+
+void appendUtf16(Text& out, char32_t cp)
+{
+    if (cp >= 0x10000) {
+        cp -= 0x10000;
+        out.push_back(char16_t(0xD800 + (cp >> 10)));
+        out.push_back(char16_t(0xDC00 + (cp & 0x3FF)));
+    } else {
+        out.push_back(char16_t(cp));
+    }
+}
+
+} // namespace
+
 Text FromUtf8(std::string_view bytes)
 {
     Text out;
     out.reserve(bytes.size());
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const unsigned char b = s[i];
-        if (b < 0x80) {
-            out.push_back(b);
-            ++i;
-            continue;
-        }
-        int extra = 0;
+    for (std::size_t i = 0; i < n;) {
         char32_t cp = 0;
-        char32_t least = 0;
-        if ((b & 0xE0) == 0xC0) {
-            extra = 1, cp = b & 0x1F, least = 0x80;
-        } else if ((b & 0xF0) == 0xE0) {
-            extra = 2, cp = b & 0x0F, least = 0x800;
-        } else if ((b & 0xF8) == 0xF0) {
-            extra = 3, cp = b & 0x07, least = 0x10000;
-        } else {
+        const std::size_t length = utf8Sequence(s, i, n, cp);
+        if (length == 0) {
             out.push_back(Replacement);
             ++i;
             continue;
         }
-        // A sequence cut short by the end of the text is a bad first byte too.
-        bool ok = i + std::size_t(extra) < n;
-        for (int k = 1; ok && k <= extra; ++k) {
-            const unsigned char c = s[i + k];
-            if ((c & 0xC0) != 0x80)
-                ok = false;
-            else
-                cp = (cp << 6) | (c & 0x3F);
-        }
-        if (!ok || cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out.push_back(Replacement);
-            ++i;
-            continue;
-        }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(char16_t(0xD800 + (cp >> 10)));
-            out.push_back(char16_t(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(char16_t(cp));
-        }
-        i += std::size_t(extra) + 1;
+        appendUtf16(out, cp);
+        i += length;
+    }
+    return out;
+}
+
+std::optional<Text> FromWellFormedUtf8(std::string_view bytes)
+{
+    Text out;
+    out.reserve(bytes.size());
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    for (std::size_t i = 0; i < n;) {
+        char32_t cp = 0;
+        const std::size_t length = utf8Sequence(s, i, n, cp);
+        if (length == 0)
+            return std::nullopt;
+        appendUtf16(out, cp);
+        i += length;
     }
     return out;
 }

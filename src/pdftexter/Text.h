@@ -16,6 +16,8 @@ using TextList = std::vector<Text>;
 
 // UTF-8 from the command line and the file system; a byte that is not UTF-8 becomes U+FFFD.
 Text FromUtf8(std::string_view bytes);
+// The same for a text that is UTF-8 throughout; nothing at the first byte that is not.
+std::optional<Text> FromWellFormedUtf8(std::string_view bytes);
 // A lone surrogate becomes U+FFFD.
 std::string ToUtf8(TextView text);
 Text FromLatin1(std::string_view bytes);
