@@ -4,6 +4,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QStyle>
 #include <QStyleOption>
 
@@ -26,26 +27,20 @@ protected:
 };
 
 // The background picture at one size, as a label with scaled contents makes it; the boxes of a
-// view share a few sizes and colours. Kept to the program's end (never freed: a pixmap must
-// not outlive the application object).
+// view share a few sizes and colours.
 QPixmap fondALaTaille(const QPixmap& source, QSize taille, qreal dpr)
 {
-    struct Cle {
-        qint64 source;
-        QSize taille;
-        qreal dpr;
-        bool operator==(const Cle&) const = default;
-    };
-    static auto* faits = new QList<std::pair<Cle, QPixmap>>;
-    const Cle cle{source.cacheKey(), taille, dpr};
-    for (const auto& [c, pixmap] : *faits)
-        if (c == cle)
-            return pixmap;
-    QPixmap p = QPixmap::fromImage(source.toImage().scaled(taille * dpr, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    const QString cle = QStringLiteral("CadreEvt:%1:%2x%3:%4")
+                            .arg(source.cacheKey())
+                            .arg(taille.width())
+                            .arg(taille.height())
+                            .arg(dpr);
+    QPixmap p;
+    if (QPixmapCache::find(cle, &p))
+        return p;
+    p = QPixmap::fromImage(source.toImage().scaled(taille * dpr, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     p.setDevicePixelRatio(dpr);
-    if (faits->size() >= 32)
-        faits->removeFirst();
-    faits->append({cle, p});
+    QPixmapCache::insert(cle, p);
     return p;
 }
 
